@@ -32,6 +32,10 @@ using test::listedBoard;
 using test::readable;
 using test::repeat;
 
+// The cap of a wait for the board's bytes: it only stops a test that would
+// otherwise hang.
+constexpr int CapMs = 20000;
+
 // The boards' ports as raw serial devices: "COMn" names map to pty paths.
 class PtyBoardLinks : public BoardLinks {
 public:
@@ -134,7 +138,7 @@ TEST_F(BoardSerialPairTest, AMissingPortFailsTheCallAndTheOtherBoardGetsNothing)
     links.ports.erase("COM3");  // the 1st board's cable is not plugged in
     driver->SendDisplayBoards(1, "7", "1:23.45", "3", 0, "", "", "COM1", -1);
     EXPECT_EQ(links.commsError(), 1);
-    EXPECT_EQ(matrix->read(300), "");
+    EXPECT_EQ(matrix->sentBefore(CapMs), "");
     EXPECT_TRUE(links.fds.empty());
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -176,7 +180,7 @@ TEST_F(BoardTestPty, ATagBoardForEachCourseIsAskedItsCourseAndGetsItsOwnAddress)
     // The same again shows nothing new; a blank in between sends it again.
     ui.buttonAnswers = {2};
     tester->Send("12", "1:02.34");
-    EXPECT_EQ(display->read(300), "");
+    EXPECT_EQ(display->sentBefore(CapMs), "");
     ui.buttonAnswers = {2, 2};
     tester->Blank();
     EXPECT_NE(display->read(2000), "");
@@ -186,7 +190,7 @@ TEST_F(BoardTestPty, ATagBoardForEachCourseIsAskedItsCourseAndGetsItsOwnAddress)
     // A course question closed without an answer sends nothing.
     ui.buttonAnswers = {0};
     EXPECT_EQ(tester->Send("13", "1:02.34"), BoardTest::Outcome::NoCourse);
-    EXPECT_EQ(display->read(300), "");
+    EXPECT_EQ(display->sentBefore(CapMs), "");
     tester->Done(false);
     EXPECT_EQ(boards.BoardTestActive, 0);
     EXPECT_EQ(boards.BoardsOn, 0);
@@ -214,7 +218,7 @@ TEST_F(BoardTestPty, BlankOnABoardOfOneCourseClearsItWithoutAQuestion) {
         EXPECT_EQ(ui.shown.size(), boxes);
         EXPECT_EQ(boards.BoardsOn, 0);
         tester->Done(false);
-        display->read(300);
+        display->sentBefore(CapMs);
     }
 }
 
@@ -224,7 +228,7 @@ TEST_F(BoardTestPty, AnEmptyEntryIsRefusedAndDoneOnAnRtnmBoardKeepsTheTimeOfDay)
     EXPECT_TRUE(tester->thumbWheelShown());
     EXPECT_EQ(tester->Send("", "1:02.34"), BoardTest::Outcome::Refused);
     EXPECT_EQ(ui.lastBoxText(), "Entry can not be Blank");
-    EXPECT_EQ(display->read(300), "");
+    EXPECT_EQ(display->sentBefore(CapMs), "");
     EXPECT_EQ(tester->Send("7", "1:02.34"), BoardTest::Outcome::Sent);
     EXPECT_NE(display->read(2000), "");
 

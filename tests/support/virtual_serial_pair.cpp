@@ -102,6 +102,37 @@ std::string VirtualSerialPair::readAtLeast(std::size_t bytes, int timeoutMs, int
     return readFd(deviceFd_, timeoutMs, quietMs, bytes);
 }
 
+std::string VirtualSerialPair::sentBefore(int timeoutMs) const {
+    const ProgramEndTap tap(*this);
+    const std::string marker = "\x1f<end of what was sent>\x1f";
+    if (!tap.open() || !tap.write(marker)) return "<the program's end could not be written>";
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < marker.size() || got.compare(got.size() - marker.size(), marker.size(), marker) != 0) {
+        if (std::chrono::steady_clock::now() >= until) return got + "<the marker never came>";
+        got += readFd(deviceFd_, 50, 0);
+    }
+    return got.substr(0, got.size() - marker.size());
+}
+
+ProgramEndTap::ProgramEndTap(const VirtualSerialPair& pair) {
+    // The line's settings are left as they are: they are the program's too
+    // while it holds the port (socat made the end raw, without echo).
+    fd_ = ::open(pair.programEnd().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+}
+
+ProgramEndTap::~ProgramEndTap() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ProgramEndTap::readAtLeast(std::size_t bytes, int timeoutMs) const {
+    return readFd(fd_, timeoutMs, DefaultQuietMs, bytes);
+}
+
+bool ProgramEndTap::write(const std::string& bytes) const {
+    return writeAllFd(fd_, bytes);
+}
+
 bool writeAllFd(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -41,11 +41,40 @@ public:
     // timeoutMs in all), then until the line is quiet for quietMs: a relay
     // slowed by a busy machine may pass one write on in pieces.
     std::string readAtLeast(std::size_t bytes, int timeoutMs, int quietMs = DefaultQuietMs) const;
+    // What the program had written to its end before now, however slowly
+    // the relay passes it on: a marker written at the program's end after
+    // it is read up to, and left off. A marker that never came leaves a
+    // note in the text, so that it matches nothing the program sends. Only
+    // for a program whose writes are done when its call returns.
+    std::string sentBefore(int timeoutMs) const;
 
 private:
     int pid_ = -1;
     int deviceFd_ = -1;
     std::string programEnd_, deviceEnd_;
+};
+
+// The program's end of a pair opened by the test, as a second reader beside
+// the program: what the device sends while the program holds its port
+// closed comes out here whole, which shows that it waited untaken. (A pty
+// end nobody holds open drops what comes to it, so the tap is opened before
+// the device sends.)
+class ProgramEndTap {
+public:
+    explicit ProgramEndTap(const VirtualSerialPair& pair);
+    ~ProgramEndTap();
+    ProgramEndTap(const ProgramEndTap&) = delete;
+    ProgramEndTap& operator=(const ProgramEndTap&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    // Reads until at least `bytes` bytes came (at most timeoutMs in all).
+    std::string readAtLeast(std::size_t bytes, int timeoutMs) const;
+    // Writes to the program's end, as the program would: the device end
+    // receives it after anything the program sent before.
+    bool write(const std::string& bytes) const;
+
+private:
+    int fd_ = -1;
 };
 
 // Writes all bytes to a file descriptor (a pty end or a socket).

@@ -82,8 +82,7 @@ TEST(ChangeLimitsProgram, APushStartTrapGivenInConfigTimerIsActiveAtTheNextF3) {
     config->cmdTrap(0)->click();
     typeInto(config->Channel(TimerConfigForm::TrapField), "c7");
     typeInto(config->TrapLen(0), "10");
-    config->Channel(1)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    focusOn(config->Channel(1), Qt::TabFocusReason);
     config->cmdOkay()->click();
     test::waitUntil([&] { return t.op.unexpected.empty() && t.app().race.ChannelCodes[kChanSpd0] == "C7 "; });
     ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();

@@ -96,7 +96,7 @@ TEST(LadderProgram, ClosingWithASkiCrossLadderLoadedAsksOnce) {
         ASSERT_NE(screen, nullptr);
         if (c.ladderLoaded) {
             screen->action(7017)->trigger();  // "Process Mens Race"
-            QApplication::processEvents();
+            test::waitUntil([&] { return p.ladders.skiCross.MensActive; });
         }
         ASSERT_EQ(p.ladders.skiCross.MensActive, c.ladderLoaded);
 

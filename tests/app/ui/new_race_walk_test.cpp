@@ -285,7 +285,7 @@ TEST(NewRaceWalk, TheTitleNamesTheRaceBeingMade) {
     });
     races->press(1);
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
-    QApplication::processEvents();
+    waitUntil([&] { return p.window.windowTitle().toStdString() == p.app.state.ProgramTitle; });
     EXPECT_TRUE(during.endsWith(" - NEW")) << during.toStdString();
     EXPECT_EQ(p.window.windowTitle().toStdString(), p.app.state.ProgramTitle);
     EXPECT_FALSE(fs::exists(w.folder + "NEW.cfg"));

@@ -152,12 +152,10 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
             // COM3, 9600, N, 8, 1.
             const int picks[] = {com3, 6, 2, 1, 0};
             for (int k = 0; k < 5; ++k) {
-                form->list(k)->setFocus(Qt::TabFocusReason);
-                QApplication::processEvents();
+                focusOn(form->list(k), Qt::TabFocusReason);
                 form->list(k)->setCurrentIndex(picks[k]);
             }
-            form->cmdOkay()->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
+            focusOn(form->cmdOkay(), Qt::TabFocusReason);
             form->cmdOkay()->click();
         });
         t.op.then("", [&](QWidget* w) {

@@ -677,9 +677,15 @@ TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
     EXPECT_FALSE(t.session().timerLinkOpen());
     EXPECT_TRUE(waitUntil([&] { return t.session().grid.RunningTime.text == TimingSession::LinkClosedText; }));
     EXPECT_NE(t.log().find("TIMER LINK CLOSED"), std::string::npos) << t.log();
-    // Lines the timer sends now reach nobody.
-    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 6, 30))));
-    waitUntil([] { return false; }, 500);
+    // Lines the timer sends now reach nobody: the line comes whole to the
+    // program's end of the cable and waits there untaken.
+    {
+        ProgramEndTap programEnd(*t.pair);
+        ASSERT_TRUE(programEnd.open());
+        const std::string line = timy.pulse("C0", tod(10, 6, 30));
+        ASSERT_TRUE(t.pair->write(line));
+        EXPECT_EQ(programEnd.readAtLeast(line.size(), WaitCapMs), line);
+    }
     EXPECT_EQ(t.program->timing.ranking.tables(Course::Blue).NumOnCourse(), 0);
 
     // F10 leaves the run.

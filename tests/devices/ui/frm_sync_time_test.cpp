@@ -139,13 +139,12 @@ TEST_F(FrmSyncTimeTest, EnterOrTabWalksTheFieldsToTheQuestionAndItsAnswers) {
         form = std::make_unique<frmSyncTime>(rules, boxes);
         form->show();
         QApplication::setActiveWindow(form.get());
-        form->txtData(1)->setFocus();
-        QApplication::processEvents();
+        test::focusOn(form->txtData(1));
         for (int n = 1; n <= 5; ++n) {
             ASSERT_EQ(QApplication::focusWidget(), form->txtData(n)) << n;
             EXPECT_FALSE(form->question()->isVisible());
             test::pressKey(form->txtData(n), key);
-            QApplication::processEvents();
+            test::waitUntil([&] { return QApplication::focusWidget() == form->txtData(n + 1); });
         }
         EXPECT_EQ(QApplication::focusWidget(), form->txtData(6));
         EXPECT_TRUE(form->question()->isVisible());

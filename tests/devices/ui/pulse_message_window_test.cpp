@@ -93,7 +93,25 @@ TEST(PulseTestMessage, WhatTheOperatorTypesInTheBoxIsSentAsTyped) {
                     box->button(0)->click();
             });
             test::pressKey(&window, Qt::Key_Alt, Qt::AltModifier);
-            sent.push_back(c.okay ? f.timer.receiveAtLeast(c.sent.size(), test::WaitCapMs) : f.timer.receive(300));
+            if (c.okay) {
+                sent.push_back(f.timer.receiveAtLeast(c.sent.size(), test::WaitCapMs));
+                continue;
+            }
+            // What Exit sent would come before a message sent after it (typed
+            // over the whole of the default text).
+            const std::string marker = "marker-end\r\n";
+            f.script.then([&](QDialog* d) {
+                auto* box = static_cast<frmQueryBox*>(d);
+                if (!box->field()) return;
+                box->field()->setFocus();
+                test::typeText(box->field(), QStringLiteral("marker-end"));
+                test::pressKey(box->field(), Qt::Key_Return);
+            });
+            test::pressKey(&window, Qt::Key_Alt, Qt::AltModifier);
+            const std::string got = f.timer.receiveAtLeast(marker.size(), test::WaitCapMs);
+            const bool marked = got.size() >= marker.size() && got.compare(got.size() - marker.size(), marker.size(), marker) == 0;
+            if (!marked) ADD_FAILURE() << "the message sent after Exit never came: " << got;
+            sent.push_back(marked ? got.substr(0, got.size() - marker.size()) : got);
         }
         test::pressKey(&window, Qt::Key_Escape);
     });

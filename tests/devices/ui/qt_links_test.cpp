@@ -122,9 +122,16 @@ TEST_F(SerialPairTest, SplitLinesComeOutWhole) {
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const std::size_t cut = 1 + i * 2;  // a different split in every line
         pair->write(sent[i].substr(0, cut));
-        // The program reads while only part of the line is there.
+        // The program reads while only part of the line is there, and holds
+        // the part before the rest comes.
         EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
-        sleepMs(15);
+        QElapsedTimer t;
+        t.start();
+        while (devices.pendingBytes(timerSerial) < cut && t.elapsed() < CapMs) {
+            clock.processEvents();
+            EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
+        }
+        ASSERT_EQ(devices.pendingBytes(timerSerial), cut) << i;
         pair->write(sent[i].substr(cut));
         const auto got = readLines(1);
         ASSERT_EQ(got.size(), 1u) << i;
@@ -295,7 +302,7 @@ TEST_F(SerialPairTest, BoardsGetRawLines) {
     devices.DeviceIO("DISPLAY", "COM2: 2400 ,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
     ASSERT_EQ(devices.CommsError, 0);
     devices.DeviceIO("DISPLAY", "  7  1:02.34", "SEND");
-    EXPECT_EQ(boardPair->read(1000), "  7  1:02.34");
+    EXPECT_EQ(boardPair->readAtLeast(12, CapMs), "  7  1:02.34");
 }
 
 TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
@@ -502,7 +509,7 @@ TEST_F(TcpTimerTest, DroppedConnectionIsMadeAgainWithAnEmptyBuffer) {
     const std::string l1 = tg540.pulse("1", todUnits(9, 0, 0, 0));
     const std::string l2 = tg540.pulse("4", todUnits(9, 0, 7, 50000));
     timer.send(l1 + l2.substr(0, 10));
-    sleepMs(50);
+    ASSERT_TRUE(timerSocket.waitForBytes(CapMs)) << "the bytes never reached the program";
     timer.dropClient();
     notices.buttonAnswers = {1};  // Retry
     // The whole line sent before the drop is still read; the half is not.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <iostream>
 #include <regex>
 
@@ -62,6 +63,17 @@ protected:
     }
 
     LiveLink& live() { return race.rig.live; }
+    // Everything the program has sent the manager so far has come: a marker
+    // frame sent after it on the same connection has.
+    bool allSentHasCome() {
+        const std::string marker = "{0}MARK{1}" + std::to_string(++markers);
+        if (!live().sendFrame(marker + "\r\n")) return false;
+        return waitFor([&] {
+            const std::vector<std::string> got = manager.frames("MARK");
+            return std::find(got.begin(), got.end(), marker) != got.end();
+        });
+    }
+    int markers = 0;
     // Starts timing with the first racer in the gate and the pulses taken.
     void startTiming() {
         race.rig.race.NextStartPos[0] = 1;
@@ -229,12 +241,13 @@ TEST_F(LiveRace, IconicGoesOutOnlyAfterAChangeOnTheCourse) {
     race.tick();
     ASSERT_TRUE(waitFor([&] { return !manager.frames("ICONIC").empty(); }));
     for (int i = 0; i < 3; ++i) race.tick();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(allSentHasCome());
     const std::size_t sent = manager.frames("ICONIC").size();
     for (int i = 0; i < 5; ++i) {
         race.tick();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    ASSERT_TRUE(allSentHasCome());
     EXPECT_EQ(manager.frames("ICONIC").size(), sent);
     race.pulse("C5", tod(10, 0, 50, 12));
     race.tick();
@@ -254,8 +267,13 @@ TEST_F(LiveRace, LeavingTimingClosesTheConnection) {
     EXPECT_TRUE(waitFor([&] { return manager.closed == 1; }));
     race.clock.advanceMs(10000);
     live().SendHeartbeat();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The connection is gone and none is under way: a heartbeat could come
+    // only on a new one, which the manager would have taken before the
+    // test's own.
+    ASSERT_FALSE(live().reconnecting());
+    ASSERT_TRUE(manager.takeProbe());
     EXPECT_EQ(manager.frames("HEARTBEAT").size(), 1u);
+    EXPECT_EQ(manager.connections, 1);
     EXPECT_FALSE(race.ui.flashVisible);
 }
 
@@ -267,7 +285,7 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);
     ASSERT_TRUE(waitFor([&] { return manager.connections >= 1; }));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(manager.takeProbe());
     const int opened = manager.connections;  // by the set-up of timing
     auto polls = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -285,7 +303,7 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     for (int attempt = 2; attempt <= 3; ++attempt) {
         live().LiveLinkOpen = false;  // as after a failed send
         polls(49);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(manager.takeProbe());
         EXPECT_EQ(manager.connections, opened + attempt - 2) << "attempt " << attempt;
         EXPECT_FALSE(live().LiveLinkOpen);
         EXPECT_FALSE(live().reconnecting());
@@ -308,7 +326,7 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     LiveManager back(static_cast<quint16>(port));
     ASSERT_EQ(back.port(), port);
     polls(49);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(back.takeProbe());
     EXPECT_EQ(back.connections, 0);
     EXPECT_FALSE(live().LiveLinkOpen);
     polls(1);

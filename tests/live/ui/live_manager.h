@@ -31,6 +31,12 @@ public:
     bool listen(quint16 port) {
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
+                if (probePort_ != 0 && s->peerPort() == probePort_) {
+                    probeTaken_ = true;
+                    s->abort();
+                    s->deleteLater();
+                    continue;
+                }
                 sockets_.push_back(s);
                 ++connections;
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s] { bytes += s->readAll().toStdString(); });
@@ -51,6 +57,31 @@ public:
         QCoreApplication::processEvents();
     }
     int port() const { return server_.serverPort(); }
+
+    // Waits until the manager has taken a connection the test makes now:
+    // every connection the program began before it has been taken by then
+    // (the listener takes them in the order they came). The test's own
+    // connection counts neither among the connections nor the closed ones.
+    bool takeProbe() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bool taken = false;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+            probePort_ = ntohs(a.sin_port);
+            probeTaken_ = false;
+            a.sin_port = htons(static_cast<quint16>(port()));
+            taken = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    waitUntil([this] { return probeTaken_; });
+        }
+        ::close(fd);
+        probePort_ = 0;
+        return taken;
+    }
 
     // Frames received so far, without their CR LF.
     std::vector<std::string> frames() const {
@@ -77,6 +108,8 @@ public:
 private:
     QTcpServer server_;
     std::vector<QTcpSocket*> sockets_;
+    quint16 probePort_ = 0;
+    bool probeTaken_ = false;
 };
 
 // A manager PC that takes no connection: a socket on 127.0.0.1 that listens

@@ -145,10 +145,11 @@ TEST_F(TwoCategoryLiveRace, EveryCategoryIsPostedAtTheStartOfTimingEvenWithTheMa
     race.pulse("C0", tod(10, 10, 0));
     LiveManager back(port);
     ASSERT_EQ(back.port(), port);
-    // The events run between the ticks, as in the program.
+    // The events run between the ticks, as in the program; an attempt under
+    // way is waited for before the next tick.
     for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
         race.tick();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitFor([&] { return !live().reconnecting(); });
     }
     ASSERT_TRUE(live().LiveLinkOpen);
     race.pulse("C1", tod(10, 11, 22));

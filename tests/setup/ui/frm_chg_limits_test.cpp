@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
@@ -44,8 +45,7 @@ TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
     test::waitUntil([&] { return interval->hasFocus(); });
     interval->clear();
     for (QChar c : QString("45")) pressKey(interval, c.unicode(), Qt::NoModifier, QString(c));
-    dialog.ParmAns(1)->setFocus();
-    QApplication::processEvents();
+    test::focusOn(dialog.ParmAns(1));
     interval->setFocus();
     test::waitUntil([&] { return interval->text() == "45.00"; });
     EXPECT_EQ(interval->text(), "45.00");
@@ -110,7 +110,11 @@ TEST(frmChgLimits, ARefusedCodexTakesTheKeyboardBackToItsBox) {
         codex->clear();
         for (QChar c : text) pressKey(codex, c.unicode(), Qt::NoModifier, QString(c));
         dialog.ParmAns(0)->setFocus();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // The field is judged as the focus leaves it; a refusal gives the
+        // focus back by a posted step, which runs before one posted after it.
+        bool judged = false;
+        QTimer::singleShot(0, &dialog, [&] { judged = true; });
+        test::waitUntil([&] { return judged; });
     };
     typeAndLeave("NAT");
     EXPECT_TRUE(codex->hasFocus());

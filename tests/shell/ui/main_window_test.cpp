@@ -269,8 +269,12 @@ TEST(MainWindow, TimingBarsTakeTheScaledFontSizeInWholePoints) {
         double menuPoints;  // 8 x scale
     } cases[] = {{13500, 13, 12}, {9000, 9, 8}, {7200, 7, 6.4}};
     for (const auto& c : cases) {
-        f.window.resize(f.window.width(), static_cast<int>(std::lround(c.heightTwips / twipsPerPixel)));
-        QApplication::processEvents();
+        const int height = static_cast<int>(std::lround(c.heightTwips / twipsPerPixel));
+        f.window.resize(f.window.width(), height);
+        // The bars take their size when the window has taken its height.
+        test::waitUntil([&] {
+            return f.window.height() == height && f.window.StatusBar(2)->font().pointSize() == c.timingPoints;
+        });
         for (int k = 2; k <= 4; ++k) EXPECT_EQ(f.window.StatusBar(k)->font().pointSize(), c.timingPoints) << k;
         EXPECT_NEAR(f.window.StatusBar(0)->font().pointSizeF(), c.menuPoints, 0.05);
     }

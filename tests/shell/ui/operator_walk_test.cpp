@@ -266,8 +266,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
         pressKey(f, Qt::Key_Delete);
         typeKeys(f, code);
     }
-    config->Channel(1)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    focusOn(config->Channel(1), Qt::TabFocusReason);
     saveShot(config, "07-channels.png");
     config->cmdOkay()->click();
     test::waitUntil([&] {

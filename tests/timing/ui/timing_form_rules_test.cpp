@@ -17,6 +17,7 @@
 
 #include "support/kept_link.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
 #include "timing/ui/shown_timing_form.h"
 #include "timing/ui/timing_screen_widget.h"
@@ -75,11 +76,24 @@ TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
     EXPECT_TRUE(waitFor([&] { return !race.onCourse().empty(); })) << "the form's timer never took the start";
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
 
+    // A twin race whose form keeps beating on the same event loop: once its
+    // own timer has taken the same pulse and run three passes more, a form
+    // still beating would have ticked too.
+    test::TimingRace twin(RaceSpec{10});
+    frmTimeMenu twinForm(twin.session);
+    twinForm.resize(1140, 560);
+    twinForm.show();
+    twinForm.start();
+    ASSERT_TRUE(test::waitUntil([&] { return twin.session.TimingActive; })) << "the twin's set-up pass never ran";
+    twin.openCourses();
+
     form.stop();
     race.arrive("C0", race.clock.msOfDay() * 100 + 500);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    twin.arrive("C0", twin.clock.msOfDay() * 100 + 500);
+    ASSERT_TRUE(test::waitUntil([&] { return !twin.onCourse().empty(); })) << "the twin's timer never took the start";
+    const auto twinPasses = twin.session.counters().passes;
+    ASSERT_TRUE(test::waitUntil([&] { return twin.session.counters().passes >= twinPasses + 3; }));
+    twinForm.stop();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "a stopped form took a pulse";
 }
 
