@@ -1,10 +1,12 @@
 // Who goes into the start gate and what his record keeps: a finisher
-// restarted in run 1 or run 2 loses that run's finish and keeps the other
-// run's, and a category with nobody in it puts nobody in the gate.
+// restarted in run 1 or run 2 loses that run's finish and his row of the
+// best times and keeps the other run's, and a category with nobody in it
+// puts nobody in the gate.
 
 #include <gtest/gtest.h>
 
 #include "courses/pulse_race.h"
+#include "ranking/best_lists.h"
 
 namespace vexal {
 namespace {
@@ -77,6 +79,45 @@ TEST(GateRules, ARestartedFinisherLosesThisRunsFinishAndKeepsTheOtherRun) {
             EXPECT_DOUBLE_EQ(r.F1Tod, 36061.23);
             EXPECT_EQ(r.E1Sec, "00061.23 ");
         }
+    }
+}
+
+TEST(GateRules, ARestartedFinisherLeavesTheBestTimesAndTheRowsBelowMoveUp) {
+    for (int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PulseRace race{{"1-3"}, "Y", run};
+        for (int b = 1; b <= 3; ++b) {
+            RacerRec r = test::makeRacer({b, b});
+            if (run == 2) {
+                r.E1Sec = "00061.23 ";
+                r.Total = "00061.23 ";
+                r.FinFlg = 1;
+            }
+            race.writeRecord(b, r);
+        }
+        race.beginTiming(1);
+        const auto t0 = todUnits(11, 0, 0);
+        startRacer(race, 2);
+        race.start(t0);
+        startRacer(race, 3);
+        race.start(t0 + 3000000);
+        ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 2}}));
+        race.finish(t0 + 5000000);  // bib 2: 50.00
+        race.finish(t0 + 8500000);  // bib 3: 55.00
+        const BestTimes& best = race.s.best(Course::Blue);
+        auto bibOfRow = [&](int row) { return TrimStr(best.BestText[static_cast<size_t>(row)].substr(0, 4)); };
+        ASSERT_EQ(bibOfRow(1), "2");
+        ASSERT_EQ(bibOfRow(2), "3");
+
+        race.ui.buttonAnswers = {1, 1};  // restart: yes, and sure
+        startRacer(race, 2);
+        ASSERT_EQ(race.inGateBib(), "2");
+        EXPECT_EQ(bibOfRow(1), "3");
+        EXPECT_EQ(best.TopBib[1], 3);
+        EXPECT_DOUBLE_EQ(best.TopTime[1], run == 1 ? 55.0 : 116.23);  // run 2 ranks the total
+        EXPECT_EQ(best.TopBib[2], 0);
+        EXPECT_DOUBLE_EQ(best.TopTime[2], kEmptyBestTime);
+        EXPECT_EQ(TrimStr(best.BestText[2]), "");
     }
 }
 

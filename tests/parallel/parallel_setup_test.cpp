@@ -80,6 +80,8 @@ TEST(SetupParallelRace, SideBySideRacesSplitTheirListsInPairs) {
         EXPECT_EQ(f.shownWith(f.text(1299)), 1);
         EXPECT_EQ(f.stored(1).cat(1).CatBibList, c.blue) << c.bibs;
         EXPECT_EQ(f.stored(2).cat(2).CatBibList, c.red) << c.bibs;
+        // Red takes the pad given in the form for Blue (it was made undefined, -1).
+        EXPECT_EQ(f.stored(2).cat(2).CatBibPad, 0) << c.bibs;
         EXPECT_EQ(f.stored(0).ParRound, -1);
         // In list order, the lower bib of each pair starts first.
         if (c.loneBib) {
