@@ -302,9 +302,9 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         askYes(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)))) {
         std::string line = BuildPulseLine(blue ? "FINISH" : "FINISH RED", fa);
         lastFinishTime = 0;
-        logLine(text(3248));
         const double t6 = racerA.Sect[6].TrapTod;
         if (TrimView(entryA.RunText) == "DNF") {
+            logLine(text(3248));
             loop_.CommandBib = aText;
             DnsDnfRacer(course, "DNF", countBlue, countRed);
             return;
@@ -312,6 +312,9 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         std::string unassigned;
         RunLogLines lines;
         const std::string heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
+        // Logged with the finish, after his record: the log never shows a
+        // reversal his record does not, whatever stops the program.
+        logLine(text(3248));
         LogRunLines(heading, lines);
         if (s_.TrapDistance[6] > 0 && t6 > -1) {
             t.LastSpeedPulse[6] = 0;

@@ -334,6 +334,12 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
      {timy("C0", 2, 30), timy("C1", 3, 20)}},
+    // A false finish reversed: the racer finishes again with his kept time.
+    {"SameFinishReversingAFalseFinish",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), "#FF"},
+     "#SF",
+     {timy("C1", 2, 40), timy("C1", 2, 50)}},
     // The newest finish was the one before him's: the newest finisher goes
     // back on course, the one before him takes the finish.
     {"MoveFinish",
