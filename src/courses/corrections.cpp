@@ -43,6 +43,9 @@ double& startTod(RacerRec& r, int run) {
 double& finishTod(RacerRec& r, int run) {
     return run == 2 ? r.F2Tod : r.F1Tod;
 }
+double finishTod(const RacerRec& r, int run) {
+    return run == 2 ? r.F2Tod : r.F1Tod;
+}
 std::string& runText(RacerRec& r, int run) {
     return run == 2 ? r.E2Sec : r.E1Sec;
 }
@@ -114,11 +117,21 @@ bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
 
 // ---- False finish ----
 
-bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount) {
-    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+namespace {
+
+// The last section whose timing point is in use: a finisher put back on
+// course goes there.
+int lastSectionInUse(const CourseTables& t) {
+    for (int k = t.IntCount; k >= 0; --k)
+        if (t.SectionOn[static_cast<std::size_t>(k)] == 'Y') return k;
+    return 0;
+}
+
+}  // namespace
+
+bool PulseRoutines::falseFinishAllowed(Course course, int lastFinishersCount) {
     CourseTables& t = tables(course);
-    const OnCourseEntry head = t.LastFinishers[1];
-    if (TrimView(head.RunText) == "DNS") {
+    if (TrimView(t.LastFinishers[1].RunText) == "DNS") {
         boxes_.ShowMsg(kMsgUseInGate);
         return false;
     }
@@ -127,18 +140,24 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
         loop_.CtrlHeld = 0;
         return false;
     }
-    int s = 0;
-    for (int k = t.IntCount; k >= 0; --k) {
-        if (t.SectionOn[static_cast<std::size_t>(k)] == 'Y') {
-            s = k;
-            break;
-        }
-    }
-    const std::size_t ss = static_cast<std::size_t>(s);
-    if (t.OnCourseCount[ss] >= t.MaxPerSection) {
+    if (t.OnCourseCount[static_cast<std::size_t>(lastSectionInUse(t))] >= t.MaxPerSection) {
         boxes_.ShowMsg(0, maxOnCourseText(course));
         return false;
     }
+    return true;
+}
+
+std::string PulseRoutines::falseFinishText(const std::string& bibText) {
+    return replacePlaceholder(text(3161), "XbbbX", bibText);
+}
+
+bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount, bool logged) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    CourseTables& t = tables(course);
+    const OnCourseEntry head = t.LastFinishers[1];
+    if (!falseFinishAllowed(course, lastFinishersCount)) return false;
+    const int s = lastSectionInUse(t);
+    const std::size_t ss = static_cast<std::size_t>(s);
     const std::string bibText = first4(head.RacerText);
     const int n = ++t.OnCourseCount[ss];
     OnCourseEntry& back = t.CourseTable[ss][static_cast<std::size_t>(n)];
@@ -154,7 +173,7 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
         view_.setLiveChanged();
     }
     if (s == 0 && n == 1) loop_.courses[ci].LastStartTod = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
-    logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
+    if (!logged) logLine(falseFinishText(bibText));
     finishAlarmCount = 0;
     return true;
 }
@@ -283,9 +302,9 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         askYes(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)))) {
         std::string line = BuildPulseLine(blue ? "FINISH" : "FINISH RED", fa);
         lastFinishTime = 0;
-        logLine(text(3248));
         const double t6 = racerA.Sect[6].TrapTod;
         if (TrimView(entryA.RunText) == "DNF") {
+            logLine(text(3248));
             loop_.CommandBib = aText;
             DnsDnfRacer(course, "DNF", countBlue, countRed);
             return;
@@ -293,6 +312,9 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         std::string unassigned;
         RunLogLines lines;
         const std::string heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
+        // Logged with the finish, after his record: the log never shows a
+        // reversal his record does not, whatever stops the program.
+        logLine(text(3248));
         LogRunLines(heading, lines);
         if (s_.TrapDistance[6] > 0 && t6 > -1) {
             t.LastSpeedPulse[6] = 0;
@@ -318,19 +340,12 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
 
     RacerRec racerB;
     if (!readRacer(b, racerB)) return;
-    double sa = entryA.StartTime;
-    const double fb = finishTod(racerB, run);
-    const std::string st = TrimStr(runStatus(racerB, run)).empty() ? std::string() : runStatus(racerB, run);
-    if (TrimView(st) == "DNS") sa = -1;
-
-    double rt = 0;
-    std::string e, shown = st;
+    if (!readRacer(a, racerA)) return;
+    const TakenFinish taken = finishTaken(s_, racerA, racerB, entryA.StartTime);
+    const double rt = taken.run;
+    const std::string& st = taken.status;
+    const std::string shown = st.empty() ? SecsToTime(rt, dec, 0) : st;
     if (st.empty()) {
-        std::string factor = racerA.Factor;
-        rt = RunTime(sa, fb, factor, s_);
-        // The stored run time keeps the race's decimals, as a finish does.
-        e = STRNUM(rt, 5, dec);
-        shown = SecsToTime(rt, dec, 0);
         const std::string who = TrimStr(aText);
         if (rt < 0) {
             boxes_.ButtonBox(replacePlaceholder(text(3177), "XbbbX", who) + "\r\n\r\n" + text(3178), text(1102),
@@ -355,60 +370,38 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     top.setRunText(shown);
     if (run == 2) top.setRun1Text(SecsToTime(SafeVal(racerA.E1Sec), dec, 0));
 
-    logLine(std::string(35, '.'));
-    logLine(fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}));
-    logLine(std::string(35, '.'));
+    // The log shows the same finish whole before a record changes; then A
+    // takes B's finish, and only then is B's undone: a run continued after
+    // a stop inside it finds B's finish in B's record or in A's, and
+    // finishes the same finish from them.
+    logLines({std::string(35, '.'), fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}),
+              std::string(35, '.')});
     const std::string heading =
         (lastFinishPulse.size() >= 4 ? lastFinishPulse.substr(0, lastFinishPulse.size() - 4) : std::string()) + aText;
 
+    const double total = takeOverFinish(s_, racerA, taken);
+    writeRacer(a, racerA);
+
     // B's finish is undone as every undo of a finish is: out of the lists
-    // and ranks, his run cleared in his record.
+    // and ranks, his run cleared in his record; then his finish time goes.
     ops_.UpdateBestAndRank(course, bText, "FINI");
     if (!readRacer(b, racerB)) return;
-    finishTod(racerB, run) = -1;
-    if (run == 2) racerB.S2Tod = -1;
+    finishGivenAway(racerB, run);
     writeRacer(b, racerB);
 
-    if (!readRacer(a, racerA)) return;
     RunLogLines lines;
-    double total = 0;
+    const std::string e = taken.runText;
     if (run == 1) {
-        setRunStart(racerA, 1, sa);
-        racerA.F1Tod = fb;
-        racerA.E1Sec = fitText(e, 9);
-        racerA.Total = std::string(9, ' ');
-        racerA.Stat1 = fitText(st, 3);
-        racerA.TotalKey = std::string(9, ' ');
-        if (st.empty()) {
-            racerA.Total = fitText(STRNUM(rt, 5, dec), 9);
-            racerA.TotalKey = racerA.Total;
-            total = rt;
-        }
-        racerA.FinFlg = 1;
         lines.run1 = fillPlaceholders(
             text(3170), {{"XbbbX", aText}, {"XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st)}});
     } else {
-        setRunStart(racerA, 2, sa);
-        racerA.F2Tod = fb;
-        racerA.E2Sec = fitText(e, 9);
-        racerA.Stat2 = fitText(st, 3);
         const double r1 = SafeVal(racerA.E1Sec);
-        if (st.empty()) {
-            total = r1 + rt;
-            racerA.Total = fitText(STRNUM(total, 5, dec), 9);
-        } else {
-            racerA.Total = std::string(9, ' ');
-        }
-        racerA.TotalKey =
-            fitText(BetterRunTime(racerA.E1Sec, racerA.E2Sec, TrimStr(racerA.Stat1), TrimStr(racerA.Stat2)), 9);
-        racerA.FinFlg = 2;
         lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", aText}, {"XtttX", SecsToMinSec(r1, dec)}});
         lines.run2 = std::string(8, ' ') +
                      replacePlaceholder(text(3171), "XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st));
         if (st.empty())
             lines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }
-    writeRacer(a, racerA);
     // A racer who took over a status has no time to file.
     if (total != 0) {
         std::string bibOut = racerA.Bib;
@@ -424,11 +417,65 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     LogRunLines(heading, lines);
 }
 
+TakenFinish finishTaken(const RaceSettings& s, const RacerRec& a, const RacerRec& b, double aStart) {
+    const int run = s.CurRun;
+    TakenFinish f;
+    f.start = aStart;
+    f.finish = finishTod(b, run);
+    const std::string& bStatus = run == 2 ? b.Stat2 : b.Stat1;
+    f.status = TrimStr(bStatus).empty() ? std::string() : bStatus;
+    if (TrimView(f.status) == "DNS") f.start = -1;
+    if (f.status.empty()) {
+        std::string factor = a.Factor;
+        f.run = RunTime(f.start, f.finish, factor, s);
+        // The stored run time keeps the race's decimals, as a finish does.
+        f.runText = STRNUM(f.run, 5, s.KeepDecimals);
+    }
+    return f;
+}
+
+double takeOverFinish(const RaceSettings& s, RacerRec& a, const TakenFinish& f) {
+    const int run = s.CurRun;
+    const int dec = s.KeepDecimals;
+    const std::string& st = f.status;
+    double total = 0;
+    setRunStart(a, run, f.start);
+    finishTod(a, run) = f.finish;
+    runText(a, run) = fitText(f.runText, 9);
+    runStatus(a, run) = fitText(st, 3);
+    if (run == 1) {
+        a.Total = std::string(9, ' ');
+        a.TotalKey = std::string(9, ' ');
+        if (st.empty()) {
+            a.Total = fitText(STRNUM(f.run, 5, dec), 9);
+            a.TotalKey = a.Total;
+            total = f.run;
+        }
+        a.FinFlg = 1;
+    } else {
+        if (st.empty()) {
+            total = SafeVal(a.E1Sec) + f.run;
+            a.Total = fitText(STRNUM(total, 5, dec), 9);
+        } else {
+            a.Total = std::string(9, ' ');
+        }
+        a.TotalKey = fitText(BetterRunTime(a.E1Sec, a.E2Sec, TrimStr(a.Stat1), TrimStr(a.Stat2)), 9);
+        a.FinFlg = 2;
+    }
+    return total;
+}
+
+void finishGivenAway(RacerRec& b, int run) {
+    finishTod(b, run) = -1;
+    if (run == 2) b.S2Tod = -1;
+}
+
 // ---- Move finish ----
 
 void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount) {
     CourseTables& t = tables(course);
-    const std::string f = TrimStr(first4(t.LastFinishers[1].RacerText));
+    const std::string fText = first4(t.LastFinishers[1].RacerText);
+    const std::string f = TrimStr(fText);
     const std::string b = TrimStr(first4(t.LastFinishers[2].RacerText));
     if (f.empty() || b.empty()) return;
     const std::string q = replacePlaceholder(text(3338), "XfffX", f) + "\r\n\r\n" +
@@ -445,18 +492,41 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
     // the last finish. Any other refusal leaves F finished with that pulse,
     // and it is not given to a second racer.
     const bool headIsDns = TrimView(t.LastFinishers[1].RunText) == "DNS";
-    if (!FalseFinish(course, lastFinishersCount, finishAlarmCount) && !headIsDns) return;
-    logLine(text(3248));
+    const bool falseFinishes = falseFinishAllowed(course, lastFinishersCount);
+    if (!falseFinishes && !headIsDns) return;
+    // Both halves are checked before anything changes, so that the log shows
+    // the whole move before a record does: F's record keeps the finish he
+    // gives away, and a run continued after a stop inside the move finishes
+    // it from there.
+    const bool fJoinsLast = falseFinishes && lastSectionInUse(t) == t.IntCount;
+    if (!refinishAllowed(course, lastFinishersCount, refinished, fJoinsLast ? 1 : 0)) {
+        // The false finish alone, as its own command makes it.
+        if (falseFinishes) FalseFinish(course, lastFinishersCount, finishAlarmCount);
+        logLine(text(3248));
+        return;
+    }
+    std::vector<std::string> said;
+    if (falseFinishes) said.push_back(falseFinishText(fText));
+    said.push_back(text(3248));
+    said.push_back(movedFinishText(f, refinished));
+    logLines(said);
+    if (falseFinishes) FalseFinish(course, lastFinishersCount, finishAlarmCount, true);
     std::string heading;
     RunLogLines lines;
-    RefinishRacer(course, lastFinishersCount, f, refinished, line, heading, lines, lastFinishTime);
+    RefinishRacer(course, lastFinishersCount, f, refinished, line, heading, lines, lastFinishTime, true);
 }
 
-bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
-                                  std::string& heading, RunLogLines& lines, double& lastFinishTime) {
-    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+std::string PulseRoutines::movedFinishText(const std::string& movedFrom, int bib) {
+    const int width = s_.RacerLoadCols.BibLen > 0 ? s_.RacerLoadCols.BibLen : 3;
+    auto aligned = [&](const std::string& v) {
+        const std::string r = rightText(TrimStr(v), width);
+        return r.size() > static_cast<std::size_t>(width) ? r.substr(r.size() - static_cast<std::size_t>(width)) : r;
+    };
+    return fillPlaceholders(text(3337), {{"XfffX", aligned(movedFrom)}, {"XbbbX", aligned(std::to_string(bib))}});
+}
+
+bool PulseRoutines::refinishAllowed(Course course, int count, int bib, int joiningLast) {
     CourseTables& t = tables(course);
-    heading.clear();
     if (t.ONCOURSE(bib, OnCourseOp::Check) >= 1) return false;
     RacerRec r;
     if (!readRacer(bib, r)) return false;
@@ -465,32 +535,58 @@ bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& 
         boxes_.ShowMsg(kMsgNeverStarted);
         return false;
     }
-    int k = 0;
-    for (int i = 1; i <= count && i <= kLastFinishersSize; ++i) {
-        if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) {
-            k = i;
-            break;
-        }
-    }
-    if (k == 0) return false;
-    const std::size_t last = static_cast<std::size_t>(t.IntCount);
+    if (finisherEntry(course, count, bib) == 0) return false;
     // He goes back as the racer expected next at the finish; the last section
     // must have room for him.
-    if (t.OnCourseCount[last] >= t.MaxPerSection) {
+    if (t.OnCourseCount[static_cast<std::size_t>(t.IntCount)] + joiningLast >= t.MaxPerSection) {
         boxes_.ShowMsg(0, maxOnCourseText(course));
         return false;
     }
+    return true;
+}
+
+int PulseRoutines::finisherEntry(Course course, int count, int bib) {
+    CourseTables& t = tables(course);
+    for (int i = 1; i <= count && i <= kLastFinishersSize; ++i)
+        if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) return i;
+    return 0;
+}
+
+bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
+                                  std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged) {
+    CourseTables& t = tables(course);
+    heading.clear();
+    if (!refinishAllowed(course, count, bib, 0)) return false;
+    const int k = finisherEntry(course, count, bib);
+    const std::size_t last = static_cast<std::size_t>(t.IntCount);
     const std::string bibText = first4(t.LastFinishers[static_cast<std::size_t>(k)].RacerText);
     const int n = ++t.OnCourseCount[last];
     t.CourseTable[last][static_cast<std::size_t>(n)] = t.LastFinishers[static_cast<std::size_t>(k)];
     ops_.RemoveFromLastFinishers(course, bibText, count);
     ops_.UpdateBestAndRank(course, bibText, "FINI");
-    const int width = s_.RacerLoadCols.BibLen > 0 ? s_.RacerLoadCols.BibLen : 3;
-    auto aligned = [&](const std::string& v) {
-        const std::string r = rightText(TrimStr(v), width);
-        return r.size() > static_cast<std::size_t>(width) ? r.substr(r.size() - static_cast<std::size_t>(width)) : r;
-    };
-    logLine(fillPlaceholders(text(3337), {{"XfffX", aligned(movedFrom)}, {"XbbbX", aligned(std::to_string(bib))}}));
+    if (!logged) logLine(movedFinishText(movedFrom, bib));
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
+    return true;
+}
+
+bool PulseRoutines::RefinishFromCourse(Course course, int& count, int bib, std::string& line, std::string& heading,
+                                       RunLogLines& lines, double& lastFinishTime) {
+    CourseTables& t = tables(course);
+    heading.clear();
+    int section = 0, slot = 0;
+    if (bib < 1 || t.ONCOURSE(bib, section, slot, OnCourseOp::Check) < 1) return false;
+    const OnCourseEntry entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+    if (t.ONCOURSE(bib, section, slot, OnCourseOp::Remove) == 0) return false;
+    const std::size_t last = static_cast<std::size_t>(t.IntCount);
+    const int n = ++t.OnCourseCount[last];
+    t.CourseTable[last][static_cast<std::size_t>(n)] = entry;
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
+    return true;
+}
+
+void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading,
+                                   RunLogLines& lines, double& lastFinishTime) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     line += '\n';
     const int armed = loop_.courses[ci].FinishArmed;
     loop_.courses[ci].FinishArmed = 1;
@@ -501,7 +597,6 @@ bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& 
     LogRunLines(cleanLine(line), lines);
     boxes_.ui().playSound("Ding");
     saveHeader(course);
-    return true;
 }
 
 }  // namespace vexal

@@ -107,6 +107,20 @@ void CourseOps::SendDisplayBoards(int course, const std::string& rowText, const 
 
 // ---- Best lists ----
 
+void clearFinishedRun(RacerRec& racer, int run) {
+    racer.FinFlg = static_cast<std::int16_t>(run - 1);
+    if (run == 1) {
+        racer.E1Sec = std::string(9, ' ');
+        racer.Total = std::string(9, ' ');
+        racer.Stat1 = std::string(3, ' ');
+    } else {
+        racer.E2Sec = std::string(9, ' ');
+        // The total falls back to the run-1 time.
+        racer.Total = racer.E1Sec;
+        racer.Stat2 = std::string(3, ' ');
+    }
+}
+
 void CourseOps::UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) {
     std::string m = mode;
     UpdateBestAndRank(course, bibText, m);
@@ -138,23 +152,13 @@ void CourseOps::UpdateBestAndRank(Course course, const std::string& bibText, std
         }
         if (mode == "FINI") {
             racer = ranking_.readRacer(b);
-            racer.FinFlg = static_cast<std::int16_t>(race_.CurRun - 1);
             CategoryCounters& tally = ranking_.counters();
             const std::string& stat = race_.CurRun == 1 ? racer.Stat1 : racer.Stat2;
             if (startsWithD(stat))
                 --tally.StatusCount;
             else
                 --tally.FinishedCount;
-            if (race_.CurRun == 1) {
-                racer.E1Sec = std::string(9, ' ');
-                racer.Total = std::string(9, ' ');
-                racer.Stat1 = std::string(3, ' ');
-            } else {
-                racer.E2Sec = std::string(9, ' ');
-                // The total falls back to the run-1 time.
-                racer.Total = racer.E1Sec;
-                racer.Stat2 = std::string(3, ' ');
-            }
+            clearFinishedRun(racer, race_.CurRun);
             ranking_.writeRacer(b, racer);
         }
     }

@@ -25,6 +25,11 @@ namespace vexal {
 class Ranking;
 class StartGate;
 
+// A finish of the run undone in the racer's record: no run time, no status,
+// not finished in this run (his finish time of day stays, as a false finish
+// keeps it). The record part of every undo of a finish.
+void clearFinishedRun(RacerRec& racer, int run);
+
 // What CourseOps hands on to other parts of the program: the timing core
 // answers each of them with the program's own routine.
 class CourseOpsHooks {

@@ -41,6 +41,25 @@ struct RunLogLines {
 // everything else of a stays his own.
 void takeOverRun(RacerRec& a, const RacerRec& b, int run);
 
+// A same finish: racer a, on course since aStart, takes the finish of the
+// current run of the newest finisher b: b's finish time of day with a run
+// from a's start, or b's status. Worked out before anything is written, so
+// that the pass and a run continued after a stop inside it give a the same.
+struct TakenFinish {
+    double start = -1;    // a's start (none when b's status is DNS)
+    double finish = -1;   // b's finish time of day
+    std::string status;   // b's status as stored, empty when he has a time
+    double run = 0;       // a's run time when there is no status
+    std::string runText;  // the run time as stored
+};
+TakenFinish finishTaken(const RaceSettings& s, const RacerRec& a, const RacerRec& b, double aStart);
+// Writes what a took into his record; the total for the best lists (0 with
+// a status).
+double takeOverFinish(const RaceSettings& s, RacerRec& a, const TakenFinish& f);
+// What a same finish leaves of b's finish, once his run is cleared as every
+// undo of a finish clears it: no finish time of day (in run 2 no start).
+void finishGivenAway(RacerRec& b, int run);
+
 // The highest bib a racer can have (racer records 1..999).
 inline constexpr int kMaxBib = 999;
 // The bib that puts the ghost racer into the gate.
@@ -95,7 +114,8 @@ public:
     bool FalseStart(Course course, double& lastStartTime);
     // The newest finisher did not finish: he goes back on course at the end
     // of the last section in use, his finish undone. False when refused.
-    bool FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount);
+    // logged: the move of a finish wrote its line already.
+    bool FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount, bool logged = false);
     // The racer in the gate started with the newest starter (or, after a
     // false start, again with his own kept start time).
     void SameStart(Course course, int& startedBib, double& lastStartTime);
@@ -109,8 +129,19 @@ public:
     void MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount);
     // Puts a finisher back at the end of the course and finishes him with
     // line (inside the acceptance delay, armed or not). False when refused.
+    // logged: the move wrote its line ("FINISH PULSE moved ...") already.
     bool RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
-                       std::string& heading, RunLogLines& lines, double& lastFinishTime);
+                       std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged = false);
+    // The second half of a move a stop cut short, in a continued run: the
+    // racer it took the finish from is on course already (his finish
+    // undone) and is finished with line at the end of the course. False
+    // when he is not on the course.
+    bool RefinishFromCourse(Course course, int& count, int bib, std::string& line, std::string& heading,
+                            RunLogLines& lines, double& lastFinishTime);
+    // The log's lines of a move: "False Finish F", "FINISH PULSE moved from
+    // F to B".
+    std::string falseFinishText(const std::string& bibText);
+    std::string movedFinishText(const std::string& movedFrom, int bib);
 
     // One step uphill: a racer changes places with the one who arrived after
     // him, goes back into the section above, or a finisher goes back on
@@ -188,6 +219,17 @@ private:
     // Creates a category for a bib of none: the operator defines it in the
     // category form; false when he left it undefined (nothing is kept).
     bool createCategoryFor(Course course, int bib);
+    // The checks of a false finish and of a refinish, with their messages:
+    // true when it can be done. joiningLast: racers about to join the last
+    // section before him.
+    bool falseFinishAllowed(Course course, int lastFinishersCount);
+    bool refinishAllowed(Course course, int count, int bib, int joiningLast);
+    // The entry (1..) of the last finishers that holds the bib, 0 for none.
+    int finisherEntry(Course course, int count, int bib);
+    // Finishes the racer at the end of the last section with line, inside
+    // the acceptance delay and armed or not, and logs it.
+    void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
+                        double& lastFinishTime);
 
     // The steps of StartRacer, in order, over what they share (gate.cpp).
     // A step that returns false has ended the entry: the racer goes in no

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
@@ -275,6 +279,7 @@ bool RunSetUp::resumeRunFromRecords() {
     takenWhole_.clear();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
     takenWhole_ = takeUpSameStart();
+    for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     RunInProgress run(s, p_.boxes, p_.texts);
     const bool two = twoCourses();
     std::vector<int> everyCategory;
@@ -322,7 +327,7 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts()})
+    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
@@ -366,7 +371,158 @@ int bibOfLogText(const std::string& line, const std::string& pattern) {
     return std::stoi(bib);
 }
 
+// The bibs a log line of the text shows at its placeholders ("XbbbX",
+// "XnnnX", ...), in the text's order, each with any blanks around it;
+// nothing when the line is not that text.
+std::vector<int> bibsOfLogText(const std::string& line, const std::string& pattern) {
+    // The text's words between its placeholders.
+    std::vector<std::string> words;
+    const std::string p = TrimStr(pattern);
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t at = p.find('X', from);
+        while (at != std::string::npos &&
+               !(at + 4 < p.size() && p[at + 4] == 'X' && std::islower(static_cast<unsigned char>(p[at + 1])) &&
+                 std::islower(static_cast<unsigned char>(p[at + 2])) &&
+                 std::islower(static_cast<unsigned char>(p[at + 3]))))
+            at = p.find('X', at + 1);
+        words.push_back(TrimStr(p.substr(from, at == std::string::npos ? std::string::npos : at - from)));
+        if (at == std::string::npos) break;
+        from = at + 5;
+    }
+    if (words.size() < 2) return {};
+    const std::string l = TrimStr(line);
+    std::size_t pos = 0;
+    auto blanks = [&] {
+        while (pos < l.size() && l[pos] == ' ') ++pos;
+    };
+    std::vector<int> bibs;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (l.compare(pos, words[w].size(), words[w]) != 0) return {};
+        pos += words[w].size();
+        blanks();
+        if (w + 1 == words.size()) break;
+        std::size_t digits = 0;
+        while (pos + digits < l.size() && std::isdigit(static_cast<unsigned char>(l[pos + digits]))) ++digits;
+        if (digits < 1 || digits > 3) return {};
+        bibs.push_back(std::stoi(l.substr(pos, digits)));
+        pos += digits;
+        blanks();
+    }
+    if (pos != l.size()) return {};
+    return bibs;
+}
+
+// The log's newest lines without the blank ones at its end.
+std::vector<std::string> logEnd(const std::string& raceFile, std::size_t bytes) {
+    std::vector<std::string> tail = newestLogLines(raceFile, bytes);
+    while (!tail.empty() && TrimStr(tail.back()).empty()) tail.pop_back();
+    return tail;
+}
+
 }  // namespace
+
+std::vector<std::string> RunSetUp::takeUpSameFinish() {
+    // A same finish logs itself whole first (a row of dots, "False Finish B
+    // - Finish is A's", a row of dots); then A takes B's finish in his
+    // record, then B's run is cleared and his finish time goes. When the
+    // log ends with those lines, the stop came inside it: what the records
+    // do not show yet is done now, from B's finish where A has not taken it
+    // yet, from A's where he has.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::string dots(35, '.');
+    if (tail.size() < 3 || TrimStr(tail.back()) != dots || TrimStr(tail[tail.size() - 3]) != dots) return {};
+    const std::string& said = tail[tail.size() - 2];
+    const std::vector<int> bibs = bibsOfLogText(said, text(3336));
+    if (bibs.size() != 2) return {};
+    const int b = bibs[0], a = bibs[1];
+    if (a < 1 || b < 1 || a > kMaxBib || b > kMaxBib || a == b) return {};
+    auto readA = ReadRacerRec(s, a);
+    auto readB = ReadRacerRec(s, b);
+    if (!readA) throw std::runtime_error(readA.message());
+    if (!readB) throw std::runtime_error(readB.message());
+    RacerRec racerA = *readA, racerB = *readB;
+    const bool aTook = racerA.FinFlg >= run;
+    const bool bGaveAway = racerB.FinFlg < run && !(runFinish(racerB, run) >= 0);
+    if (bGaveAway) return {};
+    if (!aTook) {
+        // Nothing written yet but the log: B still holds his finish.
+        if (racerB.FinFlg < run) return {};
+        takeOverFinish(s, racerA, finishTaken(s, racerA, racerB, runStart(racerA, run)));
+        p_.ranking.writeRacer(a, racerA);
+    } else if (toUnits(runFinish(racerA, run)) != toUnits(runFinish(racerB, run))) {
+        // A finished otherwise: this is no same finish cut short.
+        return {};
+    }
+    clearFinishedRun(racerB, run);
+    finishGivenAway(racerB, run);
+    p_.ranking.writeRacer(b, racerB);
+    return {TrimStr(said)};
+}
+
+std::vector<std::string> RunSetUp::takeUpMoveFinish() {
+    // A move of the finish logs itself whole first ("False Finish F",
+    // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B");
+    // then F's finish is taken back in his record (he keeps its time of
+    // day, the finish he gives away), then B is finished again with it.
+    // When the log ends with those lines, the stop came inside it: what the
+    // rebuilt courses do not show yet is done now.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    if (n < 3) return {};
+    const std::vector<int> moved = bibsOfLogText(tail[n - 1], text(3337));
+    if (moved.size() != 2 || TrimStr(tail[n - 2]) != TrimStr(text(3248))) return {};
+    const int f = moved[0], b = moved[1];
+    const std::vector<int> falseFinished = bibsOfLogText(tail[n - 3], text(3161));
+    // Without F's false finish (a "DNS" headed the finishers) no record
+    // keeps the finish moved.
+    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b || falseFinished != std::vector<int>{f}) return {};
+    auto readF = ReadRacerRec(s, f);
+    auto readB = ReadRacerRec(s, b);
+    if (!readF) throw std::runtime_error(readF.message());
+    if (!readB) throw std::runtime_error(readB.message());
+    const double when = runFinish(*readF, run);
+    if (!(when >= 0)) return {};
+    if (RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when)) return {};
+    // The course the move was made on: the one F is on, or heads the
+    // finishers of.
+    std::optional<Course> course;
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        CourseTables& t = tables(c);
+        if (t.ONCOURSE(f, OnCourseOp::Check) >= 1 ||
+            (p_.loop.courses[c].LastFinishersCount >= 1 && t.LastFinishers[1].bib() == f))
+            course = c;
+    }
+    if (!course) return {};
+    const Course c = *course;
+    CourseTables& t = tables(c);
+    CourseTiming& timing = p_.loop.courses[c];
+    std::vector<std::string> said;
+    if (RunInProgress::finishedWithTime(*readF, run)) {
+        // He still holds it, as the newest finisher.
+        if (timing.LastFinishersCount < 1 || t.LastFinishers[1].bib() != f) return {};
+        if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
+        said.push_back(TrimStr(tail[n - 3]));
+    }
+    std::string line = p_.pulses.BuildPulseLine(c == Course::Blue ? "FINISH" : "FINISH RED", when);
+    std::string heading;
+    RunLogLines lines;
+    const std::string fText = std::to_string(f);
+    const bool refinished =
+        t.ONCOURSE(b, OnCourseOp::Check) >= 1
+            ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
+            : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
+                                      timing.LastFinishTime, true);
+    if (refinished) said.push_back(TrimStr(tail[n - 1]));
+    // The course's last finish pulse is the one moved.
+    timing.LastFinishTime = when;
+    return said;
+}
 
 std::vector<std::string> RunSetUp::takeUpSameStart() {
     // A same start is logged whole first ("False Start B Now Back in

@@ -100,11 +100,13 @@ private:
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
-    // start is finished in the records before the courses are rebuilt
-    // from them.
+    // start and a same finish are finished in the records before the
+    // courses are rebuilt from them.
     std::vector<std::string> takeUpSameStart();
+    std::vector<std::string> takeUpSameFinish();
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
+    std::vector<std::string> takeUpMoveFinish();
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

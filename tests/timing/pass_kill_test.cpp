@@ -1,8 +1,9 @@
 // A program killed inside one timing pass, at every write the pass makes:
 // the pass that writes two records or more (a start of both courses by one
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
-// same start, a same finish, a false start or finish, a moved finish, a
-// finish) is taken up by the continued run as a whole or, when the timing
+// DNS in a parallel race, a same start, a same finish, a false start or
+// finish, a moved finish, a finisher moved back up the course, a finish) is
+// taken up by the continued run as a whole or, when the timing
 // log does not show it, not at all. The timer never sends a line again: the
 // continued run, fed the lines that came after, must give every racer the
 // record and every course the state of a run that never stopped.
@@ -21,6 +22,7 @@
 #include <iterator>
 
 #include "common/guarded_files.h"
+#include "common/time_units.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "ranking/time_arithmetic.h"
@@ -96,6 +98,7 @@ struct Outcome {
     std::vector<std::string> racers;  // each racer's record, as bytes
     std::vector<CourseState> courses;
     std::string log;
+    std::string said;  // the boxes the session showed
 };
 
 std::string fileBytes(const std::string& path) {
@@ -105,6 +108,26 @@ std::string fileBytes(const std::string& path) {
 
 void PrintTo(const PassCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// A run as the last finishers show it ("1:10.00", "40.00", "DNF"), in whole
+// units where it is a time: a same finish shows its racer's run as "40.00",
+// a run continued from the records shows every finisher's as a finish does,
+// "0:40.00". The time is the fact compared; a status stays as it is.
+std::string shownRun(const std::string& entry) {
+    const std::size_t blank = entry.find(' ');
+    if (blank == std::string::npos) return entry;
+    const std::string shown = entry.substr(blank + 1);
+    if (shown.empty() || shown.find_first_not_of("0123456789:.") != std::string::npos) return entry;
+    std::int64_t whole = 0;
+    std::size_t from = 0;
+    for (std::size_t colon = shown.find(':'); colon != std::string::npos; colon = shown.find(':', from)) {
+        whole = whole * 60 + std::stoll(shown.substr(from, colon - from));
+        from = colon + 1;
+    }
+    // whole: the minutes before the seconds.
+    const TimeUnits units = whole * 60 * kUnitsPerSecond + toUnits(SafeVal(shown.substr(from)));
+    return entry.substr(0, blank) + " " + std::to_string(units);
 }
 
 Outcome outcomeOf(Timing& t, int racers) {
@@ -117,6 +140,7 @@ Outcome outcomeOf(Timing& t, int racers) {
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
+        for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
         // One wand for both courses: the first of a heat to finish keeps his
         // finish as his start, so the wand's own time is in no record and a
         // continued run cannot name it as the newest start (nor does it
@@ -127,6 +151,7 @@ Outcome outcomeOf(Timing& t, int racers) {
         }
     }
     o.log = fileBytes(timingLogPath(t.rig.race.RaceFilePath));
+    o.said = t.said.str();
     return o;
 }
 
@@ -160,15 +185,34 @@ std::string raceBefore(const PassCase& pc, TempDir& dir, std::int64_t& msOfDay) 
     return race;
 }
 
-// A session over the race that takes the pass (and, when given, the lines
-// after it): the outcome of the lines after it.
-Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc, bool withPass, int racers,
+// How a session over the race, opened as the program opens it at the
+// pass, meets the pass.
+struct Meets {
+    bool pass = true;  // takes it (else the lines after it come at once)
+    // Ends the process just before the pass's write killAt (above 0), after
+    // telling toldFd how long the log was when the pass began: the lines
+    // after it are then the continued run's.
+    int killAt = 0;
+    int toldFd = -1;
+};
+
+// The one driver of every session: the run that never stopped, the one
+// that never took the pass, the one stopped inside it (which never comes
+// back) and the one continued after that stop. The outcome of the lines
+// after the pass; passWrites: the writes the pass made.
+Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc, const Meets& meets, int racers,
               int* passWrites = nullptr) {
     Timing t(race, msOfDay);
     t.openCourses();
-    if (withPass) {
+    if (meets.toldFd >= 0) {
+        const std::uint64_t logBefore = fileBytes(timingLogPath(race)).size();
+        if (write(meets.toldFd, &logBefore, sizeof logBefore) != sizeof logBefore) _exit(4);
+    }
+    if (meets.pass) {
         CountWrites counting;
+        killAt = meets.killAt;
         t.feed(pc.pass);
+        if (meets.killAt > 0) _exit(3);  // the pass ended before its k-th write
         if (passWrites) *passWrites = writesSeen;
     }
     for (const auto& line : pc.after) t.feed(line);
@@ -187,8 +231,8 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
     // The run that never stopped, and the one that never took the pass.
     int writes = 0;
     TempDir wholeDir, withoutDir;
-    const Outcome whole = timed(test::copyRace(race, wholeDir), msOfDay, pc, true, racers, &writes);
-    const Outcome without = timed(test::copyRace(race, withoutDir), msOfDay, pc, false, racers);
+    const Outcome whole = timed(test::copyRace(race, wholeDir), msOfDay, pc, {}, racers, &writes);
+    const Outcome without = timed(test::copyRace(race, withoutDir), msOfDay, pc, {.pass = false}, racers);
     ASSERT_GE(writes, 2) << "the pass writes less than two records";
     RecordProperty("writes", writes);
 
@@ -203,14 +247,8 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(told[0]);
-            Timing t(copy, msOfDay);
-            t.openCourses();
-            const std::uint64_t logBefore = fileBytes(timingLogPath(copy)).size();
-            if (write(told[1], &logBefore, sizeof logBefore) != sizeof logBefore) _exit(4);
-            CountWrites counting;
-            killAt = k;
-            t.feed(pc.pass);
-            _exit(3);  // the pass ended before its k-th write
+            timed(copy, msOfDay, pc, {.killAt = k, .toldFd = told[1]}, racers);
+            _exit(5);  // never reached: the pass ends the process
         }
         close(told[1]);
         std::uint64_t logBefore = 0;
@@ -222,15 +260,14 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         ASSERT_TRUE(toldSize);
         const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
 
-        Timing continued(copy, msOfDay);
-        continued.openCourses();
-        for (const auto& line : pc.after) continued.feed(line);
-        const Outcome got = outcomeOf(continued, racers);
+        // The continued run: a fresh session over the same folder, fed the
+        // lines that came after the pass.
+        const Outcome got = timed(copy, msOfDay, pc, {.pass = false}, racers);
         const std::string toWhole = differences(got, whole);
         if (toWhole.empty()) continue;
         if (logged) {
             ADD_FAILURE() << "the log shows the pass, the continued run did not take it whole:\n"
-                          << toWhole << continued.said.str();
+                          << toWhole << got.said;
             continue;
         }
         const std::string toWithout = differences(got, without);
@@ -289,21 +326,20 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C1", 2, 0, 50)},
      "#F9 5",
      {timy("C0", 2, 30), timy("C1", 3, 30), timy("C2", 3, 31, 25)}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Passes a stop can still cut in two: the continued run does not yet finish
-// them: the same finish and the moved finish swap two racers' records after
-// their log lines, and a stop between the records leaves neither swap.
-const PassCase kPassesCutInTwo[] = {
-    // The racer furthest down the course finishes with the newest finisher.
+    // The racer furthest down the course finishes with the newest finisher:
+    // the log shows it first, then he takes the finish, then the finisher's
+    // is undone.
     {"SameFinish",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
      {timy("C0", 2, 30), timy("C1", 3, 20)}},
+    // A false finish reversed: the racer finishes again with his kept time.
+    {"SameFinishReversingAFalseFinish",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), "#FF"},
+     "#SF",
+     {timy("C1", 2, 40), timy("C1", 2, 50)}},
     // The newest finish was the one before him's: the newest finisher goes
     // back on course, the one before him takes the finish.
     {"MoveFinish",
@@ -311,9 +347,20 @@ const PassCase kPassesCutInTwo[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
      "#WF",
      {timy("C1", 2, 50)}},
+    // A DNS in a parallel round: the racer in the Blue gate does not start.
+    {"ParallelDns", twoStartRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40),
+                                               timy("C4", 1, 41)}},
+    {"OneWandDns", oneWandRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)}},
+    // A finisher moved back up the course, his finish undone. (A move down
+    // the course writes one record at most: nothing to cut.)
+    {"MoveUpFromTheFinish",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
+     "#F8 1",
+     {timy("C1", 2, 40), timy("C1", 2, 50)}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_PassesCutInTwo, PassKilled, ::testing::ValuesIn(kPassesCutInTwo),
+INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
