@@ -99,6 +99,10 @@ std::string QtPortScan::nameForDevice(const std::string& path, std::string& why)
     }
     port.close();
     const std::vector<std::string> listed = SerialPortMap::systemPorts();
+    // The name the last scan showed the device under keeps it (it is set
+    // down when the choice is kept).
+    for (const auto& [name, device] : devices_)
+        if (device == path) return name;
     // A name that opens the device already keeps it: it is set down so that
     // the system's list changing later cannot move it.
     for (int n = 1; n <= 256; ++n) {
@@ -114,6 +118,10 @@ std::string QtPortScan::nameForDevice(const std::string& path, std::string& why)
         const std::string name = "COM" + std::to_string(n);
         if (!settings_.getSetting(SerialPortMap::Section, name).empty()) continue;
         if (!windows && SerialPortMap::resolve(name, "", listed, false) != name) continue;
+        // The last scan may have shown this name for another device (one of
+        // the system's that no name reached): kept with the choice, that
+        // device would take the place of the one typed.
+        if (devices_.count(name)) continue;
         if (windows && QSerialPortInfo(QString::fromStdString(name)).isNull() == false) continue;
         settings_.saveSetting(SerialPortMap::Section, name, path);
         return name;

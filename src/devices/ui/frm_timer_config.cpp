@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -314,14 +315,23 @@ void frmTimerConfig::okClicked() {
         applyFocusRequest();
         return;
     }
-    closing_ = true;
-    close();
+    finish();
 }
 
 void frmTimerConfig::cancelClicked() {
     closing_ = true;
     form_.Cancel();
-    close();
+    finish();
+}
+
+void frmTimerConfig::finish() {
+    closing_ = true;
+    // In the main window the form stands in a frame of its own: the frame
+    // goes with it, or it would stay empty over the main menu after the step.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void frmTimerConfig::place() {

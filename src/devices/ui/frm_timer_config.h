@@ -43,6 +43,8 @@ private:
     void applyFocusRequest();
     void okClicked();
     void cancelClicked();
+    // Ends the form after Okay or Cancel, with its frame in the main window.
+    void finish();
     void place();
 
     TimerConfigForm& form_;

@@ -197,5 +197,82 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
     }
 }
 
+// A race saved before the unlisted board's set-up stored its link: the board
+// is OTHER on a serial port, its link field empty. Opened from the race
+// choice, the operator is told the board is driven on its port, and the
+// racer's running time reaches that port's cable, on either board. With no
+// port stored he is told the board is sent nothing.
+TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrSaysWhyNot) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    struct Case {
+        int board;
+        bool port;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{2, false}}) {
+        SCOPED_TRACE(std::to_string(c.board) + (c.port ? " on COM3" : " on no port"));
+        TimingProgram t("test_app_ui");
+        std::filesystem::create_directories(t.dir.path() / "board");
+        t.board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
+        ASSERT_TRUE(t.board->available());
+        t.settings.saveSetting(SerialPortMap::Section, "COM3", t.board->programEnd());
+        const std::string told = c.port ? "was stored without its link" : "no serial port stored";
+        ASSERT_EQ(t.app().Main(), StartupResult::Running);
+        t.window().resize(1280, 760);
+        t.racePath = writeRace(t.dir, {.racers = 5});
+        {
+            // The board as the race file of an earlier set-up holds it.
+            RaceSettings s;
+            s.RaceFilePath = t.racePath;
+            ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+            BoardCfg& b = c.board == 1 ? s.DspBoard : s.MtxBoard;
+            b.Model = "OTHER";
+            b.Link = "     ";
+            b.ComPort = c.port ? "COM3 " : "     ";
+            b.Baud = "9600";
+            b.Parity = "N";
+            b.DataBits = "8";
+            b.StopBits = "1";
+            b.Settings = c.port ? "COM3: 9600,N,8,1" : "";
+            b.Width = 12;
+            b.Template = "BBB M:SS.DD";
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        // F1, Open Race, the race file, and the box that tells of the board.
+        t.clickPanel(1, 1);
+        ASSERT_TRUE(waitUntil([&] { return t.window().panel() != nullptr; }));
+        auto* races = qobject_cast<ChoicePanelForm*>(t.window().panel());
+        ASSERT_NE(races, nullptr);
+        t.op.file(t.racePath);
+        t.op.okay(told);
+        races->press(2);
+        ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        bool namesTheBoard = false;
+        for (const std::string& seen : t.op.seen)
+            if (seen.find(told) != std::string::npos)
+                namesTheBoard = seen.find(c.board == 1 ? "1st display board" : "2nd display board") != std::string::npos &&
+                                (!c.port || seen.find("COM3") != std::string::npos);
+        EXPECT_TRUE(namesTheBoard) << t.op.report();
+
+        const BoardCfg stored = storedBoard(t.racePath, c.board);
+        EXPECT_EQ(TrimStr(stored.Link), c.port ? "RS232" : "") << "the open keeps the board's link with the race";
+        if (!c.port) continue;
+
+        ASSERT_NO_FATAL_FAILURE(t.startTiming());
+        EXPECT_EQ(t.app().boards.BoardsOn, 1) << t.op.report();
+        ASSERT_NO_FATAL_FAILURE(t.takePulses());
+        ASSERT_NO_FATAL_FAILURE(t.armFinish());
+        ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
+        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+        ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+        // The racer's running time on the board's cable.
+        std::string sent;
+        ASSERT_TRUE(waitUntil([&] {
+            sent += t.board->read(100);
+            return sent.find(':') != std::string::npos;
+        })) << sent;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -274,6 +274,39 @@ std::vector<std::pair<std::string, FormPlace>> watchedRows(const TimingSession& 
     return out;
 }
 
+// The finish-check notice is up over the program and hides none of the rows
+// the operator watches on the screen (each course's, on a two-course one).
+void expectTheNoticeHidesNoWatchedRow(TimingProgram& t, std::size_t leastRows) {
+    frmFlashMsg* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmFlashMsg*>(w); f && f->isVisible()) notice = f;
+        return notice != nullptr;
+    })) << t.log();
+    QString shownText;
+    for (QLabel* l : notice->lineLabels()) shownText += l->text();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("FINISH CHECK"))) << shownText.toStdString();
+    TimingSession& s = t.session();
+    TimingScreenWidget* screen = t.screen();
+    ASSERT_NE(screen, nullptr);
+    for (int k = 0; k < (s.grid.twoCourses() ? 2 : 1); ++k) {
+        const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+        ASSERT_TRUE(waitUntil([&] {
+            return !TrimStr(s.grid.label(z, s.rows.panel[static_cast<std::size_t>(k)].StartDueRow)->text).empty();
+        })) << (k == 0 ? "Blue" : "Red") << " countdown";
+    }
+    screen->repaint();
+    const QRect shown(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+    EXPECT_TRUE(t.window().frameGeometry().contains(shown)) << "the notice stands over the program";
+    const auto watched = watchedRows(s);
+    ASSERT_GE(watched.size(), leastRows);
+    for (const auto& [name, place] : watched) {
+        const QRect r = screen->placeRect(place);
+        const QRect global(screen->mapToGlobal(r.topLeft()), r.size());
+        EXPECT_FALSE(global.intersects(shown)) << name;
+    }
+}
+
 // The timer gives a finish to another racer than the course order does (a
 // finish was lost): the finish-check notice comes up over the program and
 // stays while such finishes go on. At the program's default window size it
@@ -304,31 +337,89 @@ TEST(TimingScreenShows, TheFinishCheckNoticeHidesNoneOfTheWatchedRows) {
     // Racer 2 stopped on course: racer 3's finish goes to him by the course
     // order, and the timer says 3.
     ASSERT_TRUE(t.pair->write(timy(3, "C1", "10:08:01.3000")));
-    frmFlashMsg* notice = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmFlashMsg*>(w); f && f->isVisible()) notice = f;
-        return notice != nullptr;
-    })) << t.log();
-    QString shownText;
-    for (QLabel* l : notice->lineLabels()) shownText += l->text();
-    EXPECT_TRUE(shownText.contains(QStringLiteral("FINISH CHECK"))) << shownText.toStdString();
-    TimingSession& s = t.session();
-    TimingScreenWidget* screen = t.screen();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !TrimStr(s.grid.label(Zone::Blue, s.rows.panel[0].StartDueRow)->text).empty(); }));
-    screen->repaint();
-    const QRect shown(notice->mapToGlobal(QPoint(0, 0)), notice->size());
-    EXPECT_TRUE(t.window().frameGeometry().contains(shown)) << "the notice stands over the program";
-    const auto watched = watchedRows(s);
-    ASSERT_GT(watched.size(), 100u);
-    for (const auto& [name, place] : watched) {
-        const QRect r = screen->placeRect(place);
-        const QRect global(screen->mapToGlobal(r.topLeft()), r.size());
-        EXPECT_FALSE(global.intersects(shown)) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTheNoticeHidesNoWatchedRow(t, 101));
     saveShot(&t.window(), "finish-check-notice.png");
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// The same on a two-course screen: a race timed on Blue and Red side by
+// side, the lost finish on either course. The notice stands at the window's
+// foot and hides none of either course's watched rows, nor the two category
+// lines above them.
+TEST(TimingScreenShows, OnTwoCoursesTheFinishCheckNoticeHidesNoneOfEitherCoursesRows) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    for (const Course course : {Course::Blue, Course::Red}) {
+        const bool red = course == Course::Red;
+        SCOPED_TRACE(red ? "Red" : "Blue");
+        TimingProgram t("test_app_ui");
+        // Category 1 (bibs 1-8) on Blue, starting on C0 and finishing on C1;
+        // category 2 (bibs 9-16) on Red, on C3 and C4.
+        // Side by side: one heat of the two categories.
+        ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 8, .raceType = 3, .dualType = 1}, [&](RaceSettings& s) {
+            s.ParRound = -1;
+            EXPECT_TRUE(writeRaceList(raceListPath(s.RaceFilePath), {{1, "Heat 1", 1, 2}}).ok());
+            EXPECT_TRUE(createPairingFile(pairingFilePath(s.RaceFilePath)).ok());
+        }));
+        defaultSize(t);
+        // Two courses: the synchronisation asks for its channel first.
+        t.op.type("Enter Channel Name", "C0");
+        ASSERT_NO_FATAL_FAILURE(t.synchronise());
+        // Time Race: run 1 continued, the heat chosen, the activity to the log.
+        t.op.button("Continue Run", 2);
+        t.op.pick("Choose which race to load", "Heat 1");
+        t.op.button("Activity to Log File Output", 1);
+        t.clickPanel(1, 9);
+        ASSERT_TRUE(waitUntil([&] { return t.program->timeMenu() != nullptr && t.app().neighbours.TimingActive; }))
+            << t.op.report();
+        ASSERT_TRUE(waitUntil([&] { return t.session().timerLinkOpen() && t.op.done(); })) << t.op.report();
+        TimingScreenWidget* screen = t.screen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(t.session().grid.twoCourses());
+        // ALT I on each course, then A on Blue, the arrow to Red and A there.
+        for (int k = 0; k < 2; ++k) {
+            QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+            QApplication::sendEvent(screen, &alt);
+            pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
+            QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+            QApplication::sendEvent(screen, &altUp);
+            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop.courses[k].IgnorePulses == 0; }))
+                << "course " << k;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (k == 1) pressKey(screen, Qt::Key_Right);
+            pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
+            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop.courses[k].FinishArmed != 0; }))
+                << "course " << k << " armed";
+        }
+        auto timy = [](int number, const std::string& channel, const std::string& time) {
+            std::string n = std::to_string(number);
+            return " " + std::string(4 - n.size(), '0') + n + " " + channel + "  " + time + " 00\r";
+        };
+        // Four racers start on each course.
+        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+        CourseTables& redT = t.program->timing.ranking.tables(Course::Red);
+        const char* starts[] = {"10:05:00.0000", "10:05:30.0000", "10:06:00.0000", "10:06:30.0000"};
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(t.pair->write(timy(i, "C0", starts[i - 1])));
+            ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == i; })) << t.log();
+            ASSERT_TRUE(t.pair->write(timy(8 + i, "C3", starts[i - 1])));
+            ASSERT_TRUE(waitUntil([&] { return redT.NumOnCourse() == i; })) << t.log();
+        }
+        // On the course tried, its first racer finishes on his own bib; the
+        // second stopped on course, so the third's finish goes to him by the
+        // course order while the timer says the third.
+        const int first = red ? 9 : 1;
+        const std::string finish = red ? "C4" : "C1";
+        CourseTables& tried = red ? redT : blue;
+        ASSERT_TRUE(t.pair->write(timy(first, finish, "10:07:01.1000")));
+        ASSERT_TRUE(waitUntil([&] { return tried.NumOnCourse() == 3; })) << t.log();
+        ASSERT_TRUE(t.pair->write(timy(first + 2, finish, "10:08:01.3000")));
+        // Each course's gate rows, countdown and rows on course, the two
+        // category lines and the top three.
+        ASSERT_NO_FATAL_FAILURE(expectTheNoticeHidesNoWatchedRow(t, 40));
+        saveShot(&t.window(), red ? "finish-check-notice-red.png" : "finish-check-notice-blue.png");
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    }
 }
 
 }  // namespace

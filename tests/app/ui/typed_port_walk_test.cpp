@@ -1,0 +1,120 @@
+// The operator's walk on a race opened for timing: F2, the Timy on a serial
+// device he types the path of (a pty of a socat pair the system does not
+// list), F3 with the start on channel 0 and the finish on 1, then F4 Load
+// Racers and "Other Ascii File Formats". The program stays up through every
+// step and each step's window ends with its step: after F3's Okay no empty
+// frame of the channel form is left in the main window.
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/text_routines.h"
+#include "devices/channel_config.h"
+#include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_timer_config.h"
+#include "exchange/ui/frm_racer_load.h"
+#include "platform/qt_ui_entry_field.h"
+#include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
+
+namespace vexal::test {
+namespace {
+
+void typeInto(EntryField* f, const QString& text) {
+    f->setFocus(Qt::TabFocusReason);
+    f->selectAll();
+    pressKey(f, Qt::Key_Delete);
+    for (QChar c : text) pressKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+// The main window's frames that hold no form: a window that outlived its step.
+int emptyFrames(frmMain& window) {
+    int n = 0;
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        if (!sub->widget()) ++n;
+    return n;
+}
+
+TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramAndItsWindowsWhole) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    // The Timy's own cable: a pty the system's port list does not hold.
+    std::filesystem::create_directories(t.dir.path() / "typed");
+    VirtualSerialPair typed((t.dir.path() / "typed").string());
+    ASSERT_TRUE(typed.available());
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    const int framesAtStart = static_cast<int>(t.window().mdiArea()->subWindowList().size());
+    EXPECT_EQ(emptyFrames(t.window()), 0);
+
+    // F2 Choose Devices, "Choose Timer", Another device, its path typed, Timy.
+    t.clickPanel(1, 2);
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+    t.program->timerWindows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.timerPanel() != nullptr; }));
+    t.op.pick("", "Another device");
+    t.op.type("Type the path", typed.programEnd());
+    t.program->timerWindows.timerPanel()->cmdFunc(5)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    const std::string port = TrimStr(t.app().race.TimerComPort);
+    ASSERT_FALSE(port.empty());
+    // The timer's name opens the device typed, not one the port list showed.
+    EXPECT_EQ(TrimStr(t.program->timers.links.ports().deviceOf(port)), typed.programEnd()) << port;
+    t.program->timerWindows.timerPanel()->cmdFunc(29)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+    pressKey(t.program->timerWindows.devicePanel(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive; })) << "F10 leaves the device panel";
+
+    // F3 Config Timer: the start on "0", the finish on "1", Okay.
+    t.clickPanel(1, 3);
+    QPointer<frmTimerConfig> config;
+    ASSERT_TRUE(waitUntil([&] { return (config = t.program->timerWindows.timerConfig()) != nullptr; }));
+    typeInto(config->Channel(0), "0");
+    typeInto(config->Channel(6), "1");
+    config->Channel(1)->setFocus(Qt::TabFocusReason);
+    waitUntil([&] { return config->Channel(1)->hasFocus(); });
+    config->cmdOkay()->click();
+    ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); }))
+        << "the channel form ends with its Okay";
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    // Stored as typed.
+    EXPECT_EQ(TrimStr(t.app().race.ChannelCodes[kChanStart]), "0");
+    EXPECT_EQ(TrimStr(t.app().race.ChannelCodes[kChanFinish]), "1");
+    // Nothing of the form is left in the main window: no empty frame over
+    // the main menu.
+    EXPECT_EQ(emptyFrames(t.window()), 0);
+    EXPECT_EQ(static_cast<int>(t.window().mdiArea()->subWindowList().size()), framesAtStart);
+
+    // F4 Load Racers: "Other Ascii File Formats", Okay: the page of the two
+    // text layouts; then Cancel.
+    bool asciiPage = false, formShown = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<frmRacerLoad*>(w);
+        if (!form) return;
+        form->OptFileFormat(1)->click();
+        form->cmdOkay()->click();
+        asciiPage = waitUntil([&] {
+            return form->isVisible() && form->dspFrame(0)->title().contains(QStringLiteral("Ascii")) &&
+                   form->OptFileFormat(0)->isVisible() && !form->OptFileFormat(2)->isVisible();
+        });
+        formShown = form->isVisible();
+        form->cmdCancel()->click();
+    });
+    t.clickPanel(1, 4);
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    EXPECT_TRUE(asciiPage);
+    EXPECT_TRUE(formShown);
+    EXPECT_TRUE(t.window().isVisible()) << "the program's window stays";
+    EXPECT_TRUE(t.app().state.MenuActive);
+    EXPECT_EQ(emptyFrames(t.window()), 0);
+}
+
+}  // namespace
+}  // namespace vexal::test

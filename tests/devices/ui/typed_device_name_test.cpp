@@ -1,0 +1,62 @@
+// A serial device the operator types the path of (one the system does not
+// list: a pty of a socat pair) gets a COM name of its own. The name is never
+// one the port list just showed for another device, so keeping the choice
+// cannot put that device in the typed one's place; and a device the list
+// showed is named as the list showed it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/qt_port_scan.h"
+#include "platform/serial_port_map.h"
+#include "support/memory_settings.h"
+#include "support/temp_dir.h"
+#include "support/virtual_serial_pair.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(TypedDeviceName, ATypedDeviceKeepsItsOwnNameAfterTheChoiceIsKept) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "timer");
+    std::filesystem::create_directories(dir.path() / "typed");
+    VirtualSerialPair timer((dir.path() / "timer").string());
+    VirtualSerialPair typed((dir.path() / "typed").string());
+    ASSERT_TRUE(timer.available() && typed.available());
+    MemorySettings settings;
+    // COM1 set by hand, as for a timer on a cable of its own: any device of
+    // the system's list that COM1 would have reached gets another name.
+    settings.saveSetting(SerialPortMap::Section, "COM1", timer.programEnd());
+    QtPortScan ports(settings);
+    const std::vector<std::string> listed = ports.scanPorts();
+    // Each name with the device the list shows it for ("COM2  /dev/ttyS0 ...").
+    std::map<std::string, std::string> shown;
+    for (const std::string& name : listed) {
+        const std::string line = ports.describePort(name);
+        const std::size_t at = line.find_first_not_of(' ', name.size());
+        shown[name] = at == std::string::npos ? name : line.substr(at, line.find(' ', at) - at);
+    }
+
+    std::string why;
+    const std::string name = ports.nameForDevice(typed.programEnd(), why);
+    ASSERT_FALSE(name.empty()) << why;
+    EXPECT_EQ(shown.count(name), 0u) << name << " is the list's name of " << shown[name];
+    // Kept as the port choice keeps it: the name still opens the typed device.
+    ports.keepPort(name);
+    EXPECT_EQ(ports.deviceOf(name), typed.programEnd());
+    EXPECT_EQ(SerialPortMap(settings).deviceFor(name), typed.programEnd());
+
+    // A device the list showed, typed by its path: the list's name.
+    for (const auto& [listedName, device] : shown) {
+        if (device == timer.programEnd()) continue;
+        EXPECT_EQ(ports.nameForDevice(device, why), listedName) << device << " " << why;
+    }
+    // The timer's own cable, typed: the name set by hand.
+    EXPECT_EQ(ports.nameForDevice(timer.programEnd(), why), "COM1");
+}
+
+}  // namespace
+}  // namespace vexal::test
