@@ -956,6 +956,86 @@ TEST_F(SiblingUpdateTest, AFileOfDeletedRecordsOnlyIsEmpty) {
     EXPECT_EQ(ui.messages().back(), "Skelvane RACER FILE IS EMPTY");
 }
 
+// The update is complete (-1) only when no racer of the whole file is left
+// without a time for the run; the racers still lacking one are listed ten to
+// a box. A category none of whose racers the file holds updates nothing,
+// which is said.
+TEST_F(SiblingUpdateTest, TheUpdateIsCompleteOnlyWhenNoRacerOfTheFileLacksATime) {
+    struct Case {
+        const char* what;
+        int untimed;            // racers of the file outside the category, without a run-1 time
+        bool holdsTheCategory;  // the file holds the category's racers
+        int result;
+        Lines lists;  // the boxes of missing times
+    };
+    auto listOf = [](int first, int last) {
+        std::string list = "List of Racers with missing times !\n\n";
+        for (int bib = first; bib <= last; ++bib) list += "Racer Bib # " + PutRight("", std::to_string(bib), 3) + "\n";
+        return list;
+    };
+    const std::vector<Case> cases = {
+        {"every racer timed", 0, true, -1, {}},
+        {"eleven untimed: a full box and a last one", 11, true, 0, {listOf(11, 20), listOf(21, 21)}},
+        {"no racer of the category in the file", 2, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file;
+        if (c.holdsTheCategory)
+            for (const char* bib : {"1", "2", "3", "4", "5"}) file += currentRecord({"Racer", "", "", bib});
+        for (int bib = 11; bib < 11 + c.untimed; ++bib) file += currentRecord({"Other", "", "", std::to_string(bib)});
+        TempDir::writeFile(rcr, file);
+        ui.shown.clear();
+        ui.inputAnswers.clear();
+        ui.buttonAnswers.clear();
+        confirm();
+        category("1");
+        ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});  // the gate of bib 4's DSQ
+        EXPECT_EQ(exporter.UpdateSkelFile(), c.result);
+        Lines lists;
+        for (const std::string& m : ui.messages())
+            if (m.rfind("List of Racers with missing times", 0) == 0) lists.push_back(m);
+        EXPECT_EQ(lists, c.lists);
+        if (!c.holdsTheCategory) {
+            EXPECT_EQ(ui.messages().back(), "No Racers times were updated in Skelvane");
+            for (int n : {1, 2}) EXPECT_EQ(record(n)[15], "      ") << n;
+        } else {
+            EXPECT_EQ(record(1)[15], "065.10");
+        }
+    }
+}
+
+// Run 2 in a file that already holds some of it: a racer the file holds as
+// DNQ keeps it and gets no time; a racer of the file out in run 1 is not
+// listed as lacking a run-2 time. A run goes in as timed, from
+// its times of day (a para racer's stored time holds his factor, the file
+// applies its own), and the answer "NONE" gives a racer without a run-2
+// result no status.
+TEST_F(SiblingUpdateTest, RunTwoKeepsTheFilesDnqAndClosesTheRunOfARacerOutInRunOne) {
+    race.CurRun = 2;
+    RacerRec smith = racer(3);
+    smith.E2Sec = "00060.30 ";  // his 67.00 with his factor of 0.9
+    ASSERT_TRUE(WriteRacerRec(race, 3, smith).ok());
+    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "DNQ", 65.10f}) +
+               currentRecord({"Smith Jo", "", "", "3", "", "", "", "", "", 1, "", "", 70.55f}) +
+               currentRecord({"Di Eck", "", "", "5", "", "", "", "", "", 1, "", "", 65.00f}) +
+               currentRecord({"Not Here", "", "", "9", "", "", "", "", "", 1, "DNF", ""});
+    TempDir::writeFile(rcr, original);
+    confirm();
+    ui.buttonAnswers.push_back(1);  // racers without a run-2 result: no status
+    category("1");
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);  // bib 5 still lacks a run-2 time
+    const SkelFields lee = record(1);
+    EXPECT_EQ(lee[13], "DNQ");
+    EXPECT_EQ(lee[18], "000.00");
+    EXPECT_EQ(lee[16], "000.00");
+    EXPECT_EQ(record(2)[18], "067.00");
+    EXPECT_EQ(TrimStr(postedLive[3].E2Sec), "67.00");
+    EXPECT_EQ(record(4)[16], "000.00");
+    EXPECT_EQ(TrimStr(postedLive[5].Stat2), "");
+    EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\n");
+}
+
 TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
     TempDir dir;
     auto line = [](const std::string& t) { return PutField("", t, 1, 65); };

@@ -331,6 +331,12 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
     EXPECT_EQ(race.DualType, 3);
     EXPECT_EQ(race.CatsCreated, 1);
     EXPECT_EQ(setup.parms.rows[9].text, text(setupText::DualTypeBase + 3));
+    EXPECT_EQ(setup.parms.rows[12].text, "1");  // the number of parallel races
+    // A parallel race is never asked for live results: they stay off.
+    EXPECT_FALSE(race.LiveLinkOn);
+    // A race of the first round has no pairs of racers to count yet.
+    EXPECT_EQ(race.ParRound, 1);
+    EXPECT_EQ(race.PairRacers, 0);
     FileView cfg(race.RaceFilePath);
     EXPECT_EQ(cfg.i16(145), 1);
     EXPECT_EQ(cfg.i16(FileView::at(2, Rec, 0)), 2);
@@ -386,9 +392,9 @@ TEST_F(NewRaceTest, EveryRoadOutOfTheReviewEndsTheNewRace) {
         const char* name;
         Road road;
         bool filesStay;
-    } cases[] = {{"OK", Road::Ok, true},           {"CANCEL", Road::Cancel, false},
-                 {"ESC", Road::Esc, true},         {"LADDER", Road::Ladder, true},
-                 {"EDIT", Road::EditParameters, true}, {"NEXT", Road::NextNewRace, true}};
+    } cases[] = {
+        {"OK", Road::Ok, true},         {"CANCEL", Road::Cancel, false},      {"ESC", Road::Esc, true},
+        {"LADDER", Road::Ladder, true}, {"EDIT", Road::EditParameters, true}, {"NEXT", Road::NextNewRace, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string(c.name) + ".cfg";
