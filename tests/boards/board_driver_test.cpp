@@ -245,19 +245,33 @@ TEST_F(BoardDriverTest, RunningTimeIncrements) {
     }
 }
 
+// One board showing both courses side by side (the RTNM, a TAG board 48
+// characters wide) holds a result of either course; a narrower TAG board
+// shows each course's result at once.
 TEST_F(BoardDriverTest, OneSharedBoardHoldsAResultOfEitherCourse) {
-    first(listedBoard("RTNM "));
-    race.dual = 1;
-    boards.DspDelay = 15.0;
-    result(1, "7", "1:23.45");
-    clock.advanceMs(5'000);
-    result(2, "12", "1:25.00");
-    EXPECT_EQ(links.sent(1).size(), 1u);
-    clock.advanceMs(10'200);
-    result(2, "12", "1:25.00");
-    EXPECT_EQ(links.sent(1).size(), 2u);
+    struct Case {
+        const char* model;
+        int width;
+        bool shared;
+    } cases[] = {{"RTNM ", 48, true}, {"HL970", 48, true}, {"HL980", 48, true}, {"HL980", 24, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.width));
+        BoardDriver board{boards, race, links, clock, boxes, hooks};
+        first(listedBoard(c.model, c.width));
+        race.dual = 1;
+        boards.DspDelay = 15.0;
+        links.ops.clear();
+        board.SendDisplayBoards(1, "7", "1:23.45", "", 1, "", "", "COM1", -1);
+        clock.advanceMs(5'000);
+        board.SendDisplayBoards(2, "12", "1:25.00", "", 1, "", "", "COM1", -1);
+        EXPECT_EQ(links.sent(1).size(), c.shared ? 1u : 2u);
+        clock.advanceMs(10'200);
+        board.SendDisplayBoards(2, "12", "1:25.00", "", 1, "", "", "COM1", -1);
+        EXPECT_EQ(links.sent(1).size(), 2u);
+    }
 
     // Two boards of their own: the Red result goes out at once.
+    first(listedBoard("RTNM "));
     BoardDriver own{boards, race, links, clock, boxes, hooks};
     race.dual = 2;
     links.ops.clear();

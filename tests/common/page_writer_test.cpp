@@ -111,6 +111,9 @@ TEST_F(PageWriterTest, SixtyLinesFillTheFirstPageAtFiftySevenAndTheNextAtSixtyTh
     EXPECT_EQ(count, 69);
     EXPECT_EQ(writer.ReportPageLen, 63);
     EXPECT_EQ(questions, 1);  // asked once, when the file is opened
+
+    // The next report through the same writer counts its first page at 57 again.
+    EXPECT_EQ(writeReport(h, 60, 0, dir.file("next.RPT")), written);
 }
 
 TEST_F(PageWriterTest, EveryPageHoldsItsCountedLinesWhateverTheBody) {

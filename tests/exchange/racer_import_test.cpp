@@ -150,11 +150,19 @@ TEST_F(ImportTest, StandardHeadingFileWithPadAndTeamAsClubOutsideNatCategories) 
     EXPECT_EQ(identity(racer(107)), fields("Smith  Jo", "", "USA", "USA", "1991", "U18"));
     EXPECT_EQ(racer(105).S1Tod, 36000.5);
 
-    // The same file into a NAT category keeps the club.
+    // The same file into a NAT or a REC category keeps the club.
     std::string nat = "Pos,Bib,Card,Cat,Name,Birth,Team,Club\r\n" +
                       csv({"1", "5", "1", "U16", "Lee Ann", "1990", "CAN", "SKI"}) + "\r\n";
+    for (const char* codex : {"NAT", "REC21.1234"}) {
+        SCOPED_TRACE(codex);
+        race.cat(1).CatCodex = codex;
+        ASSERT_EQ(load(file("nat.txt", nat), 1, 3), 3);
+        EXPECT_EQ(identity(racer(5)), fields("Lee Ann", "1", "CAN", "SKI", "1990", "U16"));
+    }
+    // Any other codex takes the team.
+    race.cat(1).CatCodex = "ZEL21.1234";
     ASSERT_EQ(load(file("nat.txt", nat), 1, 3), 3);
-    EXPECT_EQ(identity(racer(5)), fields("Lee Ann", "1", "CAN", "SKI", "1990", "U16"));
+    EXPECT_EQ(identity(racer(5)), fields("Lee Ann", "1", "CAN", "CAN", "1990", "U16"));
 }
 
 TEST_F(ImportTest, AMissingOrGarbledBibStopsTheLoadWhateverThePad) {

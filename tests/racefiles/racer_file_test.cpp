@@ -12,6 +12,7 @@
 
 #include "file_bytes.h"
 #include "race_folder_test.h"
+#include "racefiles/held_files.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file_by_path.h"
@@ -207,6 +208,13 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
         auto r = ReadRacerRec(race, 1);
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r->Factor, c.read) << "'" << c.stored << "'";
+        {
+            // Read during a timing pass, where the racer kept is decoded in place.
+            RaceFilesPass pass(race);
+            auto kept = ReadRacerRec(race, 1);
+            ASSERT_TRUE(kept.ok());
+            EXPECT_EQ(kept->Factor, c.read) << "'" << c.stored << "' in a pass";
+        }
         // Written by us: normalised before it reaches the file.
         RacerRec w;
         w.Factor = c.stored;

@@ -95,8 +95,8 @@ TEST(Run2ListRules, RoundRobinsKeepTheBibOrder) {
 
 // What the timing screen is told of a run-2 list built: a parallel race, and
 // always the Red course, shows the course headers; the only course of an
-// individual race writes its category header, and only while the timing
-// screen runs.
+// individual race writes its category header (the category built, in run 2),
+// and only while the timing screen runs.
 TEST(Run2ListRules, TheHeadersEachCourseAndRaceShow) {
     struct Case {
         const char* what;
@@ -105,8 +105,10 @@ TEST(Run2ListRules, TheHeadersEachCourseAndRaceShow) {
         bool screenActive;
         std::size_t courseHeaders;
         std::vector<std::string> categoryHeaders;
+        int category = 1;
     } cases[] = {
         {"individual race, screen running", 0, Course::Blue, true, 0, {"Category 1 Run 2"}},
+        {"individual race, category 3", 0, Course::Blue, true, 0, {"Category 3 Run 2"}, 3},
         {"individual race, screen not running", 0, Course::Blue, false, 0, {}},
         {"parallel race, Blue course", 1, Course::Blue, true, 1, {}},
         {"parallel race, Red course", 1, Course::Red, true, 1, {}},
@@ -114,11 +116,12 @@ TEST(Run2ListRules, TheHeadersEachCourseAndRaceShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Run2Race race({"1-2"}, c.dualType);
-        race.racer(1, 1, "00062.00");
-        race.racer(2, 2, "00061.00");
+        Run2Race race({"1-2", "3-4", "5-6"}, c.dualType);
+        const int first = 2 * c.category - 1;
+        race.racer(first, 1, "00062.00", "", c.category);
+        race.racer(first + 1, 2, "00061.00", "", c.category);
         race.view.screenActive = c.screenActive;
-        race.build(1, 2, 0, c.course);
+        race.build(c.category, 2, 0, c.course);
         EXPECT_EQ(race.view.courseHeaders.size(), c.courseHeaders);
         for (const auto& h : race.view.courseHeaders) EXPECT_EQ(h, std::make_pair(std::string("1"), std::string("1")));
         EXPECT_EQ(race.view.headers, c.categoryHeaders);

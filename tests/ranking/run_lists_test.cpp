@@ -219,5 +219,19 @@ TEST(BuildRunList, TopRankedTextsAndTheScreenAndLiveSteps) {
     EXPECT_EQ(race.view.standings, (std::vector<std::pair<int, int>>{{1, 0}}));
 }
 
+// The only course's category header names the category built and the run,
+// whichever category the course showed before.
+TEST(BuildRunList, TheCategoryHeaderNamesTheCategoryBuilt) {
+    for (const int c : {1, 3}) {
+        SCOPED_TRACE(c);
+        RaceFolder race({"1,2", "3,4", "5,6"});
+        race.write({2 * c - 1, 1, "", c});
+        race.write({2 * c, 2, "", c});
+        race.view.linkOpen = race.view.screenActive = true;
+        race.ranking->BuildRunList(Course::Blue, c);
+        EXPECT_EQ(race.view.headers, std::vector<std::string>{"Category " + std::to_string(c) + " Run 1"});
+    }
+}
+
 }  // namespace
 }  // namespace vexal

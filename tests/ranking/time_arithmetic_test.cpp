@@ -170,6 +170,15 @@ TEST(TotalTime, RunAndTotalTextsOfTheFinishRows) {
         {"TOT", "DSQ", "1:05.00", "Y", "DSQ"},
         {"TOT", "1:02.34", "DNF", "S", "DNF"},
         {"TOT", "DSQ", "1:05.00", "T", "DNF"},
+        // A single-trigger total counts every D status of either run as half
+        // an hour, DSQ and DNS as DNF; the other triggers show the status.
+        {"TOT", "1:02.34", "DSQ", "S", "DNF"},
+        {"TOT", "1:02.34", "DNS", "T", "DNF"},
+        {"TOT", "DNS", "1:05.00", "S", "DNF"},
+        {"TOT", "DNF", "1:05.00", "T", "DNF"},
+        {"RN2", "1:02.34", "DSQ", "T", "DNF"},
+        {"TOT", "1:02.34", "DNS", "Y", "DNS"},
+        {"TOT", "1:02.34", "DSQ", "Y", "DSQ"},
         {"TOT", "1:02.34", "NPS", "Y", "1:02.34"},
         {"RN1", "14:59.99", "", "S", "14:59.990"},
         {"RN1", "30:00.00", "", "S", "DNF"},

@@ -215,5 +215,33 @@ TEST(StackAssign, ARacerInAnEarlierSectionTakesTheLineNotTheRacerAheadOfHim) {
     EXPECT_EQ(race.onCourse(), (std::vector<int>{1}));
 }
 
+// With the finish disarmed a finish pulse finishes nobody: it goes on the
+// stack, and F6 gives it to the racer it belongs to. The finish stays
+// disarmed afterwards.
+TEST(StackAssign, ALineStackedWhileTheFinishIsDisarmedFinishesTheRacerItIsGiven) {
+    test::TimingRace race({.racers = 4});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 1, 40));  // racer 1 finishes: the finish is armed
+    ASSERT_NE(race.loop.courses[0].FinishArmed, 0);
+    race.command("A");
+    ASSERT_EQ(race.loop.courses[0].FinishArmed, 0);
+    race.pulse("C1", tod(10, 2, 15, 25));
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(TrimStr(race.racer(2).E1Sec), "");
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{2}));
+
+    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    race.rig.bibAnswers = {2};
+    race.command("F6");
+    race.tick();
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00045.25");
+    EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.loop.courses[0].FinishArmed, 0);
+}
+
 }  // namespace
 }  // namespace vexal
