@@ -117,6 +117,31 @@ TEST(BuildNextRound, WithoutTheRaceForThirdPlaceTheFinalIsTheTwoWinners) {
     EXPECT_EQ(storedLists(f, 1), (Lists{"4", "3", 1, 1}));
 }
 
+// The race for third place takes the loser of each semi-final, whichever
+// course won it; the loser with the higher start position goes on Blue.
+TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
+    struct Case {
+        const char* what;
+        const char* times[4];  // bibs 4, 1 (heat 1) and 3, 2 (heat 2)
+        Lists expected;
+    } cases[] = {
+        {"Red wins heat 1, Blue heat 2", {"41.00", "40.00", "40.00", "41.00"}, {"4,3", "2,1", 2, 2}},
+        {"Blue wins heat 1, Red heat 2", {"40.00", "41.00", "41.00", "40.00"}, {"3,4", "1,2", 2, 2}},
+        {"Red wins both", {"41.00", "40.00", "41.00", "40.00"}, {"4,2", "3,1", 2, 2}},
+        {"Blue wins both", {"40.00", "41.00", "40.00", "41.00"}, {"2,4", "1,3", 2, 2}},
+    };
+    for (const Case& c : cases) {
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Girls", 4}});
+        ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        const int bibs[] = {4, 1, 3, 2};
+        for (int i = 0; i < 4; ++i) f.setResult(bibs[i], c.times[i]);
+        f.buttons({1});
+        nextRound(f);
+        EXPECT_EQ(storedLists(f, 1), c.expected) << c.what;
+    }
+}
+
 TEST(BuildNextRound, EachRaceKeepsItsOwnSizeSoSmallerRacesJoinLater) {
     ParallelFixture f(2);
     setUpBrackets(f, {{"A", 16}, {"B", 8, 100}, {"C", 4, 200}});
