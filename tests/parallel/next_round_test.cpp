@@ -134,11 +134,25 @@ TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
         ParallelFixture f(2);
         setUpBrackets(f, {{"Girls", 4}});
         ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        // The Red category's own run-2 order settings, none on Blue.
+        {
+            RaceSettings red = f.stored(2);
+            red.Run2Invert = red.Run2ByFinish = red.Run2IncludeDnx = 1;
+            red.Run2Reverse = 0;
+            ASSERT_TRUE(SaveRaceHdr(red, Course::Blue).ok());
+        }
         const int bibs[] = {4, 1, 3, 2};
         for (int i = 0; i < 4; ++i) f.setResult(bibs[i], c.times[i]);
         f.buttons({1});
         nextRound(f);
         EXPECT_EQ(storedLists(f, 1), c.expected) << c.what;
+        // Each category keeps its own run-2 order settings into the new round.
+        for (auto [cat, invert, byFinish, dnx] : {std::tuple{1, 0, 0, 0}, std::tuple{2, 1, 1, 1}}) {
+            const RaceSettings s = f.stored(cat);
+            EXPECT_EQ(std::tuple(s.Run2Invert, s.Run2Reverse, s.Run2ByFinish, s.Run2IncludeDnx),
+                      std::tuple(invert, 0, byFinish, dnx))
+                << c.what << " category " << cat;
+        }
     }
 }
 
