@@ -27,6 +27,8 @@ void nextRound(ParallelFixture& f) {
     EXPECT_EQ(f.stored().CurRun, 0);
     // Both courses start the new round from its first heat.
     EXPECT_EQ(f.race.NextStartPos, (std::array<std::int16_t, 2>{0, 0}));
+    // ... with no category loaded on either course.
+    EXPECT_EQ(f.race.CurCat, (std::array<std::int16_t, 2>{0, 0}));
     f.race.CurRun = 2;
     f.race.NextStartPos = {4, 4};
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
