@@ -27,6 +27,8 @@ void nextRound(ParallelFixture& f) {
     EXPECT_EQ(f.stored().CurRun, 0);
     // Both courses start the new round from its first heat.
     EXPECT_EQ(f.race.NextStartPos, (std::array<std::int16_t, 2>{0, 0}));
+    // ... with no category loaded on either course.
+    EXPECT_EQ(f.race.CurCat, (std::array<std::int16_t, 2>{0, 0}));
     f.race.CurRun = 2;
     f.race.NextStartPos = {4, 4};
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
@@ -115,6 +117,45 @@ TEST(BuildNextRound, WithoutTheRaceForThirdPlaceTheFinalIsTheTwoWinners) {
     f.buttons({0});
     nextRound(f);
     EXPECT_EQ(storedLists(f, 1), (Lists{"4", "3", 1, 1}));
+}
+
+// The race for third place takes the loser of each semi-final, whichever
+// course won it; the loser with the higher start position goes on Blue.
+TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
+    struct Case {
+        const char* what;
+        const char* times[4];  // bibs 4, 1 (heat 1) and 3, 2 (heat 2)
+        Lists expected;
+    } cases[] = {
+        {"Red wins heat 1, Blue heat 2", {"41.00", "40.00", "40.00", "41.00"}, {"4,3", "2,1", 2, 2}},
+        {"Blue wins heat 1, Red heat 2", {"40.00", "41.00", "41.00", "40.00"}, {"3,4", "1,2", 2, 2}},
+        {"Red wins both", {"41.00", "40.00", "41.00", "40.00"}, {"4,2", "3,1", 2, 2}},
+        {"Blue wins both", {"40.00", "41.00", "40.00", "41.00"}, {"2,4", "1,3", 2, 2}},
+    };
+    for (const Case& c : cases) {
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Girls", 4}});
+        ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        // The Red category's own run-2 order settings, none on Blue.
+        {
+            RaceSettings red = f.stored(2);
+            red.Run2Invert = red.Run2ByFinish = red.Run2IncludeDnx = 1;
+            red.Run2Reverse = 0;
+            ASSERT_TRUE(SaveRaceHdr(red, Course::Blue).ok());
+        }
+        const int bibs[] = {4, 1, 3, 2};
+        for (int i = 0; i < 4; ++i) f.setResult(bibs[i], c.times[i]);
+        f.buttons({1});
+        nextRound(f);
+        EXPECT_EQ(storedLists(f, 1), c.expected) << c.what;
+        // Each category keeps its own run-2 order settings into the new round.
+        for (auto [cat, invert, byFinish, dnx] : {std::tuple{1, 0, 0, 0}, std::tuple{2, 1, 1, 1}}) {
+            const RaceSettings s = f.stored(cat);
+            EXPECT_EQ(std::tuple(s.Run2Invert, s.Run2Reverse, s.Run2ByFinish, s.Run2IncludeDnx),
+                      std::tuple(invert, 0, byFinish, dnx))
+                << c.what << " category " << cat;
+        }
+    }
 }
 
 TEST(BuildNextRound, EachRaceKeepsItsOwnSizeSoSmallerRacesJoinLater) {

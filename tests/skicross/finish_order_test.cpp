@@ -193,6 +193,31 @@ TEST_F(FinishOrder32, DnsKeysFollowTheRoundOfTheirHeat) {
     EXPECT_EQ(placeOf(outOfSmallFinal), "8");
 }
 
+// A racer DNS in round 1 who still went on (his heat had too few starters)
+// stands in his round-2 heat as DNS with rank "??": that row takes no place,
+// he is placed once, behind every fourth place of round 1, and every other
+// racer keeps his one place.
+TEST_F(FinishOrder32, ARacerCarriedOnAsDnsIsPlacedOnceFromTheRoundHeWentOutIn) {
+    build();
+    // Rank 6, bib 16: second in heat 2, on to heat 9 (its fourth slot).
+    ASSERT_EQ(TrimStr(slot(9, 4).Bib), "16");
+    change(2, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
+    change(9, 4, [](LadderRecord& r) {
+        r.Rank = "??";
+        r.Stat = "DNS";
+    });
+    FinishOrderTable t;
+    BuildFinishOrder(ladder, t);
+    std::map<std::string, int> listed;
+    for (int i = 1; i <= t.lastRow(); ++i)
+        if (!TrimStr(t.at(6, i)).empty()) ++listed[TrimStr(t.at(2, i))];
+    EXPECT_EQ(listed.size(), 32u);
+    for (int bib = 11; bib <= 42; ++bib) EXPECT_EQ(listed[std::to_string(bib)], 1) << bib;
+    EXPECT_EQ(TrimStr(slot(2, 2).FinalPlace), "32");
+    EXPECT_EQ(placeOf("42"), "31");  // fourth in heat 8: the last fourth place
+    EXPECT_EQ(placeOf("15"), "9");   // third in heat 9 keeps his place
+}
+
 // The position written back into a racer's latest slot: a place beyond 4 is
 // taken 4 down (5 becomes 1, 4 stays), and a position "0" takes the last two
 // characters of the overall place the slot held.
