@@ -382,13 +382,13 @@ TEST(TimingScreenShows, OnTwoCoursesTheFinishCheckNoticeHidesNoneOfEitherCourses
             pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
             QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
             QApplication::sendEvent(screen, &altUp);
-            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop.courses[k].IgnorePulses == 0; }))
+            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop().courses[k].IgnorePulses == 0; }))
                 << "course " << k;
         }
         for (int k = 0; k < 2; ++k) {
             if (k == 1) pressKey(screen, Qt::Key_Right);
             pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
-            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop.courses[k].FinishArmed != 0; }))
+            ASSERT_TRUE(waitUntil([&] { return t.program->timing.core.loop().courses[k].FinishArmed != 0; }))
                 << "course " << k << " armed";
         }
         auto timy = [](int number, const std::string& channel, const std::string& time) {
