@@ -227,6 +227,15 @@ struct NewRaceWalk {
                                text(setupText::SxTimeButton));
     }
 
+    // Every category header is saved: the race holds its categories, none is
+    // the current one, and the set-up leaves browsing them.
+    void categoriesCreated() {
+        s.CatsCreated = 1;
+        s.CurCat = {0, 0};
+        setup.saveHeader();
+        setup.flags.CatBrowse = false;
+    }
+
     // A ski cross ladder race: one category of bibs 1 to 100, nothing else asked.
     void makeLadderRace() {
         setup.flags.NewRaceOpen = true;
@@ -253,10 +262,7 @@ struct NewRaceWalk {
         s.Run2Invert = 0;
         s.Run2IncludeDnx = 0;
         setup.saveHeader();
-        s.CatsCreated = 1;
-        s.CurCat = {0, 0};
-        setup.saveHeader();
-        setup.flags.CatBrowse = false;
+        categoriesCreated();
         s.cat(1).CatBibList = ",1-100,";
         s.cat(1).CatBibPad = 0;
         s.cat(1).CatRacers = 0;
@@ -389,10 +395,7 @@ struct NewRaceWalk {
             s.Run2IncludeDnx = 0;
             setup.saveHeader();
         }
-        s.CatsCreated = 1;
-        s.CurCat = {0, 0};
-        setup.saveHeader();
-        setup.flags.CatBrowse = false;
+        categoriesCreated();
         for (int c = 1; c <= s.NumCats; ++c) setup.SetCategory(c, "");
         return true;
     }

@@ -35,6 +35,24 @@ BoardCfg storedBoard(const std::string& racePath, int board = 1) {
     return board == 1 ? s.DspBoard : s.MtxBoard;
 }
 
+// Timing starts with the boards on, a racer starts, and his running time
+// comes out on the board's cable.
+void startsARacerAndShowsHisRunningTime(TimingProgram& t) {
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    EXPECT_EQ(t.app().boards.BoardsOn, 1) << t.op.report();
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+    // The racer's running time on the board's cable.
+    std::string sent;
+    ASSERT_TRUE(waitUntil([&] {
+        sent += t.board->read(100);
+        return sent.find(':') != std::string::npos;
+    })) << sent;
+}
+
 TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     struct Case {
@@ -181,19 +199,7 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
         ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
         t.program->timerWindows.devicePanel()->cmdFunc(4)->click();
         ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive; }));
-        ASSERT_NO_FATAL_FAILURE(t.startTiming());
-        EXPECT_EQ(t.app().boards.BoardsOn, 1) << t.op.report();
-        ASSERT_NO_FATAL_FAILURE(t.takePulses());
-        ASSERT_NO_FATAL_FAILURE(t.armFinish());
-        ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
-        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
-        ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
-        // The racer's running time on the board's cable.
-        std::string sent;
-        ASSERT_TRUE(waitUntil([&] {
-            sent += t.board->read(100);
-            return sent.find(':') != std::string::npos;
-        })) << sent;
+        ASSERT_NO_FATAL_FAILURE(startsARacerAndShowsHisRunningTime(t));
     }
 }
 
@@ -258,19 +264,7 @@ TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrS
         EXPECT_EQ(TrimStr(stored.Link), c.port ? "RS232" : "") << "the open keeps the board's link with the race";
         if (!c.port) continue;
 
-        ASSERT_NO_FATAL_FAILURE(t.startTiming());
-        EXPECT_EQ(t.app().boards.BoardsOn, 1) << t.op.report();
-        ASSERT_NO_FATAL_FAILURE(t.takePulses());
-        ASSERT_NO_FATAL_FAILURE(t.armFinish());
-        ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
-        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
-        ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
-        // The racer's running time on the board's cable.
-        std::string sent;
-        ASSERT_TRUE(waitUntil([&] {
-            sent += t.board->read(100);
-            return sent.find(':') != std::string::npos;
-        })) << sent;
+        ASSERT_NO_FATAL_FAILURE(startsARacerAndShowsHisRunningTime(t));
     }
 }
 
