@@ -327,6 +327,10 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
         for (const auto& o : offered) found = found || TrimStr(StripHotKeys(o)) == d;
         EXPECT_TRUE(found) << d;
     }
+    // The discipline, the start method and the kind of dual race are each
+    // offered with no entry chosen: the operator picks every one himself.
+    ASSERT_EQ(lists.size(), 3u);
+    for (const auto& list : lists) EXPECT_LE(list.defaultButton, 0) << list.text;
     EXPECT_EQ(race.TwoCourseRace, 1);
     EXPECT_EQ(race.DualType, 3);
     EXPECT_EQ(race.CatsCreated, 1);
