@@ -68,6 +68,7 @@ protected:
     std::string chosenFile;  // what the file dialog answers ("" = cancelled)
     bool dialogGivesEmptyName = false;  // "" is an empty name, not a cancel
     std::vector<std::string> dialogTitles;
+    std::vector<std::string> dialogFilters;
     std::vector<std::string> dialogFolders;  // the folder each file dialog opened at
     ScriptedProgress progress;
     std::vector<int> rosterSent;    // the categories whose roster went to the live results
@@ -124,9 +125,10 @@ protected:
     }
 
 private:
-    std::optional<std::string> openFile(const std::string& title, const std::string&,
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                         const std::string& folder) override {
         dialogTitles.push_back(title);
+        dialogFilters.push_back(filter);
         dialogFolders.push_back(folder);
         if (chosenFile.empty() && !dialogGivesEmptyName) return std::nullopt;
         return chosenFile;

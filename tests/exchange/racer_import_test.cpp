@@ -224,6 +224,30 @@ TEST_F(ImportTest, RefusedFilesLoadNothing) {
     EXPECT_EQ(identity(racer(7)), identity(timed(7)));
 }
 
+// The file dialog of each kind of racer file: its title and the files it
+// lists first (the operator's Cancel or empty name loads nothing).
+TEST_F(ImportTest, EachKindOfFileIsAskedForWithItsOwnTitleAndFilter) {
+    struct Case {
+        int format;
+        const char* title;
+        const char* filter;
+    } cases[] = {
+        {1, "Indicate Skelvane File to Read", "Skelvane Race File (*.Rcr,*.csv)|*.rcr;*.csv"},
+        {2, "Indicate FLAT File to Read", "Racer Flat File (*.txt)|*.txt|Any Flat File (*.*)|*.*"},
+        {3, "Indicate CSV File to Read", "Racer CSV File (*.csv)|*.csv|Racer Text CSV File (*.txt)|*.TXT"},
+        {4, "Indicate Skelvane File to Read", "Names File (*.*)|*.*"},
+    };
+    dialogGivesEmptyName = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        dialogTitles.clear();
+        dialogFilters.clear();
+        ASSERT_EQ(load("", 1, c.format), c.format);
+        EXPECT_EQ(dialogTitles, (Lines{c.title}));
+        EXPECT_EQ(dialogFilters, (Lines{c.filter}));
+    }
+}
+
 TEST_F(ImportTest, ParaCategoryWithARacerWithoutClassLosesEveryFactor) {
     race.ParaEvent = "1";
     ASSERT_TRUE(WriteRacerRec(race, 2,
