@@ -196,6 +196,22 @@ TEST_F(ImportTest, SiblingRaceFileOfTheCurrentVersion) {
     EXPECT_EQ(dialogTitles, (Lines{"Indicate Skelvane File to Read"}));
 }
 
+// In a para category the current version's class and its factor (a single
+// at offset 199) are taken, the factor with two integer digits and seven
+// decimals.
+TEST_F(ImportTest, SiblingRaceFileOfTheCurrentVersionGivesAParaCategoryItsClassesAndFactors) {
+    race.ParaEvent = "1";
+    std::string bytes = currentRecord({"Lee Ann", "12345", "SKI", "7", "U16", "85", "1985", "CAN", "LW4", 0.8f}) +
+                        currentRecord({"Mia Gruber", "7", "ABC", "9", "U18", "", "1990", "NZL", "LW2", 0.875f});
+    ui.buttonAnswers = {1};  // a para category
+    ASSERT_EQ(load(file("Para.Rcr", bytes), 1, 1), 6);
+    EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));
+    EXPECT_EQ(racer(7).ParaClass, PutField("", "LW4", 1, 10));
+    EXPECT_EQ(racer(7).Factor, "00.8000000");
+    EXPECT_EQ(racer(9).ParaClass, PutField("", "LW2", 1, 10));
+    EXPECT_EQ(racer(9).Factor, "00.8750000");
+}
+
 TEST_F(ImportTest, SiblingRaceFilesOfVersion67AndOlder) {
     std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"});
     ASSERT_EQ(load(file("old.RCR", v67), 1, 1), 5);
