@@ -316,17 +316,21 @@ struct RunFacts {
     bool started = false, finished = false, statusCounted = false, entryCounted = false;
 };
 
-RunFacts runFactsOf(const RacerRec& racer, int run) {
+// From the racer's trimmed run-1 status and his total in seconds (0: none).
+RunFacts runFactsOf(std::string_view status, double totalValue, int run) {
     RunFacts f;
-    const std::string status = TrimStr(racer.Stat1);
-    const std::string total = TrimStr(racer.Total);
-    f.hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
-    f.totalSecs = f.hasTotal ? TimeToSecs(total) : 0.0;
-    f.started = (status.empty() && f.hasTotal) || (!status.empty() && upperAscii(status) != "DNS");
+    f.hasTotal = totalValue != 0.0;
+    f.totalSecs = f.hasTotal ? totalValue : 0.0;
+    f.started = (status.empty() && f.hasTotal) || (!status.empty() && upperAscii(std::string(status)) != "DNS");
     f.finished = status.empty() && f.hasTotal;
     f.statusCounted = isStatus(status);
     f.entryCounted = status.empty() || (run == 1 && status != "HND");
     return f;
+}
+
+RunFacts runFactsOf(const RacerRec& racer, int run) {
+    const std::string total = TrimStr(racer.Total);
+    return runFactsOf(TrimView(racer.Stat1), total.empty() ? 0.0 : TimeToSecs(total), run);
 }
 
 }  // namespace
@@ -802,12 +806,13 @@ void Ranking::workOut(BuildRacer& r) {
             r.lineCut = RunLineCut::of(line);
         }
 
-        r.hasTotal = totalValue != 0.0;
-        r.totalSecs = r.hasTotal ? totalValue : 0.0;
-        r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && !equalsUpper(status1, "DNS"));
-        r.finished = status1.empty() && r.hasTotal;
-        r.statusCounted = out1;
-        r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
+        const RunFacts facts = runFactsOf(status1, totalValue, s_.CurRun);
+        r.hasTotal = facts.hasTotal;
+        r.totalSecs = facts.totalSecs;
+        r.started = facts.started;
+        r.finished = facts.finished;
+        r.statusCounted = facts.statusCounted;
+        r.entryCounted = facts.entryCounted;
         r.lineContext = context;
     }
     r.start2 = static_cast<int>(fieldNumber(TrimView(racer.Start2)));
