@@ -179,29 +179,51 @@ TEST(BuildNextRound, EachRaceKeepsItsOwnSizeSoSmallerRacesJoinLater) {
     for (int c : {1, 3, 5}) EXPECT_EQ(storedLists(f, c).blueCount, 1) << c;
 }
 
+// A ghost is a bye, in the final's semi-final and in the race for third
+// place its loss leads to: the real racer there races nobody.
 TEST(BuildNextRound, AGhostIsAByeAndTheRacersAfterItStay) {
-    ParallelFixture f(2);
-    f.race.NumCats = 2;
-    f.race.Cats.resize(3);
-    f.race.cat(1).CatBibList = "5,7";
-    f.race.cat(2).CatBibList = "0,6";
-    f.race.cat(1).CatRacers = f.race.cat(2).CatRacers = 2;
-    f.race.ParRound = f.race.MaxParRound = f.race.PairRacers = 4;
-    f.race.CurRun = 2;
-    for (int c = 1; c <= 2; ++c) {
-        f.race.CurCat[0] = static_cast<std::int16_t>(c);
+    struct Case {
+        const char* what;
+        int raceForThird;  // the answer to "RACE LOSERS ..."
+        Lists expected;
+    } cases[] = {
+        {"no race for third place", 0, {"6", "5", 1, 1}},
+        // The losers: the ghost of heat 1 and bib 7 of heat 2; bib 7 has the
+        // higher start position and goes on Blue.
+        {"race for third place", 1, {"7,6", "0,5", 2, 2}},
+    };
+    for (const Case& c : cases) {
+        ParallelFixture f(2);
+        f.race.NumCats = 2;
+        f.race.Cats.resize(3);
+        f.race.cat(1).CatBibList = "5,7";
+        f.race.cat(2).CatBibList = "0,6";
+        f.race.cat(1).CatRacers = f.race.cat(2).CatRacers = 2;
+        f.race.ParRound = f.race.MaxParRound = f.race.PairRacers = 4;
+        f.race.CurRun = 2;
+        for (int cat = 1; cat <= 2; ++cat) {
+            f.race.CurCat[0] = static_cast<std::int16_t>(cat);
+            ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        }
+        f.race.CurCat = {0, 0};
         ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        ASSERT_TRUE(writeRaceList(raceListPath(f.race.RaceFilePath), {{1, "Byes", 1, 2}}).ok());
+        f.setResult(5, "");  // the bye: no time needed
+        f.setResult(7, "51.00");
+        f.setResult(6, "50.00");
+        {
+            RacerRec r7 = f.racer(7);
+            r7.Start1 = "  2";
+            ASSERT_TRUE(WriteRacerRec(f.race, 7, r7).ok());
+        }
+        f.buttons({c.raceForThird});
+        nextRound(f);
+        EXPECT_EQ(f.shownWith("TIED"), 0) << c.what;
+        EXPECT_EQ(storedLists(f, 1), c.expected) << c.what;
+        // Every real racer who goes on starts the new round with no result.
+        EXPECT_EQ(TrimStr(f.racer(6).Total), "") << c.what;
+        EXPECT_EQ(TrimStr(f.racer(7).Total), c.raceForThird ? "" : "51.00") << c.what;
     }
-    f.race.CurCat = {0, 0};
-    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
-    ASSERT_TRUE(writeRaceList(raceListPath(f.race.RaceFilePath), {{1, "Byes", 1, 2}}).ok());
-    f.setResult(5, "");  // the bye: no time needed
-    f.setResult(7, "51.00");
-    f.setResult(6, "50.00");
-    f.buttons({0});
-    nextRound(f);
-    EXPECT_EQ(f.shownWith("TIED"), 0);
-    EXPECT_EQ(storedLists(f, 1), (Lists{"6", "5", 1, 1}));
 }
 
 }  // namespace

@@ -218,6 +218,26 @@ TEST_F(FinishOrder32, ARacerCarriedOnAsDnsIsPlacedOnceFromTheRoundHeWentOutIn) {
     EXPECT_EQ(placeOf("15"), "9");   // third in heat 9 keeps his place
 }
 
+// A slot of round 2 left empty (no rank, no bib) is no racer: neither it nor
+// the carried racer's "??" slot takes a place; the carried racer's place
+// stays in the slot of the round he went out in.
+TEST_F(FinishOrder32, AnEmptySlotIsNeverTakenForACarriedRacersSlot) {
+    build();
+    ASSERT_EQ(TrimStr(slot(9, 4).Bib), "16");
+    change(2, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
+    change(9, 4, [](LadderRecord& r) {
+        r.Rank = "??";
+        r.Stat = "DNS";
+    });
+    change(12, 4, [](LadderRecord& r) { r.Rank = r.Bib = ""; });
+    FinishOrderTable t;
+    BuildFinishOrder(ladder, t);
+    EXPECT_NE(TrimStr(slot(2, 2).FinalPlace), "");
+    EXPECT_EQ(TrimStr(slot(9, 4).FinalPlace), "");
+    EXPECT_EQ(TrimStr(slot(9, 4).Rank), "??");
+    EXPECT_EQ(TrimStr(slot(12, 4).FinalPlace), "");
+}
+
 // The position written back into a racer's latest slot: a place beyond 4 is
 // taken 4 down (5 becomes 1, 4 stays), and a position "0" takes the last two
 // characters of the overall place the slot held.
