@@ -60,6 +60,17 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
                        {9, "", "", ""},  // no time: after every timed racer, out of the eight
                        {10, "1:05.00", "00030.00", ""}});
     const RacerRec nine = f.racer(9);
+    // The qualification's own run-2 orders, each category its own: the
+    // heats of the round robin have none.
+    for (auto [cat, invert, reverse, byFinish, dnx] : {std::tuple{1, 1, 0, 1, 0}, std::tuple{2, 0, 1, 0, 1}}) {
+        RaceSettings s = f.stored(cat);
+        s.Run2Invert = static_cast<std::int16_t>(invert);
+        s.Run2Reverse = static_cast<std::int16_t>(reverse);
+        s.Run2ByFinish = static_cast<std::int16_t>(byFinish);
+        s.Run2IncludeDnx = static_cast<std::int16_t>(dnx);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    f.race.Run2Invert = f.race.Run2Reverse = f.race.Run2ByFinish = f.race.Run2IncludeDnx = 1;
     // Confirm; the standard layout; 8 racers; no set penalty.
     f.buttons({2, 1, 0});
     f.typed({"8"});
@@ -75,6 +86,8 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     EXPECT_EQ(red.cat(2).CatRacers, 4);
     EXPECT_EQ(blue.cat(1).CatPenaltyRuns, 1);
     EXPECT_EQ(blue.PairRacers, 8);
+    for (const RaceSettings& s : {blue, red})
+        EXPECT_EQ(std::tuple(s.Run2Invert, s.Run2Reverse, s.Run2ByFinish, s.Run2IncludeDnx), std::tuple(0, 0, 0, 0));
     const RaceSettings hdr = f.stored();
     EXPECT_EQ(hdr.ParRound, 8);
     EXPECT_EQ(hdr.MaxParRound, 8);
@@ -464,8 +477,22 @@ TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
     }
 }
 
+// The timer set-up may be refused, or accepted and the round robin then
+// cancelled at its layout question: either way the race stays a
+// qualification race, in memory and on disk.
 TEST(StartRoundRobin, SeparateStartsAreChangedToACommonStartFirst) {
-    for (bool accepted : {false, true}) {
+    const struct {
+        bool accepted;
+        std::vector<int> buttons;  // confirm, then the layout question
+        bool started;
+    } cases[] = {
+        {false, {2}, false},
+        {true, {2, 1, 0}, true},
+        {true, {2, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.accepted ? "accepted" : "refused") + (c.started ? ", started" : ""));
+        const bool accepted = c.accepted;
         ParallelFixture f(3);
         qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
         f.race.StartTrigger = "Y";
@@ -482,18 +509,18 @@ TEST(StartRoundRobin, SeparateStartsAreChangedToACommonStartFirst) {
             f.race.ChannelCodes[kChanStart] = "   ";
             return accepted;
         };
-        f.buttons({2, 1, 0});
-        f.typed({"4"});
-        EXPECT_EQ(f.par.StartRoundRobin(), accepted);
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+        if (c.started) f.typed({"4"});
+        EXPECT_EQ(f.par.StartRoundRobin(), c.started);
         EXPECT_EQ(asked, 1);
         if (!accepted) {
             EXPECT_EQ(f.race.ChannelCodes[kChanStart], "S1 ");
             EXPECT_EQ(f.race.ChannelCodes[kChanStart2], "S2 ");
-            EXPECT_EQ(f.stored().ParRound, 1);
         } else {
             EXPECT_EQ(f.stored().StartTrigger, "S");
-            EXPECT_EQ(f.stored().ParRound, 4);
         }
+        EXPECT_EQ(f.race.ParRound, c.started ? 4 : 1);
+        EXPECT_EQ(f.stored().ParRound, c.started ? 4 : 1);
     }
 }
 
