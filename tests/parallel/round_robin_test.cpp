@@ -420,32 +420,42 @@ TEST(StartRoundRobin, NothingIsWrittenThroughWhatStandsAtTheQualifiersFile) {
 
 // A race list line naming a category the race does not hold (on Blue, on
 // Red, or both) starts no round robin and asks nothing; its qualifiers' line
-// holds only the lists the race has. The other races start as usual.
+// holds only the lists the race has. The other races start as usual, and the
+// race file is in the round robin's first round even when no line started.
 TEST(StartRoundRobin, ARaceOfCategoriesTheRaceDoesNotHoldIsPassedOver) {
     const struct {
         int blue, red;
+        bool alone;  // the only line of the race list
         const char* qualifiers;
     } cases[] = {
-        {40, 41, "2,4\r\n1,3\r\n\r\n\r\n"},
-        {2, 40, "2,4\r\n1,3\r\n1,3\r\n\r\n"},
-        {40, 1, "2,4\r\n1,3\r\n\r\n2,4\r\n"},
+        {40, 41, false, "2,4\r\n1,3\r\n\r\n\r\n"},
+        {2, 40, false, "2,4\r\n1,3\r\n1,3\r\n\r\n"},
+        {40, 1, false, "2,4\r\n1,3\r\n\r\n2,4\r\n"},
+        {40, 41, true, "\r\n\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.blue) + "/" + std::to_string(c.red));
+        SCOPED_TRACE(std::to_string(c.blue) + "/" + std::to_string(c.red) + (c.alone ? " alone" : ""));
         ParallelFixture f(3);
         qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
-        ASSERT_TRUE(writeRaceList(raceListPath(f.race.RaceFilePath),
-                                  {{1, "Qualifying", 1, 2}, {2, "Gone", c.blue, c.red}})
-                        .ok());
+        std::vector<RaceListEntry> list{{1, "Qualifying", 1, 2}, {2, "Gone", c.blue, c.red}};
+        if (c.alone) list = {{1, "Gone", c.blue, c.red}};
+        ASSERT_TRUE(writeRaceList(raceListPath(f.race.RaceFilePath), list).ok());
+        const RacerRec one = f.racer(1);
         // Confirm; the standard layout; 4 racers; no set penalty for the one race.
-        f.buttons({2, 1, 0});
+        f.buttons({2, 1});
+        if (!c.alone) f.buttons({0});
         f.typed({"4"});
         ASSERT_TRUE(f.par.StartRoundRobin());
         EXPECT_TRUE(f.scriptUsedUp());
         EXPECT_EQ(TempDir::readFile(ChangeExt(f.race.RaceFilePath, "QFY")), c.qualifiers);
         EXPECT_EQ(f.stored().ParRound, 4);
-        EXPECT_EQ(TrimStr(f.racer(1).Start1), "1");
-        EXPECT_EQ(TrimStr(f.racer(2).Start1), "2");
+        EXPECT_EQ(f.stored().MaxParRound, 4);
+        if (c.alone) {
+            EXPECT_EQ(f.racer(1), one);
+        } else {
+            EXPECT_EQ(TrimStr(f.racer(1).Start1), "1");
+            EXPECT_EQ(TrimStr(f.racer(2).Start1), "2");
+        }
     }
 }
 
