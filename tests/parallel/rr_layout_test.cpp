@@ -204,5 +204,46 @@ TEST(RRLayout, EachLineOfALayoutFileIsReadFieldByField) {
     }
 }
 
+// A layout saved nowhere says so and never says it was saved; a dialog
+// cancelled, for saving or for loading, shows no box at all.
+TEST(RRLayout, OnlyALayoutWrittenIsSaidToBeSaved) {
+    const struct {
+        const char* what;
+        bool save;
+        std::optional<std::string> path;  // relative to the fixture's folder
+        bool errorShown;
+    } cases[] = {
+        {"saved into a folder that does not exist", true, "missing/fis.Lot", true},
+        {"save dialog cancelled", true, std::nullopt, false},
+        {"save dialog with no name", true, "", false},
+        {"load dialog cancelled", false, std::nullopt, false},
+        {"load dialog with no name", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutFixture f;
+        f.form.FISLayout = true;
+        f.form.Activate();
+        f.files.push_back(!c.path ? std::nullopt
+                          : c.path->empty() ? std::optional<std::string>("")
+                                            : std::optional<std::string>(f.dir.file(*c.path)));
+        if (c.save)
+            f.form.Save();
+        else
+            f.form.LoadFile();
+        EXPECT_EQ(f.dialogTitles.size(), 1u);
+        EXPECT_EQ(f.shownWith("Layout File Saved"), 0);
+        EXPECT_EQ(f.shownWith("Layout File Loaded"), 0);
+        int boxes = 0, errors = 0;
+        for (const ShownBox& b : f.ui.shown) {
+            boxes += b.kind == "button";
+            errors += b.kind == "button" && b.title == "Error Message";
+        }
+        EXPECT_EQ(boxes, c.errorShown ? 1 : 0);
+        EXPECT_EQ(errors, c.errorShown ? 1 : 0);
+        EXPECT_FALSE(std::filesystem::exists(f.dir.file("missing")));
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
