@@ -80,11 +80,16 @@ TEST(RRLayout, RowsAddedAndEditedByHand) {
     }
     EXPECT_EQ(f.shownWith("whole number of 1 or more"), 5);
 
-    // Complete: a double click loads the row; Add overwrites its columns 1-7.
+    // Complete: a double click loads the row (its time and its course, run 2
+    // on Blue, total on Red); Add overwrites its columns 1-7.
+    f.form.EditRow(3);
+    EXPECT_EQ(f.form.optRun, 2);
+    EXPECT_EQ(f.form.optCrs, 1);
     f.form.EditRow(4);
     EXPECT_FALSE(f.form.AddingRows);
     EXPECT_EQ(f.form.txtRRPos, "4");
     EXPECT_EQ(f.form.optRun, 3);
+    EXPECT_EQ(f.form.optCrs, 2);
     EXPECT_EQ(f.form.txtFinPos, "4");
     f.add(1, 2, "7");
     EXPECT_EQ(f.form.rows[3], (LayoutRow{"4", "1", "0", "0", "0", "1", "0", "7"}));
