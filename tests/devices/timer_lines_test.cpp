@@ -253,6 +253,8 @@ TEST(TimerLines, FourAndFiveDecimalsStayExact) {
     EXPECT_EQ(timeOfDayUnits("00:00:00.123456"), 12346);  // the sixth place rounds
     EXPECT_EQ(timeOfDayUnits(""), -1);
     EXPECT_EQ(timeOfDayUnits("12:3x:00.0"), -1);
+    EXPECT_EQ(timeOfDayUnits("12:30:00.0x"), -1);
+    EXPECT_EQ(timeOfDayUnits("12:30:00.1 5"), todUnits(12, 30, 0, 15000));  // a blank among the decimals is passed over
 }
 
 TEST(TimerLines, FilterKeepsOnlyLinesWithTheFilterText) {
