@@ -315,6 +315,17 @@ TEST(TimerLines, SeparatedLinesRebuiltIntoColumns) {
         EXPECT_EQ(PulseTimeOfDay(srt, out), c.expected) << c.tod;
         EXPECT_EQ(PulseChannel(srt, out), "2  ");
     }
+    // A layout that gives no columns for the parts of the time of day puts
+    // them one after another behind the channel: hours straight after it,
+    // each further part one column past the one before and its separator.
+    RaceHeaderFields unplaced = srt;
+    unplaced.TimerLayout.HourStart = unplaced.TimerLayout.MinStart = 0;
+    unplaced.TimerLayout.SecStart = unplaced.TimerLayout.FracStart = 0;
+    for (const auto& [tod, placed] : {std::pair{"12:34:56.789", "12:34:56.789"}, std::pair{"34:56.7", "00:34:56.700"},
+                                      std::pair{"56.7", "00:00:56.700"}}) {
+        const std::string out = ReformatTimerLine(unplaced, std::string("a\tb\tc\td\t2\ts\t") + tod);
+        EXPECT_EQ(out.substr(0, 14), std::string("2") + placed + " ") << tod;
+    }
     // A line with too few fields gives no part of another field.
     const std::string shortLine = ReformatTimerLine(srt, "a\tb\tc");
     EXPECT_EQ(FilterTimerLine(srt, shortLine), "");
