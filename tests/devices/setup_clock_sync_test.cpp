@@ -115,6 +115,30 @@ TEST_F(SyncTest, PulseOnAnotherChannelLeavesTheRaceUnsynchronised) {
     EXPECT_EQ(fileDouble(fileBytes(), 155), 0);
 }
 
+TEST_F(SyncTest, APulseWhoseTimeIsGarbledOnTheSyncChannelIsNoSynchronisation) {
+    // A character no clock sends in the decimals, or in the seconds: the
+    // line carries no time, so the clocks stay as they were.
+    const std::string good = TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12000));
+    for (const std::size_t at : {good.find(".1200") + 2, good.find(":00.") + 2}) {
+        std::string line = good;
+        line[at] = 'x';
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(open());
+        const int withoutTime = sync.linesWithoutTime;
+        serial.deliver(line);
+        timerReceive();
+        EXPECT_EQ(race.SyncOffset, 0);
+        EXPECT_EQ(race.SyncStamp, 0);
+        EXPECT_EQ(sync.linesWithoutTime, withoutTime + 1);
+        sync.Unload();
+    }
+    // The same line whole synchronises.
+    ASSERT_TRUE(open());
+    serial.deliver(good);
+    timerReceive();
+    EXPECT_DOUBLE_EQ(race.SyncOffset, 36900.12);
+}
+
 TEST_F(SyncTest, WhichWaitingLineIsJudged) {
     struct Case {
         std::string model;

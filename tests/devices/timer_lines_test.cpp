@@ -253,6 +253,8 @@ TEST(TimerLines, FourAndFiveDecimalsStayExact) {
     EXPECT_EQ(timeOfDayUnits("00:00:00.123456"), 12346);  // the sixth place rounds
     EXPECT_EQ(timeOfDayUnits(""), -1);
     EXPECT_EQ(timeOfDayUnits("12:3x:00.0"), -1);
+    EXPECT_EQ(timeOfDayUnits("12:30:00.0x"), -1);
+    EXPECT_EQ(timeOfDayUnits("12:30:00.1 5"), todUnits(12, 30, 0, 15000));  // a blank among the decimals is passed over
 }
 
 TEST(TimerLines, FilterKeepsOnlyLinesWithTheFilterText) {
@@ -312,6 +314,17 @@ TEST(TimerLines, SeparatedLinesRebuiltIntoColumns) {
         const std::string out = ReformatTimerLine(srt, line);
         EXPECT_EQ(PulseTimeOfDay(srt, out), c.expected) << c.tod;
         EXPECT_EQ(PulseChannel(srt, out), "2  ");
+    }
+    // A layout that gives no columns for the parts of the time of day puts
+    // them one after another behind the channel: hours straight after it,
+    // each further part one column past the one before and its separator.
+    RaceHeaderFields unplaced = srt;
+    unplaced.TimerLayout.HourStart = unplaced.TimerLayout.MinStart = 0;
+    unplaced.TimerLayout.SecStart = unplaced.TimerLayout.FracStart = 0;
+    for (const auto& [tod, placed] : {std::pair{"12:34:56.789", "12:34:56.789"}, std::pair{"34:56.7", "00:34:56.700"},
+                                      std::pair{"56.7", "00:00:56.700"}}) {
+        const std::string out = ReformatTimerLine(unplaced, std::string("a\tb\tc\td\t2\ts\t") + tod);
+        EXPECT_EQ(out.substr(0, 14), std::string("2") + placed + " ") << tod;
     }
     // A line with too few fields gives no part of another field.
     const std::string shortLine = ReformatTimerLine(srt, "a\tb\tc");
