@@ -213,13 +213,19 @@ TEST_F(ImportTest, SiblingRaceFileOfTheCurrentVersionGivesAParaCategoryItsClasse
 }
 
 TEST_F(ImportTest, SiblingRaceFilesOfVersion67AndOlder) {
-    std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"});
+    // Two records and more make a file longer than one record of today's
+    // version: the record's end, not the file's length, tells the version.
+    std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"}) +
+                      oldRecord({"Al Ek", "56", "ABC", "5", "U2", "", "1978", "NOR"});
     ASSERT_EQ(load(file("old.RCR", v67), 1, 1), 5);
     EXPECT_EQ(identity(racer(3)), fields("Bo Lind", "     55", "SWE", "  XYZ", "1977", "U1"));
+    EXPECT_EQ(identity(racer(5)), fields("Al Ek", "     56", "NOR", "  ABC", "1978", "U2"));
     // Without the version mark: only name, club and bib, through the layout.
-    std::string oldest = oldRecord({"Cy Dee", "55", "XYZ", "4", "U1", "", "1977", "SWE"}, 0);
+    std::string oldest = oldRecord({"Cy Dee", "55", "XYZ", "4", "U1", "", "1977", "SWE"}, 0) +
+                         oldRecord({"Di Eck", "56", "ABC", "6", "U2", "", "1978", "NOR"}, 0);
     ASSERT_EQ(load(file("oldest.rcr", oldest), 1, 1), 1);
     EXPECT_EQ(identity(racer(4)), fields("Cy Dee", "", "", "  XYZ", "", ""));
+    EXPECT_EQ(identity(racer(6)), fields("Di Eck", "", "", "  ABC", "", ""));
 }
 
 TEST_F(ImportTest, RefusedFilesLoadNothing) {
