@@ -84,6 +84,15 @@ protected:
 
 TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndDate) {
     savedAs = dir.file("Spring  M Run1.dat");
+    // The discipline question cancelled: no file is asked for or written.
+    input("S", 0);
+    output.Okay(outputoption::RunFile);
+    EXPECT_TRUE(proposals.empty());
+    EXPECT_FALSE(std::filesystem::exists(savedAs));
+    EXPECT_TRUE(ui.messages().empty());
+    ui.inputAnswers.clear();
+    ui.buttonAnswers.clear();
+
     input("S");                    // discipline
     input("1");                    // category
     ui.buttonAnswers = {3, 2, 1};  // Male, confirmed, no further category
