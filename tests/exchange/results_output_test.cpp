@@ -112,6 +112,19 @@ TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndD
               "Vexal Output File Name must end in Run1.dat or Run2.dat\nSkelvane will not recognize this file name.");
 }
 
+// A sibling race file update that ends short of its end (its run not
+// started, the file dialog cancelled) is never said complete.
+TEST_F(OutputTest, ASiblingUpdateEndedShortIsNotSaidComplete) {
+    race.CurRun = 0;
+    output.Okay(outputoption::SiblingUpdate);
+    EXPECT_EQ(ui.messages(), (Lines{"RUN 1 Has not started - Update Aborted"}));
+    ui.shown.clear();
+    race.CurRun = 1;
+    ui.buttonAnswers = {1};  // the disqualifications are entered; then no file chosen
+    output.Okay(outputoption::SiblingUpdate);
+    EXPECT_TRUE(ui.messages().empty()) << ::testing::PrintToString(ui.messages());
+}
+
 // Whatever stands at the run file's proposed name (a link, a second name of a
 // file elsewhere, a FIFO, a folder) is never written through and never waited
 // on: the output is refused in a box naming the file and nothing is said
