@@ -223,6 +223,13 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     EXPECT_EQ(ui.questions().back(),
               "File Name can not be changed - Only the location where it is to be Saved - Retry");
 
+    // The question of preliminary or final results cancelled: nothing more is asked.
+    ui.shown.clear();
+    ui.buttonAnswers = {0};
+    output.Okay(outputoption::Gms);
+    EXPECT_TRUE(ui.ofKind("input").empty());
+    EXPECT_EQ(ui.shown.size(), 1u);
+
     // The event number is one digit; the category number up to four, whole.
     ui.shown.clear();
     ui.buttonAnswers = {2};
