@@ -687,12 +687,16 @@ TEST_F(ImportTest, AGmsTableMadeOnRetryAfterItsCauseIsMendedTakesTheWholeLoad) {
     // no folder can be made under /proc, until the operator mends it.
     const char* tmpdirBefore = std::getenv("TMPDIR");
     const std::string keptTmpdir = tmpdirBefore ? tmpdirBefore : "";
-    auto restoreTmpdir = [&] {
+    auto restoreTmpdir = [tmpdirBefore, keptTmpdir] {
         if (tmpdirBefore)
             ::setenv("TMPDIR", keptTmpdir.c_str(), 1);
         else
             ::unsetenv("TMPDIR");
     };
+    struct Restored {
+        std::function<void()> restore;
+        ~Restored() { restore(); }
+    } restoredAtTheEnd{restoreTmpdir};  // also when an assertion ends the test
     ::setenv("TMPDIR", "/proc", 1);
     std::vector<std::string> errorsShown;
     ui.whileBoxStands = [&](const ButtonBoxRequest& box) {
@@ -703,7 +707,6 @@ TEST_F(ImportTest, AGmsTableMadeOnRetryAfterItsCauseIsMendedTakesTheWholeLoad) {
     ui.buttonAnswers = {1, 1};  // a GMS file; Retry
     ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
     ui.whileBoxStands = nullptr;
-    restoreTmpdir();
     ASSERT_EQ(errorsShown.size(), 1u);
     EXPECT_NE(errorsShown[0].find("no working folder can be made in \"/proc\""), std::string::npos) << errorsShown[0];
     EXPECT_EQ(TrimStr(racer(3).Name), "ANN Ok");
