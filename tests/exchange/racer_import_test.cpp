@@ -213,13 +213,19 @@ TEST_F(ImportTest, SiblingRaceFileOfTheCurrentVersionGivesAParaCategoryItsClasse
 }
 
 TEST_F(ImportTest, SiblingRaceFilesOfVersion67AndOlder) {
-    std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"});
+    // Two records and more make a file longer than one record of today's
+    // version: the record's end, not the file's length, tells the version.
+    std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"}) +
+                      oldRecord({"Al Ek", "56", "ABC", "5", "U2", "", "1978", "NOR"});
     ASSERT_EQ(load(file("old.RCR", v67), 1, 1), 5);
     EXPECT_EQ(identity(racer(3)), fields("Bo Lind", "     55", "SWE", "  XYZ", "1977", "U1"));
+    EXPECT_EQ(identity(racer(5)), fields("Al Ek", "     56", "NOR", "  ABC", "1978", "U2"));
     // Without the version mark: only name, club and bib, through the layout.
-    std::string oldest = oldRecord({"Cy Dee", "55", "XYZ", "4", "U1", "", "1977", "SWE"}, 0);
+    std::string oldest = oldRecord({"Cy Dee", "55", "XYZ", "4", "U1", "", "1977", "SWE"}, 0) +
+                         oldRecord({"Di Eck", "56", "ABC", "6", "U2", "", "1978", "NOR"}, 0);
     ASSERT_EQ(load(file("oldest.rcr", oldest), 1, 1), 1);
     EXPECT_EQ(identity(racer(4)), fields("Cy Dee", "", "", "  XYZ", "", ""));
+    EXPECT_EQ(identity(racer(6)), fields("Di Eck", "", "", "  ABC", "", ""));
 }
 
 TEST_F(ImportTest, RefusedFilesLoadNothing) {
@@ -635,12 +641,20 @@ TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
     std::string longName(41, 'x');
     std::string text = csv(heading) + "\r\n" + gmsLine("Ann  Ok", "3") + "\r\n" + gmsLine(longName, "4") + "\r\n" +
                        gmsLine("Never  Read", "5") + "\r\n";
-    ui.buttonAnswers = {1, 0};  // a GMS file; Ignore (the cancel button) in the error box
+    // A GMS file; Retry in the error box, which asks again while the line
+    // still does not fit; then Ignore (the cancel button).
+    ui.buttonAnswers = {1, 1, 0};
     ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
     EXPECT_EQ(TrimStr(racer(3).Name), "ANN Ok");
     EXPECT_EQ(TrimStr(racer(5).Name), "");
     EXPECT_TRUE(ui.messages().empty());  // no summary
     EXPECT_NE(errors.ErrDesc.find("Name"), std::string::npos);
+    const auto errorBoxes = ui.ofKind("button");
+    ASSERT_EQ(errorBoxes.size(), 3u);  // the GMS question, the error box twice
+    EXPECT_EQ(errorBoxes[1].title, "Error Message");
+    EXPECT_EQ(errorBoxes[2].text, errorBoxes[1].text);
+    EXPECT_EQ(gmsRowCount(dir.file("Spring-C1.GMS")), 1);  // Ann's row only
+    ui.shown.clear();
 
     // Answering No loads a plain comma-separated file and leaves no database.
     ui.buttonAnswers = {0};
@@ -658,6 +672,47 @@ Lines flat(Lines lines) {
         for (char& c : l)
             if (c == '\n') c = ' ';
     return lines;
+}
+
+// A GMS table that cannot be made is said in the error box; the operator
+// mends the cause while the box stands and answers Retry: the table is made
+// then, and the load goes on as if nothing had failed.
+TEST_F(ImportTest, AGmsTableMadeOnRetryAfterItsCauseIsMendedTakesTheWholeLoad) {
+    std::vector<std::string> heading(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    const std::string text =
+        csv(heading) + "\r\n" + gmsLine("Ann  Ok", "3") + "\r\n" + gmsLine("Bo  Lind", "6") + "\r\n";
+    // The table's working folder is made under the system's temporary folder:
+    // no folder can be made under /proc, until the operator mends it.
+    const char* tmpdirBefore = std::getenv("TMPDIR");
+    const std::string keptTmpdir = tmpdirBefore ? tmpdirBefore : "";
+    auto restoreTmpdir = [tmpdirBefore, keptTmpdir] {
+        if (tmpdirBefore)
+            ::setenv("TMPDIR", keptTmpdir.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    };
+    struct Restored {
+        std::function<void()> restore;
+        ~Restored() { restore(); }
+    } restoredAtTheEnd{restoreTmpdir};  // also when an assertion ends the test
+    ::setenv("TMPDIR", "/proc", 1);
+    std::vector<std::string> errorsShown;
+    ui.whileBoxStands = [&](const ButtonBoxRequest& box) {
+        if (box.title != "Error Message") return;
+        errorsShown.push_back(flat({box.prompt})[0]);
+        restoreTmpdir();
+    };
+    ui.buttonAnswers = {1, 1};  // a GMS file; Retry
+    ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
+    ui.whileBoxStands = nullptr;
+    ASSERT_EQ(errorsShown.size(), 1u);
+    EXPECT_NE(errorsShown[0].find("no working folder can be made in \"/proc\""), std::string::npos) << errorsShown[0];
+    EXPECT_EQ(TrimStr(racer(3).Name), "ANN Ok");
+    EXPECT_EQ(TrimStr(racer(6).Name), "BO Lind");
+    EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));
+    EXPECT_EQ(gmsRowCount(dir.file("Spring-C1.GMS")), 2);
 }
 
 // "CSV UTF-8" as a spreadsheet saves it (with the byte-order mark), UTF-8

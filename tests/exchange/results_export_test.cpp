@@ -16,6 +16,7 @@
 #include "common/cp1252.h"
 #include "common/written_names.h"
 #include "exchange/results_output.h"
+#include "exchange/skel_file.h"
 #include "import_fixture.h"
 #include "skel_records.h"
 #include "support/plants.h"
@@ -966,7 +967,8 @@ TEST_F(SiblingUpdateTest, TheUpdateIsCompleteOnlyWhenNoRacerOfTheFileLacksATime)
         int untimed;            // racers of the file outside the category, without a run-1 time
         bool holdsTheCategory;  // the file holds the category's racers
         int result;
-        Lines lists;  // the boxes of missing times
+        Lines lists;                // the boxes of missing times
+        bool writeBlocked = false;  // a folder stands at the name the file is written through
     };
     auto listOf = [](int first, int last) {
         std::string list = "List of Racers with missing times !\n\n";
@@ -977,6 +979,8 @@ TEST_F(SiblingUpdateTest, TheUpdateIsCompleteOnlyWhenNoRacerOfTheFileLacksATime)
         {"every racer timed", 0, true, -1, {}},
         {"eleven untimed: a full box and a last one", 11, true, 0, {listOf(11, 20), listOf(21, 21)}},
         {"no racer of the category in the file", 2, false, 0, {}},
+        // Complete, but the file cannot take the records: said, and no success.
+        {"every racer timed, the file not written back", 0, true, 0, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -985,6 +989,14 @@ TEST_F(SiblingUpdateTest, TheUpdateIsCompleteOnlyWhenNoRacerOfTheFileLacksATime)
             for (const char* bib : {"1", "2", "3", "4", "5"}) file += currentRecord({"Racer", "", "", bib});
         for (int bib = 11; bib < 11 + c.untimed; ++bib) file += currentRecord({"Other", "", "", std::to_string(bib)});
         TempDir::writeFile(rcr, file);
+        const std::string inTheWay = rcr + std::string(written::SkelUpdateTemp.ext);
+        if (c.writeBlocked) {
+            // A file indexed before (its counted runs already beside its
+            // timed ones) is not written when it is read in.
+            ASSERT_TRUE(LoadSkelRaceFile(rcr).ok());
+            file = TempDir::readFile(rcr);
+            std::filesystem::create_directories(inTheWay + "/kept");
+        }
         ui.shown.clear();
         ui.inputAnswers.clear();
         ui.buttonAnswers.clear();
@@ -992,6 +1004,17 @@ TEST_F(SiblingUpdateTest, TheUpdateIsCompleteOnlyWhenNoRacerOfTheFileLacksATime)
         category("1");
         ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});  // the gate of bib 4's DSQ
         EXPECT_EQ(exporter.UpdateSkelFile(), c.result);
+        if (c.writeBlocked) {
+            const auto& last = ui.shown.back();
+            EXPECT_EQ(last.title, "Error Message");
+            std::string said = last.text;
+            std::replace(said.begin(), said.end(), '\n', ' ');
+            EXPECT_NE(said.find("a folder of that name is in the way"), std::string::npos) << last.text;
+            EXPECT_EQ(TempDir::readFile(rcr), file);
+            EXPECT_EQ(TempDir::readFile(dir.file("Cup.RBK")), file);
+            std::filesystem::remove_all(inTheWay);
+            continue;
+        }
         Lines lists;
         for (const std::string& m : ui.messages())
             if (m.rfind("List of Racers with missing times", 0) == 0) lists.push_back(m);

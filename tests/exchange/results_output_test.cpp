@@ -84,6 +84,15 @@ protected:
 
 TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndDate) {
     savedAs = dir.file("Spring  M Run1.dat");
+    // The discipline question cancelled: no file is asked for or written.
+    input("S", 0);
+    output.Okay(outputoption::RunFile);
+    EXPECT_TRUE(proposals.empty());
+    EXPECT_FALSE(std::filesystem::exists(savedAs));
+    EXPECT_TRUE(ui.messages().empty());
+    ui.inputAnswers.clear();
+    ui.buttonAnswers.clear();
+
     input("S");                    // discipline
     input("1");                    // category
     ui.buttonAnswers = {3, 2, 1};  // Male, confirmed, no further category
@@ -101,6 +110,19 @@ TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndD
     EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
     EXPECT_EQ(ui.messages().back(),
               "Vexal Output File Name must end in Run1.dat or Run2.dat\nSkelvane will not recognize this file name.");
+}
+
+// A sibling race file update that ends short of its end (its run not
+// started, the file dialog cancelled) is never said complete.
+TEST_F(OutputTest, ASiblingUpdateEndedShortIsNotSaidComplete) {
+    race.CurRun = 0;
+    output.Okay(outputoption::SiblingUpdate);
+    EXPECT_EQ(ui.messages(), (Lines{"RUN 1 Has not started - Update Aborted"}));
+    ui.shown.clear();
+    race.CurRun = 1;
+    ui.buttonAnswers = {1};  // the disqualifications are entered; then no file chosen
+    output.Okay(outputoption::SiblingUpdate);
+    EXPECT_TRUE(ui.messages().empty()) << ::testing::PrintToString(ui.messages());
 }
 
 // Whatever stands at the run file's proposed name (a link, a second name of a
@@ -200,6 +222,13 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     EXPECT_EQ(m[before + 1], "Category Number must be Numeric");
     EXPECT_EQ(ui.questions().back(),
               "File Name can not be changed - Only the location where it is to be Saved - Retry");
+
+    // The question of preliminary or final results cancelled: nothing more is asked.
+    ui.shown.clear();
+    ui.buttonAnswers = {0};
+    output.Okay(outputoption::Gms);
+    EXPECT_TRUE(ui.ofKind("input").empty());
+    EXPECT_EQ(ui.shown.size(), 1u);
 
     // The event number is one digit; the category number up to four, whole.
     ui.shown.clear();

@@ -4,6 +4,7 @@
 #include "exchange/skel_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -194,6 +195,18 @@ TEST(SkelIndexTest, TheIndexSortsBibsSkipsDeletedRecordsAndNormalisesTheFile) {
     };
     for (Find f : {Find{"3", 0}, Find{" 12", 2}, Find{"7", 1}, Find{"5", -1}, Find{"13", -1}, Find{"1", -1}})
         EXPECT_EQ(FindBibInList(*index, f.bib), f.position) << f.bib;
+
+    // A file with nothing left to normalise is read, never replaced: the
+    // sibling product keeps the very file it wrote.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    auto again = LoadSkelRaceFile(path);
+    ASSERT_TRUE(again.ok()) << again.message();
+    EXPECT_EQ(again->entries.size(), 3u);
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(TempDir::readFile(path), after);
 }
 
 TEST(SkelIndexTest, ReadSkelHdrNeedsAFileThatHoldsSomething) {

@@ -18,6 +18,7 @@ ShownBox recordButtonBox(const char* kind, const ButtonBoxRequest& r) {
 int ScriptedUi::showButtonBox(const ButtonBoxRequest& request) {
     shown.push_back(recordButtonBox("button", request));
     lastButtonBox = request;
+    if (whileBoxStands) whileBoxStands(request);
     if (simulateBoxOpen || buttonAnswers.empty()) return 0;
     int a = buttonAnswers.front();
     buttonAnswers.pop_front();

@@ -4,6 +4,7 @@
 // default answer of its kind (cancel / closed) and is still recorded.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     InputBoxRequest lastInput;       // the last typed-answer box asked for
     ButtonBoxRequest lastButtonBox;  // the last button box asked for
     bool simulateBoxOpen = false;
+    // What the operator does while a button box stands, before answering it
+    // (mends what an error box reports, say).
+    std::function<void(const ButtonBoxRequest&)> whileBoxStands;
 
     int showButtonBox(const ButtonBoxRequest& request) override;
     InputBoxAnswer showInputBox(const InputBoxRequest& request) override;
