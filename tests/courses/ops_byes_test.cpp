@@ -81,7 +81,7 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
         {"a bye in run 1 too, Red", "T", Course::Red, "000.000  ", "1   ", "00000.000", "0:00.000", "00.00",
          {"Place the pulse that Finished Racer< 2 > into the stack", "     -- Run 2 Time: 0:00.00 -- Racer awarded a BY",
           "        Total Time: 000.000"}},
-        {"a start on each course, Red", "Y", Course::Red, "00102.37 ", "   1", "00102.37", "1:42.37", "1:42.37",
+        {"a start on each course, Red", "Y", Course::Red, "   102.37", "   1", "00102.37", "1:42.37", "1:42.37",
          {"   1 -- Run 2 Time: 1:42.37 -- Racer awarded a BY", "     -- Run 2 Time: 1:42.37 -- Racer awarded a BY",
           "        Total Time: 1:42.37"}},
     };
@@ -110,7 +110,8 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
         EXPECT_EQ(r.FinFlg, 2);
         EXPECT_EQ(r.Bib, "   1");
         EXPECT_EQ(TrimStr(r.E2Sec), "000.000");
-        EXPECT_EQ(TrimStr(r.E1Sec), TrimStr(c.e1Sec));
+        // His run-1 time is stored trimmed.
+        EXPECT_EQ(r.E1Sec, fitText(TrimStr(c.e1Sec), 9));
         EXPECT_DOUBLE_EQ(r.F2Tod, r.S2Tod);
         EXPECT_EQ(TrimStr(r.Total), c.total);
         EXPECT_EQ(race.loop.courses[c.course].LastTotalText, c.lastTotal);
