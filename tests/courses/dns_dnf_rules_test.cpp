@@ -122,6 +122,8 @@ TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
                 EXPECT_DOUBLE_EQ(head.StartPcTime, 999.99);
                 EXPECT_EQ(TrimStr(head.IntervalText), "");
                 EXPECT_TRUE(race.live.removed.empty());
+                // He passed no point of the course: no section's times are cleared.
+                EXPECT_EQ(race.ops.clearedSections.size(), clearedBefore);
                 EXPECT_EQ(race.inGateBib(), "2");
             }
 

@@ -57,31 +57,81 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
 }
 
-// Run 2 with one start for both courses: the bye's total is his run-1 time,
-// and the log asks for the pulse that finished him to be stacked.
+// Run 2: the bye's total is his run-1 time. With one start for both
+// courses the log asks for the pulse that finished him to be stacked and
+// gives the total at three decimals; with a start on each course it names
+// the bib and gives the total as a clock time at two. A racer who had a bye
+// in run 1 as well has a run-1 time of 0. Either course gives byes alike.
 TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
-    PulseRace race{{"1-5"}, "S", 2};
-    for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b), 1, "", "", 1});
-    RacerRec r = race.read(1);
-    r.E1Sec = "00051.250";
-    race.writeRecord(1, r);
-    race.beginTiming(1);
-    test::OpsHooks hooks{&race.pulses};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
-    int count = 0;
-    ASSERT_EQ(race.inGateBib(), "1");
-    ops.AwardBye(Course::Blue, count);
-    r = race.read(1);
-    EXPECT_EQ(r.FinFlg, 2);
-    EXPECT_EQ(TrimStr(r.E2Sec), "000.000");
-    EXPECT_EQ(TrimStr(r.Total), "00051.250");
-    EXPECT_EQ(race.loop.courses[0].LastTotalText, "0:51.250");
-    EXPECT_EQ(TrimStr(race.ranking->tables(Course::Blue).LastFinishers[1].Run1Text), "51.25");
-    const auto log = race.log();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[log.size() - 3], "Place the pulse that Finished Racer< 2 > into the stack");
-    EXPECT_EQ(log[log.size() - 2], "     -- Run 2 Time: 0:51.25 -- Racer awarded a BY");
-    EXPECT_EQ(log.back(), "        Total Time: 051.250");
+    struct Case {
+        const char* name;
+        const char* trigger;
+        Course course;
+        const char* e1Sec;   // his run 1 as his record holds it
+        const char* bibField;  // his record's bib field before the bye
+        const char* total, *lastTotal, *run1Text;
+        std::vector<std::string> log;  // after the line of dots
+    } cases[] = {
+        {"one start, Blue", "S", Course::Blue, "00051.250", "   1", "00051.250", "0:51.250", "51.25",
+         {"Place the pulse that Finished Racer< 2 > into the stack", "     -- Run 2 Time: 0:51.25 -- Racer awarded a BY",
+          "        Total Time: 051.250"}},
+        {"a start on each course, Blue", "Y", Course::Blue, "00051.25 ", "   1", "00051.25", "0:51.25", "51.25",
+         {"   1 -- Run 2 Time: 0:51.25 -- Racer awarded a BY", "     -- Run 2 Time: 0:51.25 -- Racer awarded a BY",
+          "        Total Time: 0:51.25"}},
+        {"a bye in run 1 too, Red", "T", Course::Red, "000.000  ", "1   ", "00000.000", "0:00.000", "00.00",
+         {"Place the pulse that Finished Racer< 2 > into the stack", "     -- Run 2 Time: 0:00.00 -- Racer awarded a BY",
+          "        Total Time: 000.000"}},
+        {"a start on each course, Red", "Y", Course::Red, "   102.37", "   1", "00102.37", "1:42.37", "1:42.37",
+         {"   1 -- Run 2 Time: 1:42.37 -- Racer awarded a BY", "     -- Run 2 Time: 1:42.37 -- Racer awarded a BY",
+          "        Total Time: 1:42.37"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseRace race{{"1-5"}, c.trigger, 2};
+        race.s.RaceType = 3;
+        race.s.DualType = 2;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b), 1, "", "", 1});
+        RacerRec r = race.read(1);
+        r.E1Sec = c.e1Sec;
+        r.Bib = c.bibField;
+        race.writeRecord(1, r);
+        race.beginTiming(1);
+        race.ranking->BuildRunList(Course::Red, 1);
+        race.openGate(Course::Red);
+        const CourseTables& other = race.ranking->tables(otherCourse(c.course));
+        test::OpsHooks hooks{&race.pulses};
+        CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
+        int count = 0;
+        ASSERT_EQ(race.inGateBib(c.course), "1");
+        ops.AwardBye(c.course, count);
+        EXPECT_EQ(count, 1);
+        r = race.read(1);
+        EXPECT_EQ(r.FinFlg, 2);
+        EXPECT_EQ(r.Bib, "   1");
+        EXPECT_EQ(TrimStr(r.E2Sec), "000.000");
+        // His run-1 time is stored trimmed.
+        EXPECT_EQ(r.E1Sec, fitText(TrimStr(c.e1Sec), 9));
+        EXPECT_DOUBLE_EQ(r.F2Tod, r.S2Tod);
+        EXPECT_EQ(TrimStr(r.Total), c.total);
+        EXPECT_EQ(race.loop.courses[c.course].LastTotalText, c.lastTotal);
+        EXPECT_EQ(race.loop.courses[otherCourse(c.course)].LastTotalText, "");
+        const OnCourseEntry& head = race.ranking->tables(c.course).LastFinishers[1];
+        EXPECT_EQ(head.bib(), 1);
+        EXPECT_EQ(TrimStr(head.RunText), "000.000");
+        EXPECT_EQ(TrimStr(head.Run1Text), c.run1Text);
+        EXPECT_EQ(race.inGateBib(c.course), "2");
+        EXPECT_EQ(race.inGateBib(otherCourse(c.course)), "1");
+        EXPECT_EQ(other.LastFinishers[1].bib(), 0);
+        const auto log = race.log();
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+                  [&] {
+                      std::vector<std::string> want{std::string(22, '.')};
+                      want.insert(want.end(), c.log.begin(), c.log.end());
+                      return want;
+                  }());
+    }
 }
 
 // The newest finishers of the two courses, set straight into the lists; bibs 1
@@ -143,6 +193,22 @@ TEST_F(WinnerTest, Run2AddsTheFirstRunAndSeparateStartsHaveNoWinner) {
     newest(Course::Blue, "   1 A", "52.000", "50.000");
     newest(Course::Red, "   6 F", "50.000", "51.000");
     EXPECT_EQ(winners(), std::make_pair(false, true));
+    // The run 1 of either course turns a faster run 2 into a slower total.
+    struct Case {
+        const char* blueRun, *blueRun1, *redRun, *redRun1;
+        bool blue, red;
+    } cases[] = {
+        {"50.001", "50.000", "49.999", "50.003", true, false},
+        {"49.999", "50.003", "50.001", "50.000", false, true},
+        {"50.000", "1:00.001", "1:00.000", "50.001", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.blueRun) + "+" + c.blueRun1 + " against " + c.redRun + "+" + c.redRun1);
+        newest(Course::Blue, "   1 A", c.blueRun, c.blueRun1);
+        newest(Course::Red, "   6 F", c.redRun, c.redRun1);
+        EXPECT_EQ(winners(), std::make_pair(c.blue, c.red));
+    }
+    newest(Course::Blue, "   1 A", "52.000", "50.000");
     newest(Course::Red, "   6 F", "50.000", "");
     EXPECT_EQ(winners(), std::make_pair(false, false));
     race.s.StartTrigger = "Y";

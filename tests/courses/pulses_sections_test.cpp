@@ -197,6 +197,10 @@ TEST_F(SectionsTest, SpeedTraps) {
     EXPECT_EQ(race.speed(1, t0 + 2580000), timy("D1", t0 + 2580000) + " Spd1    2 90.00");
     EXPECT_EQ(race.speed(2, t0 + 2600000), timy("D2", t0 + 2600000) + " *** Spd2 SKIPPED");
     EXPECT_EQ(race.read(2).Sect[1].TrapSpd, "90.00 ");
+    // The first point has no section time, though bib 1's start trap left a
+    // time in the record's point above it.
+    EXPECT_EQ(race.read(1).Sect[1].IntDif, std::string(9, ' '));
+    EXPECT_EQ(race.read(1).Sect[1].IntSec, "00020.00 ");
     EXPECT_EQ(race.ranking->sectionRanks().rowOf(4, 2), 1);
 
     // Trap 6: 20 m in 0.85 s after the newest finisher's finish.
