@@ -247,6 +247,7 @@ TEST_F(Corrections, AMovedFinishPastADnsGivesTheLastFinishToTheFinisherBeforeAnd
     for (std::size_t i = before; i < race.ui.shown.size(); ++i)
         toldInGate += race.ui.shown[i].text.find("USE F1 - IN GATE") != std::string::npos ? 1 : 0;
     EXPECT_EQ(toldInGate, 1);
+    EXPECT_TRUE(logHas(race.log(), "FINISH PULSE moved from   5 to   1"));
     EXPECT_EQ(e1(1), "00065.00");
     EXPECT_EQ(TrimStr(race.racer(5).Stat1), "DNS");
     EXPECT_EQ(headFinisher(), 1);
