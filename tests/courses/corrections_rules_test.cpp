@@ -41,6 +41,44 @@ TEST(CorrectionsRules, ASameStartLogsTheIntermediatesTheStarterPassedAndNotThePu
     }
 }
 
+// The racer in the gate takes the newest starter's run of this run alone:
+// in run 2 his run-2 start, no run-2 finish, no run-2 time or status, while
+// his run 1 (and the starter's run 1, a finish among it) stays his own.
+TEST(CorrectionsRules, ASameStartTakesOverTheStartersFieldsOfTheCurrentRunOnly) {
+    for (int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PulseRace race{{"1-4"}, "Y", run};
+        for (int b = 1; b <= 4; ++b) {
+            RacerRec r = test::makeRacer({b, b});
+            if (run == 2) {
+                r.S1Tod = 35000 + b;
+                r.F1Tod = 35060 + 2 * b;
+                r.E1Sec = "000" + std::to_string(60 + b) + ".00 ";
+                r.Total = r.E1Sec;
+                r.TotalKey = r.E1Sec;
+                r.FinFlg = 1;
+            }
+            race.writeRecord(b, r);
+        }
+        race.beginTiming(1);
+        race.start(todUnits(10, 0, 0));  // racer 1
+        ASSERT_EQ(race.inGateBib(), "2");
+        race.ui.buttonAnswers = {1};
+        race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
+        ASSERT_EQ(race.onCourse()[0], std::vector<int>{2});
+        const RacerRec a = race.read(2);
+        EXPECT_DOUBLE_EQ(run == 2 ? a.S2Tod : a.S1Tod, 36000);
+        EXPECT_DOUBLE_EQ(run == 2 ? a.F2Tod : a.F1Tod, -1);
+        EXPECT_EQ(TrimStr(run == 2 ? a.E2Sec : a.E1Sec), "");
+        EXPECT_EQ(TrimStr(run == 2 ? a.Stat2 : a.Stat1), "");
+        if (run == 2) {
+            EXPECT_DOUBLE_EQ(a.S1Tod, 35002);
+            EXPECT_DOUBLE_EQ(a.F1Tod, 35064);
+            EXPECT_EQ(TrimStr(a.E1Sec), "00062.00");
+        }
+    }
+}
+
 TEST(CorrectionsRules, AFalseFinishRanksTheRacerPutBackAsHavingNoTimeWhateverHisBib) {
     // The newest finisher, bib 1 or bib 2, had beaten the other; put back on
     // course, he leaves the lead at the finish to the other.

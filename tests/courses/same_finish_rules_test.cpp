@@ -107,6 +107,13 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         EXPECT_EQ(r.race.onCourse(c.course)[0], std::vector<int>{1});
         EXPECT_EQ(r.race.ops.bestAndRank, (std::vector<std::pair<std::string, std::string>>{{"   1", "FINI"}}));
         EXPECT_DOUBLE_EQ(c.run == 2 ? r.race.read(1).F2Tod : r.race.read(1).F1Tod, -1);
+        // The log shows A's run 1 (in run 2 his earlier run, not this one).
+        if (c.run == 2) {
+            bool run1Logged = false;
+            for (const auto& l : r.race.log())
+                run1Logged = run1Logged || l.find("   2 -- Run 1 Time: " + std::string(c.run1Shown)) != std::string::npos;
+            EXPECT_TRUE(run1Logged) << c.run1Shown;
+        }
     }
 }
 
@@ -149,9 +156,11 @@ TEST(SameFinishRules, ANewestFinishersStatusPassesToTheRacerOnCourse) {
         int b, a;
     } cases[] = {{"DNF", 1, 2}, {"DNS", 3, 1}};
     for (const Case& c : cases) {
+      for (int run : {1, 2}) {
         for (Course course : {Course::Blue, Course::Red}) {
-            SCOPED_TRACE(std::string(c.status) + (course == Course::Blue ? " Blue" : " Red"));
-            SameFinishRace r(course, 1, 2);
+            SCOPED_TRACE(std::string(c.status) + (course == Course::Blue ? " Blue" : " Red") + " run " +
+                         std::to_string(run));
+            SameFinishRace r(course, run, 2);
             r.race.s.MinOnCourse = 100;  // a run time would be asked
             r.race.dnsDnf(c.status, std::to_string(c.b), course);
             ASSERT_EQ(TrimStr(r.tables().LastFinishers[1].RunText), c.status);
@@ -165,13 +174,31 @@ TEST(SameFinishRules, ANewestFinishersStatusPassesToTheRacerOnCourse) {
                       std::string::npos)
                 << r.race.ui.shown[0].text;
             const RacerRec a = r.race.read(c.a);
-            EXPECT_EQ(TrimStr(a.Stat1), c.status);
-            EXPECT_EQ(TrimStr(a.E1Sec), "");
-            EXPECT_DOUBLE_EQ(a.S1Tod, std::string(c.status) == "DNS" ? -1 : 36000 + 30 * (c.a - 1));
+            EXPECT_EQ(TrimStr(run == 2 ? a.Stat2 : a.Stat1), c.status);
+            EXPECT_EQ(TrimStr(run == 2 ? a.E2Sec : a.E1Sec), "");
+            EXPECT_DOUBLE_EQ(run == 2 ? a.S2Tod : a.S1Tod,
+                             std::string(c.status) == "DNS" ? -1 : 36000 + 30 * (c.a - 1));
             EXPECT_EQ(r.tables().LastFinishers[1].bib(), c.a);
             EXPECT_EQ(r.race.ops.bestAndRank,
                       (std::vector<std::pair<std::string, std::string>>{{"   " + std::to_string(c.b), "FINI"}}));
+            // A status has no total: in run 2 the log shows his run-1 time
+            // and the status, and no total line; his better run is run 1.
+            EXPECT_EQ(TrimStr(a.Total), "");
+            const std::string run1 = c.a == 2 ? "1:01.00" : "1:00.00";
+            bool run1Logged = false, statusLogged = false, totalLogged = false;
+            for (const auto& l : r.race.log()) {
+                run1Logged = run1Logged || l.find("-- Run 1 Time: " + (run == 2 ? run1 : c.status)) != std::string::npos;
+                statusLogged = statusLogged || l.find("Run 2 Time: " + std::string(c.status)) != std::string::npos;
+                totalLogged = totalLogged || l.find("Total Time:") != std::string::npos;
+            }
+            EXPECT_TRUE(run1Logged);
+            EXPECT_EQ(statusLogged, run == 2);
+            EXPECT_FALSE(totalLogged);
+            if (run == 2) {
+                EXPECT_EQ(TrimStr(a.TotalKey), c.a == 2 ? "00061.00" : "00060.00");
+            }
         }
+      }
     }
 }
 

@@ -206,6 +206,8 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     race.pulse("C1", tod(10, 2, 10));
     ASSERT_EQ(e1(1), "00060.00");
     ASSERT_EQ(e1(2), "00040.00");
+    CategoryCounters& tally = race.rig.ranking.counters();
+    const int finished = tally.FinishedCount;
 
     // The finish is disarmed meanwhile: the moved finish is still given,
     // and the course stays disarmed.
@@ -224,6 +226,32 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     const auto log = race.log();
     EXPECT_TRUE(logHas(log, "False Finish    2"));
     EXPECT_TRUE(logHas(log, "FINISH PULSE moved from   2 to   1"));
+    // One racer of the two is finished now: racer 1 counted once, racer 2 not.
+    EXPECT_EQ(tally.FinishedCount, finished - 1);
+}
+
+// A DNS at the head of the finishers holds no finish pulse: the racer before
+// him takes the last finish all the same, the DNS stays, and the operator is
+// told once that a DNS is taken back in the gate.
+TEST_F(Corrections, AMovedFinishPastADnsGivesTheLastFinishToTheFinisherBeforeAndKeepsTheDns) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 5));
+    race.command("F4", "5");
+    ASSERT_EQ(TrimStr(blue().LastFinishers[1].RunText), "DNS");
+    ASSERT_EQ(blue().LastFinishers[2].bib(), 1);
+    const std::size_t before = race.ui.shown.size();
+    race.ui.buttonAnswers = {1};
+    race.command("WF");
+    int toldInGate = 0;
+    for (std::size_t i = before; i < race.ui.shown.size(); ++i)
+        toldInGate += race.ui.shown[i].text.find("USE F1 - IN GATE") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(toldInGate, 1);
+    EXPECT_TRUE(logHas(race.log(), "FINISH PULSE moved from   5 to   1"));
+    EXPECT_EQ(e1(1), "00065.00");
+    EXPECT_EQ(TrimStr(race.racer(5).Stat1), "DNS");
+    EXPECT_EQ(headFinisher(), 1);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
 }
 
 // The course is full: the newest finisher cannot go back, so the finish is
