@@ -356,7 +356,7 @@ const PassCase kPasses[] = {
      {},
      {},
      {},
-     false},
+     true},
     // A start.
     {"Start", individualRace, {timy("C0", 1, 0)}, timy("C0", 1, 30), {timy("C1", 2, 10), timy("C1", 2, 50)}},
     // The racer in the gate takes the newest starter's start; the starter
