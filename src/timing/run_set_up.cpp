@@ -16,6 +16,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "ranking/best_lists.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
 #include "reports/timing_log.h"
@@ -329,6 +330,7 @@ void RunSetUp::takeUpCutPasses() {
     takenWhole_.clear();
     for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish()})
         taken.insert(taken.end(), lines.begin(), lines.end());
+    fileCutBestTimes();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
     // the operator is told at once.
@@ -522,6 +524,53 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;
+}
+
+void RunSetUp::fileCutBestTimes() {
+    // A finish writes the racer's record first, then files his run time and
+    // his result in the best-times and top-ranked lists of his category and
+    // saves them with the race's header. A stop in between leaves him out
+    // of the lists, which a continued run reads from the header: each
+    // finisher of this run of a course's category whose start position
+    // neither list holds is filed again, with the times of his record.
+    // (Only what is missing is filed: an entry is never taken out here.)
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        const int cat = s.CurCat[static_cast<std::size_t>(courseIndex(c))];
+        if (cat < 1 || cat > s.NumCats) continue;
+        BestTimes& lists = s.best(c);
+        auto holds = [](const auto& times, const auto& starts, int startPos) {
+            for (int i = 1; i <= kBestListSize; ++i)
+                if (starts[static_cast<std::size_t>(i)] == startPos &&
+                    times[static_cast<std::size_t>(i)] != kEmptyBestTime)
+                    return true;
+            return false;
+        };
+        bool filed = false;
+        BibListCursor walk = catBibWalk(s, cat);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            if (bib > kMaxBib) continue;
+            auto read = ReadRacerRec(s, bib);
+            if (!read) throw std::runtime_error(read.message());
+            const RacerRec& racer = *read;
+            if (!RunInProgress::finishedWithTime(racer, run) || startsWithD(TrimStr(run == 2 ? racer.Stat2 : racer.Stat1)))
+                continue;
+            const int startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
+            if (startPos < 1) continue;
+            const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
+            const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
+            if (!holds(lists.BestTime, lists.BestBib, startPos) && insertBest(lists, runTime, startPos) > 0) filed = true;
+            if (!holds(lists.TopTime, lists.TopBib, startPos) && topListPlace(lists, result, startPos) > 0) {
+                insertTop(lists, result, startPos, topRankedText(racer.Bib, racer.Name, result));
+                filed = true;
+            }
+        }
+        if (!filed) continue;
+        if (auto st = SaveRaceHdr(s, c); !st.ok())
+            throw std::runtime_error("The race file \"" + s.RaceFilePath + "\" cannot be written: " + st.message());
+    }
 }
 
 std::vector<std::string> RunSetUp::takeUpSameStart() {

@@ -107,6 +107,10 @@ private:
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
+    // The finishers of this run that a stop left out of their category's
+    // best-times and top-ranked lists, filed there as their finish files
+    // them.
+    void fileCutBestTimes();
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

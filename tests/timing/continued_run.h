@@ -73,15 +73,35 @@ inline std::ostream& operator<<(std::ostream& o, const CourseState& c) {
     return o;
 }
 
+// The replay's operator, who presses the button given here in every box
+// whose question holds its text (0: the cancel button), and answers every
+// other box with its default.
+class AnsweringUi : public ReplayUi {
+public:
+    using ReplayUi::ReplayUi;
+    std::vector<std::pair<std::string, int>> answers;
+    int showButtonBox(const ButtonBoxRequest& r) override {
+        for (const auto& [asked, button] : answers) {
+            if (r.prompt.find(asked) == std::string::npos) continue;
+            ButtonBoxRequest pressed = r;
+            pressed.defaultButton = button;
+            return ReplayUi::showButtonBox(pressed);
+        }
+        return ReplayUi::showButtonBox(r);
+    }
+};
+
 // A race timed through the replay's operator (every box answered with its
-// default) on the program's own timing path.
+// default, or with the buttons he is given) on the program's own timing path.
 struct Timing {
     std::ostringstream said;
-    ReplayUi ui{said};
+    AnsweringUi ui{said};
     ReplayClock clock;
     TimingRig rig{ui, clock};
 
-    Timing(const std::string& raceFile, std::int64_t msOfDay) {
+    // answers: the operator's buttons (see AnsweringUi), from the set-up on.
+    Timing(const std::string& raceFile, std::int64_t msOfDay, std::vector<std::pair<std::string, int>> answers = {}) {
+        ui.answers = std::move(answers);
         clock.setMsOfDay(msOfDay);
         const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();

@@ -25,6 +25,7 @@
 #include "common/time_units.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
+#include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
@@ -64,6 +65,17 @@ struct PassCase {
     // The one line or command ("#SS") the pass takes.
     std::string pass;
     std::vector<std::string> after;
+    // The operator's answers to the questions (a text of the question and
+    // the button he presses, 0 the cancel button; the rest get their
+    // default), the pass's and the continued run's alike, and the bibs he
+    // types in the pass.
+    std::vector<std::pair<std::string, int>> answers{};
+    std::vector<int> bibs{};
+    // Lines the session that takes the pass takes first (what it alone
+    // holds, as a stacked line): the pass begins after them.
+    std::vector<std::string> inSession{};
+    // Each course's best-times and top-ranked lists are compared too.
+    bool lists = false;
 };
 
 std::string timy(const char* channel, int m, int s, int hundredths = 0) {
@@ -93,10 +105,43 @@ std::string twoStartRace(TempDir& dir) {
     return raceFile;
 }
 
+// The race set to a round of its parallel race: 1 its qualification race,
+// above 1 a round of that many racers.
+void setRound(const std::string& raceFile, int round) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    for (int cat : {2, 1}) {
+        ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        s.ParRound = static_cast<std::int16_t>(round);
+        s.PairRacers = 8;
+        s.CurCat[0] = static_cast<std::int16_t>(cat);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    s.CurCat[1] = 2;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+}
+
+// The two-start race in its qualification race.
+std::string qualificationRace(TempDir& dir) {
+    const std::string race = twoStartRace(dir);
+    setRound(race, 1);
+    return race;
+}
+
+// The one-wand race in a round of 8.
+std::string oneWandRound(TempDir& dir) {
+    const std::string race = oneWandRace(dir);
+    setRound(race, 8);
+    return race;
+}
+
 // What the race's files say of every racer and what each course holds.
 struct Outcome {
     std::vector<std::string> racers;  // each racer's record, as bytes
     std::vector<CourseState> courses;
+    // Each course's best-times and top-ranked lists, as the race file
+    // gets them.
+    std::vector<BestTimes> lists;
     std::string log;
     std::string said;  // the boxes the session showed
 };
@@ -140,6 +185,7 @@ Outcome outcomeOf(Timing& t, int racers) {
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
+        o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
         for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
         // One wand for both courses: the first of a heat to finish keeps his
         // finish as his start, so the wand's own time is in no record and a
@@ -172,6 +218,16 @@ std::string differences(const Outcome& got, const Outcome& want) {
         if (!(got.courses[c] == want.courses[c]))
             out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
                 << "\n";
+    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c) {
+        if (got.lists[c] == want.lists[c]) continue;
+        out << (c == 0 ? "Blue" : "Red") << " lists:\n";
+        for (std::size_t i = 1; i <= kBestListSize; ++i)
+            out << "  " << i << ": best " << got.lists[c].BestBib[i] << " " << got.lists[c].BestTime[i] << " (want "
+                << want.lists[c].BestBib[i] << " " << want.lists[c].BestTime[i] << "), top " << got.lists[c].TopBib[i]
+                << " " << got.lists[c].TopTime[i] << " '" << got.lists[c].BestText[i] << "' (want "
+                << want.lists[c].TopBib[i] << " " << want.lists[c].TopTime[i] << " '" << want.lists[c].BestText[i]
+                << "')\n";
+    }
     return out.str();
 }
 
@@ -194,6 +250,9 @@ struct Meets {
     // after it are then the continued run's.
     int killAt = 0;
     int toldFd = -1;
+    // The session opened after the stop takes none of the lines that came
+    // before the pass.
+    bool continued = false;
 };
 
 // The one driver of every session: the run that never stopped, the one
@@ -202,8 +261,10 @@ struct Meets {
 // after the pass; passWrites: the writes the pass made.
 Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc, const Meets& meets, int racers,
               int* passWrites = nullptr) {
-    Timing t(race, msOfDay);
+    Timing t(race, msOfDay, pc.answers);
     t.openCourses();
+    if (!meets.continued)
+        for (const auto& line : pc.inSession) t.feed(line);
     if (meets.toldFd >= 0) {
         const std::uint64_t logBefore = fileBytes(timingLogPath(race)).size();
         if (write(meets.toldFd, &logBefore, sizeof logBefore) != sizeof logBefore) _exit(4);
@@ -211,12 +272,16 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc,
     if (meets.pass) {
         CountWrites counting;
         killAt = meets.killAt;
+        t.rig.bibAnswers = pc.bibs;
         t.feed(pc.pass);
+        t.rig.bibAnswers.clear();
         if (meets.killAt > 0) _exit(3);  // the pass ended before its k-th write
         if (passWrites) *passWrites = writesSeen;
     }
     for (const auto& line : pc.after) t.feed(line);
-    return outcomeOf(t, racers);
+    Outcome o = outcomeOf(t, racers);
+    if (!pc.lists) o.lists.clear();
+    return o;
 }
 
 class PassKilled : public ::testing::TestWithParam<PassCase> {};
@@ -262,7 +327,7 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
 
         // The continued run: a fresh session over the same folder, fed the
         // lines that came after the pass.
-        const Outcome got = timed(copy, msOfDay, pc, {.pass = false}, racers);
+        const Outcome got = timed(copy, msOfDay, pc, {.pass = false, .continued = true}, racers);
         const std::string toWhole = differences(got, whole);
         if (toWhole.empty()) continue;
         if (logged) {
@@ -277,9 +342,21 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
     }
 }
 
+// The question of a DNS in a parallel heat.
+const char* const kDnsQuestion = "is being DNS'd";
+
 const PassCase kPasses[] = {
-    // A finish: the racer's record and the course's header.
-    {"Finish", individualRace, {timy("C0", 1, 0), timy("C0", 1, 30)}, timy("C1", 2, 10), {timy("C1", 2, 50)}},
+    // A finish: the racer's record, then his times in the course's best
+    // lists, then the course's header.
+    {"Finish",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C0", 1, 45), timy("C1", 1, 55)},
+     timy("C1", 2, 10),
+     {timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // A start.
     {"Start", individualRace, {timy("C0", 1, 0)}, timy("C0", 1, 30), {timy("C1", 2, 10), timy("C1", 2, 50)}},
     // The racer in the gate takes the newest starter's start; the starter
@@ -358,9 +435,73 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#F8 1",
      {timy("C1", 2, 40), timy("C1", 2, 50)}},
+    // A DNS in a parallel round whose operator reverses it: the racer back
+    // in his gate, his run as before. The course asked is Blue.
+    {"ReverseDnsInTheQualification",
+     qualificationRace,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41)},
+     {{kDnsQuestion, 0}}},
+    {"ReverseDnsInARound",
+     oneWandRound,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
+     {{kDnsQuestion, 0}}},
+};
+
+// Passes a stop still tears (not yet taken up by a continued run): kept
+// here to be run by name (--gtest_also_run_disabled_tests) until they are.
+// A DNS in a parallel round, decided by the operator: the racer in the
+// other gate races the ghost racer (who goes into the DNS'd racer's gate,
+// which no file keeps), or gets a bye (finished at once); a stacked finish
+// line given to a racer (F6).
+const PassCase kTornPasses[] = {
+    {"GhostRacerInTheQualification",
+     qualificationRace,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
+      timy("C3", 2, 0, 10)},
+     {{kDnsQuestion, 2}}},
+    {"GhostRacerInARound",
+     oneWandRound,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
+     {{kDnsQuestion, 1}}},
+    {"ByeInARound",
+     oneWandRound,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
+     {{kDnsQuestion, 2}}},
+    // A finish line stacked while the finish was not armed, given to the
+    // racer on course (F6): his finish and the course's header.
+    {"StackedFinishToARacerOnCourse",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     "#F6",
+     {timy("C1", 2, 50), timy("C0", 3, 0)},
+     {},
+     {1},
+     {"#A", timy("C1", 2, 10), "#A"}},
+    // The stacked line given to a racer who has finished: his finish is
+    // undone and made again with it.
+    {"StackedFinishToAFinisher",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 0)},
+     "#F6",
+     {timy("C1", 2, 50), timy("C0", 3, 0)},
+     {},
+     {1},
+     {"#A", timy("C1", 2, 10), "#A"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_TornPasses, PassKilled, ::testing::ValuesIn(kTornPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
