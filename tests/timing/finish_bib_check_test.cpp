@@ -160,6 +160,30 @@ TEST(FinishBibCheck, TheNoticeGoesOnceTheTimerAndTheCourseAgreeAgain) {
     EXPECT_FALSE(race.ui.flashVisible);
 }
 
+// A line whose time no clock shows is flashed until the next line with a
+// good time hides it; from then on the lines hide nothing: a notice another
+// part of the program shows later (the live link's "send failed") stays
+// through the finishes that follow.
+TEST(BadTimeNotice, TheNextGoodLineHidesItAndLaterLinesHideNothingElse) {
+    TimingRace race(RaceSpec{.racers = 8});
+    race.start();
+    race.openCourses();
+    auto send = [&](const std::string& line) {
+        race.rig.timerLink.queue(line + "\r", 0);
+        race.drain();
+    };
+    send(timyLine(' ', 1, "C0", "10:02:00.0000"));
+    send(timyLine(' ', 2, "C0", "10:02:30.0000"));
+    send(timyLine(' ', 3, "C1", "25:61:61.9999"));
+    ASSERT_TRUE(race.ui.flashVisible);
+    send(timyLine(' ', 1, "C1", "10:03:01.1230"));
+    EXPECT_FALSE(race.ui.flashVisible);
+    race.rig.boxes.FlashMsg(-1, false, " SEND FAILED ", 0, 0, "L", "");
+    send(timyLine(' ', 2, "C1", "10:03:31.2340"));
+    EXPECT_DOUBLE_EQ(race.racer(2).F1Tod, 36211.234);
+    EXPECT_TRUE(race.ui.flashVisible) << "the other notice stays";
+}
+
 // ---- The recording ----
 
 std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to,

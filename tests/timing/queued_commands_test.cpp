@@ -695,7 +695,8 @@ TEST(StackedLineDropped, OnARacerOfTheOtherCourseItLeavesTheStackItCameFrom) {
 // A stacked finish dropped on a racer in the pass that read a start line:
 // bib 0 gives nothing and the start is taken in that same pass; a racer's
 // bib gives him the stacked finish, and the line in hand is not taken with
-// it. On each course of a parallel race.
+// it. On each course of a parallel race; the course whose stack the line is
+// on stays the active one.
 TEST(StackedLineDropped, ABibBelowOneGivesNothingAndTheLineInHandIsTakenAtOnce) {
     struct Case {
         Course course;
@@ -724,6 +725,7 @@ TEST(StackedLineDropped, ABibBelowOneGivesNothingAndTheLineInHandIsTakenAtOnce) 
         const std::size_t logged = race.log().size();
         race.ui.shown.clear();
         race.command("F6", c.bib);
+        EXPECT_EQ(race.rig.loop.ActiveCourse, red ? 2 : 1);
         if (c.given) {
             EXPECT_DOUBLE_EQ(race.racer(first).F1Tod, 36120.5);
             EXPECT_EQ(race.rig.stacks.count(c.course), 0);
