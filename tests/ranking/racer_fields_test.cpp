@@ -72,6 +72,15 @@ TEST_F(RacerFields, RowBibTextTakesTheCategoryPadOff) {
         race.s.RacerLoadCols.BibLen = static_cast<std::int16_t>(c.width);
         EXPECT_EQ(race.ranking->RowBibText(" 105", cat), c.shown) << "pad " << c.pad << " width " << c.width;
     }
+    // The ghost racer has no record: his row shows 000 in the bib width, no
+    // pad is taken off and he belongs to no category, whatever the caller
+    // held before.
+    for (const int width : {3, 6}) {
+        race.s.RacerLoadCols.BibLen = static_cast<std::int16_t>(width);
+        cat = 1;
+        EXPECT_EQ(race.ranking->RowBibText(" 000", cat), width == 3 ? "000" : "   000") << width;
+        EXPECT_EQ(cat, 0) << width;
+    }
 }
 
 TEST_F(RacerFields, OutputFieldsAreCheckedItemByItem) {
