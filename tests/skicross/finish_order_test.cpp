@@ -93,6 +93,17 @@ protected:
         WriteLadderRecord(ladder, h, p, r);
     }
     // The overall place written into the racer's latest slot.
+    // The ladder built, then bib 16 (rank 6, second in heat 2, on to heat 9's
+    // fourth slot) DNS in round 1 and carried on as DNS with rank "??".
+    void carryBib16OnAsDns() {
+        build();
+        ASSERT_EQ(TrimStr(slot(9, 4).Bib), "16");
+        change(2, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
+        change(9, 4, [](LadderRecord& r) {
+            r.Rank = "??";
+            r.Stat = "DNS";
+        });
+    }
     std::string placeOf(const std::string& bib) {
         const auto& [h, p] = slots.at(bib).back();
         return TrimStr(slot(h, p).FinalPlace);
@@ -198,14 +209,7 @@ TEST_F(FinishOrder32, DnsKeysFollowTheRoundOfTheirHeat) {
 // he is placed once, behind every fourth place of round 1, and every other
 // racer keeps his one place.
 TEST_F(FinishOrder32, ARacerCarriedOnAsDnsIsPlacedOnceFromTheRoundHeWentOutIn) {
-    build();
-    // Rank 6, bib 16: second in heat 2, on to heat 9 (its fourth slot).
-    ASSERT_EQ(TrimStr(slot(9, 4).Bib), "16");
-    change(2, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
-    change(9, 4, [](LadderRecord& r) {
-        r.Rank = "??";
-        r.Stat = "DNS";
-    });
+    ASSERT_NO_FATAL_FAILURE(carryBib16OnAsDns());
     FinishOrderTable t;
     BuildFinishOrder(ladder, t);
     std::map<std::string, int> listed;
@@ -222,13 +226,7 @@ TEST_F(FinishOrder32, ARacerCarriedOnAsDnsIsPlacedOnceFromTheRoundHeWentOutIn) {
 // the carried racer's "??" slot takes a place; the carried racer's place
 // stays in the slot of the round he went out in.
 TEST_F(FinishOrder32, AnEmptySlotIsNeverTakenForACarriedRacersSlot) {
-    build();
-    ASSERT_EQ(TrimStr(slot(9, 4).Bib), "16");
-    change(2, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
-    change(9, 4, [](LadderRecord& r) {
-        r.Rank = "??";
-        r.Stat = "DNS";
-    });
+    ASSERT_NO_FATAL_FAILURE(carryBib16OnAsDns());
     change(12, 4, [](LadderRecord& r) { r.Rank = r.Bib = ""; });
     FinishOrderTable t;
     BuildFinishOrder(ladder, t);

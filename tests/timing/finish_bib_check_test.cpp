@@ -25,6 +25,12 @@ std::string timyLine(char mark, int number, const std::string& channel, const st
     return std::string(1, mark) + n + " " + channel + "  " + time + " 00";
 }
 
+// One line as the timer sends it, taken by the loop.
+void sendLine(TimingRace& race, const std::string& line) {
+    race.rig.timerLink.queue(line + "\r", 0);
+    race.drain();
+}
+
 int logCount(const std::vector<std::string>& log, const std::string& what) {
     return static_cast<int>(
         std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; }));
@@ -93,10 +99,7 @@ TEST(FinishBibCheck, AFinishTheTimerGaveAnotherRacerIsShownAndLoggedWithoutHoldi
         const Course course = c.red ? Course::Red : Course::Blue;
         const int first = c.red ? 5 : 1;
         const std::string start = c.red ? "C3" : "C0", finish = c.red ? "C4" : "C1";
-        auto send = [&](const std::string& line) {
-            race.rig.timerLink.queue(line + "\r", 0);
-            race.drain();
-        };
+        auto send = [&](const std::string& line) { sendLine(race, line); };
         const char* starts[] = {"10:02:00.0000", "10:02:30.0000", "10:03:00.0000", "10:03:30.0000"};
         for (int i = 0; i < 4; ++i) send(timyLine(' ', first + i, start, starts[i]));
         ASSERT_EQ(race.onCourse(course).size(), 4u);
@@ -145,10 +148,7 @@ TEST(FinishBibCheck, TheNoticeGoesOnceTheTimerAndTheCourseAgreeAgain) {
     TimingRace race(RaceSpec{.racers = 8});
     race.start();
     race.openCourses();
-    auto send = [&](const std::string& line) {
-        race.rig.timerLink.queue(line + "\r", 0);
-        race.drain();
-    };
+    auto send = [&](const std::string& line) { sendLine(race, line); };
     const char* starts[] = {"10:02:00.0000", "10:02:30.0000", "10:03:00.0000", "10:03:30.0000"};
     for (int i = 0; i < 4; ++i) send(timyLine(' ', i + 1, "C0", starts[i]));
     send(timyLine(' ', 1, "C1", "10:03:01.1000"));
@@ -168,10 +168,7 @@ TEST(BadTimeNotice, TheNextGoodLineHidesItAndLaterLinesHideNothingElse) {
     TimingRace race(RaceSpec{.racers = 8});
     race.start();
     race.openCourses();
-    auto send = [&](const std::string& line) {
-        race.rig.timerLink.queue(line + "\r", 0);
-        race.drain();
-    };
+    auto send = [&](const std::string& line) { sendLine(race, line); };
     send(timyLine(' ', 1, "C0", "10:02:00.0000"));
     send(timyLine(' ', 2, "C0", "10:02:30.0000"));
     send(timyLine(' ', 3, "C1", "25:61:61.9999"));
