@@ -250,13 +250,19 @@ struct TimingProgram : ProgramRig {
         ASSERT_NO_FATAL_FAILURE(openRaceFile(racePath));
     }
 
+    // F1's panel of the main window: the race choice panel, once it shows
+    // (null if another panel comes up).
+    ChoicePanelForm* raceChoicePanel() {
+        clickPanel(1, 1);
+        if (!waitUntil([&] { return window().panel() != nullptr; })) return nullptr;
+        return qobject_cast<ChoicePanelForm*>(window().panel());
+    }
+
     // A race file already written opened from the race choice panel of the
     // started program.
     void openRaceFile(const std::string& path) {
         racePath = path;
-        clickPanel(1, 1);
-        ASSERT_TRUE(waitUntil([&] { return window().panel() != nullptr; }));
-        auto* races = qobject_cast<ChoicePanelForm*>(window().panel());
+        ChoicePanelForm* races = raceChoicePanel();
         ASSERT_NE(races, nullptr);
         op.file(racePath);
         races->press(2);

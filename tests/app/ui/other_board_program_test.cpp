@@ -244,9 +244,7 @@ TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrS
             ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         }
         // F1, Open Race, the race file, and the box that tells of the board.
-        t.clickPanel(1, 1);
-        ASSERT_TRUE(waitUntil([&] { return t.window().panel() != nullptr; }));
-        auto* races = qobject_cast<ChoicePanelForm*>(t.window().panel());
+        ChoicePanelForm* races = t.raceChoicePanel();
         ASSERT_NE(races, nullptr);
         t.op.file(t.racePath);
         t.op.okay(told);

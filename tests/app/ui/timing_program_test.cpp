@@ -338,9 +338,7 @@ TEST(TimingProgram, TheStrayChannelAnswerLeavesTheLaddersControlFileAsItWas) {
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     }
     // The race chosen from the race choice panel; a ski cross race is timed.
-    t.clickPanel(1, 1);
-    ASSERT_TRUE(waitUntil([&] { return t.window().panel() != nullptr; }));
-    auto* races = qobject_cast<ChoicePanelForm*>(t.window().panel());
+    ChoicePanelForm* races = t.raceChoicePanel();
     ASSERT_NE(races, nullptr);
     t.op.file(t.racePath);
     t.op.button("TIME RACERS QUALIFICATION", 1);  // "Time": the qualification run is timed
