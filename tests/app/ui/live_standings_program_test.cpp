@@ -43,13 +43,7 @@ struct LiveProgram : TimingProgram {
         live().LivePort = port;
     }
     // The race opened again from the race choice panel.
-    void reopen() {
-        clickPanel(1, 1);
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChoicePanelForm*>(window().panel()) != nullptr; }));
-        op.file(racePath);
-        qobject_cast<ChoicePanelForm*>(window().panel())->press(2);
-        ASSERT_TRUE(waitUntil([&] { return op.done(); })) << op.report();
-    }
+    void reopen() { ASSERT_NO_FATAL_FAILURE(openRaceFile(racePath)); }
     // The category's names through the program's racer import; the offer to
     // send them to the manager is closed unanswered.
     void loadNames(int category, const std::string& csvText) {
