@@ -354,6 +354,8 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
 
 // The question of a DNS in a parallel heat.
 const char* const kDnsQuestion = "is being DNS'd";
+// The course of a command in a two-course race: button 1 the Red one.
+const char* const kCourseQuestion = "SELECT COURSE";
 
 const PassCase kPasses[] = {
     // A finish: the racer's record, then his times in the course's best
@@ -493,6 +495,29 @@ const PassCase kPasses[] = {
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
      {{kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
+    // The same on the Red course: the racer in the Blue gate races the
+    // ghost racer or gets the bye.
+    {"GhostRacerInTheQualificationOnRed",
+     qualificationRace,
+     {},
+     "#F4 5",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
+      timy("C3", 2, 0, 10)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
+    {"ByeInARoundOnRed",
+     oneWandRound,
+     {},
+     "#F4 5",
+     {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}},
      {},
      {},
      false,
