@@ -39,16 +39,62 @@ bool runSeconds(const std::string& text, double& out) {
 
 }  // namespace
 
-void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
-    CourseTables& t = tables(course);
-    const std::string bibText = t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size()));
-    if (TrimView(bibText).empty()) return;
-    const int b = static_cast<int>(LeadingNumber(bibText));
-    if (b < 1 || b > kMaxBib) return;
-    const int p = gate_.FindStartBib(course, b);
-    if (p == 0) return;
+namespace {
 
-    const double now = timerNow();
+// The bib of the racer in the course's gate who can be given a bye: in the
+// first 4 characters of the gate's entry, 1 to 999, and in the start list
+// (his position there in at); 0 when there is none.
+int byeBib(const CourseTables& t, StartGate& gate, Course course, int& at) {
+    const std::string bibText = t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size()));
+    if (TrimView(bibText).empty()) return 0;
+    const int b = static_cast<int>(LeadingNumber(bibText));
+    if (b < 1 || b > kMaxBib) return 0;
+    at = gate.FindStartBib(course, b);
+    return at == 0 ? 0 : b;
+}
+
+}  // namespace
+
+double CourseOps::ByeTime() const {
+    return fromUnits(toUnits(timerNow()));
+}
+
+std::vector<std::string> CourseOps::ByeLines(Course course) {
+    CourseTables& t = tables(course);
+    int at = 0;
+    const int b = byeBib(t, gate_, course, at);
+    if (b == 0) return {};
+    const std::string bibText = t.InGateText.substr(0, 4);
+    const bool run2 = race_.CurRun == 2;
+    const std::string runText = STRNUM(0, 3, 3);
+    const double run1 = SafeVal(TrimStr(ranking_.readRacer(b).E1Sec));
+    const double total = run2 ? run1 : 0;
+    const std::string run = std::to_string(race_.CurRun);
+    const std::string byeText = texts_.ResText(3291);
+    std::vector<std::string> lines{std::string(22, '.')};
+    if (!run2) {
+        lines.push_back(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", runText));
+    } else {
+        const bool separate = TrimView(race_.StartTrigger) == "Y";
+        const std::string run1Text = SecsToMinSec(run1, 2);
+        if (separate)
+            lines.push_back(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", run1Text));
+        else
+            lines.push_back(fill(texts_.ResText(3292), "XrrrX", run));
+        lines.push_back(fill(fill(fill(byeText, "XbbbX", "    "), "XrrrX", run), "XtttX", run1Text));
+        lines.push_back(fill(fill(texts_.ResText(3293), "XbbbX", "    "), "XtttX",
+                             separate ? SecsToMinSec(total, 2) : STRNUM(total, 3, 3)));
+    }
+    return lines;
+}
+
+void CourseOps::AwardBye(Course course, int& lastFinishersCount, double when) {
+    CourseTables& t = tables(course);
+    int p = 0;
+    const int b = byeBib(t, gate_, course, p);
+    if (b == 0) return;
+
+    const double now = when;
     const bool run2 = race_.CurRun == 2;
     // Start and finish at the same moment: no time on course.
     const double r = 0;
@@ -97,23 +143,6 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
         racer.FinFlg = 2;
     }
     ranking_.writeRacer(b, racer);
-
-    const std::string run = std::to_string(race_.CurRun);
-    const std::string byeText = texts_.ResText(3291);
-    log(std::string(22, '.'));
-    if (!run2) {
-        log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", runText));
-    } else {
-        const bool separate = TrimView(race_.StartTrigger) == "Y";
-        const std::string run1Text = SecsToMinSec(run1, 2);
-        if (separate)
-            log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", run1Text));
-        else
-            log(fill(texts_.ResText(3292), "XrrrX", run));
-        log(fill(fill(fill(byeText, "XbbbX", "    "), "XrrrX", run), "XtttX", run1Text));
-        log(fill(fill(texts_.ResText(3293), "XbbbX", "    "), "XtttX",
-                 separate ? SecsToMinSec(total, 2) : STRNUM(total, 3, 3)));
-    }
     hooks_.saveHeader(course);
 }
 

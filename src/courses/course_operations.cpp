@@ -83,18 +83,18 @@ double CourseOps::timerNow() const {
     return timerTimeOfDay(pc, race_.SyncStamp, race_.SyncOffset);
 }
 
-void CourseOps::log(const std::string& text) {
-    hooks_.logLine(text);
-}
-
 // ---- Hand-ons ----
 
 int CourseOps::AskBibOrCat(const std::string& header, std::string& queryText) {
     return hooks_.askBibOrCat(header, queryText);
 }
 
-void CourseOps::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
-    hooks_.parallelDns(course, bib, countBlue, countRed);
+ParallelDnsAnswer CourseOps::AskParallelDns(Course course, int bib) {
+    return hooks_.askParallelDns(course, bib);
+}
+
+void CourseOps::ParallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) {
+    hooks_.parallelDns(course, bib, countBlue, countRed, answer);
 }
 
 void CourseOps::SetCategory(int category, const std::string& startAtBib) {

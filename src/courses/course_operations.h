@@ -11,6 +11,7 @@
 // the parallel DNS decision, the boards) is handed to hooks.
 
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/texts.h"
@@ -41,11 +42,11 @@ public:
     // The category form for a category a bib of no category is added to,
     // the bib offered first.
     virtual void setCategory(int category, const std::string& startAtBib) = 0;
-    virtual void parallelDns(Course course, int bib, int& countBlue, int& countRed) = 0;
+    virtual ParallelDnsAnswer askParallelDns(Course course, int bib) = 0;
+    virtual void parallelDns(Course course, int bib, int& countBlue, int& countRed,
+                             const ParallelDnsAnswer& answer) = 0;
     virtual void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText,
                                    int category) = 0;
-    // One line appended to the race's timing log.
-    virtual void logLine(const std::string& text) = 0;
     // The course's race header saved (its category's lists included).
     virtual void saveHeader(Course course) = 0;
 };
@@ -60,7 +61,8 @@ public:
     void ClearSectionTimes(Course course, int section, int slot) override;
     void UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) override;
     void RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) override;
-    void ParallelDns(Course course, int bib, int& countBlue, int& countRed) override;
+    ParallelDnsAnswer AskParallelDns(Course course, int bib) override;
+    void ParallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) override;
     void SetCategory(int category, const std::string& startAtBib) override;
     void SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
 
@@ -75,8 +77,15 @@ public:
 
     // --- Parallel races ---
     // The racer in the course's gate is finished at once without running (his
-    // partner did not start): run time 0, first in the last finishers.
-    void AwardBye(Course course, int& lastFinishersCount);
+    // partner did not start): run time 0 at the time of day given (ByeTime),
+    // first in the last finishers. The timing log gets his ByeLines from the
+    // caller, before anything is written.
+    void AwardBye(Course course, int& lastFinishersCount, double when);
+    // The time of day a bye given now gets: the timer's, in whole units.
+    double ByeTime() const;
+    // The timing log's lines of the bye of the racer in the course's gate;
+    // none when nobody there can have one.
+    std::vector<std::string> ByeLines(Course course);
     // True when the newest finisher of the course ("BLU" or "RED") beat or
     // tied his partner, the newest finisher of the other course. second is set
     // to 0. A blank newest finisher on either course is no winner.
@@ -90,7 +99,6 @@ private:
     std::string& finishTotal2(Course c);
     // The timer's time of day now, from the PC clock and the last sync.
     double timerNow() const;
-    void log(const std::string& text);
 
     RaceSettings& race_;
     Ranking& ranking_;

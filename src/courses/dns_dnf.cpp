@@ -3,6 +3,8 @@
 // the ranks lose his values, the boards show the status and the timing log
 // gets his run lines.
 
+#include <optional>
+
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -21,6 +23,14 @@ constexpr int kMsgNotOnCourse = 22;
 constexpr int kMsgNoCategory = 29;
 constexpr int kMsgAlreadyFinished = 30;
 constexpr int kMsgAlreadyOnCourse = 31;
+
+// The penalty a DNS of a single-trigger race gets as its run time while the
+// category's penalty runs last; none for any DNF and in other races.
+std::optional<double> dnsPenalty(const RaceSettings& s, int cat, bool dns) {
+    if (!dns || !isSingleTriggerRace(s) || cat < 1 || cat > s.catTableBound() || s.cat(cat).CatPenaltyRuns < s.CurRun)
+        return std::nullopt;
+    return s.cat(cat).CatPenaltyTime;
+}
 
 }  // namespace
 
@@ -98,31 +108,22 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         return false;
     }
 
+    // In a parallel race the operator decides the heat of a DNS before
+    // anything of it is written: a ghost racer or a bye is logged with the
+    // DNS, ahead of every record, so that a stop inside the pass leaves in
+    // the log what the continued run needs to finish it.
+    const ParallelDnsAnswer heat = dns ? ops_.AskParallelDns(course, bib) : ParallelDnsAnswer{};
+
     // The head entry of the last finishers.
-    const int dec = s_.KeepDecimals;
-    const int cc = s_.CurCat[ci];
-    const bool penalised =
-        dns && isSingleTriggerRace(s_) && cc >= 1 && cc <= s_.catTableBound() && s_.cat(cc).CatPenaltyRuns >= s_.CurRun;
-    const double penalty = penalised ? s_.cat(cc).CatPenaltyTime : 0.0;
-    OnCourseEntry head = t.blankEntry();
     double start = -1;
     if (dns) {
-        head.StartTime = racer.S1Tod;
-        head.setRunText(penalised ? SecsToTime(penalty, dec, 0) : kind);
-        if (s_.CurRun == 2) {
-            // His run-1 time, or the status that ended his run 1.
-            const std::string stat1 = TrimStr(racer.Stat1), e1 = TrimStr(racer.E1Sec);
-            head.setRun1Text(!stat1.empty() ? stat1 : e1.empty() ? "" : SecsToTime(SafeVal(e1), dec, 0));
-        }
-        head.StartPcTime = 999.99;
+        headWithDns(course, racer, blue ? countBlue : countRed);
     } else {
-        head = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+        OnCourseEntry head = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
         start = head.StartTime;
         head.setRunText(kind);
         head.setSpeed(6, "");
-    }
-    pushLastFinisher(course, blue ? countBlue : countRed, head);
-    if (!dns) {
+        pushLastFinisher(course, blue ? countBlue : countRed, head);
         ops_.ClearSectionTimes(course, section, slot);
         t.ONCOURSE(bib, section, slot, OnCourseOp::Remove);
     }
@@ -143,12 +144,73 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         return false;
     }
     t.LastFinishers[1].setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
+    statusInRecord(course, kind, start, racer);
+
+    const std::string bibText = bibField(bib);
+    RunLogLines lines;
+    if (s_.CurRun == 1) {
+        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", kind}});
+    } else {
+        const std::string stat1 = TrimStr(racer.Stat1);
+        // Run 1 as a clock text without empty places ("46.93", "1:02.34").
+        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
+        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
+        lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
+    }
+    const bool loggedFirst = !heat.logLines.empty();
+    if (loggedFirst) LogRunLines(std::string(35, '.'), lines, heat.logLines);
+    writeRacer(bib, racer);
+
+    if (s_.CurRun == 2) {
+        loop_.courses[ci].FinisherTotalText2 = loop_.courses[ci].FinisherTotalText1;
+        loop_.courses[ci].FinisherTotalText1.clear();
+    }
+
+    boxes_.runGuarded(
+        [&] {
+            int category = 0;
+            const std::string rowText = ranking_.RowBibText(bibText, category);
+            ops_.SendDisplayBoards(blue ? 1 : 2, rowText, kind, category);
+        },
+        "SendDisplayBoards");
+
+    if (!loggedFirst) LogRunLines(std::string(35, '.'), lines);
+    switchBack();
+    if (!dns) return true;
+
+    if (bib == static_cast<int>(LeadingNumber(charColumns(t.InGateText, 1, 4))))
+        t.GatePos = gate_.NextToStart(course, t.GatePos);
+    refreshGate(course, false);
+    ops_.ParallelDns(course, bib, countBlue, countRed, heat);
+    return true;
+}
+
+void PulseRoutines::headWithDns(Course course, const RacerRec& racer, int& count) {
+    const int dec = s_.KeepDecimals;
+    const std::optional<double> penalty = dnsPenalty(s_, s_.CurCat[static_cast<size_t>(courseIndex(course))], true);
+    OnCourseEntry head = tables(course).blankEntry();
+    head.StartTime = racer.S1Tod;
+    head.setRunText(penalty ? SecsToTime(*penalty, dec, 0) : "DNS");
+    if (s_.CurRun == 2) {
+        // His run-1 time, or the status that ended his run 1.
+        const std::string stat1 = TrimStr(racer.Stat1), e1 = TrimStr(racer.E1Sec);
+        head.setRun1Text(!stat1.empty() ? stat1 : e1.empty() ? "" : SecsToTime(SafeVal(e1), dec, 0));
+    }
+    head.StartPcTime = 999.99;
+    head.setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
+    pushLastFinisher(course, count, std::move(head));
+}
+
+void PulseRoutines::statusInRecord(Course course, const std::string& kind, double start, RacerRec& racer) const {
+    const int dec = s_.KeepDecimals;
+    const std::optional<double> penalty =
+        dnsPenalty(s_, s_.CurCat[static_cast<size_t>(courseIndex(course))], kind == "DNS");
     if (s_.CurRun == 1) {
         setRunStart(racer, 1, start);
         racer.F1Tod = -1;
         // A penalised DNS of a single-trigger race keeps the penalty as a
         // time in seconds, which is how every reader takes these fields.
-        const std::string penaltyText = penalised ? secondsText(penalty, dec) : (isSingleTriggerRace(s_) ? kind : "");
+        const std::string penaltyText = penalty ? secondsText(*penalty, dec) : (isSingleTriggerRace(s_) ? kind : "");
         racer.E1Sec = fitText(penaltyText, 9);
         racer.Total = fitText(penaltyText, 9);
         racer.Stat1 = fitText(kind, 3);
@@ -164,41 +226,6 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
             fitText(BetterRunTime(racer.E1Sec, racer.E2Sec, TrimStr(racer.Stat1), TrimStr(racer.Stat2)), 9);
         racer.FinFlg = s_.CurRun;
     }
-    writeRacer(bib, racer);
-
-    if (s_.CurRun == 2) {
-        loop_.courses[ci].FinisherTotalText2 = loop_.courses[ci].FinisherTotalText1;
-        loop_.courses[ci].FinisherTotalText1.clear();
-    }
-
-    const std::string bibText = bibField(bib);
-    boxes_.runGuarded(
-        [&] {
-            int category = 0;
-            const std::string rowText = ranking_.RowBibText(bibText, category);
-            ops_.SendDisplayBoards(blue ? 1 : 2, rowText, kind, category);
-        },
-        "SendDisplayBoards");
-
-    RunLogLines lines;
-    if (s_.CurRun == 1) {
-        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", kind}});
-    } else {
-        const std::string stat1 = TrimStr(racer.Stat1);
-        // Run 1 as a clock text without empty places ("46.93", "1:02.34").
-        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
-        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
-        lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
-    }
-    LogRunLines(std::string(35, '.'), lines);
-    switchBack();
-    if (!dns) return true;
-
-    if (bib == static_cast<int>(LeadingNumber(charColumns(t.InGateText, 1, 4))))
-        t.GatePos = gate_.NextToStart(course, t.GatePos);
-    refreshGate(course, false);
-    ops_.ParallelDns(course, bib, countBlue, countRed);
-    return true;
 }
 
 }  // namespace vexal

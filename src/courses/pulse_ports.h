@@ -72,6 +72,23 @@ public:
     virtual void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) = 0;
 };
 
+// What the operator decided for the heat of a racer DNS'd in a parallel
+// race, asked before the DNS writes anything: the DNS stands alone, is
+// reversed, or his opponent in the other gate races the ghost racer or gets
+// a bye. A ghost or a bye is logged with the DNS's own lines before any
+// record is written, so that a continued run can finish what a stop cut
+// short.
+struct ParallelDnsAnswer {
+    enum class Heat { Stands, Reverse, Ghost, Bye };
+    Heat heat = Heat::Stands;
+    // The racer in the other gate (0 the ghost racer).
+    int opponent = 0;
+    // A bye: the timer's time of day it is given at.
+    double byeTime = -1;
+    // The lines the timing log gets with the DNS's, in the same write.
+    std::vector<std::string> logLines;
+};
+
 // Course operations, boards and queries that belong to other parts of the
 // program.
 class CourseOperations {
@@ -89,8 +106,11 @@ public:
     virtual void UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) = 0;
     // Takes the bib out of the course's last-finishers list.
     virtual void RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) = 0;
-    // The partner decision of a parallel race after a DNS.
-    virtual void ParallelDns(Course course, int bib, int& countBlue, int& countRed) = 0;
+    // The partner decision of a parallel race for a DNS: asked of the
+    // operator before the DNS is written, carried out after.
+    virtual ParallelDnsAnswer AskParallelDns(Course course, int bib) = 0;
+    virtual void ParallelDns(Course course, int bib, int& countBlue, int& countRed,
+                             const ParallelDnsAnswer& answer) = 0;
     // Opens the category form on a category with a start-at bib; the operator
     // edits its bib list there.
     virtual void SetCategory(int category, const std::string& startAtBib) = 0;

@@ -135,7 +135,8 @@ void PulseRoutines::logLines(const std::vector<std::string>& lines) {
         "LogLine");
 }
 
-void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) {
+void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines,
+                                const std::vector<std::string>& following) {
     // The heading and the racer's run lines land in the log together.
     std::vector<std::string> block{heading};
     if (!lines.run1.empty()) {
@@ -150,6 +151,7 @@ void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) 
             }
         }
     }
+    block.insert(block.end(), following.begin(), following.end());
     logLines(block);
 }
 

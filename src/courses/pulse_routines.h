@@ -107,6 +107,14 @@ public:
     // or asked). Returns at once unless the course is the active one. True
     // when the racer was given the status.
     bool DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed);
+    // The racer's record of the current run ended with the status kind
+    // ("DNS", "DNF") on the course, as DnsDnfRacer writes it; start: his
+    // start of the run (-1 for a DNS).
+    void statusInRecord(Course course, const std::string& kind, double start, RacerRec& racer) const;
+    // The racer given "DNS" heads the course's last finishers with it (or
+    // with the penalty a single-trigger race gives for it); count is the
+    // course's count of last finishers.
+    void headWithDns(Course course, const RacerRec& racer, int& count);
 
     // --- Corrections on a running course ---
     // The newest starter did not start: he goes back into the gate (his start
@@ -161,8 +169,9 @@ public:
     // are synchronised, as every pulse taken while timing must.
     bool ManualPulseKeys(int keyCode, bool timerTime = true);
     // Writes a heading and the racer's run lines to the timing log and
-    // empties the lines it wrote.
-    void LogRunLines(const std::string& heading, RunLogLines& lines);
+    // empties the lines it wrote; the lines following land in the same
+    // write, after them.
+    void LogRunLines(const std::string& heading, RunLogLines& lines, const std::vector<std::string>& following = {});
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
     // Appends lines to the race's timing log in one write.

@@ -1,8 +1,8 @@
 #include "timing/run_set_up.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -21,6 +21,7 @@
 #include "ranking/time_arithmetic.h"
 #include "reports/timing_log.h"
 #include "timing/run_in_progress.h"
+#include "timing/timing_commands.h"
 
 namespace vexal {
 
@@ -281,6 +282,7 @@ bool RunSetUp::resumeRunFromRecords() {
     if (s.CurRun != 1 && s.CurRun != 2) return true;
     takenWhole_ = takeUpSameStart();
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
+    takeUpHeatDns();
     RunInProgress run(s, p_.boxes, p_.texts);
     const bool two = twoCourses();
     std::vector<int> everyCategory;
@@ -328,7 +330,7 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish()})
+    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     fileCutBestTimes();
     if (taken.empty()) return;
@@ -413,6 +415,12 @@ std::vector<int> bibsOfLogText(const std::string& line, const std::string& patte
     }
     if (pos != l.size()) return {};
     return bibs;
+}
+
+// The bib of the racer in the course's gate (0 none, the ghost racer).
+int gateBib(const CourseTables& t) {
+    return static_cast<int>(
+        LeadingNumber(TrimStr(t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size())))));
 }
 
 // The log's newest lines without the blank ones at its end.
@@ -524,6 +532,105 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;
+}
+
+void RunSetUp::takeUpHeatDns() {
+    // The DNS pass of a parallel race whose heat the operator decided logs
+    // the DNS and the decision first (its last line names the heat), then
+    // writes the DNS, then the bye or the ghost racer in the gate, then the
+    // pair. When the log ends with that line and the racer has no DNS yet,
+    // the stop came before it: he gets it now, before the courses are
+    // rebuilt from the records.
+    cutHeat_.reset();
+    heatDnsWritten_ = false;
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    if (tail.empty()) return;
+    const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, tail.back());
+    if (!heat || heat->bib < 1 || heat->bib > kMaxBib || (heat->course == Course::Red && !twoCourses())) return;
+    auto read = ReadRacerRec(s, heat->bib);
+    if (!read) throw std::runtime_error(read.message());
+    RacerRec racer = *read;
+    if (racer.FinFlg >= run) {
+        // Done with the run otherwise: this is no DNS cut short.
+        if (TrimStr(run == 2 ? racer.Stat2 : racer.Stat1) != "DNS") return;
+    } else {
+        if (runStart(racer, run) >= 0 && !startTakenBack(racer, run)) return;
+        p_.pulses.statusInRecord(heat->course, "DNS", -1, racer);
+        p_.ranking.writeRacer(heat->bib, racer);
+        heatDnsWritten_ = true;
+    }
+    cutHeat_ = heat;
+}
+
+std::vector<std::string> RunSetUp::takeUpHeat() {
+    // The rest of a DNS pass whose heat the log ends with (takeUpHeatDns):
+    // the DNS'd racer at the head of his course's last finishers (a
+    // continued run rebuilds them from the times of the records, which a
+    // DNS has none of) and his gate moved past him; the opponent's bye at
+    // the time the log gives, unless his record has it; the ghost racer
+    // into the DNS'd racer's gate (where only the running program kept
+    // him); the pair.
+    if (!cutHeat_) return {};
+    const DnsHeatLine heat = *cutHeat_;
+    cutHeat_.reset();
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const Course own = heat.course, other = otherCourse(own);
+    bool taken = heatDnsWritten_;
+    {
+        CourseTables& t = tables(own);
+        int& count = p_.loop.courses[own].LastFinishersCount;
+        bool listed = false;
+        for (int i = 1; i <= count && i <= kLastFinishersSize; ++i)
+            listed = listed || t.LastFinishers[static_cast<std::size_t>(i)].bib() == heat.bib;
+        if (!listed) {
+            auto read = ReadRacerRec(s, heat.bib);
+            if (!read) throw std::runtime_error(read.message());
+            p_.pulses.headWithDns(own, *read, count);
+        }
+    }
+    passGate(own, heat.bib);
+    using Heat = ParallelDnsAnswer::Heat;
+    ParallelDnsAnswer answer;
+    answer.opponent = heat.opponent;
+    if (!heat.bye) {
+        answer.heat = Heat::Ghost;
+    } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
+        auto read = ReadRacerRec(s, heat.opponent);
+        if (!read) throw std::runtime_error(read.message());
+        if (read->FinFlg < run && gateBib(tables(other)) == heat.opponent) {
+            answer.heat = Heat::Bye;
+            answer.byeTime = heat.byeTime;
+        } else {
+            passGate(other, heat.opponent);
+        }
+    }
+    if (answer.heat != Heat::Stands) {
+        p_.commands.ParallelDns(own, heat.bib, p_.loop.courses[Course::Blue].LastFinishersCount,
+                                p_.loop.courses[Course::Red].LastFinishersCount, answer);
+        taken = true;
+    } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
+        const std::string pairs = pairingFilePath(s.RaceFilePath);
+        auto paired = readPairedBib(pairs, heat.bib);
+        if (!paired || *paired != heat.opponent) {
+            if (auto st = PutPair(pairs, heat.bib, heat.opponent, s.PairedBib); !st)
+                throw std::runtime_error(st.message());
+            taken = true;
+        }
+    }
+    if (!taken) return {};
+    return {dnsHeatLineText(p_.texts, heat)};
+}
+
+void RunSetUp::passGate(Course course, int bib) {
+    CourseTables& t = tables(course);
+    if (bib < 1 || gateBib(t) != bib) return;
+    t.GatePos = p_.gate.NextToStart(course, t.GatePos);
+    t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
 }
 
 void RunSetUp::fileCutBestTimes() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,15 @@
 #include "live/live_results_port.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
+#include "timing/dns_heat_lines.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
 #include "timing/timing_screen.h"
 
 namespace vexal {
+
+class TimingCommands;
 
 // What the set-up works with; it outlives the set-up.
 struct RunSetUpParts {
@@ -52,6 +56,9 @@ struct RunSetUpParts {
     // The tables that outlive one timing session, started afresh before
     // the race is reloaded.
     SessionTables& sessionTables;
+    // The operator's commands: a heat decided after a DNS is carried out
+    // by the routine that carries it out in the pass.
+    TimingCommands& commands;
 };
 
 // Each racer's run-1 rank in his category and his time behind its fastest,
@@ -107,6 +114,16 @@ private:
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
+    // A DNS in a parallel race whose heat the operator decided (a ghost
+    // racer, a bye) logs the decision with the DNS before any record. When
+    // the log ends with it, the DNS'd racer's record is finished before the
+    // courses are rebuilt (takeUpHeatDns), the rest after (takeUpHeat): the
+    // bye, the pair and the ghost racer in the gate, which no file keeps.
+    void takeUpHeatDns();
+    std::vector<std::string> takeUpHeat();
+    // The course's gate moved on when it stands on the racer, as his DNS
+    // or bye moves it.
+    void passGate(Course course, int bib);
     // The finishers of this run that a stop left out of their category's
     // best-times and top-ranked lists, filed there as their finish files
     // them.
@@ -127,6 +144,10 @@ private:
     std::vector<std::string> resumeLog_;
     // The log lines of the passes a stop cut short that the set-up finished.
     std::vector<std::string> takenWhole_;
+    // The heat decided after a DNS that the log ends with, till the courses
+    // are rebuilt.
+    std::optional<DnsHeatLine> cutHeat_;
+    bool heatDnsWritten_ = false;
 };
 
 }  // namespace vexal

@@ -8,6 +8,7 @@
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"
 #include "ranking/text_columns.h"
+#include "timing/dns_heat_lines.h"
 
 namespace vexal {
 
@@ -246,27 +247,21 @@ void TimingCommands::showCourseHeaders() {
     p_.screen.showCourseHeaders("1", "1");
 }
 
-void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
+ParallelDnsAnswer TimingCommands::AskParallelDns(Course course, int bib) {
+    using Heat = ParallelDnsAnswer::Heat;
+    ParallelDnsAnswer answer;
     RaceSettings& s = p_.race;
     const std::string trigger = TrimStr(s.StartTrigger);
     const bool oneTrigger = trigger == "S" || trigger == "T";
-    if (!oneTrigger && s.ParRound != 1) return;
+    if (!oneTrigger && s.ParRound != 1) return answer;
     // With one trigger but no round running there is nothing to decide: the
     // DNS stands.
-    if (s.ParRound < 1) return;
+    if (s.ParRound < 1) return answer;
     const bool blue = course == Course::Blue;
     const Course other = otherCourse(course);
-    auto makeActive = [&](Course c) {
-        if (c == Course::Blue)
-            p_.screen.SelectBlueCourse();
-        else
-            p_.screen.SelectRedCourse();
-        p_.loop.ActiveCourse = c == Course::Blue ? 1 : 2;
-        p_.screen.showCourseHeaders("1", "1");
-    };
     makeActive(course);
     const std::string gateBib = TrimStr(p_.ranking.tables(other).InGateText.substr(0, 4));
-    if (gateBib.empty()) return;
+    if (gateBib.empty()) return answer;
     const int opponent = static_cast<int>(LeadingNumber(gateBib));
 
     std::string q = replacePlaceholder(text(blue ? 3408 : 3308), "XbbbX", std::to_string(bib)) + "\r\n\r\n" +
@@ -274,41 +269,77 @@ void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& co
     if (s.ParRound > 1) q += text(3286) + "\r\n";
     q += text(3287) + "\r\n\r\n" + text(3288);
 
-    enum class Answer { Ghost, Bye, Reverse };
-    Answer answer;
     if (s.ParRound > 1) {
         const int button = p_.boxes.ButtonBox(q, text(1100), text(3290), text(3289));
-        answer = button == 1 ? Answer::Ghost : button == 2 ? Answer::Bye : Answer::Reverse;
+        answer.heat = button == 1 ? Heat::Ghost : button == 2 ? Heat::Bye : Heat::Reverse;
     } else {
         const std::string yes = p_.texts.YesText, no = p_.texts.NoText;
         const std::string got = p_.boxes.QueryButtons(q, text(1100), no, yes);
-        if (got == no) return;
-        answer = got == yes ? Answer::Ghost : Answer::Reverse;
+        if (got == no) return answer;
+        answer.heat = got == yes ? Heat::Ghost : Heat::Reverse;
     }
+    answer.opponent = opponent;
+    // A ghost racer or a bye is written to the log, with the DNS, before any
+    // record: the line names the heat and (a bye) its time of day, which
+    // a continued run needs to finish the pass a stop cut short.
+    DnsHeatLine line{.course = course, .bib = bib, .opponent = opponent};
+    if (answer.heat == Heat::Ghost) {
+        answer.logLines = {dnsHeatLineText(p_.texts, line)};
+    } else if (answer.heat == Heat::Bye) {
+        answer.byeTime = p_.ops.ByeTime();
+        answer.logLines = p_.ops.ByeLines(other);
+        // Nobody in the other gate can have it: nothing is given.
+        if (!answer.logLines.empty()) {
+            line.bye = true;
+            line.byeTime = answer.byeTime;
+            answer.logLines.push_back(dnsHeatLineText(p_.texts, line));
+        }
+    }
+    return answer;
+}
+
+void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& countRed,
+                                 const ParallelDnsAnswer& answer) {
+    using Heat = ParallelDnsAnswer::Heat;
+    if (answer.heat == Heat::Stands) return;
+    const bool blue = course == Course::Blue;
+    const Course other = otherCourse(course);
     int& ownCount = blue ? countBlue : countRed;
     std::string noCategory;
-    if (answer == Answer::Reverse) {
+    if (answer.heat == Heat::Reverse) {
         int again = bib;
         p_.pulses.StartRacer(course, again, ownCount, noCategory);
         return;
     }
-    if (answer == Answer::Bye) {
+    if (answer.heat == Heat::Bye) {
         makeActive(other);
-        p_.ops.AwardBye(other, blue ? countRed : countBlue);
+        p_.ops.AwardBye(other, blue ? countRed : countBlue, answer.byeTime);
         makeActive(course);
     } else {
         makeActive(course);
         int ghost = kGhostGateBib;
         p_.pulses.StartRacer(course, ghost, ownCount, noCategory);
     }
-    if (bib >= 1 && opponent >= 1) {
-        p_.boxes.runGuarded(
-            [&] {
-                auto st = PutPair(pairingFilePath(s.RaceFilePath), bib, opponent, s.PairedBib);
-                if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PutPair");
-            },
-            "PutPair");
-    }
+    putHeatPair(bib, answer.opponent);
+}
+
+void TimingCommands::putHeatPair(int bib, int opponent) {
+    if (bib < 1 || opponent < 1) return;
+    p_.boxes.runGuarded(
+        [&] {
+            auto st = PutPair(pairingFilePath(p_.race.RaceFilePath), bib, opponent, p_.race.PairedBib);
+            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PutPair");
+        },
+        "PutPair");
+}
+
+void TimingCommands::makeActive(Course c) {
+    if (c == Course::Blue)
+        p_.screen.SelectBlueCourse();
+    else
+        p_.screen.SelectRedCourse();
+    p_.loop.ActiveCourse = c == Course::Blue ? 1 : 2;
+    p_.screen.showCourseHeaders("1", "1");
 }
 
 void TimingCommands::giveStatus(const std::string& kind) {

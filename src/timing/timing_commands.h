@@ -69,12 +69,21 @@ public:
     // false when cancelled or when finishLine was handed back for the partner.
     bool DnfOnCourse(int& resultCode, std::string& finishLine);
 
-    // The heat of a racer just given a DNS on one course of a parallel race
-    // started by one trigger: his opponent in the other gate gets a bye or
-    // races the ghost, or the DNS is reversed.
-    void ParallelDns(Course course, int bib, int& countBlue, int& countRed);
+    // The heat of a racer given a DNS on one course of a parallel race
+    // started by one trigger (or in its qualification race): the operator
+    // is asked, before the DNS is written, whether his opponent in the other
+    // gate gets a bye or races the ghost, or the DNS is reversed; a ghost or
+    // a bye comes with the lines the timing log gets with the DNS.
+    ParallelDnsAnswer AskParallelDns(Course course, int bib);
+    // The answer carried out once the DNS is written.
+    void ParallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer);
 
 private:
+    // The pair of a heat decided after a DNS (a bye, the ghost racer)
+    // written to the pairing file; nothing for the ghost racer.
+    void putHeatPair(int bib, int opponent);
+    // The course the commands act on, its headers shown.
+    void makeActive(Course c);
     Course active() const { return p_.loop.ActiveCourse == 2 ? Course::Red : Course::Blue; }
     bool twoCourses() const { return p_.race.DualType > 0; }
     std::string text(int id) const { return p_.texts.ResText(id); }

@@ -129,16 +129,16 @@ void TimingCore::setCategory(int category, const std::string& startAtBib) {
     parts_.desk.setCategory(category, startAtBib);
 }
 
-void TimingCore::parallelDns(Course course, int bib, int& countBlue, int& countRed) {
-    own_.commands->ParallelDns(course, bib, countBlue, countRed);
+ParallelDnsAnswer TimingCore::askParallelDns(Course course, int bib) {
+    return own_.commands->AskParallelDns(course, bib);
+}
+
+void TimingCore::parallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) {
+    own_.commands->ParallelDns(course, bib, countBlue, countRed, answer);
 }
 
 void TimingCore::sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {
     own_.driver->SendDisplayBoards(course, rowText, timeText, "", category, "", "", parts_.race.TimerComPort, -1);
-}
-
-void TimingCore::logLine(const std::string& text) {
-    own_.pulses->logLine(text);
 }
 
 void TimingCore::saveHeader(Course course) {

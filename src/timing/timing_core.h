@@ -191,9 +191,9 @@ private:
     // --- CourseOpsHooks ---
     int askBibOrCat(const std::string& header, std::string& queryText) override;
     void setCategory(int category, const std::string& startAtBib) override;
-    void parallelDns(Course course, int bib, int& countBlue, int& countRed) override;
+    ParallelDnsAnswer askParallelDns(Course course, int bib) override;
+    void parallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) override;
     void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
-    void logLine(const std::string& text) override;
     void saveHeader(Course course) override;
     // --- BoardDriverHooks (timingActive and timerLinkOpen above) ---
     int bibWidth() const override;

@@ -14,7 +14,8 @@ TimingSession::TimingSession(TimingParts parts)
                             p_.finish, p_.live, p_.run, p_.screen, p_.commands, p_.assign, p_.stacks,
                             p_.TimingCommand}),
       setUp_(RunSetUpParts{p_.race, p_.ranking, p_.gate, p_.pulses, p_.loop, p_.devices, p_.boards, p_.boxes, p_.texts,
-                           p_.clock, p_.services, p_.finish, p_.live, p_.run, p_.screen, pass_, *this, p_.tables}) {}
+                           p_.clock, p_.services, p_.finish, p_.live, p_.run, p_.screen, pass_, *this, p_.tables,
+                           p_.commands}) {}
 
 // ---- Life of the screen ----
 

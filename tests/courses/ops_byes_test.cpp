@@ -13,6 +13,14 @@ namespace {
 
 using test::PulseRace;
 
+// A bye as the DNS pass of a parallel race gives it: the lines the timing
+// log gets (before any record), then the bye at the time it is due.
+std::vector<std::string> giveBye(CourseOps& ops, Course course, int& count) {
+    std::vector<std::string> lines = ops.ByeLines(course);
+    ops.AwardBye(course, count, ops.ByeTime());
+    return lines;
+}
+
 TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     PulseRace race{{"1-12"}};
     for (int b = 1; b <= 12; ++b) race.write({b, b, "Racer " + std::to_string(b)});
@@ -20,12 +28,12 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     race.clock.setTimeOfDay(10, 0, 5);
     race.s.SyncStamp = 36000;
     race.s.SyncOffset = 36000.5;  // the timer runs half a second ahead
-    test::OpsHooks hooks{&race.pulses};
+    test::OpsHooks hooks;
     const int& saved = hooks.saved;
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     int& count = race.values[0].lastFinishersCount;
 
-    ops.AwardBye(Course::Blue, count);
+    const std::vector<std::string> lines = giveBye(ops, Course::Blue, count);
     EXPECT_EQ(count, 1);
     const RacerRec r = race.read(1);
     EXPECT_EQ(TrimStr(r.E1Sec), "000.000");
@@ -39,21 +47,19 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     const OnCourseEntry& e = race.ranking->tables(Course::Blue).LastFinishers[1];
     EXPECT_EQ(e.bib(), 1);
     EXPECT_EQ(TrimStr(e.RunText), "000.000");
-    const auto log = race.log();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], std::string(22, '.'));
-    EXPECT_EQ(log.back(), "   1 -- Run 1 Time: 000.000 -- Racer awarded a BY");
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{std::string(22, '.'), "   1 -- Run 1 Time: 000.000 -- Racer awarded a BY"}));
     EXPECT_EQ(saved, 1);
 
     // A full list keeps ten: the oldest drops off.
-    for (int i = 0; i < 10; ++i) ops.AwardBye(Course::Blue, count);
+    for (int i = 0; i < 10; ++i) giveBye(ops, Course::Blue, count);
     EXPECT_EQ(count, 10);
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[10].bib(), 2);
 
     // An empty gate leaves everything as it is.
     race.ranking->tables(Course::Blue).InGateText = std::string(35, ' ');
-    ops.AwardBye(Course::Blue, count);
+    EXPECT_TRUE(giveBye(ops, Course::Blue, count).empty()) << "no lines for the log";
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
 }
 
@@ -100,11 +106,11 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
         race.ranking->BuildRunList(Course::Red, 1);
         race.openGate(Course::Red);
         const CourseTables& other = race.ranking->tables(otherCourse(c.course));
-        test::OpsHooks hooks{&race.pulses};
+        test::OpsHooks hooks;
         CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
         int count = 0;
         ASSERT_EQ(race.inGateBib(c.course), "1");
-        ops.AwardBye(c.course, count);
+        const std::vector<std::string> lines = giveBye(ops, c.course, count);
         EXPECT_EQ(count, 1);
         r = race.read(1);
         EXPECT_EQ(r.FinFlg, 2);
@@ -123,14 +129,11 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
         EXPECT_EQ(race.inGateBib(c.course), "2");
         EXPECT_EQ(race.inGateBib(otherCourse(c.course)), "1");
         EXPECT_EQ(other.LastFinishers[1].bib(), 0);
-        const auto log = race.log();
-        ASSERT_GE(log.size(), 4u);
-        EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
-                  [&] {
-                      std::vector<std::string> want{std::string(22, '.')};
-                      want.insert(want.end(), c.log.begin(), c.log.end());
-                      return want;
-                  }());
+        EXPECT_EQ(lines, [&] {
+            std::vector<std::string> want{std::string(22, '.')};
+            want.insert(want.end(), c.log.begin(), c.log.end());
+            return want;
+        }());
     }
 }
 

@@ -1,7 +1,6 @@
 // What a course operations object under test hands on to the rest of the
-// program: its log lines kept (and given to the race's timing log when the
-// test names it), its header saves counted, the bib query left without an
-// answer, and the category forms, parallel DNS and board rows recorded.
+// program: its header saves counted, the bib query left without an answer,
+// and the category forms, parallel DNS and board rows recorded.
 #pragma once
 
 #include <string>
@@ -9,36 +8,26 @@
 #include <vector>
 
 #include "courses/course_operations.h"
-#include "courses/pulse_routines.h"
 
 namespace vexal::test {
 
 class OpsHooks : public CourseOpsHooks {
 public:
-    explicit OpsHooks(PulseRoutines* timingLog = nullptr) : timingLog_(timingLog) {}
-
     int askBibOrCat(const std::string&, std::string&) override { return -1; }
     void setCategory(int category, const std::string& startAtBib) override {
         categoryForms.emplace_back(category, startAtBib);
     }
-    void parallelDns(Course, int bib, int&, int&) override { parallelDnsBibs.push_back(bib); }
+    ParallelDnsAnswer askParallelDns(Course, int) override { return {}; }
+    void parallelDns(Course, int bib, int&, int&, const ParallelDnsAnswer&) override { parallelDnsBibs.push_back(bib); }
     void sendDisplayBoards(int course, const std::string& row, const std::string& time, int category) override {
         boardRows.emplace_back(course, row, time, category);
     }
-    void logLine(const std::string& text) override {
-        lines.push_back(text);
-        if (timingLog_) timingLog_->logLine(text);
-    }
     void saveHeader(Course) override { ++saved; }
 
-    std::vector<std::string> lines;
     int saved = 0;
     std::vector<std::pair<int, std::string>> categoryForms;
     std::vector<int> parallelDnsBibs;
     std::vector<std::tuple<int, std::string, std::string, int>> boardRows;
-
-private:
-    PulseRoutines* timingLog_;
 };
 
 }  // namespace vexal::test

@@ -79,7 +79,8 @@ public:
         removedFinishers.push_back(bibText);
         if (count > 0) --count;
     }
-    void ParallelDns(Course, int bib, int&, int&) override { parallelDns.push_back(bib); }
+    ParallelDnsAnswer AskParallelDns(Course, int) override { return {}; }
+    void ParallelDns(Course, int bib, int&, int&, const ParallelDnsAnswer&) override { parallelDns.push_back(bib); }
     // What the operator does in the category form (nothing when empty).
     std::function<void(int, const std::string&)> categoryForm;
     void SetCategory(int category, const std::string& startAt) override {

@@ -1,4 +1,6 @@
-// A program killed inside one timing pass, at every write the pass makes:
+// A program killed inside one timing pass, at every write the pass makes
+// (and right after a pass that leaves something only the running program
+// holds, as the ghost racer in a gate):
 // the pass that writes two records or more (a start of both courses by one
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
 // DNS in a parallel race, a same start, a same finish, a false start or
@@ -76,6 +78,9 @@ struct PassCase {
     std::vector<std::string> inSession{};
     // Each course's best-times and top-ranked lists are compared too.
     bool lists = false;
+    // The pass leaves something only the running program holds: a stop
+    // right after it is tried too.
+    bool stoppedAfter = false;
 };
 
 std::string timy(const char* channel, int m, int s, int hundredths = 0) {
@@ -253,6 +258,8 @@ struct Meets {
     // The session opened after the stop takes none of the lines that came
     // before the pass.
     bool continued = false;
+    // Ends the process right after the pass.
+    bool stopAfter = false;
 };
 
 // The one driver of every session: the run that never stopped, the one
@@ -276,6 +283,7 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc,
         t.feed(pc.pass);
         t.rig.bibAnswers.clear();
         if (meets.killAt > 0) _exit(3);  // the pass ended before its k-th write
+        if (meets.stopAfter) _exit(0);
         if (passWrites) *passWrites = writesSeen;
     }
     for (const auto& line : pc.after) t.feed(line);
@@ -301,8 +309,10 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
     ASSERT_GE(writes, 2) << "the pass writes less than two records";
     RecordProperty("writes", writes);
 
-    for (int k = 1; k <= writes; ++k) {
-        SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
+    for (int k = 1; k <= writes + (pc.stoppedAfter ? 1 : 0); ++k) {
+        const bool after = k > writes;
+        SCOPED_TRACE(after ? "killed right after the pass"
+                           : "killed before write " + std::to_string(k) + " of " + std::to_string(writes));
         TempDir dir;
         const std::string copy = test::copyRace(race, dir);
         // The child says how long the log was when the pass began.
@@ -312,7 +322,7 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(told[0]);
-            timed(copy, msOfDay, pc, {.killAt = k, .toldFd = told[1]}, racers);
+            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = told[1], .stopAfter = after}, racers);
             _exit(5);  // never reached: the pass ends the process
         }
         close(told[1]);
@@ -344,6 +354,8 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
 
 // The question of a DNS in a parallel heat.
 const char* const kDnsQuestion = "is being DNS'd";
+// The course of a command in a two-course race: button 1 the Red one.
+const char* const kCourseQuestion = "SELECT COURSE";
 
 const PassCase kPasses[] = {
     // A finish: the racer's record, then his times in the course's best
@@ -425,8 +437,11 @@ const PassCase kPasses[] = {
      "#WF",
      {timy("C1", 2, 50)}},
     // A DNS in a parallel round: the racer in the Blue gate does not start.
-    {"ParallelDns", twoStartRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40),
-                                               timy("C4", 1, 41)}},
+    {"ParallelDns",
+     twoStartRace,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41)}},
     {"OneWandDns", oneWandRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)}},
     // A finisher moved back up the course, his finish undone. (A move down
     // the course writes one record at most: nothing to cut.)
@@ -449,34 +464,70 @@ const PassCase kPasses[] = {
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
      {{kDnsQuestion, 0}}},
-};
-
-// Passes a stop still tears (not yet taken up by a continued run): kept
-// here to be run by name (--gtest_also_run_disabled_tests) until they are.
-// A DNS in a parallel round, decided by the operator: the racer in the
-// other gate races the ghost racer (who goes into the DNS'd racer's gate,
-// which no file keeps), or gets a bye (finished at once); a stacked finish
-// line given to a racer (F6).
-const PassCase kTornPasses[] = {
+    // A DNS in a parallel round decided by the operator: the racer in the
+    // other gate races the ghost racer (who goes into the DNS'd racer's
+    // gate, which no file keeps), or gets a bye (finished at once). The log
+    // names the heat with the DNS before any record is written.
     {"GhostRacerInTheQualification",
      qualificationRace,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
       timy("C3", 2, 0, 10)},
-     {{kDnsQuestion, 2}}},
+     {{kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
     {"GhostRacerInARound",
      oneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
-     {{kDnsQuestion, 1}}},
+     {{kDnsQuestion, 1}},
+     {},
+     {},
+     false,
+     true},
     {"ByeInARound",
      oneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
-     {{kDnsQuestion, 2}}},
+     {{kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
+    // The same on the Red course: the racer in the Blue gate races the
+    // ghost racer or gets the bye.
+    {"GhostRacerInTheQualificationOnRed",
+     qualificationRace,
+     {},
+     "#F4 5",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
+      timy("C3", 2, 0, 10)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
+    {"ByeInARoundOnRed",
+     oneWandRound,
+     {},
+     "#F4 5",
+     {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}},
+     {},
+     {},
+     false,
+     true},
+};
+
+// Passes a stop still tears (not yet taken up by a continued run): kept
+// here to be run by name (--gtest_also_run_disabled_tests) until they are.
+// A stacked finish line given to a racer (F6).
+const PassCase kTornPasses[] = {
     // A finish line stacked while the finish was not armed, given to the
     // racer on course (F6): his finish and the course's header.
     {"StackedFinishToARacerOnCourse",

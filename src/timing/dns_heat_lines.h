@@ -1,0 +1,29 @@
+#pragma once
+// The timing log's line of a heat decided after a DNS in a parallel race:
+// the opponent of the racer DNS'd races the ghost racer, or gets a bye at a
+// time of day. The DNS pass writes it with the DNS's own lines before any
+// record; a continued run reads it back from the log's end to finish a pass
+// a stop cut short.
+
+#include <optional>
+#include <string>
+
+#include "common/texts.h"
+#include "courses/course.h"
+
+namespace vexal {
+
+struct DnsHeatLine {
+    Course course = Course::Blue;  // the DNS'd racer's
+    int bib = 0;                   // the DNS'd racer
+    int opponent = 0;              // the racer in the other gate (0 the ghost racer)
+    bool bye = false;              // else the opponent races the ghost racer
+    double byeTime = -1;           // a bye's time of day, in whole units
+};
+
+std::string dnsHeatLineText(const Texts& texts, const DnsHeatLine& heat);
+
+// The heat a log line says; nothing when the line is no such line.
+std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string& line);
+
+}  // namespace vexal
