@@ -67,6 +67,18 @@ TEST(FinishRank, RebuildReadsBibStartAndKeyColumns) {
     EXPECT_EQ(t.RCRSTART[1], 3);
     EXPECT_DOUBLE_EQ(t.RCRTME[1], 61.23);
     EXPECT_EQ(t.rowOf(7), 2);
+    // The bib columns hold four digits: a bib past 999 still takes its row,
+    // but is indexed nowhere, and the rows of the others stand.
+    lines.push_back(runLine(1000, 2, "00062.00"));
+    lines.push_back(runLine(9999, 4, noKey(4)));
+    lines.push_back(runLine(999, 5, noKey(5)));
+    t.rebuildFromRunLines(lines, 5);
+    EXPECT_EQ(order(t), (std::vector<int>{12, 7, 1000, 9999, 999}));
+    EXPECT_EQ(t.rowOf(1000), 0);
+    EXPECT_EQ(t.rowOf(9999), 0);
+    EXPECT_EQ(t.rowOf(12), 1);
+    EXPECT_EQ(t.rowOf(999), 5);
+    EXPECT_DOUBLE_EQ(t.RCRTME[3], 62.0);
 }
 
 // A count above the lines or keys handed over builds the rows there are and
