@@ -131,13 +131,23 @@ TEST(FinishRank, FinishesTiesAndTakenAwayTimes) {
     expectConsistent(t);
 }
 
+// Whatever time a bib of another category brings (ahead of every row,
+// between rows, none, past every row), no row of the table moves.
 TEST(FinishRank, BibOfAnotherCategoryLeavesTheTableAlone) {
-    FinishRankTable t = unrankedTable(3);
-    t.RCRRANK[500] = 2;  // left over from an earlier build
-    t.rank(500, 50.0, 1);
-    EXPECT_EQ(order(t), (std::vector<int>{101, 102, 103}));
-    t.rank(1000, 50.0, 1);  // outside the bibs
-    EXPECT_EQ(order(t), (std::vector<int>{101, 102, 103}));
+    for (const double time : {50.0, 61.5, 0.0, 99999.0}) {
+        SCOPED_TRACE(time);
+        FinishRankTable t = unrankedTable(3);
+        t.rank(103, 61.2, 3);
+        const FinishRankTable before = t;
+        t.RCRRANK[500] = 2;  // left over from an earlier build
+        t.rank(500, time, 1);
+        t.rank(1000, time, 1);  // outside the bibs
+        EXPECT_EQ(order(t), (std::vector<int>{103, 101, 102}));
+        EXPECT_EQ(t.RCRBIB, before.RCRBIB);
+        EXPECT_EQ(t.RCRTME, before.RCRTME);
+        EXPECT_EQ(t.RCRSTART, before.RCRSTART);
+        for (const int bib : {101, 102, 103}) EXPECT_EQ(t.rowOf(bib), before.rowOf(bib)) << bib;
+    }
 }
 
 TEST(FinishRank, RandomChangesKeepAConsistentOrdering) {
