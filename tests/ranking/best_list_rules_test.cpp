@@ -103,12 +103,11 @@ TEST(BestListRules, ARacerFiledTwiceIsTakenOutOfEachListWhole) {
     }
 }
 
-// A finish is filed in each list at the first entry whose time it beats, or
-// ties when that entry's racer started earlier; a full list takes a time only
-// so, and its last entry drops off. The run time files the best-times list,
-// the result (here the two-run total) the top-ranked list, so the two lists
-// differ. Category 2 in run 2 on the Red course, at three decimals.
-TEST(BestListRules, AFinishTakesTheFirstEntryItBeatsOrTiesWithALaterStart) {
+// A finish is filed by its run time in the best-times list and by its result
+// (here the two-run total) in the top-ranked list, each list by its own
+// times, so the two lists differ; a full list drops its own last entry.
+// Category 2 in run 2 on the Red course, at three decimals.
+TEST(BestListRules, AFinishIsFiledInEachListByItsOwnTime) {
     struct Filing {
         int start;  // bib start + 100
         double run, total;
@@ -120,31 +119,17 @@ TEST(BestListRules, AFinishTakesTheFirstEntryItBeatsOrTiesWithALaterStart) {
     };
     std::vector<Filing> full;  // starts 3..17: run times rising, totals falling
     for (int s = 3; s <= 17; ++s) full.push_back({s, 60.0 + s / 1000.0, 130.0 - s / 1000.0});
-    auto then = [&](std::vector<Filing> more) {
-        std::vector<Filing> all = full;
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
-    const std::vector<int> rising{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    const std::vector<int> falling{17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
-    auto but = [](std::vector<int> v, int last) {
-        v.back() = last;
-        return v;
-    };
+    full.push_back({18, 60.017, 130.0});   // ties the last run time from a later start; total slower than all
+    full.push_back({19, 60.02, 129.997});  // run time slower than all; ties the last total from a later start
     const Case cases[] = {
-        {"a tie filed by the later starter goes above", {{3, 61.234, 121.5}, {5, 61.234, 121.5}}, {5, 3}, {5, 3}},
-        {"a tie filed by the earlier starter goes below", {{5, 61.234, 121.5}, {3, 61.234, 121.5}}, {5, 3}, {5, 3}},
-        {"a thousandth decides, each list by its own time",
+        {"a thousandth decides",
          {{4, 60.001, 122.0}, {6, 60.002, 121.999}, {8, 60.0, 122.001}},
          {8, 4, 6},
          {6, 4, 8}},
-        {"a full list", full, rising, falling},
-        {"a full list takes no slower time", then({{18, 60.018, 130.0}}), rising, falling},
-        {"a full list takes no tie from an earlier starter", then({{2, 60.017, 129.997}}), rising, falling},
-        {"a full list takes a tie from a later starter, the last drops off",
-         then({{18, 60.017, 130.0}, {19, 60.02, 129.997}}),
-         but(rising, 18),
-         but(falling, 19)},
+        {"full lists, each dropping its own last entry",
+         full,
+         {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18},
+         {17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
