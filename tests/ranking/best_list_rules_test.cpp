@@ -103,6 +103,68 @@ TEST(BestListRules, ARacerFiledTwiceIsTakenOutOfEachListWhole) {
     }
 }
 
+// A finish is filed by its run time in the best-times list and by its result
+// (here the two-run total) in the top-ranked list, each list by its own
+// times, so the two lists differ; a full list drops its own last entry.
+// Category 2 in run 2 on the Red course, at three decimals.
+TEST(BestListRules, AFinishIsFiledInEachListByItsOwnTime) {
+    struct Filing {
+        int start;  // bib start + 100
+        double run, total;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Filing> filings;
+        std::vector<int> best, top;  // start positions of the entries filled, in order
+    };
+    std::vector<Filing> full;  // starts 3..17: run times rising, totals falling
+    for (int s = 3; s <= 17; ++s) full.push_back({s, 60.0 + s / 1000.0, 130.0 - s / 1000.0});
+    full.push_back({18, 60.017, 130.0});   // ties the last run time from a later start; total slower than all
+    full.push_back({19, 60.02, 129.997});  // run time slower than all; ties the last total from a later start
+    const Case cases[] = {
+        {"a thousandth decides",
+         {{4, 60.001, 122.0}, {6, 60.002, 121.999}, {8, 60.0, 122.001}},
+         {8, 4, 6},
+         {6, 4, 8}},
+        {"full lists, each dropping its own last entry",
+         full,
+         {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18},
+         {17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 19}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaceFolder race({"1-3", "101-130"}, "S", 2);
+        for (int b = 101; b <= 130; ++b) race.write({b, b - 100, {}, 2});
+        race.ranking->BuildRunList(Course::Red, 2);
+        for (const Filing& f : c.filings) {
+            std::string bib = rightText(std::to_string(100 + f.start), 4);
+            race.ranking->StoreEditedTime(Course::Red, f.run, f.total, f.start, bib, "Racer");
+        }
+        const BestTimes& l = race.s.best(Course::Red);
+        std::vector<int> best, top;
+        for (size_t i = 1; i <= 15; ++i) {
+            if (l.BestTime[i] != kEmptyBestTime) best.push_back(l.BestBib[i]);
+            if (l.TopTime[i] != kEmptyBestTime) top.push_back(l.TopBib[i]);
+        }
+        EXPECT_EQ(best, c.best);
+        EXPECT_EQ(top, c.top);
+        // Each entry keeps the time it was filed with.
+        for (const Filing& f : c.filings) {
+            for (size_t i = 1; i <= 15; ++i) {
+                if (l.BestBib[i] == f.start) {
+                    EXPECT_EQ(l.BestTime[i], f.run) << f.start;
+                }
+                if (l.TopBib[i] == f.start) {
+                    EXPECT_EQ(l.TopTime[i], f.total) << f.start;
+                }
+            }
+        }
+        // The blue course's lists are not touched.
+        EXPECT_EQ(entries(race.s.best(Course::Blue), false), entries(BestTimes{}, false));
+        EXPECT_EQ(entries(race.s.best(Course::Blue), true), entries(BestTimes{}, true));
+    }
+}
+
 // In run 2 of a race whose two courses start on one trigger, the first of a
 // pair across the line gets run time 0 while his total is his run-1 time.
 TEST(BestListRules, AHeatWonOutrightHeadsTheBestTimesListOnEitherCourse) {

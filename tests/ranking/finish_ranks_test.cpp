@@ -67,6 +67,18 @@ TEST(FinishRank, RebuildReadsBibStartAndKeyColumns) {
     EXPECT_EQ(t.RCRSTART[1], 3);
     EXPECT_DOUBLE_EQ(t.RCRTME[1], 61.23);
     EXPECT_EQ(t.rowOf(7), 2);
+    // The bib columns hold four digits: a bib past 999 still takes its row,
+    // but is indexed nowhere, and the rows of the others stand.
+    lines.push_back(runLine(1000, 2, "00062.00"));
+    lines.push_back(runLine(9999, 4, noKey(4)));
+    lines.push_back(runLine(999, 5, noKey(5)));
+    t.rebuildFromRunLines(lines, 5);
+    EXPECT_EQ(order(t), (std::vector<int>{12, 7, 1000, 9999, 999}));
+    EXPECT_EQ(t.rowOf(1000), 0);
+    EXPECT_EQ(t.rowOf(9999), 0);
+    EXPECT_EQ(t.rowOf(12), 1);
+    EXPECT_EQ(t.rowOf(999), 5);
+    EXPECT_DOUBLE_EQ(t.RCRTME[3], 62.0);
 }
 
 // A count above the lines or keys handed over builds the rows there are and
@@ -119,13 +131,23 @@ TEST(FinishRank, FinishesTiesAndTakenAwayTimes) {
     expectConsistent(t);
 }
 
+// Whatever time a bib of another category brings (ahead of every row,
+// between rows, none, past every row), no row of the table moves.
 TEST(FinishRank, BibOfAnotherCategoryLeavesTheTableAlone) {
-    FinishRankTable t = unrankedTable(3);
-    t.RCRRANK[500] = 2;  // left over from an earlier build
-    t.rank(500, 50.0, 1);
-    EXPECT_EQ(order(t), (std::vector<int>{101, 102, 103}));
-    t.rank(1000, 50.0, 1);  // outside the bibs
-    EXPECT_EQ(order(t), (std::vector<int>{101, 102, 103}));
+    for (const double time : {50.0, 61.5, 0.0, 99999.0}) {
+        SCOPED_TRACE(time);
+        FinishRankTable t = unrankedTable(3);
+        t.rank(103, 61.2, 3);
+        const FinishRankTable before = t;
+        t.RCRRANK[500] = 2;  // left over from an earlier build
+        t.rank(500, time, 1);
+        t.rank(1000, time, 1);  // outside the bibs
+        EXPECT_EQ(order(t), (std::vector<int>{103, 101, 102}));
+        EXPECT_EQ(t.RCRBIB, before.RCRBIB);
+        EXPECT_EQ(t.RCRTME, before.RCRTME);
+        EXPECT_EQ(t.RCRSTART, before.RCRSTART);
+        for (const int bib : {101, 102, 103}) EXPECT_EQ(t.rowOf(bib), before.rowOf(bib)) << bib;
+    }
 }
 
 TEST(FinishRank, RandomChangesKeepAConsistentOrdering) {

@@ -47,8 +47,12 @@ TEST(SORTRSLT, CountsOfNoneOneAndTwo) {
     std::vector<std::string> lines{"", line(2, "B", 2, "00070.00"), line(1, "A", 1, "00060.00")};
     EXPECT_FALSE(SORTRSLT(lines, 0, 39, 9, 36, 3, "A"));  // the caller reports it
     EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));
-    EXPECT_TRUE(SORTRSLT(lines, -1, 39, 9, 36, 3, "A"));
-    EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));
+    // A count below 0 sorts nothing, however far below.
+    for (const int below : {-1, -2, -1000}) {
+        EXPECT_TRUE(SORTRSLT(lines, below, 39, 9, 36, 3, "A")) << below;
+        EXPECT_TRUE(SORTSTR(lines, below, 36, 3, "A")) << below;
+        EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1})) << below;
+    }
     // One line is a sorted list, not a count missing: the caller says nothing.
     EXPECT_TRUE(SORTRSLT(lines, 1, 39, 9, 36, 3, "A"));
     EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));

@@ -209,11 +209,27 @@ TEST(SectionRanks, TheFirstValueOfEveryColumnBecomesItsReference) {
     }
 }
 
+// A bib of another category (a stale row entry) moves no row of a time, a
+// speed or the finish column, whatever value he brings: ahead of every row,
+// between rows, none, the slowest speed, or a time past every row.
 TEST(SectionRanks, ARacerWithoutARowIsNotRanked) {
-    SectionRankTables t = category(3);
-    t.INTPOS[kInt1][500] = 2;  // stale entry of another category
-    t.rankValue(kInt1, 500, 10.0, 1);
-    EXPECT_EQ(order(t, kInt1), (std::vector<int>{101, 102, 103}));
+    for (const int c : {kInt1, kSpeed1, kFinish}) {
+        const bool ascending = isTimeColumn(c);
+        for (const double v : {ascending ? 10.0 : 200.0, ascending ? 21.0 : 85.0, 0.0, ascending ? 99999.0 : 1.0}) {
+            SCOPED_TRACE(testing::Message() << "column " << c << ", value " << v);
+            SectionRankTables t = category(3);
+            t.rankValue(c, 103, ascending ? 20.5 : 88.0, 3);
+            const SectionRankTables before = t;
+            t.INTPOS[c][500] = 2;  // stale entry of another category
+            t.rankValue(c, 500, v, 1);
+            EXPECT_EQ(order(t, c), (std::vector<int>{103, 101, 102}));
+            for (const int col : {kInt1, kSpeed1, kFinish}) {
+                EXPECT_EQ(t.INTRANK[col], before.INTRANK[col]) << col;
+                EXPECT_EQ(t.INTTME[col], before.INTTME[col]) << col;
+                EXPECT_EQ(t.INTSTART[col], before.INTSTART[col]) << col;
+            }
+        }
+    }
 }
 
 TEST(SectionRanks, RandomValuesKeepTheColumnOrdered) {

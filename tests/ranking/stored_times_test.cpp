@@ -47,6 +47,16 @@ TEST(BestLists, AFullListTakesOnlyBetterTimes) {
     EXPECT_EQ(insertTop(l, 40.0, 300, "best"), 1);
     EXPECT_EQ(l.TopBib[2], 101);
     EXPECT_EQ(l.BestText[2], fitText("text 1", 48));
+    // The best-times list the same way; a time it does not take leaves it as it was.
+    for (int s = 1; s <= 15; ++s) insertBest(l, 50.0 + s, 100 + s);
+    const BestTimes full = l;
+    EXPECT_EQ(insertBest(l, 65.0, 99), 0);
+    EXPECT_EQ(insertBest(l, 70.0, 200), 0);
+    EXPECT_EQ(l.BestTime, full.BestTime);
+    EXPECT_EQ(l.BestBib, full.BestBib);
+    EXPECT_EQ(insertBest(l, 65.0, 200), 15);
+    EXPECT_EQ(l.BestBib[14], 114);
+    EXPECT_EQ(l.BestBib[15], 200);
 }
 
 TEST(BestLists, TopRankedDisplayText) {
