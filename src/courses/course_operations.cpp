@@ -16,8 +16,6 @@ namespace vexal {
 
 namespace {
 
-constexpr double kEmptyBestTime = 99999.999;
-
 int bibOf(const std::string& text) {
     return static_cast<int>(LeadingNumber(text));
 }
