@@ -35,6 +35,8 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     const auto t0 = todUnits(14, 0, 0);
     EXPECT_EQ(race.start(t0, Course::Red), test::timyText(race, "C3", t0) + " Strt    1");
     EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+    // The live link follows the Blue course only: a Red start sends nothing.
+    EXPECT_EQ(race.view.liveChanges, 0);
     std::string l = race.line("C0", t0 + 100000);
     EXPECT_EQ(race.pulses.StartPulse(Course::Blue, l, race.values[0].startedBib, race.values[0].lastStartTime),
               test::timyText(race, "C0", t0 + 100000));
@@ -150,7 +152,14 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     EXPECT_EQ(race.read(1).E1Sec, "00001.377");
 
     // The second pair: Blue first; Red 2.5 s behind, capped at the penalty.
+    // Each Blue racer stays paired with the Red racer he started beside,
+    // never with the Blue racer before him.
     startBoth(t0 + 6000000);
+    const std::string pairs = pairingFilePath(race.s.RaceFilePath);
+    EXPECT_EQ(readPairedBib(pairs, 1).value(), 3);
+    EXPECT_EQ(readPairedBib(pairs, 3).value(), 1);
+    EXPECT_EQ(readPairedBib(pairs, 2).value(), 4);
+    EXPECT_EQ(readPairedBib(pairs, 4).value(), 2);
     race.finish(t0 + 9000000, Course::Blue);
     race.finish(t0 + 9250000, Course::Red);
     EXPECT_EQ(race.read(2).E1Sec, "00000.000");
