@@ -111,6 +111,37 @@ TEST(ParallelPulses, TheRedStartRefusesARacerOnBlueAndClearsNoStatus) {
     }
 }
 
+// The Blue start clears the status of the run it starts, a status left in
+// the record from an earlier pass of that run; the other run's status stays.
+TEST(ParallelPulses, TheBlueStartClearsTheStatusOfTheRunItStartsOnly) {
+    struct Case {
+        int run;
+        const char* stat1;
+        const char* stat2;
+    };
+    const auto t0 = todUnits(14, 0, 0);
+    for (const Case& c : {Case{1, "   ", "DSQ"}, Case{2, "DNF", "   "}}) {
+        SCOPED_TRACE(c.run);
+        PulseRace race{{"1-2"}};
+        ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
+        race.s.CurRun = static_cast<std::int16_t>(c.run);
+        RacerRec r = race.read(1);
+        r.Stat1 = "DNF";
+        r.Stat2 = "DSQ";
+        if (c.run == 2) {
+            r.E1Sec = "00035.125";
+            r.FinFlg = 1;
+        }
+        ASSERT_TRUE(WriteRacerRec(race.s, 1, r).ok());
+        race.start(t0);
+        ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<std::vector<int>>{{1}}));
+        const RacerRec after = race.read(1);
+        EXPECT_DOUBLE_EQ(c.run == 1 ? after.S1Tod : after.S2Tod, t0 / 100000.0);
+        EXPECT_EQ(after.Stat1, c.stat1);
+        EXPECT_EQ(after.Stat2, c.stat2);
+    }
+}
+
 // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a penalty
 // of 1 s in run 1; bibs 1 and 3, 2 and 4 paired; timing begun, both gates open.
 void openOneTriggerRace(PulseRace& race) {
