@@ -35,6 +35,8 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     const auto t0 = todUnits(14, 0, 0);
     EXPECT_EQ(race.start(t0, Course::Red), test::timyText(race, "C3", t0) + " Strt    1");
     EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+    // The live link follows the Blue course only: a Red start sends nothing.
+    EXPECT_EQ(race.view.liveChanges, 0);
     std::string l = race.line("C0", t0 + 100000);
     EXPECT_EQ(race.pulses.StartPulse(Course::Blue, l, race.values[0].startedBib, race.values[0].lastStartTime),
               test::timyText(race, "C0", t0 + 100000));
@@ -109,6 +111,37 @@ TEST(ParallelPulses, TheRedStartRefusesARacerOnBlueAndClearsNoStatus) {
     }
 }
 
+// The Blue start clears the status of the run it starts, a status left in
+// the record from an earlier pass of that run; the other run's status stays.
+TEST(ParallelPulses, TheBlueStartClearsTheStatusOfTheRunItStartsOnly) {
+    struct Case {
+        int run;
+        const char* stat1;
+        const char* stat2;
+    };
+    const auto t0 = todUnits(14, 0, 0);
+    for (const Case& c : {Case{1, "   ", "DSQ"}, Case{2, "DNF", "   "}}) {
+        SCOPED_TRACE(c.run);
+        PulseRace race{{"1-2"}};
+        ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
+        race.s.CurRun = static_cast<std::int16_t>(c.run);
+        RacerRec r = race.read(1);
+        r.Stat1 = "DNF";
+        r.Stat2 = "DSQ";
+        if (c.run == 2) {
+            r.E1Sec = "00035.125";
+            r.FinFlg = 1;
+        }
+        ASSERT_TRUE(WriteRacerRec(race.s, 1, r).ok());
+        race.start(t0);
+        ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<std::vector<int>>{{1}}));
+        const RacerRec after = race.read(1);
+        EXPECT_DOUBLE_EQ(c.run == 1 ? after.S1Tod : after.S2Tod, t0 / 100000.0);
+        EXPECT_EQ(after.Stat1, c.stat1);
+        EXPECT_EQ(after.Stat2, c.stat2);
+    }
+}
+
 // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a penalty
 // of 1 s in run 1; bibs 1 and 3, 2 and 4 paired; timing begun, both gates open.
 void openOneTriggerRace(PulseRace& race) {
@@ -150,7 +183,14 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     EXPECT_EQ(race.read(1).E1Sec, "00001.377");
 
     // The second pair: Blue first; Red 2.5 s behind, capped at the penalty.
+    // Each Blue racer stays paired with the Red racer he started beside,
+    // never with the Blue racer before him.
     startBoth(t0 + 6000000);
+    const std::string pairs = pairingFilePath(race.s.RaceFilePath);
+    EXPECT_EQ(readPairedBib(pairs, 1).value(), 3);
+    EXPECT_EQ(readPairedBib(pairs, 3).value(), 1);
+    EXPECT_EQ(readPairedBib(pairs, 2).value(), 4);
+    EXPECT_EQ(readPairedBib(pairs, 4).value(), 2);
     race.finish(t0 + 9000000, Course::Blue);
     race.finish(t0 + 9250000, Course::Red);
     EXPECT_EQ(race.read(2).E1Sec, "00000.000");

@@ -346,17 +346,23 @@ TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
 }
 
 // A racer starting run 2 carries his run-1 time on his row with as many
-// decimals as the race keeps: three in a race started by one trigger.
+// decimals as the race keeps: three in a race started by one trigger. A
+// racer out of run 1 without a time (a DNF who runs run 2) shows none,
+// never a run 1 of 0.00.
 TEST(Run2Sections, TheRun1TimeOnTheStartRowKeepsTheRacesDecimals) {
     struct Case {
         const char* trigger;
         int decimals;
         const char* run1;
+        const char* stat1;
         const char* shown;
     };
-    const Case cases[] = {{"Y", 2, "00061.23 ", "1:01.23"}, {"S", 3, "00061.234", "1:01.234"}};
+    const Case cases[] = {{"Y", 2, "00061.23 ", "   ", "1:01.23"},
+                          {"S", 3, "00061.234", "   ", "1:01.234"},
+                          {"Y", 2, "         ", "DNF", ""},
+                          {"T", 3, "         ", "DNF", ""}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.decimals);
+        SCOPED_TRACE(std::string(c.trigger) + " " + c.run1);
         PulseRace race{{"1-2"}, c.trigger, 2};
         race.s.KeepDecimals = static_cast<std::int16_t>(c.decimals);
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
@@ -364,6 +370,7 @@ TEST(Run2Sections, TheRun1TimeOnTheStartRowKeepsTheRacesDecimals) {
             RacerRec r = test::makeRacer({bib, bib});
             r.E1Sec = c.run1;
             r.Total = c.run1;
+            r.Stat1 = c.stat1;
             r.FinFlg = 1;
             race.writeRecord(bib, r);
         }

@@ -528,6 +528,15 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     const auto log = race.log();
     EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (RED)"));
     EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
+    // Each log line says why: the folder standing where the file is written.
+    for (const char* course : {"RED", "BLUE"}) {
+        const std::string head = std::string("*** RACE HEADER NOT SAVED (") + course + "): ";
+        std::string why;
+        for (const auto& l : log)
+            if (const auto at = l.find(head); at != std::string::npos) why = l.substr(at + head.size());
+        EXPECT_NE(why.find(path), std::string::npos) << course << ": " << why;
+        EXPECT_NE(why.find("folder"), std::string::npos) << course << ": " << why;
+    }
 }
 
 // Inside a timing pass: each course's start saves its course's header. A
