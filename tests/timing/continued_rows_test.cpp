@@ -88,6 +88,43 @@ TEST(ContinuedRows, EveryRacerOnCourseIsPutBackInTheSmallestCategories) {
     }
 }
 
+// Each course of a parallel race is asked about under its own name: the
+// list of its racers and, answered No, each racer's question. Blue is
+// answered Yes; on Red, racer 6 is said not to be on course and stands in
+// the Red gate again.
+TEST(ContinuedRows, EachCourseOfAParallelRaceIsAskedAboutUnderItsOwnName) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1, .maxOnCourse = 300});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 5));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C3", tod(10, 1, 35));
+    ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
+    ASSERT_EQ(race.onCourse(Course::Red), (std::vector<int>{6, 5}));
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 2, 1, 2};  // Blue: all on course; Red: No, 5 yes, 6 no
+    race.start();
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].text.rfind("RUN 1 CONTINUED - Blue course:", 0), 0u) << asked[0].text;
+    EXPECT_NE(asked[0].text.find("Bib 1 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[0].text.find("Bib 5 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[1].text.rfind("RUN 1 CONTINUED - Red course:", 0), 0u) << asked[1].text;
+    EXPECT_NE(asked[1].text.find("Bib 5 "), std::string::npos) << asked[1].text;
+    EXPECT_EQ(asked[1].text.find("Bib 1 "), std::string::npos) << asked[1].text;
+    EXPECT_EQ(asked[2].text.rfind("Racer 5 (Red course) shows a start in this run at 10:01:05.00", 0), 0u)
+        << asked[2].text;
+    EXPECT_EQ(asked[3].text.rfind("Racer 6 (Red course) shows a start in this run at 10:01:35.00", 0), 0u)
+        << asked[3].text;
+    EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "6");
+}
+
 // Racers said not to be on course go back to the start; the gate holds the
 // one of them who started last, whatever his place in the bib list. Racer 3
 // was put in the gate before racer 2, so the bib order (2, 3) and the start
