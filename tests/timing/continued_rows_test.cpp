@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "timing/timing_race.h"
@@ -123,6 +125,9 @@ TEST(ContinuedRows, EachCourseOfAParallelRaceIsAskedAboutUnderItsOwnName) {
     EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
     EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
     EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "6");
+    const auto log = race.log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Blue course): 1 2"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Red course): 5"), log.end());
 }
 
 // Racers said not to be on course go back to the start; the gate holds the
@@ -181,6 +186,10 @@ TEST(ContinuedRows, RacersBeyondTheSlotsOfTheirSectionAreNamedAndLeftOff) {
                          std::string::npos;
             EXPECT_EQ(named, bib > 8 ? 1 : 0) << "racer " << bib;
         }
+        // The log names only the racers put back.
+        const auto log = race.log();
+        EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Blue course): 1 2 3 4 5 6 7 8"),
+                  log.end());
     }
 }
 
