@@ -159,6 +159,35 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     for (const auto& box : asked) EXPECT_EQ(box.defaultButton, 1) << box.text;
 }
 
+// A racer who started and was given his DNF on course is neither asked
+// about nor put back, and the finisher after him is still the course's
+// last finish.
+TEST(ContinuedRows, ARacerGivenHisDnfOnCourseIsNotPutBack) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    race.command("F9", "2");
+    race.pulse("C1", tod(10, 2, 10, 5));
+    ASSERT_EQ(race.onCourse(), std::vector<int>{3});
+    ASSERT_EQ(TrimStr(race.racer(2).Stat1), "DNF");
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+    race.start();
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.find("Bib 3 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(race.onCourse(), std::vector<int>{3});
+    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
+    EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 36130.05, 1e-6);
+}
+
 // A section holds no more racers than its slots (10, or 8 on a course with
 // intermediates). The race got an intermediate between two sessions: the
 // earliest starters fill the 8 slots of the start section and each racer
