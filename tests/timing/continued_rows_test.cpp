@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "timing/timing_race.h"
@@ -88,6 +90,46 @@ TEST(ContinuedRows, EveryRacerOnCourseIsPutBackInTheSmallestCategories) {
     }
 }
 
+// Each course of a parallel race is asked about under its own name: the
+// list of its racers and, answered No, each racer's question. Blue is
+// answered Yes; on Red, racer 6 is said not to be on course and stands in
+// the Red gate again.
+TEST(ContinuedRows, EachCourseOfAParallelRaceIsAskedAboutUnderItsOwnName) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1, .maxOnCourse = 300});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 5));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C3", tod(10, 1, 35));
+    ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
+    ASSERT_EQ(race.onCourse(Course::Red), (std::vector<int>{6, 5}));
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 2, 1, 2};  // Blue: all on course; Red: No, 5 yes, 6 no
+    race.start();
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].text.rfind("RUN 1 CONTINUED - Blue course:", 0), 0u) << asked[0].text;
+    EXPECT_NE(asked[0].text.find("Bib 1 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[0].text.find("Bib 5 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[1].text.rfind("RUN 1 CONTINUED - Red course:", 0), 0u) << asked[1].text;
+    EXPECT_NE(asked[1].text.find("Bib 5 "), std::string::npos) << asked[1].text;
+    EXPECT_EQ(asked[1].text.find("Bib 1 "), std::string::npos) << asked[1].text;
+    EXPECT_EQ(asked[2].text.rfind("Racer 5 (Red course) shows a start in this run at 10:01:05.00", 0), 0u)
+        << asked[2].text;
+    EXPECT_EQ(asked[3].text.rfind("Racer 6 (Red course) shows a start in this run at 10:01:35.00", 0), 0u)
+        << asked[3].text;
+    EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "6");
+    const auto log = race.log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Blue course): 1 2"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Red course): 5"), log.end());
+}
+
 // Racers said not to be on course go back to the start; the gate holds the
 // one of them who started last, whatever his place in the bib list. Racer 3
 // was put in the gate before racer 2, so the bib order (2, 3) and the start
@@ -117,6 +159,35 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     for (const auto& box : asked) EXPECT_EQ(box.defaultButton, 1) << box.text;
 }
 
+// A racer who started and was given his DNF on course is neither asked
+// about nor put back, and the finisher after him is still the course's
+// last finish.
+TEST(ContinuedRows, ARacerGivenHisDnfOnCourseIsNotPutBack) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    race.command("F9", "2");
+    race.pulse("C1", tod(10, 2, 10, 5));
+    ASSERT_EQ(race.onCourse(), std::vector<int>{3});
+    ASSERT_EQ(TrimStr(race.racer(2).Stat1), "DNF");
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+    race.start();
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.find("Bib 3 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
+    EXPECT_EQ(race.onCourse(), std::vector<int>{3});
+    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
+    EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 36130.05, 1e-6);
+}
+
 // A section holds no more racers than its slots (10, or 8 on a course with
 // intermediates). The race got an intermediate between two sessions: the
 // earliest starters fill the 8 slots of the start section and each racer
@@ -144,6 +215,10 @@ TEST(ContinuedRows, RacersBeyondTheSlotsOfTheirSectionAreNamedAndLeftOff) {
                          std::string::npos;
             EXPECT_EQ(named, bib > 8 ? 1 : 0) << "racer " << bib;
         }
+        // The log names only the racers put back.
+        const auto log = race.log();
+        EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Blue course): 1 2 3 4 5 6 7 8"),
+                  log.end());
     }
 }
 

@@ -93,6 +93,30 @@ TEST_F(Corrections, AFalseStartWaitsWhileTheCourseIgnoresItsPulses) {
     EXPECT_EQ(gateBib(), "2");
 }
 
+// While the course ignores its pulses a same start does nothing either: no
+// question, nobody moves. Once the course takes its pulses again it gives
+// the racer of the false start his kept start back.
+TEST_F(Corrections, ASameStartWaitsWhileTheCourseIgnoresItsPulses) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("FS");
+    ASSERT_EQ(race.onCourse(), std::vector<int>{1});
+    ASSERT_EQ(gateBib(), "2");
+    race.loop.courses[0].IgnorePulses = -1;
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_TRUE(race.ui.ofKind("button").empty());
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(gateBib(), "2");
+    EXPECT_EQ(race.racer(2).FalseStartRun, 1);
+    race.loop.courses[0].IgnorePulses = 0;
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.racer(2).FalseStartRun, 0);
+}
+
 // Racer 2 went with racer 1: he takes racer 1's place and start time on
 // course and keeps everything that is his own; racer 1 goes back to start.
 TEST_F(Corrections, ASameStartGivesTheRacerInTheGateTheNewestStartersStart) {

@@ -488,7 +488,8 @@ TEST(RunContinued, WhichRecordsShowARacerOnCourse) {
 }
 
 // The newest finisher, his finish time and the count of last finishers come
-// back from the records in run 1 and in run 2 alike.
+// back from the records in run 1 and in run 2 alike, and so does the run-1
+// time on the rows of the finisher and of the racer still on course.
 TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
     for (const int runNo : {1, 2}) {
         SCOPED_TRACE("run " + std::to_string(runNo));
@@ -515,6 +516,7 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         ASSERT_EQ(race.onCourse(), std::vector<int>{both[0]});
         const int finisher = both[1];
         const OnCourseEntry shown = race.rig.blue.LastFinishers[1];
+        const OnCourseEntry onCourseRow = race.rig.blue.CourseTable[0][1];
         ASSERT_TRUE(race.rig.saveHeaders().ok());
         race.session.Unload();
 
@@ -527,6 +529,9 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         EXPECT_EQ(race.rig.blue.LastFinishers[1].RunText, shown.RunText);
         EXPECT_EQ(race.rig.blue.LastFinishers[1].Run1Text, shown.Run1Text);
         EXPECT_EQ(TrimStr(shown.Run1Text).empty(), runNo == 1);
+        // So does the row of the racer still on course.
+        EXPECT_EQ(race.rig.blue.CourseTable[0][1].Run1Text, onCourseRow.Run1Text);
+        EXPECT_EQ(TrimStr(onCourseRow.Run1Text).empty(), runNo == 1);
         EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 39720.25, 1e-6);
     }
 }
