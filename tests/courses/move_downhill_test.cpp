@@ -175,6 +175,13 @@ TEST_F(MoveDownhillPast, ASwitchedOffPointIsPassedUnlessItsSectionHoldsRacers) {
     move(3, 1);  // section 2 is off and empty: on to section 3
     EXPECT_EQ(boxTexts(race), std::vector<std::string>{"MOVE RACER 3 to INTERMEDIATE 3 Correct?"});
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4}, {}, {}, {3, 2, 1}}));
+    // Point 3 off too: the last section in use that holds racers is the
+    // start's, with one racer, so slot 1 of the last section counts as next
+    // at the finish, though two racers stand after him there.
+    t.SectionOn[3] = 'N';
+    move(3, 1);
+    EXPECT_EQ(boxTexts(race), std::vector<std::string>{"CLOSEST TO FINISH ALREADY"});
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4}, {}, {}, {3, 2, 1}}));
     // Every point off: section 3 still holds racers, so racer 4 goes there.
     for (std::size_t k = 1; k <= 3; ++k) t.SectionOn[k] = 'N';
     move(4, 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "courses/pulse_race.h"
 
 namespace vexal {
@@ -275,16 +277,32 @@ TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
 
 // A racer left out of run 2 (no run-1 time) goes into the gate only when the
 // operator inserts him: then he counts as finished in run 1 with an hour.
+// Category 2 has nobody in run 2 (bib 10 did not finish run 1, 11 and 12 did
+// not start): a typed bib of it and the category asked by number both come
+// to the same question, for the bib typed or for the first bib of the
+// category's list.
 TEST(Run2Gate, ARacerNotPartOfTheRunGoesInOnlyWhenInserted) {
     struct Case {
-        int answer;  // 1 "&Yes", 0 "&No"
+        int bib;
+        const char* category;  // with bib 0
+        std::deque<int> answers;  // 1 "&Yes", 0 "&No"
+        std::vector<std::string> prompts;
         const char* inGate;
-        int finFlg;
-        const char* run1;
+        int inserted;  // the bib that now counts as finished in run 1, 0 for none
+        int curCat;
     };
-    for (const Case& c : {Case{1, "3", 1, "3600.00"}, Case{0, "1", 0, ""}}) {
-        SCOPED_TRACE(c.answer);
-        PulseRace race{{"1-3"}, "Y", 2};
+    const std::string change = "YOU ARE CHANGING CATEGORIES CORRECT";
+    const std::string noRacers = "NO RACERS IN CATEGORY FOR RUN - CHANGE TO CATEGORY 2 ANYWAY?";
+    auto notPart = [](int bib) { return "RACER NOT PART OF RUN - INSERT BIB " + std::to_string(bib) + " ANYWAY?"; };
+    for (const Case& c : {
+             Case{3, "", {1}, {notPart(3)}, "3", 3, 1},
+             Case{3, "", {0}, {notPart(3)}, "1", 0, 1},
+             Case{11, "", {1, 1, 1}, {change, noRacers, notPart(11)}, "11", 11, 2},
+             Case{0, "2", {1, 1}, {noRacers, notPart(10)}, "10", 10, 2},
+             Case{0, "2", {1, 0}, {noRacers, notPart(10)}, "", 0, 2},
+         }) {
+        SCOPED_TRACE(std::to_string(c.bib) + " " + c.category + " " + std::to_string(c.answers.back()));
+        PulseRace race{{"1-3", "10-12"}, "Y", 2};
         for (int b = 1; b <= 3; ++b) {
             RacerRec r = test::makeRacer({b, b});
             if (b < 3) {
@@ -294,19 +312,29 @@ TEST(Run2Gate, ARacerNotPartOfTheRunGoesInOnlyWhenInserted) {
             }
             race.writeRecord(b, r);
         }
+        race.write({10, 1, "", 2, "", "DNF", 1});
+        race.write({11, 2, "", 2});
+        race.write({12, 3, "", 2});
+        // Category 2's count, as its run-1 build left it.
+        race.s.cat(2).CatRacers = 3;
+        race.s.CurCat[0] = 2;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         race.beginTiming(1);
         ASSERT_EQ(race.startOrder(Course::Blue), (std::vector<int>{1, 2}));
         ASSERT_EQ(race.inGateBib(), "1");
-        race.ui.buttonAnswers = {c.answer};
-        int bib = 3;
-        std::string none;
-        race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, none);
-        ASSERT_FALSE(race.ui.ofKind("button").empty());
-        EXPECT_EQ(race.ui.ofKind("button")[0].text, "RACER NOT PART OF RUN - INSERT BIB 3 ANYWAY?");
+        race.ui.buttonAnswers = c.answers;
+        int bib = c.bib;
+        std::string category = c.category;
+        race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, category);
+        EXPECT_EQ(test::boxTexts(race), c.prompts);
         EXPECT_EQ(race.inGateBib(), c.inGate);
-        const RacerRec r = race.read(3);
-        EXPECT_EQ(r.FinFlg, c.finFlg);
-        EXPECT_EQ(TrimStr(r.E1Sec), c.run1);
+        EXPECT_EQ(race.s.CurCat[0], c.curCat);
+        for (int b : {3, 10, 11, 12}) {
+            SCOPED_TRACE(b);
+            const RacerRec r = race.read(b);
+            EXPECT_EQ(r.FinFlg, b == c.inserted || b == 10 ? 1 : 0);
+            EXPECT_EQ(TrimStr(r.E1Sec), b == c.inserted ? "3600.00" : "");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "courses/pulse_race.h"
 #include "racefiles/pairing_file.h"
@@ -232,6 +233,72 @@ TEST(ParallelPulses, OneTriggerRaceStartsThePartnersClockInTheRunBeingTimed) {
         }
         race.finish(t0 + 4150000, Course::Blue);
         EXPECT_EQ(run == 1 ? race.read(1).E1Sec : race.read(1).E2Sec, "00001.377");
+    }
+}
+
+// With one trigger the first of a pair to finish, a racer whose partner is
+// out with a D status of the run being timed, and a racer without a partner
+// all get a run of 0: the finish becomes their start. A partner out is
+// given that start too. A pairing beyond the racer records (a file this
+// program did not write) is no partner.
+TEST(ParallelPulses, OneTriggerRaceTimesFromTheFinishWhenThePartnerIsOutOrUnknown) {
+    enum class Partner { OutWithAStatus, NoPairingFile, BeyondTheRecords };
+    struct Case {
+        const char* name;
+        int run;
+        Partner partner;
+    };
+    for (const Case& c : {Case{"partner out, run 1", 1, Partner::OutWithAStatus},
+                          Case{"partner out, run 2", 2, Partner::OutWithAStatus},
+                          Case{"pairing beyond the records", 1, Partner::BeyondTheRecords},
+                          Case{"no pairing file", 1, Partner::NoPairingFile},
+                          Case{"no pairing file, run 2", 2, Partner::NoPairingFile}}) {
+        SCOPED_TRACE(c.name);
+        PulseRace race{{"1-2", "3-4"}, "S", c.run};
+        ASSERT_NO_FATAL_FAILURE(openOneTriggerRace(race));
+        if (c.run == 2) {
+            for (int b = 1; b <= 4; ++b) {
+                RacerRec r = race.read(b);
+                r.S1Tod = 36000.0;
+                r.F1Tod = 36030.125;
+                r.E1Sec = "00030.125";
+                r.Total = "00030.125";
+                r.FinFlg = 1;
+                ASSERT_TRUE(WriteRacerRec(race.s, b, r).ok());
+            }
+            race.ranking->BuildRunList(Course::Blue, 1);
+            race.ranking->BuildRunList(Course::Red, 2);
+            race.openGate(Course::Blue);
+            race.openGate(Course::Red);
+        }
+        const std::string prs = pairingFilePath(race.s.RaceFilePath);
+        const auto t0 = todUnits(15, 0, 0);
+        const auto finish = t0 + 4012300;
+        if (c.partner == Partner::OutWithAStatus) {
+            startBoth(race, t0);
+            race.dnsDnf("DNF", "3", Course::Red);
+            ASSERT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{}}));
+            ASSERT_EQ(TrimStr(c.run == 1 ? race.read(3).Stat1 : race.read(3).Stat2), "DNF");
+        } else {
+            ASSERT_TRUE(std::filesystem::remove(prs));
+            race.start(t0, Course::Blue);
+            if (c.partner == Partner::BeyondTheRecords) {
+                ASSERT_TRUE(createPairingFile(prs).ok());
+                // Record 1 holds bib 1200.
+                std::ofstream(prs, std::ios::binary | std::ios::in | std::ios::out).write("\xB0\x04", 2);
+                ASSERT_EQ(readPairedBib(prs, 1).value(), 1200);
+            }
+        }
+        race.finish(finish, Course::Blue);
+        const RacerRec one = race.read(1);
+        EXPECT_EQ(c.run == 1 ? one.E1Sec : one.E2Sec, "00000.000");
+        EXPECT_DOUBLE_EQ(c.run == 1 ? one.S1Tod : one.S2Tod, finish / 100000.0);
+        EXPECT_EQ(one.FinFlg, c.run);
+        if (c.partner == Partner::OutWithAStatus) {
+            const RacerRec three = race.read(3);
+            EXPECT_DOUBLE_EQ(c.run == 1 ? three.S1Tod : three.S2Tod, finish / 100000.0);
+            if (c.run == 2) EXPECT_DOUBLE_EQ(three.S1Tod, 36000.0);
+        }
     }
 }
 
