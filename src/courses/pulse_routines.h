@@ -163,6 +163,9 @@ public:
     // Writes a heading and the racer's run lines to the timing log and
     // empties the lines it wrote.
     void LogRunLines(const std::string& heading, RunLogLines& lines);
+    // The racer's run lines alone, where their heading went to the log
+    // before the records were written; nothing when there are none.
+    void LogRunTimes(RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
     // Appends lines to the race's timing log in one write.

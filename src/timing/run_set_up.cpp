@@ -328,7 +328,7 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish()})
+    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     fileCutBestTimes();
     if (taken.empty()) return;
@@ -524,6 +524,50 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;
+}
+
+std::vector<std::string> RunSetUp::takeUpStackedFinish() {
+    // A stacked finish line given to a racer logs itself whole first
+    // ("Pulse ASSIGNED FROM STACK TO B", the line); then B's finish of this
+    // run, where he had one, is undone in his record, then he is finished
+    // with the line. When the log ends with those lines and his record does
+    // not show that finish, the stop came inside it: he is finished with
+    // the line now, from the course where the rebuilt courses put him.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    if (n < 2) return {};
+    const int b = bibOfLogText(tail[n - 2], text(3225));
+    if (b < 1 || b > kMaxBib) return {};
+    // The line as the pass gave it to FinishRacer.
+    std::string line = tail[n - 1];
+    const double when = p_.pulses.pulseSeconds(line);
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    if (RunInProgress::finishedWithTime(*read, run) && toUnits(runFinish(*read, run)) == toUnits(when)) return {};
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        CourseTables& t = tables(c);
+        CourseTiming& timing = p_.loop.courses[c];
+        bool finisher = false;
+        for (int i = 1; i <= timing.LastFinishersCount && i <= kLastFinishersSize; ++i)
+            finisher = finisher || t.LastFinishers[static_cast<std::size_t>(i)].bib() == b;
+        std::string heading;
+        RunLogLines lines;
+        bool finished = false;
+        if (t.ONCOURSE(b, OnCourseOp::Check) >= 1)
+            finished = p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines,
+                                                    timing.LastFinishTime);
+        else if (finisher)
+            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading,
+                                               lines, timing.LastFinishTime, true);
+        else
+            continue;
+        if (!finished) return {};
+        return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+    }
+    return {};
 }
 
 void RunSetUp::fileCutBestTimes() {

@@ -96,7 +96,8 @@ private:
     // A pass that a kill cut short between its records is finished as the
     // records and the timing log show it taken, so that the continued run
     // goes on from the whole pass: the Red start of a start by one wand, the
-    // partner's start from the finish of the first of a heat. Each pass
+    // partner's start from the finish of the first of a heat, a moved
+    // finish, a stacked finish line given to a racer. Each pass
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
@@ -107,6 +108,7 @@ private:
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
+    std::vector<std::string> takeUpStackedFinish();
     // The finishers of this run that a stop left out of their category's
     // best-times and top-ranked lists, filed there as their finish files
     // them.

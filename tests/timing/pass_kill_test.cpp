@@ -2,7 +2,8 @@
 // the pass that writes two records or more (a start of both courses by one
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
 // DNS in a parallel race, a same start, a same finish, a false start or
-// finish, a moved finish, a finisher moved back up the course, a finish) is
+// finish, a moved finish, a finisher moved back up the course, a stacked
+// finish line given to a racer, a finish) is
 // taken up by the continued run as a whole or, when the timing
 // log does not show it, not at all. The timer never sends a line again: the
 // continued run, fed the lines that came after, must give every racer the
@@ -449,34 +450,6 @@ const PassCase kPasses[] = {
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
      {{kDnsQuestion, 0}}},
-};
-
-// Passes a stop still tears (not yet taken up by a continued run): kept
-// here to be run by name (--gtest_also_run_disabled_tests) until they are.
-// A DNS in a parallel round, decided by the operator: the racer in the
-// other gate races the ghost racer (who goes into the DNS'd racer's gate,
-// which no file keeps), or gets a bye (finished at once); a stacked finish
-// line given to a racer (F6).
-const PassCase kTornPasses[] = {
-    {"GhostRacerInTheQualification",
-     qualificationRace,
-     {},
-     "#F4 1",
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
-      timy("C3", 2, 0, 10)},
-     {{kDnsQuestion, 2}}},
-    {"GhostRacerInARound",
-     oneWandRound,
-     {},
-     "#F4 1",
-     {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
-     {{kDnsQuestion, 1}}},
-    {"ByeInARound",
-     oneWandRound,
-     {},
-     "#F4 1",
-     {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
-     {{kDnsQuestion, 2}}},
     // A finish line stacked while the finish was not armed, given to the
     // racer on course (F6): his finish and the course's header.
     {"StackedFinishToARacerOnCourse",
@@ -497,6 +470,33 @@ const PassCase kTornPasses[] = {
      {},
      {1},
      {"#A", timy("C1", 2, 10), "#A"}},
+};
+
+// Passes a stop still tears (not yet taken up by a continued run): kept
+// here to be run by name (--gtest_also_run_disabled_tests) until they are.
+// A DNS in a parallel round, decided by the operator: the racer in the
+// other gate races the ghost racer (who goes into the DNS'd racer's gate,
+// which no file keeps), or gets a bye (finished at once).
+const PassCase kTornPasses[] = {
+    {"GhostRacerInTheQualification",
+     qualificationRace,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
+      timy("C3", 2, 0, 10)},
+     {{kDnsQuestion, 2}}},
+    {"GhostRacerInARound",
+     oneWandRound,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
+     {{kDnsQuestion, 1}}},
+    {"ByeInARound",
+     oneWandRound,
+     {},
+     "#F4 1",
+     {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
+     {{kDnsQuestion, 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),
