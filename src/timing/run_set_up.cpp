@@ -466,52 +466,58 @@ std::vector<std::string> RunSetUp::takeUpSameFinish() {
 
 std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // A move of the finish logs itself whole first ("False Finish F",
-    // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B");
-    // then F's finish is taken back in his record (he keeps its time of
-    // day, the finish he gives away), then B is finished again with it.
-    // When the log ends with those lines, the stop came inside it: what the
-    // rebuilt courses do not show yet is done now.
+    // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B", the
+    // line moved; without the false finish where a "DNS" F headed the
+    // finishers); then F's finish is taken back in his record (he keeps
+    // its time of day, the finish he gives away), then B's finish is undone
+    // and made again with the line. When the log ends with those lines, the
+    // stop came inside it: what the rebuilt courses do not show yet is done
+    // now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
     const std::size_t n = tail.size();
     if (n < 3) return {};
-    const std::vector<int> moved = bibsOfLogText(tail[n - 1], text(3337));
-    if (moved.size() != 2 || TrimStr(tail[n - 2]) != TrimStr(text(3248))) return {};
+    const std::vector<int> moved = bibsOfLogText(tail[n - 2], text(3337));
+    if (moved.size() != 2 || TrimStr(tail[n - 3]) != TrimStr(text(3248))) return {};
     const int f = moved[0], b = moved[1];
-    const std::vector<int> falseFinished = bibsOfLogText(tail[n - 3], text(3161));
-    // Without F's false finish (a "DNS" headed the finishers) no record
-    // keeps the finish moved.
-    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b || falseFinished != std::vector<int>{f}) return {};
+    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b) return {};
+    const bool falseFinished = n >= 4 && bibsOfLogText(tail[n - 4], text(3161)) == std::vector<int>{f};
     auto readF = ReadRacerRec(s, f);
     auto readB = ReadRacerRec(s, b);
     if (!readF) throw std::runtime_error(readF.message());
     if (!readB) throw std::runtime_error(readB.message());
-    const double when = runFinish(*readF, run);
-    if (!(when >= 0)) return {};
+    // Without the false finish, F was a "DNS": his record stays as it is.
+    if (!falseFinished && TrimStr(run == 2 ? readF->Stat2 : readF->Stat1) != "DNS") return {};
+    std::string line = tail[n - 1];
+    const double when = p_.pulses.pulseSeconds(line);
     if (RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when)) return {};
-    // The course the move was made on: the one F is on, or heads the
+    // The course the move was made on: the one F or B is on, or heads the
     // finishers of.
     std::optional<Course> course;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTables& t = tables(c);
-        if (t.ONCOURSE(f, OnCourseOp::Check) >= 1 ||
-            (p_.loop.courses[c].LastFinishersCount >= 1 && t.LastFinishers[1].bib() == f))
-            course = c;
+        const int count = p_.loop.courses[c].LastFinishersCount;
+        auto among = [&](int bib) {
+            if (t.ONCOURSE(bib, OnCourseOp::Check) >= 1) return true;
+            for (int i = 1; i <= count && i <= kLastFinishersSize; ++i)
+                if (t.LastFinishers[static_cast<std::size_t>(i)].bib() == bib) return true;
+            return false;
+        };
+        if ((falseFinished && among(f)) || (!falseFinished && among(b))) course = c;
     }
     if (!course) return {};
     const Course c = *course;
     CourseTables& t = tables(c);
     CourseTiming& timing = p_.loop.courses[c];
     std::vector<std::string> said;
-    if (RunInProgress::finishedWithTime(*readF, run)) {
+    if (falseFinished && RunInProgress::finishedWithTime(*readF, run)) {
         // He still holds it, as the newest finisher.
         if (timing.LastFinishersCount < 1 || t.LastFinishers[1].bib() != f) return {};
         if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
-        said.push_back(TrimStr(tail[n - 3]));
+        said.push_back(TrimStr(tail[n - 4]));
     }
-    std::string line = p_.pulses.BuildPulseLine(c == Course::Blue ? "FINISH" : "FINISH RED", when);
     std::string heading;
     RunLogLines lines;
     const std::string fText = std::to_string(f);
@@ -520,7 +526,7 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
             ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
             : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
                                       timing.LastFinishTime, true);
-    if (refinished) said.push_back(TrimStr(tail[n - 1]));
+    if (refinished) said.push_back(TrimStr(tail[n - 2]));
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;

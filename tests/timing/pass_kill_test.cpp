@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +190,17 @@ Outcome outcomeOf(Timing& t, int racers) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
         o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
         for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
+        // A status row ("DNS", "DNF") among the last finishers stays in the
+        // session that gave it: a continued run rebuilds the finishers from
+        // the finish times of their records, which a status has not. The
+        // status itself is in the racer's record, compared byte for byte.
+        auto& finishers = o.courses.back().lastFinishers;
+        o.courses.back().timing.LastFinishersCount -= static_cast<int>(std::erase_if(finishers, [](const std::string& f) {
+            const std::size_t blank = f.find(' ');
+            return blank != std::string::npos && blank + 1 < f.size() &&
+                   std::all_of(f.begin() + static_cast<std::ptrdiff_t>(blank) + 1, f.end(),
+                               [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
+        }));
         // One wand for both courses: the first of a heat to finish keeps his
         // finish as his start, so the wand's own time is in no record and a
         // continued run cannot name it as the newest start (nor does it
@@ -425,6 +438,17 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
      "#WF",
      {timy("C1", 2, 50)}},
+    // The same with a "DNS" at the head of the finishers (given in the
+    // session that moves the finish): the finisher before him takes the
+    // last finish again, the DNS stays.
+    {"MoveFinishPastADns",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 5)},
+     "#WF",
+     {timy("C1", 2, 40), timy("C0", 2, 50)},
+     {},
+     {},
+     {"#F4 5"}},
     // A DNS in a parallel round: the racer in the Blue gate does not start.
     {"ParallelDns", twoStartRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40),
                                                timy("C4", 1, 41)}},
