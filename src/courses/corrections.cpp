@@ -580,6 +580,10 @@ bool PulseRoutines::RefinishFromCourse(Course course, int& count, int bib, std::
     if (bib < 1 || t.ONCOURSE(bib, section, slot, OnCourseOp::Check) < 1) return false;
     const OnCourseEntry entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     if (t.ONCOURSE(bib, section, slot, OnCourseOp::Remove) == 0) return false;
+    // His record shows the finish undone; the stored lists may still hold
+    // it (the stop came before they were saved): it leaves them, as the
+    // undoing took it out, before he is filed again.
+    ops_.UpdateBestAndRank(course, first4(entry.RacerText), "BOTH");
     const std::size_t last = static_cast<std::size_t>(t.IntCount);
     const int n = ++t.OnCourseCount[last];
     t.CourseTable[last][static_cast<std::size_t>(n)] = entry;

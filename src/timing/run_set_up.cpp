@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -330,7 +331,7 @@ void RunSetUp::takeUpCutPasses() {
     takenWhole_.clear();
     for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish()})
         taken.insert(taken.end(), lines.begin(), lines.end());
-    fileCutBestTimes();
+    mendCutBestLists();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
     // the operator is told at once.
@@ -576,48 +577,73 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
     return {};
 }
 
-void RunSetUp::fileCutBestTimes() {
+void RunSetUp::mendCutBestLists() {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
-    // saves them with the race's header. A stop in between leaves him out
-    // of the lists, which a continued run reads from the header: each
-    // finisher of this run of a course's category whose start position
-    // neither list holds is filed again, with the times of his record.
-    // (Only what is missing is filed: an entry is never taken out here.)
+    // saves them with the race's header; a pass that takes a finish away or
+    // gives it again (a false finish, a moved or same finish, a stacked line
+    // given to a finisher) writes his record, then saves the lists without
+    // his old entries. A stop in between leaves the stored lists, which a
+    // continued run reads from the header, behind the records: each racer
+    // of this run of a course's category is made to hold in them what his
+    // record says. A finisher the lists miss, or hold with another time (to
+    // the decimals of his record), is filed with the times of his record; a
+    // racer with neither a finish nor a status holds no entry. (What a
+    // racer with a status holds stays as it is.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
+    // Two times alike to the decimals a record keeps.
+    TimeUnits keptUnit = kUnitsPerSecond;
+    for (int d = 0; d < s.KeepDecimals && keptUnit > 1; ++d) keptUnit /= 10;
+    auto alike = [&](double a, double b) { return std::llabs(toUnits(a) - toUnits(b)) < keptUnit; };
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         const int cat = s.CurCat[static_cast<std::size_t>(courseIndex(c))];
         if (cat < 1 || cat > s.NumCats) continue;
         BestTimes& lists = s.best(c);
-        auto holds = [](const auto& times, const auto& starts, int startPos) {
+        // The entry (1..) of the start position in a list, 0 for none.
+        auto entryOf = [](const auto& times, const auto& starts, int startPos) {
             for (int i = 1; i <= kBestListSize; ++i)
                 if (starts[static_cast<std::size_t>(i)] == startPos &&
                     times[static_cast<std::size_t>(i)] != kEmptyBestTime)
-                    return true;
-            return false;
+                    return i;
+            return 0;
         };
-        bool filed = false;
+        bool changed = false;
         BibListCursor walk = catBibWalk(s, cat);
         for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
             if (bib > kMaxBib) continue;
             auto read = ReadRacerRec(s, bib);
             if (!read) throw std::runtime_error(read.message());
             const RacerRec& racer = *read;
-            if (!RunInProgress::finishedWithTime(racer, run) || startsWithD(TrimStr(run == 2 ? racer.Stat2 : racer.Stat1)))
-                continue;
             const int startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
             if (startPos < 1) continue;
+            const std::string status = TrimStr(run == 2 ? racer.Stat2 : racer.Stat1);
+            if (!RunInProgress::finishedWithTime(racer, run)) {
+                if (status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0) changed = true;
+                continue;
+            }
+            if (startsWithD(status)) continue;
             const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
             const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-            if (!holds(lists.BestTime, lists.BestBib, startPos) && insertBest(lists, runTime, startPos) > 0) filed = true;
-            if (!holds(lists.TopTime, lists.TopBib, startPos) && topListPlace(lists, result, startPos) > 0) {
+            if (const int at = entryOf(lists.BestTime, lists.BestBib, startPos);
+                at > 0 && !alike(lists.BestTime[static_cast<std::size_t>(at)], runTime)) {
+                removeBest(lists, startPos);
+                changed = true;
+            }
+            if (entryOf(lists.BestTime, lists.BestBib, startPos) == 0 && insertBest(lists, runTime, startPos) > 0)
+                changed = true;
+            if (const int at = entryOf(lists.TopTime, lists.TopBib, startPos);
+                at > 0 && !alike(lists.TopTime[static_cast<std::size_t>(at)], result)) {
+                removeTop(lists, startPos);
+                changed = true;
+            }
+            if (entryOf(lists.TopTime, lists.TopBib, startPos) == 0 && topListPlace(lists, result, startPos) > 0) {
                 insertTop(lists, result, startPos, topRankedText(racer.Bib, racer.Name, result));
-                filed = true;
+                changed = true;
             }
         }
-        if (!filed) continue;
+        if (!changed) continue;
         if (auto st = SaveRaceHdr(s, c); !st.ok())
             throw std::runtime_error("The race file \"" + s.RaceFilePath + "\" cannot be written: " + st.message());
     }

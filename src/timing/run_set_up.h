@@ -109,10 +109,11 @@ private:
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpStackedFinish();
-    // The finishers of this run that a stop left out of their category's
-    // best-times and top-ranked lists, filed there as their finish files
-    // them.
-    void fileCutBestTimes();
+    // The category's best-times and top-ranked lists a stop left behind
+    // the racer records made to hold what the records say: a finisher left
+    // out (or with an old time) filed as his finish files him, the entries
+    // of a racer whose finish was taken away cleared.
+    void mendCutBestLists();
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

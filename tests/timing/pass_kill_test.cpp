@@ -391,7 +391,11 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#FF",
-     {timy("C1", 2, 20), timy("C1", 2, 40)}},
+     {timy("C1", 2, 20), timy("C1", 2, 40)},
+     {},
+     {},
+     {},
+     true},
     // A same start in a parallel race: the racer in the gate of the course
     // the operator names takes its newest start.
     {"SameStartParallel",
@@ -424,20 +428,32 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
-     {timy("C0", 2, 30), timy("C1", 3, 20)}},
+     {timy("C0", 2, 30), timy("C1", 3, 20)},
+     {},
+     {},
+     {},
+     true},
     // A false finish reversed: the racer finishes again with his kept time.
     {"SameFinishReversingAFalseFinish",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), "#FF"},
      "#SF",
-     {timy("C1", 2, 40), timy("C1", 2, 50)}},
+     {timy("C1", 2, 40), timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // The newest finish was the one before him's: the newest finisher goes
     // back on course, the one before him takes the finish.
     {"MoveFinish",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
      "#WF",
-     {timy("C1", 2, 50)}},
+     {timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // The same with a "DNS" at the head of the finishers (given in the
     // session that moves the finish): the finisher before him takes the
     // last finish again, the DNS stays.
@@ -448,7 +464,8 @@ const PassCase kPasses[] = {
      {timy("C1", 2, 40), timy("C0", 2, 50)},
      {},
      {},
-     {"#F4 5"}},
+     {"#F4 5"},
+     true},
     // A DNS in a parallel round: the racer in the Blue gate does not start.
     {"ParallelDns", twoStartRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40),
                                                timy("C4", 1, 41)}},
@@ -459,7 +476,11 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#F8 1",
-     {timy("C1", 2, 40), timy("C1", 2, 50)}},
+     {timy("C1", 2, 40), timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // A DNS in a parallel round whose operator reverses it: the racer back
     // in his gate, his run as before. The course asked is Blue.
     {"ReverseDnsInTheQualification",
@@ -493,7 +514,8 @@ const PassCase kPasses[] = {
      {timy("C1", 2, 50), timy("C0", 3, 0)},
      {},
      {1},
-     {"#A", timy("C1", 2, 10), "#A"}},
+     {"#A", timy("C1", 2, 10), "#A"},
+     true},
 };
 
 // Passes a stop still tears (not yet taken up by a continued run): kept
