@@ -505,10 +505,13 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
         logLine(text(3248));
         return;
     }
+    // The line moved goes with them: no record keeps it where a "DNS" headed
+    // the finishers.
     std::vector<std::string> said;
     if (falseFinishes) said.push_back(falseFinishText(fText));
     said.push_back(text(3248));
     said.push_back(movedFinishText(f, refinished));
+    said.push_back(line);
     logLines(said);
     if (falseFinishes) FalseFinish(course, lastFinishersCount, finishAlarmCount, true);
     std::string heading;
@@ -565,7 +568,7 @@ bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& 
     ops_.RemoveFromLastFinishers(course, bibText, count);
     ops_.UpdateBestAndRank(course, bibText, "FINI");
     if (!logged) logLine(movedFinishText(movedFrom, bib));
-    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime, logged);
     return true;
 }
 
@@ -577,15 +580,19 @@ bool PulseRoutines::RefinishFromCourse(Course course, int& count, int bib, std::
     if (bib < 1 || t.ONCOURSE(bib, section, slot, OnCourseOp::Check) < 1) return false;
     const OnCourseEntry entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     if (t.ONCOURSE(bib, section, slot, OnCourseOp::Remove) == 0) return false;
+    // His record shows the finish undone; the stored lists may still hold
+    // it (the stop came before they were saved): it leaves them, as the
+    // undoing took it out, before he is filed again.
+    ops_.UpdateBestAndRank(course, first4(entry.RacerText), "BOTH");
     const std::size_t last = static_cast<std::size_t>(t.IntCount);
     const int n = ++t.OnCourseCount[last];
     t.CourseTable[last][static_cast<std::size_t>(n)] = entry;
-    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime, true);
     return true;
 }
 
 void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading,
-                                   RunLogLines& lines, double& lastFinishTime) {
+                                   RunLogLines& lines, double& lastFinishTime, bool lineLogged) {
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     line += '\n';
     const int armed = loop_.courses[ci].FinishArmed;
@@ -594,7 +601,10 @@ void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line,
     std::string unassigned;
     heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
     loop_.courses[ci].FinishArmed = armed;
-    LogRunLines(cleanLine(line), lines);
+    if (lineLogged)
+        LogRunTimes(lines);
+    else
+        LogRunLines(cleanLine(line), lines);
     boxes_.ui().playSound("Ding");
     saveHeader(course);
 }

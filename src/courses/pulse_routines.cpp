@@ -135,24 +135,38 @@ void PulseRoutines::logLines(const std::vector<std::string>& lines) {
         "LogLine");
 }
 
+namespace {
+
+// The racer's run lines as the log takes them, each emptied.
+void takeRunLines(std::vector<std::string>& block, RunLogLines& lines, int run) {
+    if (lines.run1.empty()) return;
+    block.push_back(std::move(lines.run1));
+    lines.run1.clear();
+    if (run > 1) {
+        block.push_back(std::move(lines.run2));
+        lines.run2.clear();
+        if (!lines.total.empty()) {
+            block.push_back(std::move(lines.total));
+            lines.total.clear();
+        }
+    }
+}
+
+}  // namespace
+
 void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines,
                                 const std::vector<std::string>& following) {
     // The heading and the racer's run lines land in the log together.
     std::vector<std::string> block{heading};
-    if (!lines.run1.empty()) {
-        block.push_back(std::move(lines.run1));
-        lines.run1.clear();
-        if (s_.CurRun > 1) {
-            block.push_back(std::move(lines.run2));
-            lines.run2.clear();
-            if (!lines.total.empty()) {
-                block.push_back(std::move(lines.total));
-                lines.total.clear();
-            }
-        }
-    }
+    takeRunLines(block, lines, s_.CurRun);
     block.insert(block.end(), following.begin(), following.end());
     logLines(block);
+}
+
+void PulseRoutines::LogRunTimes(RunLogLines& lines) {
+    std::vector<std::string> block;
+    takeRunLines(block, lines, s_.CurRun);
+    if (!block.empty()) logLines(block);
 }
 
 void PulseRoutines::pushLastFinisher(Course course, int& count, OnCourseEntry entry) {

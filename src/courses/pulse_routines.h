@@ -137,13 +137,14 @@ public:
     void MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount);
     // Puts a finisher back at the end of the course and finishes him with
     // line (inside the acceptance delay, armed or not). False when refused.
-    // logged: the move wrote its line ("FINISH PULSE moved ...") already.
+    // logged: the pass wrote its lines ("FINISH PULSE moved ...", the
+    // line) already.
     bool RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
                        std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged = false);
-    // The second half of a move a stop cut short, in a continued run: the
-    // racer it took the finish from is on course already (his finish
-    // undone) and is finished with line at the end of the course. False
-    // when he is not on the course.
+    // The rest of a pass a stop cut short after the log showed it (a moved
+    // finish, a stacked line given), in a continued run: the racer whose
+    // finish it undid is on course already and is finished with line at
+    // the end of the course. False when he is not on the course.
     bool RefinishFromCourse(Course course, int& count, int bib, std::string& line, std::string& heading,
                             RunLogLines& lines, double& lastFinishTime);
     // The log's lines of a move: "False Finish F", "FINISH PULSE moved from
@@ -172,6 +173,9 @@ public:
     // empties the lines it wrote; the lines following land in the same
     // write, after them.
     void LogRunLines(const std::string& heading, RunLogLines& lines, const std::vector<std::string>& following = {});
+    // The racer's run lines alone, where their heading went to the log
+    // before the records were written; nothing when there are none.
+    void LogRunTimes(RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
     // Appends lines to the race's timing log in one write.
@@ -236,9 +240,10 @@ private:
     // The entry (1..) of the last finishers that holds the bib, 0 for none.
     int finisherEntry(Course course, int count, int bib);
     // Finishes the racer at the end of the last section with line, inside
-    // the acceptance delay and armed or not, and logs it.
+    // the acceptance delay and armed or not, and logs his run (lineLogged:
+    // the log shows the line already, before any record changed).
     void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
-                        double& lastFinishTime);
+                        double& lastFinishTime, bool lineLogged);
 
     // The steps of StartRacer, in order, over what they share (gate.cpp).
     // A step that returns false has ended the entry: the racer goes in no

@@ -115,6 +115,8 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         displaced = true;
     };
     std::string oldLine;
+    // He had finished the run: that finish is undone once the log shows the assignment.
+    bool undoFinish = false;
     // The course as it was: a finish that leaves him on course undoes every move made for it.
     const CourseTables tablesBefore = t;
     const BestTimes bestBefore = race.best(course);
@@ -192,11 +194,14 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         OnCourseEntry& back = t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])];
         back = done;
         p_.ops.RemoveFromLastFinishers(course, bibText, count);
-        std::string mode = "FINI";
-        p_.ops.UpdateBestAndRank(course, bibText, mode);
+        undoFinish = true;
     }
 
-    p_.pulses.logLine(replacePlaceholder(text(3225), "XbbbX", bibText));
+    // The log shows the whole assignment, the racer and the line, before a
+    // record changes: a run continued after a stop inside it finishes him
+    // with that line (the stack lives only in this session).
+    p_.pulses.logLines({replacePlaceholder(text(3225), "XbbbX", bibText), chosen});
+    if (undoFinish) p_.ops.UpdateBestAndRank(course, bibText, "FINI");
 
     int& armed = p_.loop.courses[ci].FinishArmed;
     const int wasArmed = armed;
@@ -207,7 +212,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         p_.pulses.FinishRacer(course, line, p_.loop.courses[ci].LastFinishersCount, p_.loop.courses[ci].LastFinishTime,
                               p_.loop.courses[ci].UnassignedLine, runLines);
     armed = wasArmed;
-    p_.pulses.LogRunLines(chosen + "\n", runLines);
+    p_.pulses.LogRunTimes(runLines);
 
     if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
         // The finish did not take him after all: the course is put back as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -330,9 +331,10 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpHeat()})
+    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(),
+                              takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
-    fileCutBestTimes();
+    mendCutBestLists();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
     // the operator is told at once.
@@ -474,52 +476,58 @@ std::vector<std::string> RunSetUp::takeUpSameFinish() {
 
 std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // A move of the finish logs itself whole first ("False Finish F",
-    // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B");
-    // then F's finish is taken back in his record (he keeps its time of
-    // day, the finish he gives away), then B is finished again with it.
-    // When the log ends with those lines, the stop came inside it: what the
-    // rebuilt courses do not show yet is done now.
+    // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B", the
+    // line moved; without the false finish where a "DNS" F headed the
+    // finishers); then F's finish is taken back in his record (he keeps
+    // its time of day, the finish he gives away), then B's finish is undone
+    // and made again with the line. When the log ends with those lines, the
+    // stop came inside it: what the rebuilt courses do not show yet is done
+    // now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
     const std::size_t n = tail.size();
     if (n < 3) return {};
-    const std::vector<int> moved = bibsOfLogText(tail[n - 1], text(3337));
-    if (moved.size() != 2 || TrimStr(tail[n - 2]) != TrimStr(text(3248))) return {};
+    const std::vector<int> moved = bibsOfLogText(tail[n - 2], text(3337));
+    if (moved.size() != 2 || TrimStr(tail[n - 3]) != TrimStr(text(3248))) return {};
     const int f = moved[0], b = moved[1];
-    const std::vector<int> falseFinished = bibsOfLogText(tail[n - 3], text(3161));
-    // Without F's false finish (a "DNS" headed the finishers) no record
-    // keeps the finish moved.
-    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b || falseFinished != std::vector<int>{f}) return {};
+    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b) return {};
+    const bool falseFinished = n >= 4 && bibsOfLogText(tail[n - 4], text(3161)) == std::vector<int>{f};
     auto readF = ReadRacerRec(s, f);
     auto readB = ReadRacerRec(s, b);
     if (!readF) throw std::runtime_error(readF.message());
     if (!readB) throw std::runtime_error(readB.message());
-    const double when = runFinish(*readF, run);
-    if (!(when >= 0)) return {};
+    // Without the false finish, F was a "DNS": his record stays as it is.
+    if (!falseFinished && TrimStr(run == 2 ? readF->Stat2 : readF->Stat1) != "DNS") return {};
+    std::string line = tail[n - 1];
+    const double when = p_.pulses.pulseSeconds(line);
     if (RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when)) return {};
-    // The course the move was made on: the one F is on, or heads the
+    // The course the move was made on: the one F or B is on, or heads the
     // finishers of.
     std::optional<Course> course;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTables& t = tables(c);
-        if (t.ONCOURSE(f, OnCourseOp::Check) >= 1 ||
-            (p_.loop.courses[c].LastFinishersCount >= 1 && t.LastFinishers[1].bib() == f))
-            course = c;
+        const int count = p_.loop.courses[c].LastFinishersCount;
+        auto among = [&](int bib) {
+            if (t.ONCOURSE(bib, OnCourseOp::Check) >= 1) return true;
+            for (int i = 1; i <= count && i <= kLastFinishersSize; ++i)
+                if (t.LastFinishers[static_cast<std::size_t>(i)].bib() == bib) return true;
+            return false;
+        };
+        if ((falseFinished && among(f)) || (!falseFinished && among(b))) course = c;
     }
     if (!course) return {};
     const Course c = *course;
     CourseTables& t = tables(c);
     CourseTiming& timing = p_.loop.courses[c];
     std::vector<std::string> said;
-    if (RunInProgress::finishedWithTime(*readF, run)) {
+    if (falseFinished && RunInProgress::finishedWithTime(*readF, run)) {
         // He still holds it, as the newest finisher.
         if (timing.LastFinishersCount < 1 || t.LastFinishers[1].bib() != f) return {};
         if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
-        said.push_back(TrimStr(tail[n - 3]));
+        said.push_back(TrimStr(tail[n - 4]));
     }
-    std::string line = p_.pulses.BuildPulseLine(c == Course::Blue ? "FINISH" : "FINISH RED", when);
     std::string heading;
     RunLogLines lines;
     const std::string fText = std::to_string(f);
@@ -528,12 +536,6 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
             ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
             : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
                                       timing.LastFinishTime, true);
-    if (refinished) said.push_back(TrimStr(tail[n - 1]));
-    // The course's last finish pulse is the one moved.
-    timing.LastFinishTime = when;
-    return said;
-}
-
 void RunSetUp::takeUpHeatDns() {
     // The DNS pass of a parallel race whose heat the operator decided logs
     // the DNS and the decision first (its last line names the heat), then
@@ -633,48 +635,123 @@ void RunSetUp::passGate(Course course, int bib) {
     t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
 }
 
-void RunSetUp::fileCutBestTimes() {
-    // A finish writes the racer's record first, then files his run time and
-    // his result in the best-times and top-ranked lists of his category and
-    // saves them with the race's header. A stop in between leaves him out
-    // of the lists, which a continued run reads from the header: each
-    // finisher of this run of a course's category whose start position
-    // neither list holds is filed again, with the times of his record.
-    // (Only what is missing is filed: an entry is never taken out here.)
+    if (refinished) said.push_back(TrimStr(tail[n - 2]));
+    // The course's last finish pulse is the one moved.
+    timing.LastFinishTime = when;
+    return said;
+}
+
+std::vector<std::string> RunSetUp::takeUpStackedFinish() {
+    // A stacked finish line given to a racer logs itself whole first
+    // ("Pulse ASSIGNED FROM STACK TO B", the line); then B's finish of this
+    // run, where he had one, is undone in his record, then he is finished
+    // with the line. When the log ends with those lines and his record does
+    // not show that finish, the stop came inside it: he is finished with
+    // the line now, from the course where the rebuilt courses put him.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    if (n < 2) return {};
+    const int b = bibOfLogText(tail[n - 2], text(3225));
+    if (b < 1 || b > kMaxBib) return {};
+    // The line as the pass gave it to FinishRacer.
+    std::string line = tail[n - 1];
+    const double when = p_.pulses.pulseSeconds(line);
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    if (RunInProgress::finishedWithTime(*read, run) && toUnits(runFinish(*read, run)) == toUnits(when)) return {};
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        CourseTables& t = tables(c);
+        CourseTiming& timing = p_.loop.courses[c];
+        bool finisher = false;
+        for (int i = 1; i <= timing.LastFinishersCount && i <= kLastFinishersSize; ++i)
+            finisher = finisher || t.LastFinishers[static_cast<std::size_t>(i)].bib() == b;
+        std::string heading;
+        RunLogLines lines;
+        bool finished = false;
+        if (t.ONCOURSE(b, OnCourseOp::Check) >= 1)
+            finished = p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines,
+                                                    timing.LastFinishTime);
+        else if (finisher)
+            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading,
+                                               lines, timing.LastFinishTime, true);
+        else
+            continue;
+        if (!finished) return {};
+        return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+    }
+    return {};
+}
+
+void RunSetUp::mendCutBestLists() {
+    // A finish writes the racer's record first, then files his run time and
+    // his result in the best-times and top-ranked lists of his category and
+    // saves them with the race's header; a pass that takes a finish away or
+    // gives it again (a false finish, a moved or same finish, a stacked line
+    // given to a finisher) writes his record, then saves the lists without
+    // his old entries. A stop in between leaves the stored lists, which a
+    // continued run reads from the header, behind the records: each racer
+    // of this run of a course's category is made to hold in them what his
+    // record says. A finisher the lists miss, or hold with another time (to
+    // the decimals of his record), is filed with the times of his record; a
+    // racer with neither a finish nor a status holds no entry. (What a
+    // racer with a status holds stays as it is.)
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    // Two times alike to the decimals a record keeps.
+    TimeUnits keptUnit = kUnitsPerSecond;
+    for (int d = 0; d < s.KeepDecimals && keptUnit > 1; ++d) keptUnit /= 10;
+    auto alike = [&](double a, double b) { return std::llabs(toUnits(a) - toUnits(b)) < keptUnit; };
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         const int cat = s.CurCat[static_cast<std::size_t>(courseIndex(c))];
         if (cat < 1 || cat > s.NumCats) continue;
         BestTimes& lists = s.best(c);
-        auto holds = [](const auto& times, const auto& starts, int startPos) {
+        // The entry (1..) of the start position in a list, 0 for none.
+        auto entryOf = [](const auto& times, const auto& starts, int startPos) {
             for (int i = 1; i <= kBestListSize; ++i)
                 if (starts[static_cast<std::size_t>(i)] == startPos &&
                     times[static_cast<std::size_t>(i)] != kEmptyBestTime)
-                    return true;
-            return false;
+                    return i;
+            return 0;
         };
-        bool filed = false;
+        bool changed = false;
         BibListCursor walk = catBibWalk(s, cat);
         for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
             if (bib > kMaxBib) continue;
             auto read = ReadRacerRec(s, bib);
             if (!read) throw std::runtime_error(read.message());
             const RacerRec& racer = *read;
-            if (!RunInProgress::finishedWithTime(racer, run) || startsWithD(TrimStr(run == 2 ? racer.Stat2 : racer.Stat1)))
-                continue;
             const int startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
             if (startPos < 1) continue;
+            const std::string status = TrimStr(run == 2 ? racer.Stat2 : racer.Stat1);
+            if (!RunInProgress::finishedWithTime(racer, run)) {
+                if (status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0) changed = true;
+                continue;
+            }
+            if (startsWithD(status)) continue;
             const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
             const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-            if (!holds(lists.BestTime, lists.BestBib, startPos) && insertBest(lists, runTime, startPos) > 0) filed = true;
-            if (!holds(lists.TopTime, lists.TopBib, startPos) && topListPlace(lists, result, startPos) > 0) {
+            if (const int at = entryOf(lists.BestTime, lists.BestBib, startPos);
+                at > 0 && !alike(lists.BestTime[static_cast<std::size_t>(at)], runTime)) {
+                removeBest(lists, startPos);
+                changed = true;
+            }
+            if (entryOf(lists.BestTime, lists.BestBib, startPos) == 0 && insertBest(lists, runTime, startPos) > 0)
+                changed = true;
+            if (const int at = entryOf(lists.TopTime, lists.TopBib, startPos);
+                at > 0 && !alike(lists.TopTime[static_cast<std::size_t>(at)], result)) {
+                removeTop(lists, startPos);
+                changed = true;
+            }
+            if (entryOf(lists.TopTime, lists.TopBib, startPos) == 0 && topListPlace(lists, result, startPos) > 0) {
                 insertTop(lists, result, startPos, topRankedText(racer.Bib, racer.Name, result));
-                filed = true;
+                changed = true;
             }
         }
-        if (!filed) continue;
+        if (!changed) continue;
         if (auto st = SaveRaceHdr(s, c); !st.ok())
             throw std::runtime_error("The race file \"" + s.RaceFilePath + "\" cannot be written: " + st.message());
     }

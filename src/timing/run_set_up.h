@@ -103,7 +103,8 @@ private:
     // A pass that a kill cut short between its records is finished as the
     // records and the timing log show it taken, so that the continued run
     // goes on from the whole pass: the Red start of a start by one wand, the
-    // partner's start from the finish of the first of a heat. Each pass
+    // partner's start from the finish of the first of a heat, a moved
+    // finish, a stacked finish line given to a racer. Each pass
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
@@ -114,6 +115,7 @@ private:
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
+    std::vector<std::string> takeUpStackedFinish();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
     // the log ends with it, the DNS'd racer's record is finished before the
@@ -124,10 +126,11 @@ private:
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
     void passGate(Course course, int bib);
-    // The finishers of this run that a stop left out of their category's
-    // best-times and top-ranked lists, filed there as their finish files
-    // them.
-    void fileCutBestTimes();
+    // The category's best-times and top-ranked lists a stop left behind
+    // the racer records made to hold what the records say: a finisher left
+    // out (or with an old time) filed as his finish files him, the entries
+    // of a racer whose finish was taken away cleared.
+    void mendCutBestLists();
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

@@ -4,7 +4,8 @@
 // the pass that writes two records or more (a start of both courses by one
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
 // DNS in a parallel race, a same start, a same finish, a false start or
-// finish, a moved finish, a finisher moved back up the course, a finish) is
+// finish, a moved finish, a finisher moved back up the course, a stacked
+// finish line given to a racer, a finish) is
 // taken up by the continued run as a whole or, when the timing
 // log does not show it, not at all. The timer never sends a line again: the
 // continued run, fed the lines that came after, must give every racer the
@@ -19,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +195,17 @@ Outcome outcomeOf(Timing& t, int racers) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
         o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
         for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
+        // A status row ("DNS", "DNF") among the last finishers stays in the
+        // session that gave it: a continued run rebuilds the finishers from
+        // the finish times of their records, which a status has not. The
+        // status itself is in the racer's record, compared byte for byte.
+        auto& finishers = o.courses.back().lastFinishers;
+        o.courses.back().timing.LastFinishersCount -= static_cast<int>(std::erase_if(finishers, [](const std::string& f) {
+            const std::size_t blank = f.find(' ');
+            return blank != std::string::npos && blank + 1 < f.size() &&
+                   std::all_of(f.begin() + static_cast<std::ptrdiff_t>(blank) + 1, f.end(),
+                               [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
+        }));
         // One wand for both courses: the first of a heat to finish keeps his
         // finish as his start, so the wand's own time is in no record and a
         // continued run cannot name it as the newest start (nor does it
@@ -389,7 +403,11 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#FF",
-     {timy("C1", 2, 20), timy("C1", 2, 40)}},
+     {timy("C1", 2, 20), timy("C1", 2, 40)},
+     {},
+     {},
+     {},
+     true},
     // A same start in a parallel race: the racer in the gate of the course
     // the operator names takes its newest start.
     {"SameStartParallel",
@@ -422,20 +440,44 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
-     {timy("C0", 2, 30), timy("C1", 3, 20)}},
+     {timy("C0", 2, 30), timy("C1", 3, 20)},
+     {},
+     {},
+     {},
+     true},
     // A false finish reversed: the racer finishes again with his kept time.
     {"SameFinishReversingAFalseFinish",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), "#FF"},
      "#SF",
-     {timy("C1", 2, 40), timy("C1", 2, 50)}},
+     {timy("C1", 2, 40), timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // The newest finish was the one before him's: the newest finisher goes
     // back on course, the one before him takes the finish.
     {"MoveFinish",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
      "#WF",
-     {timy("C1", 2, 50)}},
+     {timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
+    // The same with a "DNS" at the head of the finishers (given in the
+    // session that moves the finish): the finisher before him takes the
+    // last finish again, the DNS stays.
+    {"MoveFinishPastADns",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 5)},
+     "#WF",
+     {timy("C1", 2, 40), timy("C0", 2, 50)},
+     {},
+     {},
+     {"#F4 5"},
+     true},
     // A DNS in a parallel round: the racer in the Blue gate does not start.
     {"ParallelDns",
      twoStartRace,
@@ -449,7 +491,11 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#F8 1",
-     {timy("C1", 2, 40), timy("C1", 2, 50)}},
+     {timy("C1", 2, 40), timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
     // A DNS in a parallel round whose operator reverses it: the racer back
     // in his gate, his run as before. The course asked is Blue.
     {"ReverseDnsInTheQualification",
@@ -464,6 +510,27 @@ const PassCase kPasses[] = {
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
      {{kDnsQuestion, 0}}},
+    // A finish line stacked while the finish was not armed, given to the
+    // racer on course (F6): his finish and the course's header.
+    {"StackedFinishToARacerOnCourse",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     "#F6",
+     {timy("C1", 2, 50), timy("C0", 3, 0)},
+     {},
+     {1},
+     {"#A", timy("C1", 2, 10), "#A"}},
+    // The stacked line given to a racer who has finished: his finish is
+    // undone and made again with it.
+    {"StackedFinishToAFinisher",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 0)},
+     "#F6",
+     {timy("C1", 2, 50), timy("C0", 3, 0)},
+     {},
+     {1},
+     {"#A", timy("C1", 2, 10), "#A"},
+     true},
     // A DNS in a parallel round decided by the operator: the racer in the
     // other gate races the ghost racer (who goes into the DNS'd racer's
     // gate, which no file keeps), or gets a bye (finished at once). The log
@@ -524,35 +591,7 @@ const PassCase kPasses[] = {
      true},
 };
 
-// Passes a stop still tears (not yet taken up by a continued run): kept
-// here to be run by name (--gtest_also_run_disabled_tests) until they are.
-// A stacked finish line given to a racer (F6).
-const PassCase kTornPasses[] = {
-    // A finish line stacked while the finish was not armed, given to the
-    // racer on course (F6): his finish and the course's header.
-    {"StackedFinishToARacerOnCourse",
-     individualRace,
-     {timy("C0", 1, 0), timy("C0", 1, 30)},
-     "#F6",
-     {timy("C1", 2, 50), timy("C0", 3, 0)},
-     {},
-     {1},
-     {"#A", timy("C1", 2, 10), "#A"}},
-    // The stacked line given to a racer who has finished: his finish is
-    // undone and made again with it.
-    {"StackedFinishToAFinisher",
-     individualRace,
-     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 0)},
-     "#F6",
-     {timy("C1", 2, 50), timy("C0", 3, 0)},
-     {},
-     {1},
-     {"#A", timy("C1", 2, 10), "#A"}},
-};
-
 INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_TornPasses, PassKilled, ::testing::ValuesIn(kTornPasses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
