@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "common/cp1252.h"
 #include "common/error_state.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
@@ -157,6 +159,49 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
               1u);
 }
 
+// A run time of 0 shows as "0:00.000" in either run's column, as a total of 0
+// does, in a race that keeps two decimals.
+TEST(FinishOrderReport, ARunTimeOfZeroShowsAsZeroWithThreeDecimalsInEitherRun) {
+    FinishOrderRace f({"101-102"}, 100);
+    f.save({{101, 1, 1, "00000.00", "00060.00", "00060.00"}, {102, 2, 1, "00061.00", "00000.00", "00061.00"}});
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 1, 1};
+    f.report.FinishOrderReport();
+    std::vector<std::string> got;
+    for (const auto& l : f.reportLines())
+        if (l.find("Racer 1") != std::string::npos) got.push_back(l.substr(4));
+    EXPECT_EQ(got, (std::vector<std::string>{line(1, 1, 1, "0:00.000", "1:00.00", "1:00.00"),
+                                             line(2, 1, 2, "1:01.00", "0:00.000", "1:01.00")}));
+}
+
+// A parallel race whose race list or pairing file cannot be read: the report
+// stops in the error box, which names the file, and writes nothing.
+TEST(FinishOrderReport, AnUnreadableRaceListOrPairingFileStopsTheReportWithTheFileNamed) {
+    for (bool listMissing : {true, false}) {
+        SCOPED_TRACE(listMissing ? "no race list" : "a damaged pairing file");
+        FinishOrderRace f({"1-2", "3-4"}, 0);
+        f.race.RaceType = 3;
+        f.race.DualType = 1;
+        f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
+                {2, 2, 1, "00029.00", "00031.00", "00060.00"},
+                {3, 1, 2, "00032.00", "00031.00", "00063.00"},
+                {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+        std::string named = raceListPath(f.race.RaceFilePath);
+        if (!listMissing) {
+            ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
+            named = pairingFilePath(f.race.RaceFilePath);
+            TempDir::writeFile(named, std::string(3, '\0'));
+        }
+        // Both categories together: Yes; then the error box: Ignore.
+        f.ui.buttonAnswers = {2, 0};
+        f.boxes.runGuarded([&] { f.report.FinishOrderReport(); }, "FinishOrderReport");
+        EXPECT_NE(f.ui.lastBoxText().find(named), std::string::npos) << f.ui.lastBoxText();
+        EXPECT_NE(f.ui.lastBoxText().find("FinishOrderReport"), std::string::npos) << f.ui.lastBoxText();
+        EXPECT_TRUE(f.viewed.empty());
+        EXPECT_TRUE(f.writer.ReportPath.empty() || !std::filesystem::exists(f.writer.ReportPath));
+    }
+}
+
 // Equal totals put the later run-1 start first, start 10 before start 9, also
 // where an older racer import left the start positions left-aligned.
 TEST(FinishOrderReport, EqualTotalsOfStartsNineAndTenWhicheverWayTheyAreStored) {
@@ -247,6 +292,10 @@ TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
     EXPECT_LT(at("Team Final - RED COURSE"), at("Racer 3"));
     // The banner the language files lack is the built-in one, said nowhere as missing.
     EXPECT_GE(at("V E X A L   R A C E   T I M I N G"), 0);
+    // Each category's title block opens with "Win Vexal" above the banner.
+    EXPECT_EQ(f.linesWith("Win Vexal").size(), 2u);
+    EXPECT_EQ(f.linesWith("Win Vexal").size(), f.linesWith("V E X A L   R A C E   T I M I N G").size());
+    EXPECT_LT(at("Win Vexal"), at("V E X A L   R A C E   T I M I N G"));
     for (const auto& shown : f.ui.shown) EXPECT_EQ(shown.text.find("Resource File Missing"), std::string::npos);
 }
 
