@@ -542,6 +542,22 @@ TEST(Run2Order, CancelOrRejectionLeavesRunOneExactlyAsItWas) {
     }
 }
 
+// A race with no current category on the Blue course keeps none after a
+// Cancel, though putting back the backup loaded every category in turn.
+TEST(Run2Order, ACancelWithNoCurrentCategoryLeavesNoneCurrent) {
+    Run2Race race;
+    race.s.CurCat[0] = 0;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    const std::string raceBytes = TempDir::readFile(race.s.RaceFilePath);
+    race.openForRun2();
+    race.op.script = {{"FINISH ORDER", "Cancel"}};
+    EXPECT_EQ(race.setup.Run2Order(), 1);
+    EXPECT_TRUE(race.op.script.empty());
+    EXPECT_EQ(race.s.CurCat[0], 0);
+    EXPECT_EQ(race.stored(0).CurCat[0], 0);
+    EXPECT_TRUE(TempDir::readFile(race.s.RaceFilePath) == raceBytes);
+}
+
 // A backup that lost a category's line (cut short on disk): rejecting the
 // plan puts back the categories it holds and says which one it cannot.
 TEST(Run2Order, ABackupWithoutACategorysLineSaysSoAndKeepsWhatIsStored) {

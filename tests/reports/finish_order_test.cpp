@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "common/cp1252.h"
 #include "common/error_state.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
@@ -120,13 +122,14 @@ std::string line(int pos, int cat, int bib, const std::string& run1, const std::
 }
 
 TEST(FinishOrderReport, ASingleListInRunTwo) {
-    FinishOrderRace f({"101-106"}, 100);
+    FinishOrderRace f({"101-107"}, 100);
     f.save({{101, 1, 1, "00061.00", "00060.00", "00121.00"},
             {102, 2, 1, "00060.50", "00060.50", "00121.00"},
             {103, 3, 1, "00059.00", "", "0:59.00"},
             {104, 4, 1, "", "", "", "DNF"},
             {105, 5, 1, "00062.00", "", "", "", "DSQ"},
-            {106, 6, 1, "", "", ""}});
+            {106, 6, 1, "", "", ""},
+            {107, 7, 1, "00063.00", "", "00000.00", "", "DNF"}});
     // Title, category 1, no other; the total; bib pads removed; no copy.
     f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
     f.ui.buttonAnswers = {1, 2, 1, 1};
@@ -135,11 +138,12 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
     ASSERT_EQ(f.viewed.size(), 1u);
     EXPECT_EQ(f.viewed[0], f.dir.file("GS_FinishOrder Cat 1 R2.RTF"));
     // Equal totals: the later run-1 starter first; run 1 only after the two
-    // runs; a run-2 status before a run-1 status; no time and no status: not listed.
+    // runs; a run-2 status before a run-1 status; no time and no status: not
+    // listed. A total of 0 shows as "0:00.000" whatever the race's decimals.
     const std::vector<std::string> expected = {
         line(1, 1, 2, "1:00.50", "1:00.50", "2:01.00"), line(2, 1, 1, "1:01.00", "1:00.00", "2:01.00"),
-        line(3, 1, 3, "0:59.00", "", "0:59.00"),        line(4, 1, 5, "1:02.00", "DSQ", "        "),
-        line(5, 1, 4, "DNF", "", "        "),
+        line(3, 1, 3, "0:59.00", "", "0:59.00"),        line(4, 1, 7, "1:03.00", "DNF", "0:00.000"),
+        line(5, 1, 5, "1:02.00", "DSQ", "        "),    line(6, 1, 4, "DNF", "", "        "),
     };
     std::vector<std::string> got;
     for (const auto& l : f.reportLines())
@@ -153,6 +157,49 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
     EXPECT_EQ(f.linesWith("Racer's Finish Order Report for Run < 2 >").size(), 2u);
     EXPECT_EQ(f.linesWith(" POS CAT BIB          RACERS NAME           NAT /CLUB  RUN 1    RUN 2    TOTAL ").size(),
               1u);
+}
+
+// A run time of 0 shows as "0:00.000" in either run's column, as a total of 0
+// does, in a race that keeps two decimals.
+TEST(FinishOrderReport, ARunTimeOfZeroShowsAsZeroWithThreeDecimalsInEitherRun) {
+    FinishOrderRace f({"101-102"}, 100);
+    f.save({{101, 1, 1, "00000.00", "00060.00", "00060.00"}, {102, 2, 1, "00061.00", "00000.00", "00061.00"}});
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 1, 1};
+    f.report.FinishOrderReport();
+    std::vector<std::string> got;
+    for (const auto& l : f.reportLines())
+        if (l.find("Racer 1") != std::string::npos) got.push_back(l.substr(4));
+    EXPECT_EQ(got, (std::vector<std::string>{line(1, 1, 1, "0:00.000", "1:00.00", "1:00.00"),
+                                             line(2, 1, 2, "1:01.00", "0:00.000", "1:01.00")}));
+}
+
+// A parallel race whose race list or pairing file cannot be read: the report
+// stops in the error box, which names the file, and writes nothing.
+TEST(FinishOrderReport, AnUnreadableRaceListOrPairingFileStopsTheReportWithTheFileNamed) {
+    for (bool listMissing : {true, false}) {
+        SCOPED_TRACE(listMissing ? "no race list" : "a damaged pairing file");
+        FinishOrderRace f({"1-2", "3-4"}, 0);
+        f.race.RaceType = 3;
+        f.race.DualType = 1;
+        f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
+                {2, 2, 1, "00029.00", "00031.00", "00060.00"},
+                {3, 1, 2, "00032.00", "00031.00", "00063.00"},
+                {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+        std::string named = raceListPath(f.race.RaceFilePath);
+        if (!listMissing) {
+            ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
+            named = pairingFilePath(f.race.RaceFilePath);
+            TempDir::writeFile(named, std::string(3, '\0'));
+        }
+        // Both categories together: Yes; then the error box: Ignore.
+        f.ui.buttonAnswers = {2, 0};
+        f.boxes.runGuarded([&] { f.report.FinishOrderReport(); }, "FinishOrderReport");
+        EXPECT_NE(f.ui.lastBoxText().find(named), std::string::npos) << f.ui.lastBoxText();
+        EXPECT_NE(f.ui.lastBoxText().find("FinishOrderReport"), std::string::npos) << f.ui.lastBoxText();
+        EXPECT_TRUE(f.viewed.empty());
+        EXPECT_TRUE(f.writer.ReportPath.empty() || !std::filesystem::exists(f.writer.ReportPath));
+    }
 }
 
 // Equal totals put the later run-1 start first, start 10 before start 9, also
@@ -189,10 +236,12 @@ TEST(FinishOrderReport, EqualTotalsOfStartsNineAndTenWhicheverWayTheyAreStored) 
 // The hidden title rebuilds the top-ranked table from the report and keeps
 // it in the race file; the list keeps start positions, as everywhere.
 TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {
-    FinishOrderRace f({"1-3"}, 0);
+    FinishOrderRace f({"1-4"}, 0);
+    // Bib 4's total of 0 (a run-2 DNF) is listed fourth but is no result.
     f.save({{1, 1, 1, "00061.00", "00060.00", "00121.00"},
             {2, 2, 1, "00060.00", "00059.50", "00119.50"},
-            {3, 3, 1, "00062.00", "00062.00", "00124.00"}});
+            {3, 3, 1, "00062.00", "00062.00", "00124.00"},
+            {4, 4, 1, "00063.00", "", "00000.00", "", "DNF"}});
     f.ui.inputAnswers = {InputBoxAnswer{1, "topfix"}, InputBoxAnswer{1, "1"}};
     f.ui.buttonAnswers = {1, 2, 0, 1};
     f.report.FinishOrderReport();
@@ -204,6 +253,8 @@ TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {
     EXPECT_EQ(lists.TopBib[1], 2);
     EXPECT_EQ(lists.TopTime[3], 124.0);
     EXPECT_EQ(lists.TopBib[3], 3);
+    EXPECT_EQ(lists.TopTime[4], BestTimesRec::kEmptyTime);
+    EXPECT_EQ(lists.TopBib[4], 0);
     EXPECT_EQ(lists.BestTime[1], BestTimesRec::kEmptyTime);
     // The texts of the top-ranked list the timing screen shows: bib and name
     // in 35 characters, the total after one blank, 48 characters in all.
@@ -241,6 +292,10 @@ TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
     EXPECT_LT(at("Team Final - RED COURSE"), at("Racer 3"));
     // The banner the language files lack is the built-in one, said nowhere as missing.
     EXPECT_GE(at("V E X A L   R A C E   T I M I N G"), 0);
+    // Each category's title block opens with "Win Vexal" above the banner.
+    EXPECT_EQ(f.linesWith("Win Vexal").size(), 2u);
+    EXPECT_EQ(f.linesWith("Win Vexal").size(), f.linesWith("V E X A L   R A C E   T I M I N G").size());
+    EXPECT_LT(at("Win Vexal"), at("V E X A L   R A C E   T I M I N G"));
     for (const auto& shown : f.ui.shown) EXPECT_EQ(shown.text.find("Resource File Missing"), std::string::npos);
 }
 
@@ -397,24 +452,33 @@ TEST(FinishOrderReport, ABestOfValueBesideARunOneStatusShowsUpTo999Seconds) {
 // From run 2 on, a racer with run 1 only follows the racers with two runs:
 // by his run-1 time plus the 1800 s substitute in the total ordering, by the
 // smaller of his run-1 time and 1800 s in the best-of ordering. In run 1 his
-// total is his key.
+// total is his key. A run 1 that holds a status of its own (a hand time,
+// "HND") is keyed by the total in either run.
 TEST(FinishOrderReport, ARacerWithRunOneOnlyIsKeyedByOrderingAndRun) {
     struct Case {
         int curRun;
         int button;  // 1: best of, 2: total
         std::string e1;
         std::string key;
+        std::string stat1 = {};
     };
     const std::vector<Case> cases = {
-        {2, 1, "00061.00", "00061.00"}, {2, 1, "01799.99", "01799.99"}, {2, 1, "01850.00", "01800.00"},
-        {2, 2, "00061.00", "01861.00"}, {2, 2, "01850.00", "03650.00"}, {1, 1, "00061.00", "00061.00"},
+        {2, 1, "00061.00", "00061.00"},
+        {2, 1, "01799.99", "01799.99"},
+        {2, 1, "01850.00", "01800.00"},
+        {2, 2, "00061.00", "01861.00"},
+        {2, 2, "01850.00", "03650.00"},
+        {1, 1, "00061.00", "00061.00"},
         {1, 2, "00061.00", "00061.00"},
+        {2, 2, "00061.37", "00061.37", "HND"},
+        {2, 1, "01850.00", "01850.00", "HND"},
+        {1, 2, "00061.37", "00061.37", "HND"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.curRun) + " " + std::to_string(c.button) + " " + c.e1);
+        SCOPED_TRACE(std::to_string(c.curRun) + " " + std::to_string(c.button) + " " + c.e1 + " '" + c.stat1 + "'");
         FinishOrderRace f({"1-1"}, 0);
         f.race.CurRun = static_cast<std::int16_t>(c.curRun);
-        f.save({{1, 1, 1, c.e1, "", c.e1}});
+        f.save({{1, 1, 1, c.e1, "", c.e1, c.stat1}});
         f.util.UtilCats = {0, 1};
         f.util.UtilCatCount = 1;
         f.ui.buttonAnswers = {c.button};
