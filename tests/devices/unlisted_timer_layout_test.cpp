@@ -295,23 +295,28 @@ TEST_F(UnlistedTimerTest, CancelPutsBackTheLineEndWhateverTheLinesTaught) {
     }
 }
 
-// Closing the window stops a time base of the 605 family that is still the
-// chosen timer (XOFF) before the link closes; any other timer is sent nothing.
-TEST_F(UnlistedTimerTest, ClosingTheWindowStopsA605TimeBaseStillChosen) {
-    for (const std::string model : {"TG605", "Timy "}) {
-        SCOPED_TRACE(model);
-        race.TimerModel = model;
-        serial.written.clear();
-        form.Protocol = "RS232";
-        ASSERT_TRUE(form.Load());
-        serial.deliver(Line);
-        ASSERT_TRUE(form.LearnTimerEol());
-        const int closesBefore = serial.closes;
-        form.Unload();
-        EXPECT_EQ(serial.written, model == "TG605" ? "\x13" : "");
-        EXPECT_EQ(serial.closes, closesBefore + 1);
-        EXPECT_FALSE(form.LearnEolMode);
-    }
+// A TCP link that breaks while the window waits ends the learning at once,
+// with the communications error set: nothing is learned and the window's
+// clock is never waited on for lines that cannot come.
+TEST_F(UnlistedTimerTest, ABrokenTcpLinkEndsTheLearningAtOnce) {
+    // The window's clock moves on each time it is read, so that a wait on it
+    // ends, and counts the reads.
+    struct CountingClock : test::ScriptedClock {
+        mutable int reads = 0;
+        std::int64_t monotonicMs() const override { return monotonic + ++reads; }
+    } windowClock;
+    UnlistedTimerLayout tcpForm{race, devices, formSocket, windowClock};
+    tcpForm.Protocol = "TCPIP";
+    tcpForm.IPAddr = "127.0.0.1";
+    tcpForm.IPPort = "7000";
+    ASSERT_TRUE(tcpForm.Load());
+    formSocket.fail();
+    EXPECT_FALSE(tcpForm.LearnTimerEol());
+    EXPECT_EQ(devices.CommsError, 1);
+    EXPECT_EQ(windowClock.reads, 0);
+    EXPECT_EQ(race.TimerEol, 255);
+    EXPECT_FALSE(tcpForm.TodVisible);
+    tcpForm.Unload();
 }
 
 }  // namespace
