@@ -157,6 +157,29 @@ TEST_F(ChannelsTest, DuplicateOnLeavingTheChangedField) {
     EXPECT_TRUE(messages().empty());
 }
 
+// A field number the window does not have (7-9 lie between the location and
+// the trap columns) is ignored and does not take the place of the field
+// changed last.
+TEST_F(ChannelsTest, AStrayFieldNumberIsIgnored) {
+    form.Load();
+    type(form, 0, "C0");
+    form.channelChanged(6, "c0");  // the start's code, not yet left
+    for (const int stray : {7, 9, 17, -1}) {
+        SCOPED_TRACE(stray);
+        form.channelChanged(stray, "C5");
+        form.channelLostFocus(stray);
+        EXPECT_EQ(form.focusRequest, -1);
+    }
+    EXPECT_TRUE(messages().empty());
+    form.channelLostFocus(6);  // still the field changed last
+    EXPECT_EQ(messages(), std::vector<std::string>{"Duplicate Channel Names Not Allowed -- Please Change"});
+    EXPECT_EQ(form.focusRequest, 6);
+    type(form, 6, "C1");
+    ASSERT_TRUE(form.Okay());
+    EXPECT_EQ(saved().ChannelCodes[kChanFinish], "C1 ");
+    EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
 TEST_F(ChannelsTest, EmptyingALocationEmptiesThePlacesAfterIt) {
     race.ChannelCodes[kChanStart] = "C0 ";
     for (int k = 0; k < 5; ++k) {
@@ -179,6 +202,32 @@ TEST_F(ChannelsTest, EmptyingALocationEmptiesThePlacesAfterIt) {
     EXPECT_EQ(race.IntCount, 1);
     EXPECT_EQ(race.ChannelCodes[kChanSpd2], "   ");
     EXPECT_DOUBLE_EQ(race.TrapDistance[2], 0);
+}
+
+// Emptying a trap's code empties its length to "0.00", after the start, an
+// interval and the finish alike; the other traps keep theirs.
+TEST_F(ChannelsTest, EmptyingATrapCodeEmptiesItsLength) {
+    for (const int row : {0, 3, 6}) {
+        SCOPED_TRACE("trap row " + std::to_string(row));
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanFinish] = "C1 ";
+        for (int k = 1; k <= 3; ++k) race.ChannelCodes[kChanInt1 + k - 1] = "I" + std::to_string(k) + " ";
+        race.ChannelCodes[kChanSpd0] = "S0 ";
+        race.ChannelCodes[kChanSpd3] = "S3 ";
+        race.ChannelCodes[kChanSpd6] = "S6 ";
+        race.TrapDistance = {12.5, 0, 0, 30, 0, 0, 20.25};
+        form.Load();
+        ASSERT_EQ(form.TrapLen[static_cast<std::size_t>(row)],
+                  TimerConfigForm::lengthText(race.TrapDistance[static_cast<std::size_t>(row)]));
+        type(form, row + TimerConfigForm::TrapField, "");
+        const std::array<std::string, 7> lengths{row == 0 ? "0.00" : "12.50", "0.00", "0.00",
+                                                 row == 3 ? "0.00" : "30.00", "0.00", "0.00",
+                                                 row == 6 ? "0.00" : "20.25"};
+        EXPECT_EQ(form.TrapLen, lengths);
+        EXPECT_TRUE(messages().empty());
+        ASSERT_TRUE(form.Okay());
+        EXPECT_DOUBLE_EQ(race.TrapDistance[static_cast<std::size_t>(row)], 0);
+    }
 }
 
 TEST_F(ChannelsTest, MissingLengthBringsTheFocusBack) {

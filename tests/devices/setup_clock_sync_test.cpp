@@ -183,6 +183,38 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
     }
 }
 
+// The stamp is the PC clock when the line judged arrived, not when the
+// reads after it found the burst ended: a blank line the timer feeds a few
+// milliseconds after its pulse leaves the stamp at the pulse; a pulse on the
+// sync channel that follows another channel's takes its own arrival.
+TEST_F(SyncTest, TheStampIsTheArrivalOfTheLineJudged) {
+    TimerSimulator timy("Timy");
+    struct Case {
+        const char* name;
+        std::string first;
+        std::string later;  // arrives 5 ms after the first
+        double offset, stamp;
+    };
+    const Case cases[] = {
+        {"blank line after the pulse", timy.pulse("C0", todUnits(10, 15, 0, 12300)), "\r", 36900.123, 36899.62},
+        {"blanks after the pulse", timy.pulse("C0", todUnits(10, 15, 0, 12300)), "   \r", 36900.123, 36899.62},
+        {"sync pulse after a finish", timy.pulse("C1", todUnits(10, 14, 58)), timy.pulse("C0", todUnits(10, 15, 1)),
+         36901.0, 36899.625},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.setTimeOfDay(10, 14, 59, 620);
+        ASSERT_TRUE(open());
+        serial.deliver(c.first);
+        serial.deliver(c.later, 5);
+        timerReceive();
+        EXPECT_DOUBLE_EQ(race.SyncOffset, c.offset);
+        EXPECT_DOUBLE_EQ(race.SyncStamp, c.stamp);
+        EXPECT_DOUBLE_EQ(fileDouble(fileBytes(), 155), c.stamp);
+        sync.Unload();
+    }
+}
+
 TEST_F(SyncTest, RecordedTimyRunSynchronisesOnItsFirstStart) {
     const std::string run =
         test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
@@ -327,6 +359,10 @@ TEST_F(SyncTest, LinkThatCannotOpenResetsTheTimerChoice) {
     EXPECT_FALSE(setup.SyncTimer("C0", "caption"));
     EXPECT_EQ(race.TimerModel, "NONE ");
     EXPECT_EQ(fileBytes().substr(0, 5), "NONE ");
+    // The timer's menu entry goes with it: the timer panel and the stored
+    // race name no timer.
+    EXPECT_EQ(race.TimerMenuId, 0);
+    EXPECT_EQ(fileBytes().substr(5, 2), std::string(2, '\0'));
     EXPECT_FALSE(sync.SyncPulseMode);
 }
 

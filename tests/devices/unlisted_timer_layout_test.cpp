@@ -135,9 +135,10 @@ TEST_F(UnlistedTimerTest, TheWindowOffersTheLayoutOfTheTimerChosenBefore) {
         ASSERT_TRUE(form.Load());
         EXPECT_EQ(form.Eol, c.eolShown);
         EXPECT_EQ(form.EolEnabled, c.eolEnabled);
-        EXPECT_EQ(form.Col[1], c.chanStart > 0 ? std::to_string(c.chanStart) : "");
-        EXPECT_EQ(form.Col[4], "11");
-        EXPECT_EQ(form.Len[5], "") << "a width of 0 shows an empty field";
+        const std::string chanShown = c.chanStart > 0 ? std::to_string(c.chanStart) : "";
+        EXPECT_EQ(form.Col, (std::array<std::string, 6>{"", chanShown, "5", "8", "11", "14"}));
+        EXPECT_EQ(form.Len, (std::array<std::string, 6>{"", "3", "2", "2", "2", ""}))
+            << "a width of 0 shows an empty field";
         EXPECT_FALSE(form.TodVisible);
         EXPECT_FALSE(form.OkayEnabled);
         form.Unload();
@@ -176,17 +177,40 @@ TEST_F(UnlistedTimerTest, OkayRefusesColumnsOutsideTheLineAndStoresNothing) {
     EXPECT_EQ(race.TimerLayout.FracLen, 0);
 }
 
+// Cancel puts back the eight settings the window found: no timer chosen
+// yet, or one on the network at another address.
 TEST_F(UnlistedTimerTest, CancelPutsBackTheTimerAsItWasBeforeTheWindow) {
-    form.Protocol = "TCPIP";
-    form.IPAddr = "127.0.0.1";
-    form.IPPort = "7000";
-    ASSERT_TRUE(form.Load());
-    formSocket.deliver(Line);
-    ASSERT_TRUE(form.LearnTimerEol());
-    form.Cancel();
-    EXPECT_EQ(race.TimerEol, 13);
-    EXPECT_EQ(race.TimerLineLen, 30);
-    EXPECT_EQ(TrimStr(race.TimerLink), "");
+    struct Case {
+        const char *link, *ip, *port;
+        int menuId;
+    } cases[] = {{"", "", "", 0}, {"TCPIP", "192.168.1.20", "7001", 2445}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("link before: ") + c.link);
+        race.TimerLink = c.link;
+        race.TimerIP = c.ip;
+        race.TimerPort = c.port;
+        race.TimerMenuId = static_cast<std::int16_t>(c.menuId);
+        race.TimerEol = 13;
+        race.TimerLineLen = 30;
+        form.Protocol = "TCPIP";
+        form.IPAddr = "127.0.0.1";
+        form.IPPort = "7000";
+        ASSERT_TRUE(form.Load());
+        ASSERT_EQ(race.TimerIP, "127.0.0.1");
+        ASSERT_EQ(race.TimerPort, "7000");
+        formSocket.deliver(Line);
+        ASSERT_TRUE(form.LearnTimerEol());
+        form.Cancel();
+        EXPECT_EQ(race.TimerEol, 13);
+        EXPECT_EQ(race.TimerLineLen, 30);
+        EXPECT_EQ(race.TimerLink, c.link);
+        EXPECT_EQ(race.TimerIP, c.ip);
+        EXPECT_EQ(race.TimerPort, c.port);
+        EXPECT_EQ(race.TimerModel, "Timy ");
+        EXPECT_EQ(race.TimerMenuId, c.menuId);
+        EXPECT_EQ(race.TimerCommSettings, "COM1: 9600,N,8,1");
+        form.Unload();
+    }
 }
 
 // A line's end character is its last character when that is a control
@@ -269,6 +293,30 @@ TEST_F(UnlistedTimerTest, CancelPutsBackTheLineEndWhateverTheLinesTaught) {
         EXPECT_EQ(race.TimerEol, 13);
         EXPECT_EQ(race.TimerLineLen, 30);
     }
+}
+
+// A TCP link that breaks while the window waits ends the learning at once,
+// with the communications error set: nothing is learned and the window's
+// clock is never waited on for lines that cannot come.
+TEST_F(UnlistedTimerTest, ABrokenTcpLinkEndsTheLearningAtOnce) {
+    // The window's clock moves on each time it is read, so that a wait on it
+    // ends, and counts the reads.
+    struct CountingClock : test::ScriptedClock {
+        mutable int reads = 0;
+        std::int64_t monotonicMs() const override { return monotonic + ++reads; }
+    } windowClock;
+    UnlistedTimerLayout tcpForm{race, devices, formSocket, windowClock};
+    tcpForm.Protocol = "TCPIP";
+    tcpForm.IPAddr = "127.0.0.1";
+    tcpForm.IPPort = "7000";
+    ASSERT_TRUE(tcpForm.Load());
+    formSocket.fail();
+    EXPECT_FALSE(tcpForm.LearnTimerEol());
+    EXPECT_EQ(devices.CommsError, 1);
+    EXPECT_EQ(windowClock.reads, 0);
+    EXPECT_EQ(race.TimerEol, 255);
+    EXPECT_FALSE(tcpForm.TodVisible);
+    tcpForm.Unload();
 }
 
 }  // namespace
