@@ -536,6 +536,12 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
             ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
             : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
                                       timing.LastFinishTime, true);
+    if (refinished) said.push_back(TrimStr(tail[n - 2]));
+    // The course's last finish pulse is the one moved.
+    timing.LastFinishTime = when;
+    return said;
+}
+
 void RunSetUp::takeUpHeatDns() {
     // The DNS pass of a parallel race whose heat the operator decided logs
     // the DNS and the decision first (its last line names the heat), then
@@ -633,12 +639,6 @@ void RunSetUp::passGate(Course course, int bib) {
     t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
     t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
-}
-
-    if (refinished) said.push_back(TrimStr(tail[n - 2]));
-    // The course's last finish pulse is the one moved.
-    timing.LastFinishTime = when;
-    return said;
 }
 
 std::vector<std::string> RunSetUp::takeUpStackedFinish() {

@@ -297,7 +297,9 @@ TEST(ParallelPulses, OneTriggerRaceTimesFromTheFinishWhenThePartnerIsOutOrUnknow
         if (c.partner == Partner::OutWithAStatus) {
             const RacerRec three = race.read(3);
             EXPECT_DOUBLE_EQ(c.run == 1 ? three.S1Tod : three.S2Tod, finish / 100000.0);
-            if (c.run == 2) EXPECT_DOUBLE_EQ(three.S1Tod, 36000.0);
+            if (c.run == 2) {
+                EXPECT_DOUBLE_EQ(three.S1Tod, 36000.0);
+            }
         }
     }
 }
