@@ -54,6 +54,16 @@ struct FinishOrderRace : ReportPorts {
             race.Cats[c].CatBibPad = static_cast<std::int16_t>(pad);
         }
     }
+    // A parallel race of two categories (bibs 1-2 and 3-4, as the bib
+    // lists give them), each racer with both runs and the total.
+    void saveTwoParallelCategories() {
+        race.RaceType = 3;
+        race.DualType = 1;
+        save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
+              {2, 2, 1, "00029.00", "00031.00", "00060.00"},
+              {3, 1, 2, "00032.00", "00031.00", "00063.00"},
+              {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+    }
     void save(const std::vector<Result>& results) {
         for (std::size_t c = 1; c < race.Cats.size(); ++c) {
             race.cat(static_cast<int>(c)).CatRacers = 0;
@@ -180,12 +190,7 @@ TEST(FinishOrderReport, AnUnreadableRaceListOrPairingFileStopsTheReportWithTheFi
     for (bool listMissing : {true, false}) {
         SCOPED_TRACE(listMissing ? "no race list" : "a damaged pairing file");
         FinishOrderRace f({"1-2", "3-4"}, 0);
-        f.race.RaceType = 3;
-        f.race.DualType = 1;
-        f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
-                {2, 2, 1, "00029.00", "00031.00", "00060.00"},
-                {3, 1, 2, "00032.00", "00031.00", "00063.00"},
-                {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+        f.saveTwoParallelCategories();
         std::string named = raceListPath(f.race.RaceFilePath);
         if (!listMissing) {
             ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
@@ -267,12 +272,7 @@ TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {
 // the second beginning its own page 1.
 TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
     FinishOrderRace f({"1-2", "3-4"}, 0);
-    f.race.RaceType = 3;
-    f.race.DualType = 1;
-    f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
-            {2, 2, 1, "00029.00", "00031.00", "00060.00"},
-            {3, 1, 2, "00032.00", "00031.00", "00063.00"},
-            {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+    f.saveTwoParallelCategories();
     ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
     // Both categories together: No; the total twice; no copy.
     f.ui.buttonAnswers = {1, 2, 2, 1};
