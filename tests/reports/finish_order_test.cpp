@@ -114,6 +114,19 @@ struct FinishOrderRace : ReportPorts {
             if (b.kind == "list") return b.buttons;
         return {};
     }
+    // The report of category 1 by total, titled "GS Men", as the operator
+    // asks for it: category 1, no other, the total, bib pads removed, no copy.
+    void reportCategory1ByTotal() {
+        ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+        ui.buttonAnswers = {1, 2, 1, 1};
+        report.FinishOrderReport();
+    }
+    // The racers' lines (bibs 101-199), past the report's left margin.
+    std::vector<std::string> racerLines() const {
+        std::vector<std::string> out;
+        for (const auto& l : linesWith("Racer 1")) out.push_back(l.substr(4));
+        return out;
+    }
     // The report lines that hold text, in order.
     std::vector<std::string> linesWith(const std::string& text) const {
         std::vector<std::string> out;
@@ -140,10 +153,7 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
             {105, 5, 1, "00062.00", "", "", "", "DSQ"},
             {106, 6, 1, "", "", ""},
             {107, 7, 1, "00063.00", "", "00000.00", "", "DNF"}});
-    // Title, category 1, no other; the total; bib pads removed; no copy.
-    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
-    f.ui.buttonAnswers = {1, 2, 1, 1};
-    f.report.FinishOrderReport();
+    f.reportCategory1ByTotal();
 
     ASSERT_EQ(f.viewed.size(), 1u);
     EXPECT_EQ(f.viewed[0], f.dir.file("GS_FinishOrder Cat 1 R2.RTF"));
@@ -174,12 +184,8 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
 TEST(FinishOrderReport, ARunTimeOfZeroShowsAsZeroWithThreeDecimalsInEitherRun) {
     FinishOrderRace f({"101-102"}, 100);
     f.save({{101, 1, 1, "00000.00", "00060.00", "00060.00"}, {102, 2, 1, "00061.00", "00000.00", "00061.00"}});
-    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
-    f.ui.buttonAnswers = {1, 2, 1, 1};
-    f.report.FinishOrderReport();
-    std::vector<std::string> got;
-    for (const auto& l : f.reportLines())
-        if (l.find("Racer 1") != std::string::npos) got.push_back(l.substr(4));
+    f.reportCategory1ByTotal();
+    const std::vector<std::string> got = f.racerLines();
     EXPECT_EQ(got, (std::vector<std::string>{line(1, 1, 1, "0:00.000", "1:00.00", "1:00.00"),
                                              line(2, 1, 2, "1:01.00", "0:00.000", "1:01.00")}));
 }
@@ -223,12 +229,8 @@ TEST(FinishOrderReport, EqualTotalsOfStartsNineAndTenWhicheverWayTheyAreStored) 
                 ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
             }
         }
-        f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
-        f.ui.buttonAnswers = {1, 2, 1, 1};
-        f.report.FinishOrderReport();
-        std::vector<std::string> got;
-        for (const auto& l : f.reportLines())
-            if (l.find("Racer 1") != std::string::npos) got.push_back(l.substr(4));
+        f.reportCategory1ByTotal();
+        const std::vector<std::string> got = f.racerLines();
         const std::vector<std::string> expected = {
             line(1, 1, 3, "0:59.00", "1:01.00", "2:00.00"),
             line(2, 1, 2, "1:00.50", "1:00.50", "2:01.00"),
