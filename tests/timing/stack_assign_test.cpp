@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/cp1252.h"
 #include "common/text_routines.h"
+#include "common/time_units.h"
+#include "racefiles/racer_file.h"
+#include "ranking/best_lists.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -126,37 +130,54 @@ TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
 }
 
-// A Blue racer who finished is given a stacked line: his old finish line is
-// offered to the Red stack only while a racer is on the Red course.
+// A racer who finished is given a stacked line: his old finish line is
+// offered to the other course's stack only while a racer is on that course,
+// and goes there only when the operator says Yes. Either course: the Red
+// course runs category 2.
 TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
-    for (const bool redRacing : {true, false}) {
-        SCOPED_TRACE(redRacing ? "a Red racer on course" : "the Red course empty");
-        test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
-        race.start();
-        race.openCourses();
-        race.pulse("C0", tod(10, 1, 0));
-        race.pulse("C3", tod(10, 1, 0, 2));
-        race.pulse("C1", tod(10, 1, 50));  // Blue racer 1 finishes
-        if (!redRacing) race.pulse("C4", tod(10, 1, 55));
-        ASSERT_EQ(race.onCourse(Course::Red).empty(), !redRacing);
-        const int redStacked = race.rig.stacks.count(Course::Red);
+    for (const bool red : {false, true})
+        for (const bool otherRacing : {true, false})
+            for (const bool yes : {true, false}) {
+                SCOPED_TRACE(std::string(red ? "a Red finisher" : "a Blue finisher") +
+                             (otherRacing ? ", a racer on the other course" : ", the other course empty") +
+                             (yes ? ", Yes" : ", No"));
+                test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
+                race.start();
+                race.openCourses();
+                const Course own = red ? Course::Red : Course::Blue;
+                const Course other = red ? Course::Blue : Course::Red;
+                const int bib = red ? 11 : 1;
+                race.pulse("C0", tod(10, 1, 0));
+                race.pulse("C3", tod(10, 1, 0, 2));
+                race.pulse(red ? "C4" : "C1", tod(10, 1, 50));  // the racer finishes
+                if (!otherRacing) race.pulse(red ? "C1" : "C4", tod(10, 1, 55));
+                ASSERT_EQ(race.onCourse(other).empty(), !otherRacing);
+                const int otherStacked = race.rig.stacks.count(other);
 
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115);
-        race.rig.stacks.push(Course::Blue, l);
-        race.rig.loop.ActiveCourse = 1;
-        race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
-        race.rig.bibAnswers = {1};
-        race.ui.buttonAnswers = {2, 1};  // the Blue course; yes, if asked
-        race.command("F6");
-        race.tick();
-        EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00055.00");
+                std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115.52);
+                race.rig.stacks.push(own, l);
+                race.rig.loop.ActiveCourse = red ? 2 : 1;
+                race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                race.rig.bibAnswers = {bib};
+                race.ui.buttonAnswers = {red ? 1 : 2, yes ? 1 : 2};  // the course asked for F6; the old line's question
+                race.command("F6");
+                race.tick();
+                EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), red ? "00055.50" : "00055.52");
 
-        int asked = 0;
-        for (const auto& b : race.ui.shown)
-            if (b.text.find("In the RED Course Stack") != std::string::npos) ++asked;
-        EXPECT_EQ(asked, redRacing ? 1 : 0);
-        EXPECT_EQ(race.rig.stacks.count(Course::Red), redStacked + (redRacing ? 1 : 0));
-    }
+                const std::string question = red ? "In the BLUE Course Stack" : "In the RED Course Stack";
+                int asked = 0;
+                for (const auto& b : race.ui.shown)
+                    if (b.text.find(question) != std::string::npos) ++asked;
+                EXPECT_EQ(asked, otherRacing ? 1 : 0);
+                const bool placed = otherRacing && yes;
+                EXPECT_EQ(race.rig.stacks.count(other), otherStacked + (placed ? 1 : 0));
+                if (placed && !race.rig.stacks.lines(other).empty()) {
+                    // Behind the lines already there: the old finish on the other course's channel.
+                    std::string old = race.rig.pulses.BuildPulseLine(red ? "FINISH BLUE" : "FINISH RED", 36000 + 110);
+                    while (!old.empty() && old.back() == ' ') old.pop_back();
+                    EXPECT_EQ(race.rig.stacks.lines(other).back(), old);
+                }
+            }
 }
 
 // A line stacked on one course given to a racer who runs on the other: the
@@ -241,6 +262,104 @@ TEST(StackAssign, ALineStackedWhileTheFinishIsDisarmedFinishesTheRacerItIsGiven)
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
     EXPECT_EQ(race.loop.courses[0].FinishArmed, 0);
+}
+
+
+// F6 for a racer with no finish to undo: one who never started the run is
+// told so (message 40), one who finished but is no longer among his course's
+// last ten finishers is told to edit the racer (message 41). Nothing moves
+// and the line stays on the stack.
+TEST(StackAssign, ARacerWithNoFinishToUndoIsToldWhyAndTheLineStays) {
+    struct Case {
+        const char* name;
+        int bib;
+        const char* said;
+    };
+    for (const Case& c : {Case{"a racer who never started", 13, "Racer Never Started Run"},
+                          Case{"a finisher past the last ten", 1, "Clear Racer from Stack - Edit Racer"}}) {
+        SCOPED_TRACE(c.name);
+        test::TimingRace race({.racers = 14});
+        race.start();
+        race.openCourses();
+        // Bibs 1..11 start and finish in turn: bib 1 leaves the last ten.
+        for (int bib = 1; bib <= 11; ++bib) {
+            race.pulse("C0", tod(10, bib, 0));
+            race.pulse("C1", tod(10, bib, 40));
+        }
+        race.pulse("C0", tod(10, 20, 0));  // bib 12 on course; bib 13 never starts
+        ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 10);
+        ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00040.00");
+        const std::vector<int> before = race.onCourse();
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 25 * 60 + 12.5);
+        race.rig.stacks.push(Course::Blue, l);
+        race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+        race.rig.bibAnswers = {c.bib};
+        race.command("F6");
+        race.tick();
+        EXPECT_NE(race.ui.lastBoxText().find(c.said), std::string::npos) << race.ui.lastBoxText();
+        EXPECT_EQ(race.onCourse(), before);
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+        EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00040.00");
+    }
+}
+
+
+// A finisher given a slower stacked line: his old finish is undone before the
+// line finishes him, so the best-times and top-ranked lists hold him once,
+// with the new time, and he is counted as one finisher.
+TEST(StackAssign, AFinisherGivenASlowerLineKeepsOneEntryWithTheNewTime) {
+    FullCourse race;
+    const BestTimes& lists = race.rig.race.best(Course::Blue);
+    ASSERT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+    ASSERT_EQ(lists.BestBib[1], 1);
+    race.giveStacked(tod(10, 1, 57, 25), 1);
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00057.25");
+    EXPECT_EQ(toUnits(lists.BestTime[1]), toUnits(57.25));
+    EXPECT_EQ(lists.BestBib[1], 1);
+    EXPECT_EQ(lists.BestTime[2], kEmptyBestTime) << "his old 50.00 is gone";
+    EXPECT_EQ(toUnits(lists.TopTime[1]), toUnits(57.25));
+    EXPECT_EQ(lists.TopTime[2], kEmptyBestTime);
+    EXPECT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+}
+
+// The finish refuses the stacked line when the racer's record cannot be read
+// at that moment (a parallel race started by one wand: nothing reads him
+// before the finish): the course is put back as it was, with the racer the
+// finish expects next where he was; the refusal is said and the line stays.
+TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
+    test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.rig.race.StartTrigger = "S";
+    race.rig.race.KeepDecimals = 3;
+    const std::vector<int> before = race.onCourse();
+    ASSERT_EQ(before, (std::vector<int>{2, 1}));
+    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 125.125);
+    race.rig.stacks.push(Course::Blue, l);
+    const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
+    const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
+    std::filesystem::rename(racers, racers + ".away");
+    std::string inHand;
+    RunLogLines lines;
+    EXPECT_FALSE(race.rig.assign.AssignStackPulse(Course::Blue, 2, chosen, inHand, lines));
+    std::filesystem::rename(racers + ".away", racers);
+    EXPECT_EQ(race.onCourse(), before);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 0);
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    // After the error box of the racer file, the refusal (the box wraps its text).
+    bool refused = false;
+    for (auto b : race.ui.shown) {
+        std::replace(b.text.begin(), b.text.end(), '\n', ' ');
+        if (b.text.find("was not taken by racer 2") != std::string::npos) refused = true;
+    }
+    EXPECT_TRUE(refused);
+    // The course goes on: bib 1, due next, takes the next finish.
+    race.pulse("C1", tod(10, 3, 0));
+    EXPECT_EQ(race.racer(1).FinFlg, 1);
+    EXPECT_EQ(race.racer(2).FinFlg, 0);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
 }
 
 }  // namespace
