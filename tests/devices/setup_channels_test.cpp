@@ -593,6 +593,20 @@ TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     EXPECT_FALSE(setup.ConfigTimer());
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
+
+    // The same form opened again after a cancel and closed with Okay keeps
+    // what the operator chose: the earlier cancel is over.
+    answer({1});  // single start wand
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+        f.channelChanged(2, "c7");
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(race.StartTrigger, "S");
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.StartTrigger, "S");
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C7 ");
+    EXPECT_EQ(s.ChannelCodes[kChanStart2], "   ");
 }
 
 // How both courses start is asked before the form, in the first race of
