@@ -187,6 +187,60 @@ TEST_F(BoardDriverTest, ARepeatedResultIsNotSentAgain) {
     EXPECT_EQ(links.sent(1).size(), 5u);
 }
 
+// A result call whose bib and time are only blanks is no result: nothing is
+// sent, nothing remembered and nothing held. Only the 1st board's course
+// address of an ALGEA board (thumb wheels 1-10) makes it one, since that
+// address is part of what the driver remembers as the course's result; any
+// other board's address, even a D-LINE's that goes in front of its lines,
+// is not.
+TEST_F(BoardDriverTest, AResultOfBlanksIsNoResultUnlessAnAlgeaAddressLeadsIt) {
+    auto addressed = [](const char* model) {
+        BoardCfg b = listedBoard(model);
+        b.BoardAddr = {"", "C", "D"};
+        refreshDerivedFields(b);
+        return b;
+    };
+    BoardCfg dlineJ = addressed("DLINE");
+    dlineJ.Template = "J" + dlineJ.Template.substr(0, 22);
+    refreshDerivedFields(dlineJ);
+    struct Case {
+        const char* label;
+        BoardCfg board;
+        int course;
+        std::string sent;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"ALGE", listedBoard("ALGE "), 1, ""},
+        {"ALGE Red", listedBoard("ALGE "), 2, ""},
+        {"DLINE with addresses", addressed("DLINE"), 2, ""},
+        {"DLINE with J and addresses", dlineJ, 1, ""},
+        {"HL980 per course", listedBoard("HL980", 0), 2, ""},
+        {"ALGEA without addresses", listedBoard("ALGEA"), 1, ""},
+        {"ALGEA Blue", addressed("ALGEA"), 1, "C000" + repeat(' ', 9) + "0:00.00   <CR>"},
+        {"ALGEA Red", addressed("ALGEA"), 2, "D000" + repeat(' ', 9) + "0:00.00   <CR>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BoardDriver board{boards, race, links, clock, boxes, hooks};
+        first(c.board);
+        boards.DspDelay = 15.0;
+        links.ops.clear();
+        board.SendDisplayBoards(c.course, "   ", repeat(' ', 8), "  ", 1, "", "", "COM1", -1);
+        if (c.sent.empty()) {
+            EXPECT_TRUE(links.sent(1).empty()) << links.trace();
+            EXPECT_EQ(board.state().LastText[static_cast<size_t>(c.course)], "");
+            EXPECT_FALSE(board.state().HoldUntilMs.has_value());
+            // Nothing is held: the running time goes out at once.
+            board.SendDisplayBoards(1, "", "", "", 1, "12", "00012.34", "COM1", -1);
+            EXPECT_EQ(links.sent(1).size(), 1u);
+        } else {
+            EXPECT_EQ(links.sent(1), std::vector<std::string>{readable(bytes(c.sent))});
+            board.SendDisplayBoards(1, "", "", "", 1, "12", "00012.34", "COM1", -1);
+            EXPECT_EQ(links.sent(1).size(), 1u);  // the blank result is held
+        }
+    }
+}
+
 TEST_F(BoardDriverTest, AResultIsHeldForTheDelayThenRunningTimesResume) {
     first(listedBoard("ALGE "));
     boards.DspDelay = 15.0;
@@ -484,6 +538,17 @@ TEST_F(BoardDriverTest, ZeroTimesBlankTheTagBoards) {
     result(1, "7", "1:23.45", "3");
     EXPECT_EQ(links.sent(1).back(),
               readable(bytes("<STX>13Muster A<LF><STX>23nna     <LF><STX>33  7 1:23<LF><STX>43.45    3<LF>")));
+
+    // An unlisted board of a TAG board's width keeps its zero line as built,
+    // in the minute and in the hour form.
+    for (const char* templ : {"M:SS.DD", "H:MM:SS"}) {
+        BoardCfg other = listedBoard("OTHER");
+        other.Template = templ;
+        other.Width = 12;
+        first(other);
+        clearing(1);
+        EXPECT_EQ(links.sent(1).back(), std::string(templ[0] == 'H' ? "0:00:00" : "0:00.00")) << templ;
+    }
 }
 
 TEST_F(BoardDriverTest, StatusesWithTheRacersNameAndTheBlankBoardBib) {

@@ -593,6 +593,20 @@ TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     EXPECT_FALSE(setup.ConfigTimer());
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
+
+    // The same form opened again after a cancel and closed with Okay keeps
+    // what the operator chose: the earlier cancel is over.
+    answer({1});  // single start wand
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+        f.channelChanged(2, "c7");
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(race.StartTrigger, "S");
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.StartTrigger, "S");
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C7 ");
+    EXPECT_EQ(s.ChannelCodes[kChanStart2], "   ");
 }
 
 // How both courses start is asked before the form, in the first race of
@@ -690,14 +704,20 @@ TEST_F(ParallelTest, EachStartTriggerShowsItsOwnFields) {
     }
 }
 
-// Typed codes are capitals of three characters at most; a field number no
-// window has is ignored and does not take the place of the field changed last.
+// Typed codes are capitals of three characters at most; leaving a field
+// refuses it only when it repeats another field's code and is the field
+// changed last; a field number no window has is ignored and does not take
+// the place of the field changed last.
 TEST_F(ParallelTest, TypedCodesAndStrayFieldNumbers) {
     race.ParRound = 1;
     hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
         f.channelChanged(3, "c5x9");
         EXPECT_EQ(f.Channel[3], "C5X");
+        f.channelLostFocus(3);  // no other field holds it
+        EXPECT_EQ(f.focusRequest, -1);
         f.channelChanged(4, "C0");  // the Blue start's code
+        f.channelLostFocus(1);      // the Blue start was not changed: left alone
+        EXPECT_EQ(f.focusRequest, -1);
         for (int stray : {0, 5, -1}) {
             SCOPED_TRACE(stray);
             f.channelChanged(stray, "C5X");
