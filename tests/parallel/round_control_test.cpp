@@ -17,6 +17,8 @@ TEST(RoundControl, AnswersOfTheOperator) {
     };
     const Case cases[] = {
         {"individual race", 1, 8, 1, {}, true, {}, 0},
+        {"individual race with intermediates", 2, 8, 2, {}, true, {}, 0},
+        {"ski cross", 4, 8, 2, {}, true, {}, 0},
         {"side by side", 3, -1, 1, {}, true, {}, 0},
         {"start a round's first run",
          3,
@@ -36,6 +38,7 @@ TEST(RoundControl, AnswersOfTheOperator) {
          0},
         {"continue what was not started", 3, 8, 0, {2, 0}, false, {"Can not Continue what has not been Started"}, 1},
         {"continue run 1", 3, 8, 1, {2}, true, {}, 0},
+        {"continue the final round's run 2", 3, 2, 2, {2}, true, {"Continue Round Robin Race - Round 2"}, 0},
         {"no round after the final", 3, 2, 1, {1}, false, {"NO ROUND TO START"}, 0},
         {"no round without races", 3, 0, 0, {1}, false, {"NO ROUND TO START"}, 0},
         {"run 2 not done: No, then cancel",
@@ -113,6 +116,16 @@ TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
         return copyGiven;
     };
     f.side.refresh = [&] { ++refreshes; };
+
+    // The copy question cancelled: no copy, nothing more asked, no new round,
+    // and the menus are put back for the operator.
+    f.buttons({1, 0});
+    EXPECT_FALSE(f.par.RoundControl());
+    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(f.shownWith("CAN NOT GO BACK"), 0);
+    EXPECT_EQ(f.stored().ParRound, 4);
+    refreshes = 0;
 
     // The operator gives no name for the copy: no new round.
     f.buttons({1, 1});
