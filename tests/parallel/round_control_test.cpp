@@ -1,6 +1,9 @@
 // The round control before a run: which races it leaves alone, continuing or
 // starting a round or the qualification race, the copy and the confirmation.
 
+#include <filesystem>
+#include <map>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -142,6 +145,41 @@ TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
     EXPECT_EQ(f.stored().ParRound, 2);
     EXPECT_EQ(f.stored().CurRun, 0);
     EXPECT_TRUE(f.scriptUsedUp());
+}
+
+// The new round is built from the race list, the race file's headers and the
+// racers' records: when one cannot be read, the error names the file and no
+// racer and no round changes.
+TEST(RoundControl, AFileThatCannotBeReadStopsTheNewRound) {
+    enum { RaceList, RaceFile, RacerFile };
+    for (const int which : {RaceList, RaceFile, RacerFile}) {
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Open", 4}});
+        std::map<int, RacerRec> before;
+        for (int bib = 1; bib <= 4; ++bib) before[bib] = f.racer(bib);
+        const std::string gone = which == RaceList   ? raceListPath(f.race.RaceFilePath)
+                                 : which == RaceFile ? f.race.RaceFilePath
+                                                     : racerFilePath(f.race.RaceFilePath);
+        const std::string keptHeader = TempDir::readFile(f.race.RaceFilePath);
+        ASSERT_EQ(std::remove(gone.c_str()), 0);
+        f.buttons({1, 2, 1});
+        try {
+            f.par.RoundControl();
+            ADD_FAILURE() << gone << ": the new round went on without it";
+        } catch (const VexalError& e) {
+            EXPECT_EQ(e.number(), errnum::PathFileAccess);
+            EXPECT_NE(std::string(e.what()).find(std::filesystem::path(gone).filename().string()), std::string::npos)
+                << e.what();
+        }
+        // Nothing made up from memory in place of the file that was gone.
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+        if (which != RaceFile) {
+            EXPECT_EQ(TempDir::readFile(f.race.RaceFilePath), keptHeader);
+        }
+        if (which != RacerFile) {
+            for (int bib = 1; bib <= 4; ++bib) EXPECT_TRUE(f.racer(bib) == before[bib]) << gone << " bib " << bib;
+        }
+    }
 }
 
 }  // namespace
