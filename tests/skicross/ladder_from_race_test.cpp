@@ -89,6 +89,10 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
     // Too few for a field: the empty seeds' own slots decide no field size.
     std::vector<QualRacer> fiveNoSlots = seededRacers(5, "02");
     for (QualRacer& r : fiveNoSlots) r.slot = "~~~~~~~~";
+    // The slot of the last record read decides the field when no racer's
+    // slot did, though that record is left out of the field.
+    std::vector<QualRacer> fiveNoSlotsLastSeeded = fiveNoSlots;
+    fiveNoSlotsLastSeeded.push_back({"Deleted Record", "40", "6", "2_02_3"});
     std::vector<QualRacer> withLeftOut = seededRacers(5, "02");
     withLeftOut.insert(withLeftOut.begin() + 2, {"deleted Record", "40", "6", "2_02_3"});
     withLeftOut.push_back({"Racer without bib", "", "7", "2_02_4"});
@@ -104,6 +108,8 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         {"8 racers without a slot, question cancelled", "SX", noSlots, {0}, false, "", {}, {question}},
         {"5 racers without a slot", "SX", fiveNoSlots, {3}, false, "M32", {}, {question, NoResults}, false},
         {"5 racers without a slot, question cancelled", "SX", fiveNoSlots, {0}, false, "", {}, {question}},
+        {"5 racers without a slot, the last record read seeded for 8", "SX", fiveNoSlotsLastSeeded, {}, false, "M08",
+         {}, {NoResults}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
