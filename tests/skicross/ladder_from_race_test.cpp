@@ -133,6 +133,27 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
     }
 }
 
+// Each build starts sound: a build that failed for want of seeded slots
+// leaves nothing against the next one, made once the slots are there.
+TEST(LadderFromRaceTest, ABuildAfterAFailedOneIsSound) {
+    RaceFixture f;
+    std::vector<QualRacer> racers = seededRacers(8, "02");
+    for (QualRacer& r : racers) r.slot = "~~~~~~~~";
+    f.writeRace(racers);
+    f.ui.buttonAnswers = {1};
+    std::string ladderName;
+    EXPECT_FALSE(f.sx.BuildLadderFromRace(true, ladderName));
+    EXPECT_FALSE(f.sx.LadderBuildOk);
+
+    f.writeRace(seededRacers(12, "04"));
+    f.sx.LadderToPrint.ClearHeats();
+    ladderName.clear();
+    EXPECT_TRUE(f.sx.BuildLadderFromRace(true, ladderName));
+    EXPECT_TRUE(f.sx.LadderBuildOk);
+    EXPECT_EQ(ladderName, "M16");
+    EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), expectedSlots(12, 16));
+}
+
 TEST(LadderFromRaceTest, TheFieldSizeQuestionOffersTheThreeFields) {
     RaceFixture f;
     std::vector<QualRacer> racers = seededRacers(8, "02");
