@@ -97,7 +97,8 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     LadderRecord untouched;
     untouched.Rank = "keep";
     EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 0, untouched));
-    EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 15, untouched));  // record 215: past the last
+    // Record 215: past the last.
+    EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 15, untouched));
     EXPECT_FALSE(ReadLadderRecord(file, 17, 1, untouched));  // record 97
     EXPECT_FALSE(ReadLadderRecord(file, 1, 0, untouched));   // record 0: before the first slot
     EXPECT_EQ(untouched.Rank, "keep");

@@ -108,8 +108,15 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         {"8 racers without a slot, question cancelled", "SX", noSlots, {0}, false, "", {}, {question}},
         {"5 racers without a slot", "SX", fiveNoSlots, {3}, false, "M32", {}, {question, NoResults}, false},
         {"5 racers without a slot, question cancelled", "SX", fiveNoSlots, {0}, false, "", {}, {question}},
-        {"5 racers without a slot, the last record read seeded for 8", "SX", fiveNoSlotsLastSeeded, {}, false, "M08",
-         {}, {NoResults}, false},
+        {"5 racers without a slot, the last record read seeded for 8",
+         "SX",
+         fiveNoSlotsLastSeeded,
+         {},
+         false,
+         "M08",
+         {},
+         {NoResults},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
