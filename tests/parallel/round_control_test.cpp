@@ -1,6 +1,9 @@
 // The round control before a run: which races it leaves alone, continuing or
 // starting a round or the qualification race, the copy and the confirmation.
 
+#include <filesystem>
+#include <map>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -17,6 +20,8 @@ TEST(RoundControl, AnswersOfTheOperator) {
     };
     const Case cases[] = {
         {"individual race", 1, 8, 1, {}, true, {}, 0},
+        {"individual race with intermediates", 2, 8, 2, {}, true, {}, 0},
+        {"ski cross", 4, 8, 2, {}, true, {}, 0},
         {"side by side", 3, -1, 1, {}, true, {}, 0},
         {"start a round's first run",
          3,
@@ -36,6 +41,7 @@ TEST(RoundControl, AnswersOfTheOperator) {
          0},
         {"continue what was not started", 3, 8, 0, {2, 0}, false, {"Can not Continue what has not been Started"}, 1},
         {"continue run 1", 3, 8, 1, {2}, true, {}, 0},
+        {"continue the final round's run 2", 3, 2, 2, {2}, true, {"Continue Round Robin Race - Round 2"}, 0},
         {"no round after the final", 3, 2, 1, {1}, false, {"NO ROUND TO START"}, 0},
         {"no round without races", 3, 0, 0, {1}, false, {"NO ROUND TO START"}, 0},
         {"run 2 not done: No, then cancel",
@@ -114,6 +120,16 @@ TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
     };
     f.side.refresh = [&] { ++refreshes; };
 
+    // The copy question cancelled: no copy, nothing more asked, no new round,
+    // and the menus are put back for the operator.
+    f.buttons({1, 0});
+    EXPECT_FALSE(f.par.RoundControl());
+    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(f.shownWith("CAN NOT GO BACK"), 0);
+    EXPECT_EQ(f.stored().ParRound, 4);
+    refreshes = 0;
+
     // The operator gives no name for the copy: no new round.
     f.buttons({1, 1});
     EXPECT_FALSE(f.par.RoundControl());
@@ -129,6 +145,41 @@ TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
     EXPECT_EQ(f.stored().ParRound, 2);
     EXPECT_EQ(f.stored().CurRun, 0);
     EXPECT_TRUE(f.scriptUsedUp());
+}
+
+// The new round is built from the race list, the race file's headers and the
+// racers' records: when one cannot be read, the error names the file and no
+// racer and no round changes.
+TEST(RoundControl, AFileThatCannotBeReadStopsTheNewRound) {
+    enum { RaceList, RaceFile, RacerFile };
+    for (const int which : {RaceList, RaceFile, RacerFile}) {
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Open", 4}});
+        std::map<int, RacerRec> before;
+        for (int bib = 1; bib <= 4; ++bib) before[bib] = f.racer(bib);
+        const std::string gone = which == RaceList   ? raceListPath(f.race.RaceFilePath)
+                                 : which == RaceFile ? f.race.RaceFilePath
+                                                     : racerFilePath(f.race.RaceFilePath);
+        const std::string keptHeader = TempDir::readFile(f.race.RaceFilePath);
+        ASSERT_EQ(std::remove(gone.c_str()), 0);
+        f.buttons({1, 2, 1});
+        try {
+            f.par.RoundControl();
+            ADD_FAILURE() << gone << ": the new round went on without it";
+        } catch (const VexalError& e) {
+            EXPECT_EQ(e.number(), errnum::PathFileAccess);
+            EXPECT_NE(std::string(e.what()).find(std::filesystem::path(gone).filename().string()), std::string::npos)
+                << e.what();
+        }
+        // Nothing made up from memory in place of the file that was gone.
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+        if (which != RaceFile) {
+            EXPECT_EQ(TempDir::readFile(f.race.RaceFilePath), keptHeader);
+        }
+        if (which != RacerFile) {
+            for (int bib = 1; bib <= 4; ++bib) EXPECT_TRUE(f.racer(bib) == before[bib]) << gone << " bib " << bib;
+        }
+    }
 }
 
 }  // namespace

@@ -107,6 +107,35 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     EXPECT_EQ(f.runLines.cleared, 1);
 }
 
+// Before run 1 of the next race, the operator starts the round robin from the
+// round control once the qualification's run 2 is done: no copy, leave the
+// complete run, then the round robin's own questions.
+TEST(StartRoundRobin, TheRoundControlStartsItAfterTheQualificationsRun2) {
+    ParallelFixture f(3);
+    qualificationRace(f, 8,
+                      {{1, "59.800", "00029.800", ""},
+                       {2, "1:00.001", "00028.001", ""},
+                       {3, "58.125", "00027.125", ""},
+                       {4, "61.000", "00030.000", ""},
+                       {5, "62.000", "00030.000", ""},
+                       {6, "95.120", "00065.120", ""},
+                       {7, "63.000", "00030.000", ""},
+                       {8, "64.000", "00030.000", ""}});
+    f.buttons({1, 2, 1});
+    f.buttons({2, 1, 0});
+    f.typed({"8"});
+    ASSERT_TRUE(f.par.RoundControl());
+    EXPECT_TRUE(f.scriptUsedUp());
+    EXPECT_GE(f.shownWith("CAN NOT GO BACK - RUN 2 COMPLETE ? -- START ROUND ROBIN"), 1);
+    const RaceSettings hdr = f.stored();
+    EXPECT_EQ(hdr.ParRound, 8);
+    EXPECT_EQ(hdr.MaxParRound, 8);
+    EXPECT_EQ(hdr.CurRun, 0);
+    EXPECT_EQ(TrimStr(f.racer(3).Start1), "1");
+    EXPECT_EQ(TrimStr(f.racer(2).Start1), "3");
+    EXPECT_EQ(f.runLines.cleared, 1);
+}
+
 // The set penalty answered for the race goes to both of its categories,
 // Blue and Red, with its time: both runs, and run 1 only.
 TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {

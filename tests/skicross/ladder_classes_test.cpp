@@ -157,7 +157,8 @@ TEST(LadderClassesTest, TheLadderNumbersItsHeatsAndFindsTheHeatAnIdNames) {
     } cases[] = {
         {"8_01_1", 1, 1},  {"8_08_4", 8, 4},  {"4_09_1", 9, 1},  {"4_12_3", 12, 3}, {"2_13_2", 13, 2},
         {"2_14_4", 14, 4}, {"1_15_2", 15, 2}, {"1_16_1", 16, 1}, {"1_03_1", 16, 1}, {"3_05_1", 0, 0},
-        {"8_09_1", 0, 0},  {"4_05_1", 0, 0},  {"2_12_1", 0, 0},  {"4_13_1", 0, 0},
+        {"8_09_1", 0, 0},  {"4_05_1", 0, 0},  {"2_12_1", 0, 0},  {"4_13_1", 0, 0},  {"8_01_0", 0, 0},
+        {"8_01_5", 0, 0},  {"1_16_5", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -170,6 +171,9 @@ TEST(LadderClassesTest, TheLadderNumbersItsHeatsAndFindsTheHeatAnIdNames) {
             } else {
                 EXPECT_TRUE(l.heat(h)->IsEmpty()) << h;
             }
+            // A heat has positions 1-4 only: no racer is kept outside them.
+            EXPECT_EQ(l.heat(h)->slot(0).name, "") << h;
+            EXPECT_EQ(l.heat(h)->GetHeatNumber(), h);
         }
     }
     // By number: a heat above 16 takes nobody.

@@ -97,6 +97,8 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     LadderRecord untouched;
     untouched.Rank = "keep";
     EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 0, untouched));
+    // Record 215: past the last.
+    EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 15, untouched));
     EXPECT_FALSE(ReadLadderRecord(file, 17, 1, untouched));  // record 97
     EXPECT_FALSE(ReadLadderRecord(file, 1, 0, untouched));   // record 0: before the first slot
     EXPECT_EQ(untouched.Rank, "keep");
@@ -136,6 +138,15 @@ TEST(LadderFileTest, FieldSizeAndGenderFromTheName) {
     EXPECT_EQ(ladderFieldSizeOf("C:\\R\\F08.FLD"), 8);
     EXPECT_EQ(ladderGenderOf("C:\\R\\F08.FLD"), 'F');
     EXPECT_EQ(ladderFieldSizeOf("/r/ladder.MLD"), 0);
+    // Both characters before the extension are the field's digits.
+    EXPECT_EQ(ladderFieldSizeOf("/r/SXM1A.MLD"), 0);
+    EXPECT_EQ(ladderFieldSizeOf("/r/SXMA6.MLD"), 0);
+    EXPECT_EQ(ladderFieldSizeOf("/r/6.MLD"), 0);
+    // The gender stands three characters before the extension; a shorter
+    // name has none.
+    EXPECT_EQ(ladderGenderOf("/r/f16.fld"), 'F');
+    EXPECT_EQ(ladderGenderOf("/r/16.MLD"), 0);
+    EXPECT_EQ(ladderGenderOf("/r/.MLD"), 0);
     EXPECT_EQ(RacersPerHeat(24), 6);
     EXPECT_EQ(RacersPerHeat(48), 6);
     EXPECT_EQ(RacersPerHeat(32), 4);

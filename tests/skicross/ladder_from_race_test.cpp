@@ -89,6 +89,10 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
     // Too few for a field: the empty seeds' own slots decide no field size.
     std::vector<QualRacer> fiveNoSlots = seededRacers(5, "02");
     for (QualRacer& r : fiveNoSlots) r.slot = "~~~~~~~~";
+    // The slot of the last record read decides the field when no racer's
+    // slot did, though that record is left out of the field.
+    std::vector<QualRacer> fiveNoSlotsLastSeeded = fiveNoSlots;
+    fiveNoSlotsLastSeeded.push_back({"Deleted Record", "40", "6", "2_02_3"});
     std::vector<QualRacer> withLeftOut = seededRacers(5, "02");
     withLeftOut.insert(withLeftOut.begin() + 2, {"deleted Record", "40", "6", "2_02_3"});
     withLeftOut.push_back({"Racer without bib", "", "7", "2_02_4"});
@@ -104,6 +108,15 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         {"8 racers without a slot, question cancelled", "SX", noSlots, {0}, false, "", {}, {question}},
         {"5 racers without a slot", "SX", fiveNoSlots, {3}, false, "M32", {}, {question, NoResults}, false},
         {"5 racers without a slot, question cancelled", "SX", fiveNoSlots, {0}, false, "", {}, {question}},
+        {"5 racers without a slot, the last record read seeded for 8",
+         "SX",
+         fiveNoSlotsLastSeeded,
+         {},
+         false,
+         "M08",
+         {},
+         {NoResults},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +138,27 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         // Built in memory: not a file is written.
         EXPECT_EQ(f.files(), before);
     }
+}
+
+// Each build starts sound: a build that failed for want of seeded slots
+// leaves nothing against the next one, made once the slots are there.
+TEST(LadderFromRaceTest, ABuildAfterAFailedOneIsSound) {
+    RaceFixture f;
+    std::vector<QualRacer> racers = seededRacers(8, "02");
+    for (QualRacer& r : racers) r.slot = "~~~~~~~~";
+    f.writeRace(racers);
+    f.ui.buttonAnswers = {1};
+    std::string ladderName;
+    EXPECT_FALSE(f.sx.BuildLadderFromRace(true, ladderName));
+    EXPECT_FALSE(f.sx.LadderBuildOk);
+
+    f.writeRace(seededRacers(12, "04"));
+    f.sx.LadderToPrint.ClearHeats();
+    ladderName.clear();
+    EXPECT_TRUE(f.sx.BuildLadderFromRace(true, ladderName));
+    EXPECT_TRUE(f.sx.LadderBuildOk);
+    EXPECT_EQ(ladderName, "M16");
+    EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), expectedSlots(12, 16));
 }
 
 TEST(LadderFromRaceTest, TheFieldSizeQuestionOffersTheThreeFields) {
