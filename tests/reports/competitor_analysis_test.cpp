@@ -295,6 +295,19 @@ TEST(AnalyzeCompetitors, WaysOut) {
         EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
         EXPECT_TRUE(f.viewed.empty());
     }
+    {
+        // RANK, then No to going on: the order is kept, no title is asked and
+        // nothing is written.
+        AnalysisFixture f;
+        f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "60"},
+                             InputBoxAnswer{1, "SL Men"}};
+        f.ui.buttonAnswers = {1, 1, 2, 0};
+        f.ui.longMessageAnswers = {1};
+        EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+        EXPECT_EQ(f.analysis.AnalysisByRank, -1);
+        EXPECT_EQ(f.ui.ofKind("input").size(), 3u);
+        EXPECT_TRUE(f.viewed.empty());
+    }
     AnalysisFixture f;
     // Finish at once; the sort question cancelled.
     f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "60"}};
