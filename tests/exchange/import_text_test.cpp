@@ -47,8 +47,8 @@ TEST(CsvQuoteFixTest, CommasInsideQuotesBecomeBlanksAndOnlyPairedQuotesGo) {
 // A racer file is read as UTF-8 when it carries the mark or is well-formed
 // UTF-8 with a character beyond ASCII; anything else is Windows-1252. Each
 // limit of a well-formed sequence both sides: the last continuation byte,
-// a three-byte character's second byte above 0x9F, an overlong form and a
-// surrogate.
+// a three-byte character's second byte above 0x9F, an overlong form, a
+// surrogate and the last character of Unicode.
 TEST(RacerFileTextTest, UnmarkedUtf8IsKeptAndAnythingElseIsReadAsWindows1252) {
     struct Case {
         const char* name;
@@ -62,6 +62,8 @@ TEST(RacerFileTextTest, UnmarkedUtf8IsKeptAndAnythingElseIsReadAsWindows1252) {
         {"Windows-1252", "M\xFCller", "M\xC3\xBCller"},
         {"overlong", "\xE0\x80\x80", "\xC3\xA0\xE2\x82\xAC\xE2\x82\xAC"},
         {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"U+10FFFF, the last character", "M\xF4\x8F\xBF\xBF", "M\xF4\x8F\xBF\xBF"},
+        {"beyond U+10FFFF", "M\xF4\x90\x80\x80", "M\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
         {"ASCII", "Lee Ann", "Lee Ann"},
     };
     for (const Case& c : cases) EXPECT_EQ(racerFileText(c.bytes), c.text) << c.name;

@@ -634,6 +634,32 @@ TEST(GmsTableTest, AShortLineLeavesTheLaterColumnsWithoutValue) {
               (std::vector<std::string>{"Giant Slalom| |Smith  ann|7|1:02.3|NULL|NULL"}));
 }
 
+// A table closed is no longer open, and a table opened and closed without a
+// row stored leaves the race's file as it was: it is only replaced when
+// something was written to it.
+TEST(GmsTableTest, ATableOpenedWithoutAChangeIsNeverWrittenBack) {
+    TempDir dir;
+    const std::string path = dir.file("Spring-C2.GMS");
+    GmsTable table;
+    ASSERT_TRUE(table.create(path).ok());
+    std::vector<std::string> line(27);
+    line[12] = "12";
+    ASSERT_TRUE(table.storeRow(line).ok());
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_FALSE(table.isOpen());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    ASSERT_TRUE(table.open(path).ok());
+    EXPECT_TRUE(table.isOpen());
+    ASSERT_TRUE(table.close().ok());
+    EXPECT_FALSE(table.isOpen());
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(gmsRowCount(path), 1);
+}
+
 TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
     std::vector<std::string> heading(27);
     heading[8] = "Name";

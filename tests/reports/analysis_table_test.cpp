@@ -141,16 +141,19 @@ TEST(AnalysisTable, ValuesRanksAndTheFinishOrder) {
 
 // Equal values in time and speed columns go to the later run-1 starter
 // first, whatever the bibs; a finish not after the last intermediate has no
-// interval ("NIL"); in run 2 a racer out of run 1 and still without a run-2
-// time or status is left blank, not marked missed.
+// interval ("NIL"), and a finish without the last intermediate has a missed
+// one; in run 2 a racer out of run 1 and still without a run-2 time or
+// status is left blank, not marked missed.
 TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     AnalysisRace f;
-    f.race.cat(1).CatBibList = "1-3";
-    f.race.cat(1).CatRacers = 3;
+    f.race.cat(1).CatBibList = "1-4";
+    f.race.cat(1).CatRacers = 4;
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
     f.racer(1, "00061.00", "", {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00040.00", "", ""}, {}, {}, {}, {}}});
     f.racer(2, "00040.50", "", {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00041.00", "", ""}, {}, {}, {}, {}}});
     f.racer(3, "", "DNF", {{{"", "", " 44.0"}, {"00021.00", "", ""}, {"00042.00", "", ""}, {}, {}, {}, {}}});
+    // Bib 4 finished but passed intermediate 2 unseen.
+    f.racer(4, "00062.00", "", {{{"", "", " 43.0"}, {"00022.00", "", ""}, {}, {}, {}, {}, {}}});
     // Start positions the other way round from the bibs: bib 1 starts last.
     for (int bib = 1; bib <= 3; ++bib) {
         RacerRec r = ReadRacerRec(f.race, bib).value();
@@ -170,6 +173,8 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     EXPECT_EQ(f.row(1).FinDif, "0:21.00");
     EXPECT_EQ(f.row(1).FinDifRank, "1  ");
     EXPECT_EQ(f.row(3).FinDifRank, "DNF");
+    EXPECT_EQ(f.row(4).FinDif, "MISSED ");
+    EXPECT_EQ(f.row(4).FinDifRank, "???");
 
     // Run 2: nobody has a run-2 time yet; racer 2 has ended his run 2 with a
     // DNF, racer 1 has no status.

@@ -123,43 +123,142 @@ TEST(AnalyzeCompetitors, FromTheQuestionsToTheReport) {
     EXPECT_TRUE(titled);
 }
 
-// A page holds whole blocks of two racers: 2 x (42 / block lines) racers on
-// the first page, here 16 with blocks of 5 lines, and the rest after.
-TEST(AnalyzeCompetitors, APageHoldsWholeBlocksOfTwoRacers) {
+// Run 2 of category 2, timed to the thousandth, with speed traps at the push
+// start and at the finish: the run's own start and finish times of day with
+// the timer's three decimals, the push and finish speed lines on screen and
+// in the report, the run-2 times ranked (bib 13, fastest in run 1, has no
+// run-2 start), and the report named for run 2.
+TEST(AnalyzeCompetitors, RunTwoOfCategoryTwoWithTrapsAtThePushStartAndTheFinish) {
     AnalysisFixture f;
-    f.race.cat(1).CatBibList = "1-20";
-    f.race.cat(1).CatRacers = 20;
+    f.race.NumCats = 2;
+    f.race.CatsCreated = 2;
+    f.race.Cats.assign(3, CategorySettings{});
+    f.race.cat(1).CatBibList = "1-3";
+    f.race.cat(1).CatRacers = 3;
+    f.race.cat(2).CatBibList = "11-13";
+    f.race.cat(2).CatRacers = 3;
+    f.race.CurRun = 2;
+    f.race.TimerLayout.FracLen = 3;
+    f.race.TrapDistance[0] = 10;
+    f.race.TrapDistance[6] = 15;
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
-    for (int bib = 4; bib <= 20; ++bib) {
+    struct R {
+        int bib;
+        double s2;
+        std::string int1, e2, push, spd1, finSpd;
+    };
+    for (const R& x : std::vector<R>{{11, 43200.125, "00009.50", "00052.00", " 30.5", " 70.0", " 90.5"},
+                                     {12, 43260.250, "00010.00", "00051.00", " 31.5", " 71.0", " 88.0"},
+                                     {13, -1, "", "", "", "", ""}}) {
         RacerRec r;
-        r.Bib = rightText(std::to_string(bib), 4);
-        r.Start1 = rightText(std::to_string(bib), 3);
-        r.Name = fitText("Racer " + std::to_string(bib), 30);
-        r.NatClb = "SUI  ";
-        r.E1Sec = fitText(std::to_string(60 + bib) + ".00", 9);
-        r.S1Tod = 36000 + 30 * bib;
-        r.Sect[1].IntSec = fitText("00030.00", 9);
-        r.Sect[1].IntTod = r.S1Tod + 30;
-        r.Sect[1].TrapSpd = fitText(" 80.0", 6);
-        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        r.Bib = rightText(std::to_string(x.bib), 4);
+        r.Start1 = rightText(std::to_string(x.bib - 10), 3);
+        r.Start2 = rightText(std::to_string(14 - x.bib), 3);
+        r.Name = fitText("Racer " + std::to_string(x.bib), 30);
+        r.NatClb = "AUT  ";
+        r.S1Tod = 36000 + 30 * x.bib;
+        r.F1Tod = r.S1Tod + 45;
+        r.E1Sec = fitText("00045.00", 9);
+        r.S2Tod = x.s2;
+        if (x.s2 > 0) {
+            r.E2Sec = fitText(x.e2, 9);
+            r.F2Tod = x.s2 + SafeVal(x.e2);
+            r.Sect[0].TrapTod = x.s2 + 0.875;
+            r.Sect[0].TrapSpd = fitText(x.push, 6);
+            r.Sect[1].IntSec = fitText(x.int1, 9);
+            r.Sect[1].IntTod = x.s2 + SafeVal(x.int1);
+            r.Sect[1].TrapTod = r.Sect[1].IntTod + 0.5;
+            r.Sect[1].TrapSpd = fitText(x.spd1, 6);
+            r.Sect[6].TrapTod = r.F2Tod - 0.5;
+            r.Sect[6].TrapSpd = fitText(x.finSpd, 6);
+        }
+        ASSERT_TRUE(WriteRacerRec(f.race, x.bib, r).ok());
     }
-    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
-                         InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};
-    f.ui.buttonAnswers = {1, 1, 0, 2, 1, 1};
-    f.ui.longMessageAnswers = {2, 1};
+    // Category 2; analyse: Yes; limits 5 and 40; statistics: Next, Next,
+    // Finish; RANK; continue: Yes; the title; no copy.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "2"}, InputBoxAnswer{1, "5"}, InputBoxAnswer{1, "40"},
+                         InputBoxAnswer{1, "GS Ladies"}};
+    f.ui.buttonAnswers = {1, 1, 2, 1, 1};
+    f.ui.longMessageAnswers = {2, 2, 1};
     ASSERT_TRUE(f.analysis.AnalyzeCompetitors());
-    const std::string bytes = cp1252ToUtf8(TempDir::readFile(f.writer.ReportPath));
-    std::vector<int> racersOnPage(1, 0);
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find('\n', at);
-        const std::string l = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (l.find('\f') != std::string::npos) racersOnPage.push_back(0);
-        for (std::size_t p = l.find("Racer "); p != std::string::npos; p = l.find("Racer ", p + 1)) ++racersOnPage.back();
-        if (end == std::string::npos) break;
-        at = end + 1;
+
+    ASSERT_GE(f.area.size(), 3u);
+    EXPECT_EQ(TrimStr(f.area[2]), "FOR Run < 2 >");
+    EXPECT_EQ(f.area.back(), "PUSH INT1 SPD1 FIN SpdF");
+
+    const auto shown = f.ui.ofKind("long");
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string& first = shown[0].text;  // bib 11, in bib order
+    for (const char* line : {"   Start: 12:00:00.125\n", "   Push : 12:00:01.000 = 30.5    (2  )\n",
+                             "   Int1 : 12:00:09.625 = 0:09.50 (1  )\n", "   Spd1 : 12:00:10.125 = 70.0    (2  )\n",
+                             "   FIN  : 12:00:52.125 = 0:52.00 (2  ) = 0:42.50 (2  )  > 40 Secs\n",
+                             "   FinS : 12:00:51.625 = 90.5    (1  )\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    const std::string& third = shown[2].text;  // bib 13, no run-2 start
+    EXPECT_NE(third.find("   Start:   :  :  .   \n"), std::string::npos) << third;
+
+    ASSERT_EQ(f.viewed, (std::vector<std::string>{f.dir.file("SL_Analysis Cat 2 R2.RTF")}));
+    // Ranked: 12 beside 11, then 13 alone.
+    EXPECT_TRUE(f.reportHas(fitText(" 12 " + fitText("Racer 12", 29) + " AUT  ", 40) + " 11 " +
+                            fitText("Racer 11", 29) + " AUT  "));
+    EXPECT_TRUE(f.reportHas(fitText("    Push 31.5    (1)   Km/Hr", 40) + "Push 30.5    (2)   Km/Hr"));
+    EXPECT_TRUE(
+        f.reportHas(fitText("    FIN  0:51.00 (1)   Ia 0:41.00 (1)", 40) + "FIN  0:52.00 (2)   Ia 0:42.50 (2)   "));
+    EXPECT_TRUE(f.reportHas(fitText("    FinS 88.0    (2)   Km/Hr", 40) + "FinS 90.5    (1)   Km/Hr"));
+    EXPECT_TRUE(f.reportHas(fitText(" 13 " + fitText("Racer 13", 29) + " AUT  ", 40)));
+    EXPECT_TRUE(f.reportHas(fitText("    FIN          (DNS) Ia         (DNS)", 40)));
+}
+
+// A page holds whole blocks of two racers: 2 x (42 / block lines) racers on
+// the first page, here 16 with blocks of 5 lines, 2 x (49 / 5) = 18 on every
+// page after it, and no page is begun when no racer is left for it.
+TEST(AnalyzeCompetitors, APageHoldsWholeBlocksOfTwoRacers) {
+    struct Case {
+        int racers;
+        std::vector<int> perPage;
+    };
+    for (const Case& c : std::vector<Case>{{20, {16, 4}}, {34, {16, 18}}, {40, {16, 18, 6}}}) {
+        SCOPED_TRACE(c.racers);
+        AnalysisFixture f;
+        f.race.cat(1).CatBibList = "1-" + std::to_string(c.racers);
+        f.race.cat(1).CatRacers = c.racers;
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        for (int bib = 4; bib <= c.racers; ++bib) {
+            RacerRec r;
+            r.Bib = rightText(std::to_string(bib), 4);
+            r.Start1 = rightText(std::to_string(bib), 3);
+            r.Name = fitText("Racer " + std::to_string(bib), 30);
+            r.NatClb = "SUI  ";
+            r.E1Sec = fitText(std::to_string(60 + bib) + ".00", 9);
+            r.S1Tod = 36000 + 30 * bib;
+            r.Sect[1].IntSec = fitText("00030.00", 9);
+            r.Sect[1].IntTod = r.S1Tod + 30;
+            r.Sect[1].TrapSpd = fitText(" 80.0", 6);
+            ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        }
+        f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
+                             InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};
+        f.ui.buttonAnswers = {1, 1, 0, 2, 1, 1};
+        f.ui.longMessageAnswers = {2, 1};
+        ASSERT_TRUE(f.analysis.AnalyzeCompetitors());
+        const std::string bytes = cp1252ToUtf8(TempDir::readFile(f.writer.ReportPath));
+        std::vector<int> racersOnPage(1, 0);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t end = bytes.find('\n', at);
+            const std::string l = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (l.find('\f') != std::string::npos) racersOnPage.push_back(0);
+            for (std::size_t p = l.find("Racer "); p != std::string::npos; p = l.find("Racer ", p + 1))
+                ++racersOnPage.back();
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        while (!racersOnPage.empty() && racersOnPage.back() == 0) racersOnPage.pop_back();
+        EXPECT_EQ(racersOnPage, c.perPage);
+        // The last page's footer ends the file: no page is begun after it.
+        const std::size_t lastFeed = bytes.rfind('\f');
+        ASSERT_NE(lastFeed, std::string::npos);
+        EXPECT_EQ(bytes.substr(lastFeed + 1), "\r\n");
     }
-    while (!racersOnPage.empty() && racersOnPage.back() == 0) racersOnPage.pop_back();
-    EXPECT_EQ(racersOnPage, (std::vector<int>{16, 4}));
 }
 
 // The racer statistics: times of day, values, ranks and the section checks.
@@ -194,6 +293,19 @@ TEST(AnalyzeCompetitors, WaysOut) {
         f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};
         f.ui.buttonAnswers = {1, 0};
         EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+        EXPECT_TRUE(f.viewed.empty());
+    }
+    {
+        // RANK, then No to going on: the order is kept, no title is asked and
+        // nothing is written.
+        AnalysisFixture f;
+        f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "60"},
+                             InputBoxAnswer{1, "SL Men"}};
+        f.ui.buttonAnswers = {1, 1, 2, 0};
+        f.ui.longMessageAnswers = {1};
+        EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+        EXPECT_EQ(f.analysis.AnalysisByRank, -1);
+        EXPECT_EQ(f.ui.ofKind("input").size(), 3u);
         EXPECT_TRUE(f.viewed.empty());
     }
     AnalysisFixture f;
