@@ -304,6 +304,7 @@ bool RunSetUp::resumeRunFromRecords() {
         CourseResume r;
         if (!run.resume(c, tables(c), cats, r)) return false;
         p_.loop.courses[c] = r.timing;
+        gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
             std::string line = replacePlaceholder(text(7660), "XcccX", text(c == Course::Blue ? 7205 : 7206));
             for (int bib : r.takenBack) line += " " + std::to_string(bib);
@@ -334,6 +335,7 @@ void RunSetUp::takeUpCutPasses() {
     for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(),
                               takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
+    ghostAfterResume();
     mendCutBestLists();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
@@ -632,6 +634,57 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
     return {dnsHeatLineText(p_.texts, heat)};
 }
 
+void RunSetUp::ghostAfterResume() {
+    // A heat decided after a DNS puts the ghost racer into the DNS'd racer's
+    // gate; the log's heat line says so before any record is written. He
+    // leaves the gate by a start of his own (its line ends "Strt 000") and
+    // comes back to it by his false start; no record holds either. When the
+    // log's newest heat line is followed by other lines (a heat line the
+    // log ends with is the pass itself, taken up by takeUpHeat), the lines
+    // after it say where he is.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    if (!twoCourses()) return;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    std::optional<DnsHeatLine> heat;
+    std::size_t at = 0;
+    for (std::size_t i = tail.size(); i-- > 0;) {
+        if ((heat = readDnsHeatLine(p_.texts, tail[i]))) {
+            at = i;
+            break;
+        }
+    }
+    if (!heat || heat->bye || at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return;
+    // The pass was whole: the racer DNS'd.
+    auto read = ReadRacerRec(s, heat->bib);
+    if (!read) throw std::runtime_error(read.message());
+    if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
+    const std::string ghostStart = " " + text(5051) + " 000";
+    std::optional<std::string> started;
+    for (std::size_t i = at + 1; i < tail.size(); ++i) {
+        const std::string l = TrimStr(tail[i]);
+        if (l.size() > ghostStart.size() && l.compare(l.size() - ghostStart.size(), ghostStart.size(), ghostStart) == 0)
+            started = tail[i];
+        else if (bibOfLogText(l, text(3163)) == 0)
+            started.reset();
+    }
+    const Course c = heat->course;
+    CourseTiming& timing = p_.loop.courses[c];
+    if (!started) {
+        if (gateBib(tables(c)) == 0 && !TrimStr(tables(c).InGateText).empty()) return;
+        int ghost = kGhostGateBib;
+        std::string noCategory;
+        p_.pulses.StartRacer(c, ghost, timing.LastFinishersCount, noCategory);
+        return;
+    }
+    // His start is the course's newest when no record shows a later one.
+    const double when = p_.pulses.pulseSeconds(*started);
+    if (toUnits(when) < toUnits(timing.LastStartTime)) return;
+    timing.StartedBib = 0;
+    timing.LastStartTime = when;
+    timing.LastStartTod = p_.pulses.pulseTimeOfDay(*started);
+}
+
 void RunSetUp::passGate(Course course, int bib) {
     CourseTables& t = tables(course);
     if (bib < 1 || gateBib(t) != bib) return;
@@ -885,6 +938,30 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
         }
     }
     return said;
+}
+
+void RunSetUp::gateAfterTiedFalseStarts(Course course, const std::vector<int>& takenBack) {
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    CourseTiming& timing = p_.loop.courses[course];
+    const int chosen = timing.GateBib;
+    if (chosen <= 0 || takenBack.size() < 2) return;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    for (std::size_t i = tail.size(); i-- > 0;) {
+        const int b = bibOfLogText(tail[i], text(3163));
+        if (b < 0) continue;
+        // Only the newest false start stands in the gate; one of another
+        // course or of the ghost racer is none of these.
+        if (b == chosen || std::find(takenBack.begin(), takenBack.end(), b) == takenBack.end()) return;
+        auto readChosen = ReadRacerRec(s, chosen);
+        auto readB = ReadRacerRec(s, b);
+        if (!readChosen) throw std::runtime_error(readChosen.message());
+        if (!readB) throw std::runtime_error(readB.message());
+        if (toUnits(runStart(*readB, run)) != toUnits(runStart(*readChosen, run))) return;
+        timing.GateBib = b;
+        timing.StartedBib = b;
+        return;
+    }
 }
 
 void RunSetUp::regateAfterResume(Course course) {

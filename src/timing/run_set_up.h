@@ -123,6 +123,12 @@ private:
     // bye, the pair and the ghost racer in the gate, which no file keeps.
     void takeUpHeatDns();
     std::vector<std::string> takeUpHeat();
+    // The ghost racer of a heat decided after a DNS, whom no file keeps,
+    // once the log has gone on past the heat's line: while the log shows
+    // no start of his on the course since that line, he is put back in the
+    // gate; when his start is the course's newest, the course's newest
+    // start is his again.
+    void ghostAfterResume();
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
     void passGate(Course course, int bib);
@@ -131,6 +137,11 @@ private:
     // out (or with an old time) filed as his finish files him, the entries
     // of a racer whose finish was taken away cleared.
     void mendCutBestLists();
+    // Two starts taken back at one time of day (a same start, then a false
+    // start of the racer who took it) leave the records without an order
+    // between them: the newest false start the timing log shows names the
+    // racer back in the gate, who is also the course's newest starter.
+    void gateAfterTiedFalseStarts(Course course, const std::vector<int>& takenBack);
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

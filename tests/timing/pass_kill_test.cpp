@@ -589,6 +589,18 @@ const PassCase kPasses[] = {
      {},
      false,
      true},
+    // A finish line stacked on the Red course of a parallel race (nobody
+    // on it when the line came), given to the Red racer who had finished:
+    // his finish is undone and made again with it.
+    {"StackedFinishToARedFinisher",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C4", 1, 41)},
+     "#F6",
+     {timy("C1", 1, 55), timy("C0", 2, 0), timy("C3", 2, 0, 10), timy("C4", 2, 40), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {5},
+     {timy("C4", 1, 50)},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Passes, PassKilled, ::testing::ValuesIn(kPasses),

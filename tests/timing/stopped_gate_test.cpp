@@ -1,0 +1,269 @@
+// The gates of a run stopped between any two of the operator's lines and
+// continued: a program killed after a line or command was taken, opened
+// again and fed the lines that came after, must have the racer the run
+// that never stopped has in each gate, and give every racer the same
+// record. What a gate holds is kept partly in no file (the ghost racer
+// waiting in a gate after a parallel DNS, a racer sent back to the gate by
+// a same start or a false start): the continued run reads it from the
+// timing log.
+//
+// The stop is real: the first part runs in a child process that ends
+// itself (_exit) after its last line, leaving the folder as a killed
+// program leaves it; the continued run is a fresh timing session over it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
+#include "timing/continued_run.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::CourseState;
+using test::RaceSpec;
+using test::TempDir;
+using test::Timing;
+using test::tod;
+
+std::string timy(const char* channel, int m, int s, int hundredths = 0) {
+    static test::TimerSimulator sim("Timy");
+    return sim.pulseText(channel, tod(10, m, s, hundredths));
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct StopCase {
+    const char* name;
+    // Writes the race (run 1 timed whole already where the case is timed
+    // in run 2); its file.
+    std::string (*race)(TempDir&);
+    // The lines and commands ("#SS", "#F4 1") of the run, in the order
+    // the operator's timer and keyboard gave them.
+    std::vector<std::string> lines;
+    // The operator's answers to the questions (a text of the question and
+    // the button he presses), in every session.
+    std::vector<std::pair<std::string, int>> answers{};
+};
+
+// What the race's files say of every racer and what each course holds.
+struct Outcome {
+    std::vector<std::string> racers;  // each racer's record, as bytes
+    std::vector<CourseState> courses;
+    std::string said;
+};
+
+Outcome outcomeOf(Timing& t) {
+    Outcome o;
+    const std::string file = fileBytes(racerFilePath(t.rig.race.RaceFilePath));
+    for (std::size_t at = 0; at + RacerRec::kSize <= file.size(); at += RacerRec::kSize)
+        o.racers.push_back(file.substr(at, RacerRec::kSize));
+    const int courses = t.rig.race.DualType > 0 ? 2 : 1;
+    for (int c = 0; c < courses; ++c) {
+        CourseState state = t.state(c == 0 ? Course::Blue : Course::Red);
+        // Only the finishers with a time: a continued run rebuilds the last
+        // finishers from the finish times of the records, which a status
+        // ("DNS") has not; the status itself is in the record, compared
+        // byte for byte. Run times as whole units are not compared here
+        // either: the records hold them.
+        std::vector<std::string> finishers;
+        for (const std::string& f : state.lastFinishers) {
+            const std::size_t blank = f.find(' ');
+            const bool status = blank != std::string::npos && blank + 1 < f.size() &&
+                                std::all_of(f.begin() + static_cast<std::ptrdiff_t>(blank) + 1, f.end(),
+                                            [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
+            if (!status) finishers.push_back(f.substr(0, blank));
+        }
+        state.lastFinishers = finishers;
+        state.timing.LastFinishersCount = static_cast<int>(finishers.size());
+        // The time of a false start stays with the course after the racer
+        // restarted, so that a copy of that line is asked about; no record
+        // keeps it once he restarted, and a continued run does not have it
+        // then (only while he waits in the gate, compared through the
+        // rest of the value).
+        if (state.timing.LastStartTime > 0) state.timing.FalseStartTime = 0;
+        o.courses.push_back(state);
+    }
+    o.said = t.said.str();
+    return o;
+}
+
+// The gate's three rows as the screen shows them, each bib alone.
+std::string gateRows(Timing& t, Course c) {
+    const CourseTables& tables = t.rig.ranking.tables(c);
+    auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
+    return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
+           bib(tables.OnDeckText) + "'";
+}
+
+std::string differences(const Outcome& got, const Outcome& want) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < want.racers.size() && i < got.racers.size(); ++i) {
+        if (got.racers[i] == want.racers[i]) continue;
+        RacerRec g, w;
+        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(got.racers[i].data()), g);
+        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(want.racers[i].data()), w);
+        out << "racer " << i + 1 << ": start " << g.S1Tod << "/" << g.S2Tod << " (want " << w.S1Tod << "/" << w.S2Tod
+            << "), finish " << g.F1Tod << "/" << g.F2Tod << " (want " << w.F1Tod << "/" << w.F2Tod << "), status '"
+            << g.Stat1 << "'/'" << g.Stat2 << "' (want '" << w.Stat1 << "'/'" << w.Stat2 << "'), false start "
+            << g.FalseStartRun << " (want " << w.FalseStartRun << ")\n";
+    }
+    if (got.racers.size() != want.racers.size()) out << "the racer file differs in length\n";
+    for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
+        if (!(got.courses[c] == want.courses[c]))
+            out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
+                << "\n";
+    return out.str();
+}
+
+// A session over the race at the time of day given, fed lines[from, to).
+// The gate rows of each course come back in rows.
+Outcome timed(const std::string& race, std::int64_t msOfDay, const StopCase& sc, std::size_t from, std::size_t to,
+              std::string* rows = nullptr) {
+    Timing t(race, msOfDay, sc.answers);
+    t.openCourses();
+    for (std::size_t i = from; i < to; ++i) t.feed(sc.lines[i]);
+    Outcome o = outcomeOf(t);
+    if (rows) {
+        *rows = "Blue " + gateRows(t, Course::Blue);
+        if (t.rig.race.DualType > 0) *rows += "; Red " + gateRows(t, Course::Red);
+    }
+    return o;
+}
+
+class StoppedBetweenLines : public ::testing::TestWithParam<StopCase> {};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(StoppedBetweenLines, TheContinuedRunHasEveryGateAndRecordOfTheRunThatNeverStopped) {
+    const StopCase& sc = GetParam();
+    TempDir base;
+    const std::string race = sc.race(base);
+    const std::int64_t msOfDay = 10 * 3600 * 1000;
+    TempDir wholeDir;
+    std::string wholeRows;
+    const Outcome whole =
+        timed(test::copyRace(race, wholeDir), msOfDay, sc, 0, sc.lines.size(), &wholeRows);
+    for (std::size_t cut = 1; cut < sc.lines.size(); ++cut) {
+        SCOPED_TRACE("stopped after line " + std::to_string(cut) + " (" + sc.lines[cut - 1] + ")");
+        TempDir dir;
+        const std::string copy = test::copyRace(race, dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            timed(copy, msOfDay, sc, 0, cut);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first part did not end by its stop";
+        // The continued run opens at the time of day of the stop: that of
+        // the newest timer line.
+        std::int64_t stopMs = msOfDay;
+        for (std::size_t i = 0; i < cut; ++i)
+            if (sc.lines[i].rfind('#', 0) != 0) stopMs = std::max(stopMs, test::recordingLineMs(sc.lines[i]));
+        std::string rows;
+        const Outcome got = timed(copy, stopMs, sc, cut, sc.lines.size(), &rows);
+        EXPECT_EQ(differences(got, whole), "") << got.said;
+        EXPECT_EQ(rows, wholeRows);
+    }
+}
+
+// Six racers on one course (start C0, finish C1).
+std::string individualRace(TempDir& dir) {
+    return test::writeRace(dir, RaceSpec{.racers = 6});
+}
+
+// The same race in run 2 after a run 1 timed whole.
+std::string individualRaceInRunTwo(TempDir& dir) {
+    const std::string race = individualRace(dir);
+    {
+        Timing t(race, 9 * 3600 * 1000);
+        t.openCourses();
+        test::TimerSimulator sim("Timy");
+        for (int bib = 1; bib <= 6; ++bib) {
+            t.feed(sim.pulseText("C0", tod(9, bib, 0)));
+            t.feed(sim.pulseText("C1", tod(9, bib, 40, 7 * bib)));
+        }
+    }
+    test::makeRunTwo(race);
+    return race;
+}
+
+// The parallel race of 4 racers a course, each course with its own start
+// (Blue C0, Red C3) and finish (Blue C1, Red C4), in its qualification
+// race.
+std::string qualificationRace(TempDir& dir) {
+    const std::string race = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    RaceSettings s;
+    s.RaceFilePath = race;
+    for (int cat : {2, 1}) {
+        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        s.ParRound = 1;
+        s.PairRacers = 8;
+        s.CurCat[0] = static_cast<std::int16_t>(cat);
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    s.CurCat[1] = 2;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    return race;
+}
+
+// The question of a DNS in a parallel heat (button 2: the ghost racer),
+// and of the course of a command (button 1: Red).
+const char* const kDnsQuestion = "is being DNS'd";
+const char* const kCourseQuestion = "SELECT COURSE";
+
+const StopCase kCases[] = {
+    // Racer 1 starts; the same start gives it to racer 2 and sends 1 back
+    // to the gate; 2's false start sends him back in front of 1.
+    {"SameStartThenFalseStart",
+     individualRace,
+     {timy("C0", 1, 0), "#SS", "#FS", timy("C0", 1, 30), timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 45)}},
+    {"SameStartThenFalseStartInRunTwo",
+     individualRaceInRunTwo,
+     {timy("C0", 1, 0), "#SS", "#FS", timy("C0", 1, 30), timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 45)}},
+    // A false start alone, and a same start alone, with racers finishing
+    // after.
+    {"FalseStartThenRestart",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 20), "#FS", timy("C0", 1, 40), timy("C1", 1, 50), timy("C1", 2, 25)}},
+    {"SameStartThenFinishes",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), "#SS", timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 35)}},
+    // A parallel DNS on the Blue course answered with the ghost racer: he
+    // waits in the Blue gate while the Red racer starts and the racers of
+    // the heat before finish.
+    {"GhostRacerWaitingOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 2", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), timy("C1", 2, 40)},
+     {{kDnsQuestion, 2}}},
+    // The same on the Red course: the ghost racer waits in the Red gate.
+    {"GhostRacerWaitingOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0), timy("C1", 2, 20), timy("C4", 2, 40)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoppedBetweenLines, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vexal
