@@ -10,6 +10,7 @@
 #include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
@@ -392,13 +393,11 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     RunLogLines lines;
     const std::string e = taken.runText;
     if (run == 1) {
-        lines.run1 = fillPlaceholders(
-            text(3170), {{"XbbbX", aText}, {"XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st)}});
+        lines.run1 = runOneLogLine(boxes_.texts(), aText, st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st));
     } else {
         const double r1 = SafeVal(racerA.E1Sec);
-        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", aText}, {"XtttX", SecsToMinSec(r1, dec)}});
-        lines.run2 = std::string(8, ' ') +
-                     replacePlaceholder(text(3171), "XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st));
+        lines.run1 = runOneLogLine(boxes_.texts(), aText, SecsToMinSec(r1, dec));
+        lines.run2 = runTwoLogLine(boxes_.texts(), st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st));
         if (st.empty())
             lines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }

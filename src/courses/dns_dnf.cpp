@@ -8,7 +8,9 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/dns_row.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
@@ -149,13 +151,13 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     const std::string bibText = bibField(bib);
     RunLogLines lines;
     if (s_.CurRun == 1) {
-        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", kind}});
+        lines.run1 = runOneLogLine(boxes_.texts(), bibText, kind);
     } else {
         const std::string stat1 = TrimStr(racer.Stat1);
         // Run 1 as a clock text without empty places ("46.93", "1:02.34").
         const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
-        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
-        lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
+        lines.run1 = runOneLogLine(boxes_.texts(), bibText, run1);
+        lines.run2 = runTwoLogLine(boxes_.texts(), kind);
     }
     const bool loggedFirst = !heat.logLines.empty();
     if (loggedFirst) LogRunLines(std::string(35, '.'), lines, heat.logLines);
@@ -185,20 +187,24 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     return true;
 }
 
-void PulseRoutines::headWithDns(Course course, const RacerRec& racer, int& count) {
-    const int dec = s_.KeepDecimals;
-    const std::optional<double> penalty = dnsPenalty(s_, s_.CurCat[static_cast<size_t>(courseIndex(course))], true);
-    OnCourseEntry head = tables(course).blankEntry();
+OnCourseEntry dnsFinisherRow(const RaceSettings& s, const CourseTables& t, Course course, const RacerRec& racer) {
+    const int dec = s.KeepDecimals;
+    const std::optional<double> penalty = dnsPenalty(s, s.CurCat[static_cast<size_t>(courseIndex(course))], true);
+    OnCourseEntry head = t.blankEntry();
     head.StartTime = racer.S1Tod;
     head.setRunText(penalty ? SecsToTime(*penalty, dec, 0) : "DNS");
-    if (s_.CurRun == 2) {
+    if (s.CurRun == 2) {
         // His run-1 time, or the status that ended his run 1.
         const std::string stat1 = TrimStr(racer.Stat1), e1 = TrimStr(racer.E1Sec);
         head.setRun1Text(!stat1.empty() ? stat1 : e1.empty() ? "" : SecsToTime(SafeVal(e1), dec, 0));
     }
     head.StartPcTime = 999.99;
     head.setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
-    pushLastFinisher(course, count, std::move(head));
+    return head;
+}
+
+void PulseRoutines::headWithDns(Course course, const RacerRec& racer, int& count) {
+    pushLastFinisher(course, count, dnsFinisherRow(s_, tables(course), course, racer));
 }
 
 void PulseRoutines::statusInRecord(Course course, const std::string& kind, double start, RacerRec& racer) const {

@@ -12,6 +12,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "ranking/ranking.h"
@@ -193,9 +194,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         racer.TotalKey = fitText(runSecondsText(best, dec), 9);
         loop_.courses[ci].LastTotalText = SecsToTime(total, dec, 0);
         resultTime = total;
-        runLines.run1 =
-            fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", showStatus ? stat1 : SecsToMinSec(r1, dec)}});
-        runLines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", runMins);
+        runLines.run1 = runOneLogLine(boxes_.texts(), bibText, showStatus ? stat1 : SecsToMinSec(r1, dec));
+        runLines.run2 = runTwoLogLine(boxes_.texts(), runMins);
         runLines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }
     if (s_.CurRun == 1 || s_.CurRun == 2) {
@@ -203,7 +203,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         startPos = static_cast<int>(LeadingNumber(racer.Start1));
     }
     if (s_.CurRun == 1) {
-        runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", runMins}});
+        runLines.run1 = runOneLogLine(boxes_.texts(), bibText, runMins);
         runLines.run2.clear();
         runLines.total.clear();
     }

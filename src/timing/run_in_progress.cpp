@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -10,6 +13,8 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/dns_row.h"
+#include "courses/run_log_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/held_files.h"
@@ -17,6 +22,7 @@
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
+#include "reports/timing_log.h"
 
 namespace vexal {
 
@@ -37,6 +43,9 @@ constexpr int TxtLeftOffNote = 7210;   // what a racer left off course can be gi
 constexpr int TxtQueryTitle = 1100;
 
 constexpr double DaySeconds = 86400.0;
+// How much of the timing log's end is read for the order of the last
+// finishers: many times what the newest runs of a course write.
+constexpr std::size_t kRunLogBytes = 512 * 1024;
 
 double startOf(const RacerRec& r, int run) {
     return run == 1 ? r.S1Tod : r.S2Tod;
@@ -79,8 +88,14 @@ bool RunInProgress::finishedWithTime(const RacerRec& r, int run) {
     return r.FinFlg >= run && finishOf(r, run) >= 0 && startOf(r, run) >= 0 && !TrimStr(runTextOf(r, run)).empty();
 }
 
+bool RunInProgress::endedWithStatus(const RacerRec& r, int run) {
+    if ((run != 1 && run != 2) || r.FinFlg < run || finishedWithTime(r, run)) return false;
+    const std::string status = TrimStr(statusOf(r, run));
+    return status == "DNS" || status == "DNF";
+}
+
 void RunInProgress::collect(const std::vector<int>& categories, std::vector<Found>* finished,
-                            std::vector<Found>* onCourse) {
+                            std::vector<Found>* onCourse, std::vector<Found>* withStatus) {
     // The racers of the categories, each once, in the order of their
     // categories' bib lists: each list comes back in that order.
     std::vector<int> order(static_cast<std::size_t>(kRacerFileRecords) + 1, 0);
@@ -102,10 +117,13 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     auto lease = leaseRacerFile(s_, false);
     if (!lease) throw std::runtime_error(lease.message());
     const int run = s_.CurRun;
-    // A racer with no start in this run is in neither list: his start time
-    // is read from the bytes, and only a racer who started is decoded.
+    // A racer with no start in this run is in no list unless his run ended
+    // with a status (a DNS has no start): his start time and status are
+    // read from the bytes, and only a racer who may be listed is decoded.
     static const int s1At = racerRecField("S1Tod").offset, s2At = racerRecField("S2Tod").offset;
+    static const int stat1At = racerRecField("Stat1").offset, stat2At = racerRecField("Stat2").offset;
     const int startAt = run == 1 ? s1At : s2At;
+    const int statAt = run == 1 ? stat1At : stat2At;
     constexpr int kBlock = 64;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
     // Each racer wanted is decoded once, into a record of his own that no
@@ -115,7 +133,7 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     // where he was read.
     std::vector<Found> got;
     got.reserve(static_cast<std::size_t>(wanted));
-    std::vector<std::pair<int, std::size_t>> gotFinished, gotOnCourse;
+    std::vector<std::pair<int, std::size_t>> gotFinished, gotOnCourse, gotEnded;
     for (int first = 1; first <= lastBib; first += kBlock) {
         const int count = std::min(kBlock, lastBib - first + 1);
         bool any = false;
@@ -129,19 +147,20 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
             const int at = order[static_cast<std::size_t>(bib)];
             if (at == 0) continue;
             const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(k) * RacerRec::kSize;
-            if (!(rec::getDouble(bytes, startAt) >= 0)) continue;
+            if (!(rec::getDouble(bytes, startAt) >= 0) && !(withStatus && bytes[statAt] == 'D')) continue;
             if (!racer) racer = std::make_unique<RacerRec>();
             RacerFile::racerFromBytes(bytes, *racer);
             const bool isFinished = finished && finishedWithTime(*racer, run);
             const bool isOnCourse = onCourse && startedUnfinished(*racer, run);
-            if (!isFinished && !isOnCourse) continue;
-            (isFinished ? gotFinished : gotOnCourse).emplace_back(at, got.size());
+            const bool isEnded = withStatus && endedWithStatus(*racer, run);
+            if (!isFinished && !isOnCourse && !isEnded) continue;
+            (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
             Found& f = got.emplace_back();
             f.bib = bib;
             f.start = f.arrival = startOf(*racer, run);
             f.finish = finishOf(*racer, run);
             f.made = isFinished && penaltyFinish(s_, *racer, run);
-            if (isOnCourse) f.rec = std::move(racer);
+            if (isOnCourse || isEnded) f.rec = std::move(racer);
         }
     }
     lease->close();
@@ -153,6 +172,7 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     };
     hand(gotFinished, finished);
     hand(gotOnCourse, onCourse);
+    hand(gotEnded, withStatus);
 }
 
 std::string RunInProgress::todText(double seconds) const {
@@ -252,6 +272,73 @@ bool RunInProgress::penaltyFinish(const RaceSettings& s, const RacerRec& r, int 
     return took == toUnits(cs.CatPenaltyTime);
 }
 
+std::vector<RunInProgress::Found*> RunInProgress::lastFinishers(std::vector<Found*> finishers,
+                                                                std::vector<Found>& withStatus) const {
+    if (withStatus.empty()) return finishers;
+    // Where the log shows each racer's run of this run taken last: a
+    // finisher's newest run lines, a status row's lines with his status.
+    const int run = s_.CurRun;
+    std::string failure;
+    const std::vector<std::string> lines = newestLogLines(s_.RaceFilePath, kRunLogBytes, &failure);
+    std::error_code size;
+    const auto logSize = std::filesystem::file_size(timingLogPath(s_.RaceFilePath), size);
+    // A run the log does not show was taken after everything it shows
+    // (the program stopped before its lines were written), unless the log
+    // was read only in part and he was taken before that part.
+    const bool whole = !size && logSize <= kRunLogBytes && failure.empty();
+    const std::size_t unseen = whole ? std::numeric_limits<std::size_t>::max() : 0;
+    std::map<int, std::size_t> finishedAt;
+    const std::vector<LoggedRun> runs = readLoggedRuns(texts_, lines);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].run != run) continue;
+        finishedAt[runs[i].bib] = i + 1;
+    }
+    auto at = [&](const std::map<int, std::size_t>& where, const Found& f) {
+        const auto it = where.find(f.bib);
+        return it == where.end() ? unseen : it->second;
+    };
+    std::vector<std::pair<std::size_t, Found*>> ended;
+    for (Found& f : withStatus) {
+        // His status row is where the log shows his status given.
+        std::size_t given = unseen;
+        const std::string status = TrimStr(statusOf(*f.rec, run));
+        for (std::size_t i = runs.size(); i-- > 0;)
+            if (runs[i].run == run && runs[i].bib == f.bib) {
+                if (runs[i].shown == status) given = i + 1;
+                break;
+            }
+        ended.emplace_back(given, &f);
+    }
+    std::stable_sort(ended.begin(), ended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Found*> shown;
+    std::size_t i = 0, j = 0;
+    while (static_cast<int>(shown.size()) < kLastFinishersSize && (i < finishers.size() || j < ended.size())) {
+        if (j < ended.size() && (i == finishers.size() || ended[j].first > at(finishedAt, *finishers[i])))
+            shown.push_back(ended[j++].second);
+        else
+            shown.push_back(finishers[i++]);
+    }
+    return shown;
+}
+
+OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Found& f) const {
+    const RacerRec& r = *f.rec;
+    const std::string status = TrimStr(statusOf(r, s_.CurRun));
+    if (status == "DNS") return dnsFinisherRow(s_, t, course, r);
+    // A DNF leaves the course with the row he had on it, his status for the
+    // run and his name.
+    for (int n = course == Course::Blue ? std::min(t.IntCount, 5) : 0; n >= 1; --n)
+        if (r.Sect[static_cast<std::size_t>(n)].IntTod >= 0) {
+            f.section = n;
+            break;
+        }
+    OnCourseEntry e = onCourseEntry(f);
+    e.setRunText(status);
+    e.setSpeed(6, "");
+    e.setRacerText(fitText(r.Bib + " " + r.Name, 22));
+    return e;
+}
+
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
@@ -260,8 +347,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     CourseTiming& timing = out.timing;
 
     // The course's newest start and finish, and its last finishers.
-    std::vector<Found> finished, onCourse;
-    collect(categories, &finished, &onCourse);
+    std::vector<Found> finished, onCourse, withStatus;
+    collect(categories, &finished, &onCourse, &withStatus);
     double lastStart = 0;
     int lastStartBib = 0;
     {
@@ -269,6 +356,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         for (const Found& f : finished) times.push_back(f.finish);
         for (const Found& f : finished) times.push_back(f.start);
         for (const Found& f : onCourse) times.push_back(f.start);
+        for (const Found& f : withStatus)
+            if (f.start >= 0) times.push_back(f.start);
         const DayOrder order(times);
         TimeUnits newestStart = 0;
         bool newestTakenBack = false;
@@ -287,6 +376,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         };
         for (const Found& f : finished) consider(f, false);
         for (const Found& f : onCourse) consider(f, startTakenBack(*f.rec, run));
+        // A DNF keeps his start: it may be the course's newest.
+        for (const Found& f : withStatus)
+            if (f.start >= 0) consider(f, false);
 
         // The finishers in the order the course took them, newest first. A
         // penalty finish was taken when the operator gave the DNF, after his
@@ -315,9 +407,16 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             if (a.at != b.at) return a.at > b.at;
             return a.f < b.f;  // as the records were listed
         });
+        std::vector<Found*> byTime;
+        for (int i = 0; i < n; ++i) byTime.push_back(taken[static_cast<std::size_t>(i)].f);
+        const std::vector<Found*> shown = lastFinishers(std::move(byTime), withStatus);
         // Newest in entry 1, as the finish pushes them.
-        for (int i = 0; i < n; ++i) {
-            Found& f = *taken[static_cast<std::size_t>(i)].f;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            Found& f = *shown[i];
+            if (f.rec && endedWithStatus(*f.rec, run)) {
+                t.LastFinishers[i + 1] = statusRow(course, t, f);
+                continue;
+            }
             auto read = ReadRacerRec(s_, f.bib);
             if (!read) throw std::runtime_error(read.message());
             f.rec = std::make_unique<RacerRec>(std::move(read.value()));
@@ -334,9 +433,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             }
             const std::string speed = TrimStr(f.rec->Sect[6].TrapSpd);
             if (!speed.empty()) e.setSpeed(6, rightText(speed, kSpeedTextWidth));
-            t.LastFinishers[static_cast<std::size_t>(i + 1)] = std::move(e);
+            t.LastFinishers[i + 1] = std::move(e);
         }
-        timing.LastFinishersCount = n;
+        timing.LastFinishersCount = static_cast<int>(shown.size());
     }
     // The newest start, as the start pulse keeps it: its racer and the time
     // of day.

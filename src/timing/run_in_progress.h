@@ -75,6 +75,10 @@ public:
     static bool startedUnfinished(const RacerRec& r, int run);
     // Whether the record shows a finish of the current run with a run time.
     static bool finishedWithTime(const RacerRec& r, int run);
+    // Whether the record shows the current run ended with "DNS" or "DNF"
+    // given by the operator: no finish time, the status row among the last
+    // finishers.
+    static bool endedWithStatus(const RacerRec& r, int run);
     // Whether the finished record's finish is the one a DNF in a parallel
     // heat gives: the penalty time after his start (his partner's finish).
     // No timer pulse stands for it.
@@ -92,10 +96,18 @@ private:
         double arrival = 0;  // start, or time at the racer's last intermediate
     };
     // The racers of the categories, each once, whose records show a finish
-    // of this run with a run time (into finished) or a start and nothing
-    // after it (into onCourse), from one read of their records; a null list
-    // is not wanted.
-    void collect(const std::vector<int>& categories, std::vector<Found>* finished, std::vector<Found>* onCourse);
+    // of this run with a run time (into finished), a start and nothing
+    // after it (into onCourse) or the run ended with a status (into
+    // withStatus), from one read of their records; a null list is not
+    // wanted.
+    void collect(const std::vector<int>& categories, std::vector<Found>* finished, std::vector<Found>* onCourse,
+                 std::vector<Found>* withStatus = nullptr);
+    // The course's last finishers, newest first: the finishers (newest
+    // first by the time the course took them) and the racers given a
+    // status, each where the timing log shows him taken.
+    std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus) const;
+    // The row a racer given a status shows among the last finishers.
+    OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f) const;
     // The operator's choice of who goes back on course; false on cancel.
     bool confirm(Course course, std::vector<Found>& found, std::vector<int>& leftOff, int& gateBib);
     OnCourseEntry onCourseEntry(const Found& f) const;

@@ -12,6 +12,7 @@
 #include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
@@ -317,6 +318,7 @@ bool RunSetUp::resumeRunFromRecords() {
             if (two) regateAfterResume(c);
         }
         if (two) gateAfterResume(c);
+        if (two) gatePastDns(c);
     }
     if (two) {
         std::vector<int> others;
@@ -503,7 +505,7 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     if (!falseFinished && TrimStr(run == 2 ? readF->Stat2 : readF->Stat1) != "DNS") return {};
     std::string line = tail[n - 1];
     const double when = p_.pulses.pulseSeconds(line);
-    if (RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when)) return {};
+    const bool holds = RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when);
     // The course the move was made on: the one F or B is on, or heads the
     // finishers of.
     std::optional<Course> course;
@@ -523,6 +525,10 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     const Course c = *course;
     CourseTables& t = tables(c);
     CourseTiming& timing = p_.loop.courses[c];
+    if (holds) {
+        headFinishers(c, b);
+        return {};
+    }
     std::vector<std::string> said;
     if (falseFinished && RunInProgress::finishedWithTime(*readF, run)) {
         // He still holds it, as the newest finisher.
@@ -989,6 +995,60 @@ void RunSetUp::gateAfterResume(Course course) {
     t.OnDeckText = p_.gate.UpcomingRacer(course, pos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, pos, 1);
     t.InGateText = p_.gate.UpcomingRacer(course, pos, 0);
+}
+
+void RunSetUp::headFinishers(Course course, int bib) {
+    // His record holds the finish the move gave him, but its run lines were
+    // not logged: the rebuilt finishers have him where his old lines stood.
+    CourseTables& t = tables(course);
+    const int count = std::min(p_.loop.courses[course].LastFinishersCount, kLastFinishersSize);
+    for (int i = 2; i <= count; ++i) {
+        if (t.LastFinishers[static_cast<std::size_t>(i)].bib() != bib) continue;
+        std::rotate(t.LastFinishers.begin() + 1, t.LastFinishers.begin() + i, t.LastFinishers.begin() + i + 1);
+        return;
+    }
+}
+
+void RunSetUp::gatePastDns(Course course) {
+    // The DNS moved the gate past him, and no file keeps where the gate
+    // stood: the next start goes to the racer after him.
+    CourseTables& t = tables(course);
+    const int run = p_.race.CurRun;
+    // A DNS whose heat the operator was asked about may have been reversed
+    // by his answer: when the log ends with that DNS, or does not show it,
+    // the stop may have come before the reversal put him back in the gate,
+    // and nothing says which. He is left in the gate without his status
+    // row, where the reversal puts him.
+    const bool asks = p_.commands.DnsAsksHeat();
+    std::vector<std::string> tail;
+    if (asks) tail = logEnd(p_.race.RaceFilePath, LogTailBytes);
+    const std::size_t runLines = run == 2 ? 2 : 1;
+    const std::vector<LoggedRun> newest =
+        tail.size() >= runLines ? readLoggedRuns(p_.texts, {tail.end() - static_cast<std::ptrdiff_t>(runLines), tail.end()})
+                                : std::vector<LoggedRun>{};
+    const std::vector<LoggedRun> logged = readLoggedRuns(p_.texts, tail);
+    for (int passed = 0; passed < t.StartCount; ++passed) {
+        const int bib = gateBib(t);
+        if (bib < 1 || bib > kMaxBib) return;
+        auto read = ReadRacerRec(p_.race, bib);
+        if (!read) throw std::runtime_error(read.message());
+        if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
+        auto dnsOf = [&](const LoggedRun& r) { return r.bib == bib && r.run == run && r.shown == "DNS"; };
+        if (asks && ((newest.size() == 1 && dnsOf(newest[0])) || std::none_of(logged.begin(), logged.end(), dnsOf))) {
+            int& count = p_.loop.courses[course].LastFinishersCount;
+            for (int i = 1; i <= count && i <= kLastFinishersSize; ++i) {
+                if (t.LastFinishers[static_cast<std::size_t>(i)].bib() != bib) continue;
+                std::rotate(t.LastFinishers.begin() + i, t.LastFinishers.begin() + i + 1,
+                            t.LastFinishers.begin() + std::min(count, kLastFinishersSize) + 1);
+                --count;
+                break;
+            }
+            return;
+        }
+        const int before = t.GatePos;
+        passGate(course, bib);
+        if (t.GatePos == before) return;
+    }
 }
 
 // ---- Parallel race, rank table ----

@@ -146,6 +146,11 @@ private:
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.
     void gateAfterResume(Course course);
+    // A racer given "DNS" while he stood in the gate is not put back there.
+    void gatePastDns(Course course);
+    // A moved finish whose record is written but whose run lines a stop cut
+    // off: its racer heads the course's last finishers, as the move put him.
+    void headFinishers(Course course, int bib);
     double pcSeconds() const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }

@@ -247,16 +247,21 @@ void TimingCommands::showCourseHeaders() {
     p_.screen.showCourseHeaders("1", "1");
 }
 
+bool TimingCommands::DnsAsksHeat() const {
+    const RaceSettings& s = p_.race;
+    const std::string trigger = TrimStr(s.StartTrigger);
+    const bool oneTrigger = trigger == "S" || trigger == "T";
+    if (!oneTrigger && s.ParRound != 1) return false;
+    // With one trigger but no round running there is nothing to decide: the
+    // DNS stands.
+    return s.ParRound >= 1;
+}
+
 ParallelDnsAnswer TimingCommands::AskParallelDns(Course course, int bib) {
     using Heat = ParallelDnsAnswer::Heat;
     ParallelDnsAnswer answer;
     RaceSettings& s = p_.race;
-    const std::string trigger = TrimStr(s.StartTrigger);
-    const bool oneTrigger = trigger == "S" || trigger == "T";
-    if (!oneTrigger && s.ParRound != 1) return answer;
-    // With one trigger but no round running there is nothing to decide: the
-    // DNS stands.
-    if (s.ParRound < 1) return answer;
+    if (!DnsAsksHeat()) return answer;
     const bool blue = course == Course::Blue;
     const Course other = otherCourse(course);
     makeActive(course);

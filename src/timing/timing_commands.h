@@ -75,6 +75,9 @@ public:
     // gate gets a bye or races the ghost, or the DNS is reversed; a ghost or
     // a bye comes with the lines the timing log gets with the DNS.
     ParallelDnsAnswer AskParallelDns(Course course, int bib);
+    // Whether a DNS in this race asks the operator about its heat (and may
+    // be reversed by his answer).
+    bool DnsAsksHeat() const;
     // The answer carried out once the DNS is written.
     void ParallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer);
 

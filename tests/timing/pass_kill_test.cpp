@@ -194,18 +194,9 @@ Outcome outcomeOf(Timing& t, int racers) {
     for (int c = 0; c < courses; ++c) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
         o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
+        // Status rows ("DNS", "DNF") among them included: a continued run
+        // puts them back where the log shows them given.
         for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
-        // A status row ("DNS", "DNF") among the last finishers stays in the
-        // session that gave it: a continued run rebuilds the finishers from
-        // the finish times of their records, which a status has not. The
-        // status itself is in the racer's record, compared byte for byte.
-        auto& finishers = o.courses.back().lastFinishers;
-        o.courses.back().timing.LastFinishersCount -= static_cast<int>(std::erase_if(finishers, [](const std::string& f) {
-            const std::size_t blank = f.find(' ');
-            return blank != std::string::npos && blank + 1 < f.size() &&
-                   std::all_of(f.begin() + static_cast<std::ptrdiff_t>(blank) + 1, f.end(),
-                               [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
-        }));
         // One wand for both courses: the first of a heat to finish keeps his
         // finish as his start, so the wand's own time is in no record and a
         // continued run cannot name it as the newest start (nor does it
@@ -600,6 +591,51 @@ const PassCase kPasses[] = {
      {{kCourseQuestion, 1}},
      {5},
      {timy("C4", 1, 50)},
+     true},
+    // A DNS to the racer in the gate and a DNF to a racer on course, each
+    // between two finishes: the status row stands among the last finishers
+    // where it was given.
+    {"DnsInTheGate",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 5, 12)},
+     "#F4 3",
+     {timy("C0", 2, 30), timy("C1", 2, 40, 37), timy("C1", 3, 10, 5)},
+     {},
+     {},
+     {},
+     true,
+     true},
+    {"DnfOnCourse",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C0", 2, 0), timy("C1", 2, 5, 12)},
+     "#F9 2",
+     {timy("C1", 2, 40, 37), timy("C0", 2, 50), timy("C1", 3, 30, 5)},
+     {},
+     {},
+     {},
+     true,
+     true},
+    // A DNS in a parallel race, the program stopped right after it: the
+    // DNS'd racer is not put back in his gate, Blue and Red.
+    {"ParallelDnsStoppedAfter",
+     twoStartRace,
+     {},
+     "#F4 1",
+     {timy("C3", 1, 0, 20), timy("C0", 1, 10), timy("C1", 1, 50, 3), timy("C4", 1, 51, 17)},
+     {},
+     {},
+     {},
+     false,
+     true},
+    {"ParallelDnsOnRedStoppedAfter",
+     twoStartRace,
+     {},
+     "#F4 5",
+     {timy("C0", 1, 0), timy("C3", 1, 10, 40), timy("C1", 1, 50, 3), timy("C4", 1, 51, 17)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     false,
      true},
 };
 

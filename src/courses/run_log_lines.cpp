@@ -1,0 +1,57 @@
+#include "courses/run_log_lines.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/placeholder_texts.h"
+#include "common/text_routines.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int TxtRunOne = 3170;  // "XbbbX -- Run 1 Time: XtttX"
+constexpr int TxtRunTwo = 3171;  // "Run 2 Time: XtttX"
+
+// A bib as the run-1 line writes it: 1 to 999, right-aligned.
+std::optional<int> loggedBib(const std::string& field) {
+    const std::string t = TrimStr(field);
+    if (t.empty() || t.size() > 3 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int bib = std::stoi(t);
+    if (bib < 1) return std::nullopt;
+    return bib;
+}
+
+}  // namespace
+
+std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {
+    return fillPlaceholders(texts.ResText(TxtRunOne), {{"XbbbX", bibText}, {"XtttX", shown}});
+}
+
+std::string runTwoLogLine(const Texts& texts, const std::string& shown) {
+    return std::string(8, ' ') + replacePlaceholder(texts.ResText(TxtRunTwo), "XtttX", shown);
+}
+
+std::vector<LoggedRun> readLoggedRuns(const Texts& texts, const std::vector<std::string>& lines) {
+    const std::string one = texts.ResText(TxtRunOne), two = texts.ResText(TxtRunTwo);
+    std::vector<LoggedRun> runs;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto held = placeholderTexts(lines[i], one);
+        if (!held || held->size() != 2) continue;
+        const std::optional<int> bib = loggedBib((*held)[0]);
+        if (!bib) continue;
+        LoggedRun r{*bib, 1, TrimStr((*held)[1])};
+        if (i + 1 < lines.size()) {
+            if (const auto second = placeholderTexts(lines[i + 1], two); second && second->size() == 1) {
+                r.run = 2;
+                r.shown = TrimStr((*second)[0]);
+                ++i;
+            }
+        }
+        runs.push_back(std::move(r));
+    }
+    return runs;
+}
+
+}  // namespace vexal
