@@ -195,6 +195,14 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[1]), "");
     EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
+
+    // A section before the start or past the course's last point (3 here),
+    // or a slot past the section's last, names nobody: nothing changes.
+    for (const auto& [section, slot] : {std::pair{-1, 1}, std::pair{4, 1}, std::pair{5, 1}, std::pair{0, 9}}) {
+        EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, section, slot)) << section << "/" << slot;
+        EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
+        EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
+    }
 }
 
 // Any one value below his section, whichever field it is in, is cleared:
