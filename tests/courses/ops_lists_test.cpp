@@ -6,6 +6,7 @@
 #include "courses/course_operations.h"
 #include "courses/ops_hooks.h"
 #include "courses/pulse_race.h"
+#include "ranking/section_ranks.h"
 #include "support/finish_key.h"
 
 namespace vexal {
@@ -65,6 +66,11 @@ TEST_F(OpsTest, UndoingAFinishTakesTheRacerOutOfEveryListAndHisRecord) {
     const FinishRankTable& ranks = race.ranking->finishRanks(Course::Blue);
     EXPECT_GT(ranks.RCRRANK[1], ranks.RCRRANK[3]);
     EXPECT_FALSE(isRealKey(finishKeyOf(ranks, 1)));
+    // And in the finish column of the section ranks.
+    const SectionRankTables& sect = race.ranking->sectionRanks();
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 2), 1);
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 3), 2);
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 1), 3);
 }
 
 TEST_F(OpsTest, BestAndRankModesTouchOnlyTheirList) {
