@@ -6,6 +6,7 @@
 #include "courses/course_operations.h"
 #include "courses/ops_hooks.h"
 #include "courses/pulse_race.h"
+#include "ranking/section_ranks.h"
 #include "support/finish_key.h"
 
 namespace vexal {
@@ -65,6 +66,11 @@ TEST_F(OpsTest, UndoingAFinishTakesTheRacerOutOfEveryListAndHisRecord) {
     const FinishRankTable& ranks = race.ranking->finishRanks(Course::Blue);
     EXPECT_GT(ranks.RCRRANK[1], ranks.RCRRANK[3]);
     EXPECT_FALSE(isRealKey(finishKeyOf(ranks, 1)));
+    // And in the finish column of the section ranks.
+    const SectionRankTables& sect = race.ranking->sectionRanks();
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 2), 1);
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 3), 2);
+    EXPECT_EQ(sect.rowOf(kFinishColumn, 1), 3);
 }
 
 TEST_F(OpsTest, BestAndRankModesTouchOnlyTheirList) {
@@ -195,6 +201,14 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[1]), "");
     EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
+
+    // A section before the start or past the course's last point (3 here),
+    // or a slot past the section's last, names nobody: nothing changes.
+    for (const auto& [section, slot] : {std::pair{-1, 1}, std::pair{4, 1}, std::pair{5, 1}, std::pair{0, 9}}) {
+        EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, section, slot)) << section << "/" << slot;
+        EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
+        EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
+    }
 }
 
 // Any one value below his section, whichever field it is in, is cleared:

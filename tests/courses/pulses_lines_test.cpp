@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "courses/pulse_race.h"
 #include "devices/timer_lines.h"
 #include "support/strip_eol.h"
@@ -84,6 +87,29 @@ TEST_F(PulseLinesTest, LineFromAChannelName) {
         const std::string line = race.pulses.BuildPulseLine(c.name, tod);
         EXPECT_EQ(line.substr(5, 3), c.code) << c.name;
         EXPECT_EQ(line.substr(9), "10 00 00 500  ") << c.name;
+    }
+    // Every spelling of every channel: the start and finish of either course,
+    // each intermediate and each speed trap.
+    struct Channel {
+        std::vector<std::string> names;
+        const char* code;
+    };
+    const Channel channels[] = {
+        {{"START", "START 1", "START B", "START BLUE"}, "B00"},
+        {{"START 2", "START R", "START RED"}, "R00"},
+        {{"FINISH", "FINISH 1", "FINISH B", "FINISH BLUE", "FINI", "FINI 1", "FINI B", "FINI BLUE"}, "B99"},
+        {{"FINISH 2", "FINISH R", "FINISH RED", "FINI 2", "FINI R", "FINI RED"}, "R99"},
+        {{"SPEED 0", "SPD0", "SPD 0", "SPDS"}, "S00"},
+        {{"SPEED 6", "SPD6", "SPD 6", "SPDF"}, "S06"},
+    };
+    auto check = [&](const Channel& ch) {
+        for (const std::string& n : ch.names) EXPECT_EQ(race.pulses.BuildPulseLine(n, tod).substr(5, 3), ch.code) << n;
+    };
+    for (const Channel& ch : channels) check(ch);
+    for (int k = 1; k <= 5; ++k) {
+        const std::string d = std::to_string(k);
+        check({{"INTERMEDIATE " + d, "INT" + d, "INT " + d}, ("I0" + d).c_str()});
+        check({{"SPEED " + d, "SPD" + d, "SPD " + d}, ("S0" + d).c_str()});
     }
     EXPECT_TRUE(race.ui.shown.empty());
 

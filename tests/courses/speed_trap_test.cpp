@@ -59,8 +59,17 @@ TEST_F(SpeedTrapTest, AcceptanceDelayOnBothSidesAndASwitchedOffTrap) {
     race.start(t0);
     race.start(t0 + 1000000);
     race.split(1, t0 + 3000000);  // racer 1 at intermediate 1
+    const RacerRec atSplit = race.read(1);
+    const std::size_t logged = race.log().size();
     EXPECT_EQ(race.speed(1, t0 + 3020000), timy("D1", t0 + 3020000) + " Spd1    1 360.00");
     EXPECT_DOUBLE_EQ(race.read(1).Sect[1].TrapTod, 36030.2);
+    // The intermediate's own time stays; only the start and finish traps
+    // write a section time, and log one: here the log takes the trap's line
+    // alone.
+    EXPECT_DOUBLE_EQ(race.read(1).Sect[1].IntTod, atSplit.Sect[1].IntTod);
+    EXPECT_EQ(race.read(1).Sect[1].IntSec, atSplit.Sect[1].IntSec);
+    ASSERT_EQ(race.log().size(), logged + 1);
+    EXPECT_EQ(race.log().back(), timy("D1", t0 + 3020000) + " Spd1    1 360.00");
     race.split(1, t0 + 3035000);                                       // racer 2 at intermediate 1
     EXPECT_EQ(race.speed(1, t0 + 3050000), timy("D1", t0 + 3050000));  // exactly 0.30 s later
     EXPECT_EQ(race.speed(1, t0 + 3051000), timy("D1", t0 + 3051000) + " Spd1    2 450.00");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -89,6 +90,28 @@ TEST_F(StartGateTest, NextUpOfAnotherCategorySwitchesTheCourse) {
     EXPECT_EQ(race.blue.StartCount, 2);
 }
 
+// A NEXT UP bib that no category lists (bib 50) is found nowhere: the course
+// keeps its category and its list, and the next start position stays.
+TEST_F(StartGateTest, NextUpOfABibInNoCategoryLeavesTheCourseAlone) {
+    race.s.NextStartPos[0] = 2;
+    race.blue.NextUpText = "  50 Racer 50";
+    EXPECT_EQ(gate.NextToStart(Course::Blue, 1), 0);
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.blue.StartCount, 6);
+    EXPECT_EQ(race.s.NextStartPos[0], 2);
+    EXPECT_EQ(gate.FindStartBib(Course::Blue, 4), 4);
+}
+
+// A gate past the list's end (everybody had started, then a racer's run was
+// given back): the racer to put in the gate is looked for from the top.
+TEST_F(StartGateTest, NextToStartFromAGatePastTheListBeginsAtTheTop) {
+    finish(1);
+    race.s.NextStartPos[0] = 3;
+    race.blue.NextUpText.clear();
+    EXPECT_EQ(gate.NextToStart(Course::Blue, 7), 2);
+    EXPECT_EQ(race.s.NextStartPos[0], 7);
+}
+
 TEST_F(StartGateTest, UpcomingRacers) {
     putOnCourse(3);
     finish(4);
@@ -135,7 +158,7 @@ TEST_F(StartGateTest, FindStartBibFollowsEveryChangeOfTheList) {
     CourseTables& t = race.blue;
     auto linear = [&](int bib) {
         for (int i = 1; i <= t.StartCount && i < static_cast<int>(t.StartList.size()); ++i)
-            if (bibOf(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+            if (std::atoi(t.StartList[static_cast<size_t>(i)].substr(0, 4).c_str()) == bib) return i;
         return 0;
     };
     auto entry = [](int bib) { return rightText(std::to_string(bib), 4) + " Racer"; };
@@ -150,6 +173,8 @@ TEST_F(StartGateTest, FindStartBibFollowsEveryChangeOfTheList) {
              t.StartCount = 7;
          }},
         {"one replaced", [&] { t.StartList[1] = entry(9); }},
+        // A bib the category lists but no racer was imported for: a blank entry.
+        {"one blank", [&] { t.StartList[3].assign(35, ' '); }},
         {"another category", [&] { race.ranking->BuildRunList(Course::Blue, 2); }},
         {"back to the first", [&] { race.ranking->BuildRunList(Course::Blue, 1); }},
     };
