@@ -298,6 +298,14 @@ TEST(EetCalculator, InRunTwoTheReferencesAreTheRacersWhoStartedItAndNoRecordIsWr
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(calc.EetRun, 2);
     EXPECT_EQ(t.util.frame.heading.columns, "CALCULATIONS FOR RUN < 2 >");
+    // The run is asked with a button for each run, run 1 first.
+    const auto runAsked = std::find_if(t.race.ui.shown.begin(), t.race.ui.shown.end(), [](const ShownBox& b) {
+        return b.text == "Calculate Electronic Times for which Run";
+    });
+    ASSERT_NE(runAsked, t.race.ui.shown.end());
+    ASSERT_GE(runAsked->buttons.size(), 2u);
+    EXPECT_EQ(runAsked->buttons[0], "Run 1");
+    EXPECT_EQ(runAsked->buttons[1], "Run 2");
     // Bib 15 starts 16th: before him 21 to 16 but 17, who has no run-2 start.
     EXPECT_EQ(referenceBibs(calc),
               (std::vector<std::string>{"21", "20", "19", "18", "16", "14", "13", "12", "11", "10"}));
