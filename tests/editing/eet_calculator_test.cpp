@@ -367,6 +367,10 @@ TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
         ASSERT_FALSE(calc.closed);
         EXPECT_EQ(calc.EetBibText, "25");
         EXPECT_FALSE(calc.okayEnabled);
+        // Nothing of the last racer's calculation stands beside the next one.
+        EXPECT_EQ(calc.result.Calculated, "");
+        EXPECT_EQ(calc.result.CalcDiff, "");
+        EXPECT_EQ(calc.result.CalcPrim, "");
         EXPECT_EQ(calc.rows[1].bib, "20");
         typeHandTimes(calc);
         t.race.ui.buttonAnswers = {0, 0};  // apply: Yes; another: No
