@@ -121,6 +121,14 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
         calc.StartLeft(row, "10:00:00.000");
     }
     EXPECT_FALSE(calc.okayEnabled);  // the racer's own hand times are missing
+    // An unfinished calculation is never applied: nothing is asked or stored.
+    const RacerRec unapplied = t.race.racer(15);
+    std::size_t boxesShown = t.race.ui.shown.size();
+    t.race.ui.buttonAnswers = {0, 0};
+    calc.Apply(noWindow);
+    EXPECT_EQ(t.race.ui.shown.size(), boxesShown);
+    EXPECT_EQ(t.race.racer(15), unapplied);
+    EXPECT_FALSE(calc.closed);
     calc.FinishLeft(0, "10:01:02");
     EXPECT_EQ(calc.rows[0].finish, "10:01:02.000");
     calc.StartLeft(0, "10:00:00");
@@ -148,6 +156,14 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
     EXPECT_NE(report.find("      15 = 10:01:02.000 - 10:00:00.000 =  62.000  +    0.05  = 1:02.05"), std::string::npos);
     // The references' records are only read.
     EXPECT_EQ(t.race.racer(10).Stat1, "   ");
+    // Once the calculator has closed, its EET is not applied again.
+    const RacerRec applied = t.race.racer(15);
+    boxesShown = t.race.ui.shown.size();
+    t.race.ui.buttonAnswers = {0, 0};
+    calc.Apply(noWindow);
+    EXPECT_EQ(t.race.ui.shown.size(), boxesShown);
+    EXPECT_EQ(t.race.racer(15), applied);
+    EXPECT_EQ(t.viewed.size(), 1u);
 }
 
 // The other run hand-timed by an earlier EET ("HND") is a time like any
