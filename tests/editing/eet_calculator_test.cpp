@@ -121,6 +121,14 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
         calc.StartLeft(row, "10:00:00.000");
     }
     EXPECT_FALSE(calc.okayEnabled);  // the racer's own hand times are missing
+    // An unfinished calculation is never applied: nothing is asked or stored.
+    const RacerRec unapplied = t.race.racer(15);
+    std::size_t boxesShown = t.race.ui.shown.size();
+    t.race.ui.buttonAnswers = {0, 0};
+    calc.Apply(noWindow);
+    EXPECT_EQ(t.race.ui.shown.size(), boxesShown);
+    EXPECT_EQ(t.race.racer(15), unapplied);
+    EXPECT_FALSE(calc.closed);
     calc.FinishLeft(0, "10:01:02");
     EXPECT_EQ(calc.rows[0].finish, "10:01:02.000");
     calc.StartLeft(0, "10:00:00");
@@ -148,6 +156,14 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
     EXPECT_NE(report.find("      15 = 10:01:02.000 - 10:00:00.000 =  62.000  +    0.05  = 1:02.05"), std::string::npos);
     // The references' records are only read.
     EXPECT_EQ(t.race.racer(10).Stat1, "   ");
+    // Once the calculator has closed, its EET is not applied again.
+    const RacerRec applied = t.race.racer(15);
+    boxesShown = t.race.ui.shown.size();
+    t.race.ui.buttonAnswers = {0, 0};
+    calc.Apply(noWindow);
+    EXPECT_EQ(t.race.ui.shown.size(), boxesShown);
+    EXPECT_EQ(t.race.racer(15), applied);
+    EXPECT_EQ(t.viewed.size(), 1u);
 }
 
 // The other run hand-timed by an earlier EET ("HND") is a time like any
@@ -298,6 +314,14 @@ TEST(EetCalculator, InRunTwoTheReferencesAreTheRacersWhoStartedItAndNoRecordIsWr
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(calc.EetRun, 2);
     EXPECT_EQ(t.util.frame.heading.columns, "CALCULATIONS FOR RUN < 2 >");
+    // The run is asked with a button for each run, run 1 first.
+    const auto runAsked = std::find_if(t.race.ui.shown.begin(), t.race.ui.shown.end(), [](const ShownBox& b) {
+        return b.text == "Calculate Electronic Times for which Run";
+    });
+    ASSERT_NE(runAsked, t.race.ui.shown.end());
+    ASSERT_GE(runAsked->buttons.size(), 2u);
+    EXPECT_EQ(runAsked->buttons[0], "Run 1");
+    EXPECT_EQ(runAsked->buttons[1], "Run 2");
     // Bib 15 starts 16th: before him 21 to 16 but 17, who has no run-2 start.
     EXPECT_EQ(referenceBibs(calc),
               (std::vector<std::string>{"21", "20", "19", "18", "16", "14", "13", "12", "11", "10"}));
@@ -359,6 +383,10 @@ TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
         ASSERT_FALSE(calc.closed);
         EXPECT_EQ(calc.EetBibText, "25");
         EXPECT_FALSE(calc.okayEnabled);
+        // Nothing of the last racer's calculation stands beside the next one.
+        EXPECT_EQ(calc.result.Calculated, "");
+        EXPECT_EQ(calc.result.CalcDiff, "");
+        EXPECT_EQ(calc.result.CalcPrim, "");
         EXPECT_EQ(calc.rows[1].bib, "20");
         typeHandTimes(calc);
         t.race.ui.buttonAnswers = {0, 0};  // apply: Yes; another: No

@@ -47,6 +47,10 @@ TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
     } cases[] = {
         {38, 40, {}, {0, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40}, 10},
         {20, 40, {18}, {0, 14, 15, 16, 17, 19, 21, 22, 23, 24, 25}, 10},
+        // A racer after him who cannot stand as a reference is passed over,
+        // also where the list is topped up from before.
+        {20, 40, {22}, {0, 15, 16, 17, 18, 19, 21, 23, 24, 25, 26}, 10},
+        {38, 40, {31, 39}, {0, 28, 29, 30, 32, 33, 34, 35, 36, 37, 40}, 10},
         {0, 40, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
         {3, 5, {}, {0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 5}, 4},
         {1, 12, {}, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10},

@@ -32,6 +32,7 @@ public:
     QLabel* Diff(int row) const { return diff_[static_cast<std::size_t>(row)]; }
     QLabel* CalcPrim() const { return calcPrim_; }
     QPushButton* cmdOkay() const { return okay_; }
+    QPushButton* cmdClear() const { return clear_; }
 
     void syncFromModel();
 

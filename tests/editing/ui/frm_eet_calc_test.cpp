@@ -102,6 +102,15 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     EXPECT_TRUE(form.HandStart(2)->hasFocus());
     EXPECT_EQ(form.CalcPrim()->text(), "1:02.10");
     EXPECT_TRUE(form.cmdOkay()->isEnabled());
+
+    // Clear All blanks the rows and the EET shown with them: nothing of the
+    // cleared calculation stands beside the racer until it is typed again.
+    form.cmdClear()->click();
+    test::waitUntil([&] { return form.HandFinish(1)->text().isEmpty() && !form.cmdOkay()->isEnabled(); });
+    EXPECT_EQ(form.Bib(1)->text(), "10");
+    EXPECT_EQ(form.Diff(1)->text(), "");
+    EXPECT_EQ(form.CalcPrim()->text(), "");
+    EXPECT_FALSE(form.cmdOkay()->isEnabled());
 }
 
 // A backup run time typed as a time of day past 27:46:40 makes a net time and
