@@ -246,6 +246,13 @@ const StopCase kCases[] = {
     {"SameStartThenFinishes",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), "#SS", timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 35)}},
+    // Racers 1 to 5 start, so that the gate stands on racer 6, the last of
+    // the start list; he is given "DNS" in the gate, and the start line
+    // that comes after is not his.
+    {"DnsToTheLastRacerInTheGate",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C0", 2, 0), timy("C0", 2, 30), timy("C0", 3, 0),
+      timy("C1", 3, 10, 12), "#F4 6", timy("C0", 3, 30), timy("C1", 3, 40, 37)}},
     // A parallel DNS on the Blue course answered with the ghost racer: he
     // waits in the Blue gate while the Red racer starts and the racers of
     // the heat before finish.
