@@ -52,8 +52,9 @@ TEST(TimingSetUp, TheSavedGatePositionPassesADisqualifiedRacer) {
     }
 }
 
-// The gate at the last start position: IN GATE shows the racer the start
-// list gives after the gate, and NEXT UP is empty.
+// The gate at the last start position, on a racer due to start: IN GATE
+// shows him, and NEXT UP the racer the start list gives after him (from
+// its top again).
 TEST(TimingSetUp, TheGateAtTheLastStartPosition) {
     TimingRace race({.racers = 5});
     race.rig.race.NextStartPos[0] = 5;
@@ -61,9 +62,9 @@ TEST(TimingSetUp, TheGateAtTheLastStartPosition) {
     race.start();
     const CourseTables& t = race.rig.ranking.tables(Course::Blue);
     EXPECT_EQ(t.GatePos, 5);
-    EXPECT_EQ(t.InGateText, race.rig.gate.UpcomingRacer(Course::Blue, 5, 1));
-    EXPECT_NE(gateBib(t.InGateText), 5);
-    EXPECT_EQ(t.NextUpText, "");
+    EXPECT_EQ(gateBib(t.InGateText), 5);
+    EXPECT_EQ(t.NextUpText, race.rig.gate.UpcomingRacer(Course::Blue, 5, 1));
+    EXPECT_EQ(gateBib(t.NextUpText), 1);
 }
 
 // The timer's link cannot be opened (its port settings are wrong, or no
