@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
 
@@ -38,6 +40,10 @@ RacerRec ranBoth(EditorRace& race, bool run2, int bib = 4) {
     }
     race.write(bib, r);
     return r;
+}
+
+long long hundredthsOf(const std::string& seconds) {
+    return std::llround(LeadingNumber(seconds) * 100);
 }
 
 // Okay writes the record unless the race is timed in run 1, the racer has a
@@ -358,25 +364,51 @@ TEST(EditorCommit, AChangedTotalOfARacerNotFinishedIsLoggedInMinutes) {
     }
 }
 
-// A run-2 status replaced by his times with the link closed, on the Blue
-// course: the two-run total kept for the screen's newest finisher stays as
-// it was (only the Red course's takes the edited total).
+// A run-2 status replaced by his times with the link closed: his run-2 time
+// and total are worked out from his start and finish and logged, on either
+// course of a two-course race (bib 4, category 1, runs run 2 on the Red
+// course). The two-run total kept for the screen's newest finisher: the
+// Blue course's stays as it was, the Red course's takes the edited total.
 TEST(EditorCommit, AReplacedRunTwoStatusLeavesTheBlueTotalForTheScreen) {
-    EditorRace race;
-    race.rig.race.CurRun = 2;
-    RacerRec r = ranBoth(race, true);
-    r.Stat2 = "DNF";
-    r.E2Sec = kNine;
-    r.Total = kNine;
-    race.write(4, r);
-    race.rig.loop.courses[0].LastTotalText = "kept";
-    race.edit(4, [&](RacerEditor& e) {
-        EditorRace::typeStatus(e, kStatus2Box, "");
-        EXPECT_TRUE(e.StatusReplaced);
-        e.Okay();
-    });
-    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "kept");
-    EXPECT_EQ(race.log().back(), "       Total Time: 124.7");
+    struct Case {
+        const char* name;
+        RaceSpec spec;
+        Course course;
+        const char* newest;
+    };
+    const std::vector<Case> cases = {
+        {"one course: Blue", {}, Course::Blue, "kept"},
+        {"two courses: Red", {.racers = 4, .raceType = 3, .dualType = 1}, Course::Red, "2:04.70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race(c.spec);
+        // Run 2 as the run control leaves it, saved with the race: opening a
+        // racer of the other course's category reads the race back.
+        race.rig.race.CurRun = 2;
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        RacerRec r = ranBoth(race, true);
+        r.Stat2 = "DNF";
+        r.E2Sec = kNine;
+        r.Total = kNine;
+        race.write(4, r);
+        const std::size_t ci = c.course == Course::Red ? 1 : 0;
+        race.rig.loop.courses[ci].LastTotalText = "kept";
+        race.edit(4, [&](RacerEditor& e) {
+            EXPECT_EQ(e.EditCourse, c.course == Course::Red ? "RED" : "BLU");
+            EditorRace::typeStatus(e, kStatus2Box, "");
+            EXPECT_TRUE(e.StatusReplaced);
+            e.Okay();
+        });
+        EXPECT_EQ(hundredthsOf(race.racer(4).E2Sec), 6125);
+        EXPECT_EQ(hundredthsOf(race.racer(4).Total), 12470);
+        EXPECT_EQ(race.rig.loop.courses[ci].LastTotalText, c.newest);
+        const auto log = race.log();
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                  (std::vector<std::string>{"  4 -- Run 1 Time: 63.45", "       Run 2 Time: 61.25",
+                                            "       Total Time: 124.7"}));
+    }
 }
 
 // Okay on a run-2 "DNQ" racer clears the live link's DNQ bib; Cancel keeps
