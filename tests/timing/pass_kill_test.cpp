@@ -40,8 +40,10 @@ namespace {
 
 using test::CourseState;
 using test::RaceSpec;
+using test::fileBytes;
 using test::TempDir;
 using test::Timing;
+using test::timy;
 using test::tod;
 
 // The writes counted in this process, and the one before which it ends.
@@ -85,11 +87,6 @@ struct PassCase {
     // right after it is tried too.
     bool stoppedAfter = false;
 };
-
-std::string timy(const char* channel, int m, int s, int hundredths = 0) {
-    static test::TimerSimulator sim("Timy");
-    return sim.pulseText(channel, tod(10, m, s, hundredths));
-}
 
 std::string individualRace(TempDir& dir) {
     return test::writeRace(dir, RaceSpec{.racers = 6});
@@ -153,11 +150,6 @@ struct Outcome {
     std::string log;
     std::string said;  // the boxes the session showed
 };
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void PrintTo(const PassCase& c, std::ostream* os) {
     *os << c.name;

@@ -30,19 +30,11 @@ namespace {
 
 using test::CourseState;
 using test::RaceSpec;
+using test::fileBytes;
 using test::TempDir;
 using test::Timing;
+using test::timy;
 using test::tod;
-
-std::string timy(const char* channel, int m, int s, int hundredths = 0) {
-    static test::TimerSimulator sim("Timy");
-    return sim.pulseText(channel, tod(10, m, s, hundredths));
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct StopCase {
     const char* name;

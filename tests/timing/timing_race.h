@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -113,6 +114,20 @@ inline std::int64_t tod(int h, int m, int s, int hundredths = 0) {
 // 1..racers (a two-course race: category 2 holds as many more), each racer
 // starting in bib order. The PC clock and the timer are synchronised at
 // 10:00:00 with no offset.
+// An ALGE Timy line of a channel at ten o'clock and m minutes, s.hh
+// seconds of the race's day.
+inline std::string timy(const char* channel, int m, int s, int hundredths = 0) {
+    static TimerSimulator sim("Timy");
+    return sim.pulseText(channel, tod(10, m, s, hundredths));
+}
+
+// A file's bytes; empty where there is no such file (a run stopped before
+// it made the file).
+inline std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     RaceSettings s;
     s.RaceFilePath = dir.file("race.cfg");
