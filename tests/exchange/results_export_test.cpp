@@ -1091,8 +1091,11 @@ TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
     for (int i = 1; i <= 7; ++i) many += line("H" + std::to_string(i));
     TempDir::writeFile(dir.file("Many.HDR"), many + data);
     RaceHeaderFileInfo info;
+    info.lines.footer.fill("old");
     ASSERT_EQ(ReadRaceHeaderFile(dir.file("Many.HDR"), info), -1);
     EXPECT_EQ(info.lines.header[4], line("H5"));
+    // The header lines left out go nowhere else: the file has no footer.
+    EXPECT_EQ(info.lines.footer, (std::array<std::string, 4>{"old", "old", "old", "old"}));
     RaceHeaderFileInfo none;
     EXPECT_EQ(ReadRaceHeaderFile(dir.file("None.HDR"), none), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("None.HDR")));
@@ -1112,6 +1115,13 @@ TEST(RaceHeaderFileTest, DamagedFilesAreRefusedWithTheirName) {
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
     std::string manyRecords;
     for (int i = 0; i < 120; ++i) manyRecords += line("Line " + std::to_string(i));
+    // Records around the most a race header file holds (100): the first file
+    // too long is read and refused, a longer one refused by its length.
+    auto records = [&](int n) {
+        std::string bytes;
+        for (int i = 1; i < n; ++i) bytes += line("Line " + std::to_string(i));
+        return bytes + dataLine("GS", "M");
+    };
     struct Case {
         const char* name;
         std::string bytes, says;
@@ -1121,6 +1131,12 @@ TEST(RaceHeaderFileTest, DamagedFilesAreRefusedWithTheirName) {
         {"an unknown discipline", line("Title") + dataLine("ZQ", "M"), "no known discipline (\"ZQ\")"},
         {"an unknown gender", line("Title") + dataLine("GS", "X"), "no known gender (\"X\")"},
         {"far too many records", manyRecords + dataLine("GS", "M"), "121 records"},
+        {"one record too many", records(101), "it holds 101 records"},
+        {"two records too many", records(102), "it holds 102 records"},
+        {"a record cut short", line("Title") + dataLine("GS", "M").substr(0, 64),
+         "its length (129 bytes) is no whole number of 65-byte records"},
+        {"a byte beyond the last record", line("Title") + dataLine("GS", "M") + " ",
+         "its length (131 bytes) is no whole number"},
     };
     for (const auto& c : cases) {
         TempDir::writeFile(dir.file("Cup.HDR"), c.bytes);
@@ -1141,11 +1157,16 @@ TEST(RaceHeaderFileTest, DamagedFilesAreRefusedWithTheirName) {
         EXPECT_EQ(info.HdrDiscipline, "SX") << c.name;
     }
     // The codes the sibling product writes are taken.
-    for (const char* disc : {" S", "SL", "GS", "DH", "SG", "AC", "SC", "KK", "SX", "G "}) {
+    for (const char* disc : {" S", "SL", "GS", "DH", "SG", "AC", "SC", "KK", "SX", "G ", "D ", "  "}) {
         TempDir::writeFile(dir.file("Cup.HDR"), line("Title") + dataLine(disc, "f"));
         RaceHeaderFileInfo info;
         EXPECT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), info), -1) << disc;
     }
+    // As many records as a race header file holds is one.
+    TempDir::writeFile(dir.file("Cup.HDR"), records(100));
+    RaceHeaderFileInfo full;
+    EXPECT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), full), -1);
+    EXPECT_EQ(full.HdrDiscipline, "GS");
 }
 
 // The run-results update reads the header file of the chosen race: random
