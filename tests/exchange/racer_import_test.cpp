@@ -353,6 +353,30 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// A GMS load cancelled part-way leaves the category no table: the earlier
+// load's table went when this one began, and this one's is not whole.
+TEST_F(ImportTest, ACancelledGmsLoadLeavesTheCategoryNoTable) {
+    std::vector<std::string> heading = {"EventName", "Sport"};
+    heading.resize(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    std::string text = csv(heading) + "\r\n";
+    for (int i = 0; i < ProgressFromLines; ++i)
+        text += gmsLine("Racer " + std::to_string(i), std::to_string(1 + i % 20)) + "\r\n";
+    const std::string path = file("gms.csv", text);
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    const std::string before = TempDir::readFile(racers);
+    TempDir::writeFile(dir.file("Spring-C1.GMS"), "left from an earlier load");
+    ui.buttonAnswers = {1};  // a GMS file
+    progress.cancelAt = 400;
+    ASSERT_EQ(load(path, 1, 3, {"9", "13", "5"}), 3);
+    EXPECT_EQ(ui.questions(), (Lines{"Is this a Special Olympics GMS File"}));
+    EXPECT_EQ(progress.shown.back(), 400);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Spring-C1.GMS")));
+    EXPECT_EQ(TempDir::readFile(racers), before);
+    EXPECT_EQ(import.loadedCount(), 0);
+}
+
 // A NUL in a line of a racer file (a damaged file) is no character of any
 // field: the line is left out and said with its line number, whichever field
 // the NUL stands in, and every other racer keeps his own fields. Quotes are
