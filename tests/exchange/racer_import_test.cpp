@@ -937,6 +937,9 @@ TEST_F(ImportTest, ALongFileShowsProgressAndCancelLeavesTheRacerFileAsItWas) {
     ASSERT_GE(progress.shown.size(), 100u);
     EXPECT_EQ(progress.shown.front(), 0);
     EXPECT_EQ(progress.shown.back(), lines);
+    // The bar moves at each hundredth of the file, not at each line.
+    EXPECT_EQ(progress.shown.size(), 101u);
+    EXPECT_EQ(progress.shown[1], lines / 100);
     EXPECT_EQ(TrimStr(racer(20).Name), "Racer 24999");
     EXPECT_EQ(racer(7).S1Tod, 36000.5);
     EXPECT_EQ(ui.messages(), (Lines{"25000 Racers Names were Loaded"}));  // every line given to a racer
