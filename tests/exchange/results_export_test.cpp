@@ -170,6 +170,47 @@ TEST_F(ExportTest, ChosenFieldsQuoteNamesAndKeepParaRunsOfAThousandSeconds) {
 
 // Only fields 1 to 14 are written: a number outside them, or an item that
 // is no number, is left out of every line.
+// Each discipline the operator may type, in full or short, is confirmed by
+// its two-letter code and gives the result its two characters, after the
+// gender and before the run; anything else is refused and asked again.
+TEST_F(ExportTest, EachDisciplineTypedGivesItsCodeWithTheGenderAndTheRun) {
+    const struct {
+        const char* typed;
+        int gender;  // 1 Both, 2 Female, 3 Male
+        int run;
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"DH", 3, 1, "DH", "MD 1"}, {"D", 2, 2, "DH", "FD 2"}, {"SL", 1, 1, "SL", "BS 1"},
+        {"S", 3, 2, "SL", "MS 2"},  {"GS", 2, 1, "GS", "FG 1"}, {"G", 1, 2, "GS", "BG 2"},
+        {"SG", 2, 2, "SG", "FSG2"}, {"AC", 3, 1, "AC", "MAC1"}, {"SC", 1, 2, "SC", "BSC2"},
+        {"KK", 2, 1, "KK", "FKK1"}, {"SX", 3, 2, "SX", "MSX2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.shown.clear();
+        race.CurRun = c.run;
+        ui.inputAnswers = {InputBoxAnswer{1, c.typed, -1}};
+        ui.buttonAnswers = {c.gender, 2};  // the gender, then Yes
+        EXPECT_EQ(exporter.AskDiscGender(), c.result);
+        EXPECT_TRUE(ui.messages().empty());
+        const auto asked = ui.ofKind("button");
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1].text.substr(0, asked[1].text.find('\n')), std::string("Race Discipline is ") + c.code);
+    }
+    // Typed otherwise: said, and asked again.
+    for (const char* typed : {"sx", "SY", "X", "DS", "S "}) {
+        SCOPED_TRACE(typed);
+        ui.shown.clear();
+        race.CurRun = 1;
+        ui.inputAnswers = {InputBoxAnswer{1, typed, -1}, InputBoxAnswer{1, "SX", -1}};
+        ui.buttonAnswers = {2, 2};
+        EXPECT_EQ(exporter.AskDiscGender(), "FSX1");
+        EXPECT_EQ(ui.messages(), (Lines{"Race Discipline is Invalid - Please Re-Enter"}));
+        EXPECT_EQ(ui.ofKind("input").size(), 2u);
+    }
+}
+
 TEST_F(ExportTest, FieldNumbersOutsideOneToFourteenAreLeftOut) {
     race.CurRun = 1;
     savedAs = dir.file("bibs.csv");
