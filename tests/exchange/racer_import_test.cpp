@@ -353,6 +353,18 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// A racer record that cannot be read (the racer file gone since the race was
+// opened) ends the load with the reason said: no racer is written, and no
+// racer file is made anew of the file's racers alone.
+TEST_F(ImportTest, ARacerFileThatCannotBeReadEndsTheLoadWithItsReason) {
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    ASSERT_TRUE(std::filesystem::remove(racers));
+    ASSERT_EQ(load(file("racers.csv", "7,Lee Ann,SKI\r\n9,Bo Lind,ABC\r\n"), 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_EQ(ui.messages(), (Lines{"The racer file \"" + racers + "\" does not exist."}));
+    EXPECT_FALSE(std::filesystem::exists(racers));
+    EXPECT_EQ(import.loadedCount(), 0);
+}
+
 // A GMS load cancelled part-way leaves the category no table: the earlier
 // load's table went when this one began, and this one's is not whole.
 TEST_F(ImportTest, ACancelledGmsLoadLeavesTheCategoryNoTable) {
