@@ -638,12 +638,15 @@ TEST_F(ExportPathTest, ARacerWithNothingToShowForTheRunIsLeftOut) {
         int run;
         const char *e1, *stat1, *stat2;
         bool written;
+        const char* total = "";  // stored: kept when there is no run-1 time
     } cases[] = {
         {"run 1, nothing", 1, "", "", "", false},
         {"run 1, a run-1 status", 1, "", "DNS", "", true},
         {"run 1, a run-2 status only", 1, "", "", "DNS", false},
+        {"run 1, a stored total only", 1, "03600.00", "", "", true, "00130.25"},
         {"run 2, nothing", 2, "03600.00", "", "", false},
         {"run 2, a run-2 status only", 2, "03600.00", "", "DNS", true},
+        {"run 2, a stored total only", 2, "03600.00", "", "", true, "00130.25"},
         {"no run started", 0, "", "", "", true},
     };
     for (const auto& c : cases) {
@@ -654,14 +657,16 @@ TEST_F(ExportPathTest, ARacerWithNothingToShowForTheRunIsLeftOut) {
             r.E1Sec = PutField("", c.e1, 1, 9);
             r.Stat1 = PutField("", c.stat1, 1, 3);
             r.Stat2 = PutField("", c.stat2, 1, 3);
+            r.Total = PutField("", c.total, 1, 9);
         });
         category("2");
         ui.buttonAnswers = {1};
         const size_t before = ui.messages().size();
-        outputFields = "1,2,6,11";
+        outputFields = "1,2,6,11,14";
         savedAs = dir.file("who.csv");
         output.Okay(outputoption::ChosenFields);
-        const std::string line = "   1,Ann Bee," + std::string(c.stat1) + "," + c.stat2;
+        const std::string line = "   1,Ann Bee," + std::string(c.stat1) + "," + c.stat2 + "," +
+                                 (*c.total ? std::string(c.total).substr(2) : std::string());
         EXPECT_EQ(fileLines(savedAs), c.written ? Lines{line} : Lines{});
         // A file without lines is no output.
         EXPECT_EQ(ui.messages().size() > before && ui.messages().back() == "Output Complete", c.written);
