@@ -974,25 +974,55 @@ TEST_F(SiblingUpdateTest, RunTimesOfAThousandSecondsAndMoreKeepEveryDigit) {
 }
 
 // The racers the update worked out go to the live standings with the
-// values it decided: the "DNQ" answer for a racer without a run-2 result,
-// which the racer file never holds.
+// values it decided: the "DNQ" or "DNS" answer for a racer without a run-2
+// result, which the racer file never holds, and which the sibling file
+// holds as his run-2 status with a run of 0.
 TEST_F(SiblingUpdateTest, TheLiveStandingsGetTheValuesTheUpdateDecided) {
     race.CurRun = 2;
     original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
                currentRecord({"Di Eck", "", "", "5", "", "", "", "", "", 1, "", "", 65.00f});
-    TempDir::writeFile(rcr, original);
+    for (const auto& [answer, status] : std::vector<std::pair<int, std::string>>{{2, "DNQ"}, {3, "DNS"}}) {
+        SCOPED_TRACE(status);
+        TempDir::writeFile(rcr, original);
+        standings.clear();
+        postedLive.clear();
+        confirm();
+        ui.buttonAnswers.push_back(answer);  // racers without a run-2 result
+        category("1");
+        exporter.UpdateSkelFile();
+        EXPECT_EQ(record(2)[13], status);
+        EXPECT_EQ(record(2)[18], "000.00");
+        EXPECT_EQ(record(2)[16], "000.00");
+        ASSERT_EQ(standings, std::vector<int>{1});
+        ASSERT_EQ(postedLive.count(5), 1u);
+        EXPECT_EQ(TrimStr(postedLive[5].Stat2), status);
+        EXPECT_EQ(TrimStr(racer(5).Stat2), "");  // the racer file is not changed
+        EXPECT_EQ(TrimStr(postedLive[1].E2Sec), "66.25");
+        EXPECT_EQ(TrimStr(postedLive[1].E1Sec), "65.10");
+        EXPECT_EQ(postedLive.count(2), 0u);  // not in the sibling file: posted as on file
+    }
+}
+
+// A racer record that cannot be read (the racer file gone since the race was
+// opened) is said and passed; with no racer read, no record of the sibling
+// file gets a run or a status.
+TEST_F(SiblingUpdateTest, RacersThatCannotBeReadAreSaidAndLeaveTheFileAsItWas) {
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    ASSERT_TRUE(std::filesystem::remove(racers));
     confirm();
-    ui.buttonAnswers.push_back(2);  // racers without a run-2 result: DNQ
     category("1");
-    exporter.UpdateSkelFile();
-    EXPECT_EQ(record(2)[13], "DNQ");
-    ASSERT_EQ(standings, std::vector<int>{1});
-    ASSERT_EQ(postedLive.count(5), 1u);
-    EXPECT_EQ(TrimStr(postedLive[5].Stat2), "DNQ");
-    EXPECT_EQ(TrimStr(racer(5).Stat2), "");  // the racer file is not changed
-    EXPECT_EQ(TrimStr(postedLive[1].E2Sec), "66.25");
-    EXPECT_EQ(TrimStr(postedLive[1].E1Sec), "65.10");
-    EXPECT_EQ(postedLive.count(2), 0u);  // not in the sibling file: posted as on file
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    const Lines said = ui.messages();
+    const std::string gone = "The racer file \"" + racers + "\" does not exist.";
+    EXPECT_EQ(std::count(said.begin(), said.end(), gone), 5);  // each racer of category 1
+    EXPECT_EQ(said.back(), "No Racers times were updated in Skelvane");
+    // No record holds a status, a gate or a run it did not hold before.
+    for (int n = 1; n <= 7; ++n) {
+        const SkelFields before = SkelRacerToFields(original.substr(static_cast<size_t>(n - 1) * 243, 243));
+        const SkelFields after = record(n);
+        for (int c : {12, 13, 14, 15, 16, 22}) EXPECT_EQ(after[c], before[c]) << "record " << n << ", field " << c;
+    }
+    EXPECT_FALSE(std::filesystem::exists(racers));
 }
 
 TEST_F(SiblingUpdateTest, AFileOfDeletedRecordsOnlyIsEmpty) {
