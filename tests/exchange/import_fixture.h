@@ -4,6 +4,7 @@
 // only real questions take scripted answers.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
@@ -79,6 +80,10 @@ protected:
     ImportServices& services() { return *this; }
 
     void SetUp() override {
+        // A question that comes back after its Cancel (or an error box after
+        // Ignore) would ask the scripted boxes for ever: the alarm ends the
+        // test program instead of holding it.
+        ::alarm(120);
         texts.LoadButtonTexts();
         race.RaceFilePath = dir.file("Spring.cfg");
         race.NumCats = 3;
@@ -91,6 +96,8 @@ protected:
         // Racers already timed: their times must survive every load.
         for (int bib : {7, 100, 105}) ASSERT_TRUE(WriteRacerRec(race, bib, timed(bib)).ok());
     }
+
+    void TearDown() override { ::alarm(0); }
 
     static RacerRec timed(int bib) {
         RacerRec r;

@@ -704,13 +704,9 @@ TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
     std::string text = csv(heading) + "\r\n" + gmsLine("Ann  Ok", "3") + "\r\n" + gmsLine(longName, "4") + "\r\n" +
                        gmsLine("Never  Read", "5") + "\r\n";
     // A GMS file; Retry in the error box, which asks again while the line
-    // still does not fit; then Ignore (the cancel button). An error box that
-    // came back after Ignore would hold the load for ever: the alarm ends the
-    // test instead.
+    // still does not fit; then Ignore (the cancel button).
     ui.buttonAnswers = {1, 1, 0};
-    ::alarm(60);
     ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
-    ::alarm(0);
     EXPECT_EQ(TrimStr(racer(3).Name), "ANN Ok");
     EXPECT_EQ(TrimStr(racer(5).Name), "");
     EXPECT_TRUE(ui.messages().empty());  // no summary
