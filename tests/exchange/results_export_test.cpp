@@ -949,6 +949,47 @@ TEST_F(SiblingUpdateTest, RunTwoTimesWithRunOneStatusesAlreadyInTheFile) {
     EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\nRacer Bib #   9\n");
 }
 
+// A run-1 time of 3600 s or more is no run-1 time: the file gets a run of 0
+// for run 1 (read back blank, as no status goes with it), and in run 2 the
+// racer's run 2 goes only when non-finishers run it; a run-2 time of 3600 s
+// or more goes as 999.99.
+TEST_F(SiblingUpdateTest, ARunOfAnHourOrMoreIsNoTime) {
+    const struct {
+        const char* what;
+        int run, withNonFinishers;
+        const char *e1, *e2, *stored;
+    } cases[] = {
+        {"run 1 of an hour, in run 1", 1, 0, "03600.00", "00061.25", "      "},
+        {"run 1 of an hour, in run 2", 2, 0, "03600.00", "00061.25", "      "},
+        {"run 1 of an hour, in run 2 with non-finishers", 2, 1, "03600.00", "00061.25", "061.25"},
+        {"run 2 of an hour", 2, 0, "00065.00", "03600.00", "999.99"},
+        {"run 2 just short of an hour", 2, 0, "00065.00", "03599.99", "3599.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::writeFile(rcr, original);
+        ui.shown.clear();
+        ui.inputAnswers.clear();
+        race.CurRun = static_cast<std::int16_t>(c.run);
+        race.Run2IncludeDnx = c.withNonFinishers;
+        RacerRec r = racer(5);  // Di Eck, record 6 of the file
+        r.S1Tod = 36200;
+        r.F1Tod = -1;
+        r.E1Sec = PutField("", c.e1, 1, 9);
+        r.S2Tod = -1;
+        r.F2Tod = -1;
+        r.E2Sec = PutField("", c.e2, 1, 9);
+        ASSERT_TRUE(WriteRacerRec(race, 5, r).ok());
+        confirm();
+        category("1");
+        ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});  // the gate of Cy Dee's DSQ
+        exporter.UpdateSkelFile();
+        const SkelFields f = record(6);
+        EXPECT_EQ(f[c.run == 1 ? 17 : 18], c.stored);
+        EXPECT_EQ(f[c.run == 1 ? 15 : 16], c.stored);
+    }
+}
+
 // Run times of 1000 s and more go into the sibling file with every digit,
 // and the better run is the smaller number, not the smaller text.
 TEST_F(SiblingUpdateTest, RunTimesOfAThousandSecondsAndMoreKeepEveryDigit) {
