@@ -1037,6 +1037,8 @@ TEST_F(SiblingUpdateTest, TheLiveStandingsGetTheValuesTheUpdateDecided) {
         ASSERT_EQ(standings, std::vector<int>{1});
         ASSERT_EQ(postedLive.count(5), 1u);
         EXPECT_EQ(TrimStr(postedLive[5].Stat2), status);
+        EXPECT_EQ(TrimStr(postedLive[5].Stat1), "");  // his run 1 is a time
+        EXPECT_EQ(TrimStr(postedLive[5].E1Sec), "65.00");
         EXPECT_EQ(TrimStr(racer(5).Stat2), "");  // the racer file is not changed
         EXPECT_EQ(TrimStr(postedLive[1].E2Sec), "66.25");
         EXPECT_EQ(TrimStr(postedLive[1].E1Sec), "65.10");
