@@ -69,6 +69,9 @@ TEST(SetupParallelRace, SideBySideRacesSplitTheirListsInPairs) {
         int parms = 0;
         f.side.categoryParms = [&](int cat) {
             EXPECT_EQ(cat, 1);
+            // The race's categories come to their questions never asked:
+            // the pad is asked as a question first.
+            EXPECT_EQ(f.race.cat(1).CatBibPad, -1);
             ++parms;
             f.race.cat(1).CatBibPad = 0;
         };
@@ -204,9 +207,15 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
         EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
         EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
         // The race file holds the emptied categories of both races and no
-        // current category on either course.
+        // current category on either course; the second race's categories
+        // are stored as never asked their questions.
         EXPECT_EQ(f.stored().NumCats, 4);
         EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
+        for (int c = 3; c <= 4; ++c) {
+            const RaceSettings s = f.stored(c);
+            EXPECT_EQ(s.cat(c).CatBibPad, -1) << c;
+            EXPECT_EQ(TrimStr(s.cat(c).CatBibList), "") << c;
+        }
     }
     {
         // The pad value is cancelled: the set-up ends there, with no race
