@@ -598,7 +598,9 @@ TEST_F(EditorCommitTimed, AFinisherWithAStatusIsListedWithItInPlaceOfHisTime) {
 // "Put Racer On Course" is asked only of a racer with a start and no finish
 // who is neither on course nor finished this run. A start that changed puts
 // him into the gate and starts him whatever the answer; an unchanged start
-// only on Yes.
+// only on Yes. Only he is started with his time: another racer standing in
+// the gate makes way for him. The racer already in the gate is not taken
+// into it again, so his record keeps the mark of the start typed for him.
 TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
     struct Case {
         const char* name;
@@ -609,6 +611,7 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         bool asked;
         bool onCourse;
         bool statusCleared = false;  // the run-1 status box emptied first
+        const char* mark = nullptr;  // his run-1 edit mark on file afterwards (nullptr: not checked)
     };
     auto startOnFile = [](int bib, double start, double finish, int finFlg, const char* status) {
         return [=](EditorRace& race) {
@@ -621,7 +624,8 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         };
     };
     const std::vector<Case> cases = {
-        {"start typed, No", nullptr, 1, "10:00:15.00", 0, true, true},
+        {"start typed, No", nullptr, 1, "10:00:15.00", 0, true, true, false, "*"},
+        {"start typed, another racer in the gate", nullptr, 3, "10:00:15.00", 1, true, true},
         {"start on file, Yes", startOnFile(1, 36015, -1, 0, "   "), 1, nullptr, 1, true, true},
         {"start on file, No", startOnFile(1, 36015, -1, 0, "   "), 1, nullptr, 0, true, false},
         {"no start", nullptr, 1, nullptr, 1, false, false},
@@ -662,11 +666,14 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         const auto asked = race.messages();
         EXPECT_EQ(std::find(asked.begin(), asked.end(), "Put Racer On Course") != asked.end(), c.asked);
         const auto log = race.logSince(logged);
-        EXPECT_EQ(std::find(log.begin(), log.end(), "Racer PUT ON Course    1") != log.end(), c.asked && c.answer);
-        EXPECT_EQ(race.onCourse(), c.onCourse ? std::vector<int>{1} : std::vector<int>{});
+        const std::string bib = std::to_string(c.bib);
+        const std::string putOn = "Racer PUT ON Course " + std::string(4 - bib.size(), ' ') + bib;
+        EXPECT_EQ(std::find(log.begin(), log.end(), putOn) != log.end(), c.asked && c.answer);
+        EXPECT_EQ(race.onCourse(), c.onCourse ? std::vector<int>{c.bib} : std::vector<int>{});
         if (c.onCourse) {
             EXPECT_EQ(race.rig.ranking.tables(Course::Blue).CourseTable[0][1].StartTime, 36015);
         }
+        if (c.mark) EXPECT_EQ(race.racer(c.bib).Edit1, c.mark);
     }
 }
 
@@ -753,6 +760,33 @@ TEST_F(EditorCommitTimed, AnUnchangedFinishMovesOnlyOnYesAndADisarmedFinishMoves
     EXPECT_TRUE(race.messages().empty());
 }
 
+// A run-2 start blanked for the racer due next at the finish is no start:
+// his finish on file is not offered, with Yes queued nothing moves him to
+// the finish and no line is left; he stays on course.
+TEST_F(EditorCommitTimed, ABlankedRunTwoStartAsksNoFinishQuestion) {
+    race.rig.race.CurRun = 2;
+    for (int bib = 1; bib <= 3; ++bib) ranBoth(race, false, bib);
+    race.pulse(kStart, tod(11, 0, 10));
+    race.pulse(kStart, tod(11, 0, 40));
+    race.clock.setMsOfDay(40000 * 1000);
+    const std::vector<int> onCourse = race.onCourse();
+    ASSERT_EQ(onCourse.size(), 2u);
+    const int due = onCourse.back();
+    RacerRec r = race.racer(due);
+    r.F2Tod = 39670.125;
+    race.write(due, r);
+    race.ui.buttonAnswers = {1};
+    editFromScreen(due, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart2Box, "");
+        e.Okay();
+    });
+    EXPECT_TRUE(race.messages().empty());
+    EXPECT_EQ(race.onCourse(), onCourse);
+    EXPECT_TRUE(race.services.madeLine.empty());
+    EXPECT_EQ(race.racer(due).F2Tod, 39670.125);
+    EXPECT_EQ(race.racer(due).FinFlg, 1);
+}
+
 // With an intermediate, the racer due next at the finish is the last of
 // section 1; a finish given to the racer below him in section 0 asks
 // nothing and finishes him, moved first to the end of section 1.
@@ -827,12 +861,15 @@ TEST_F(EditorCommitTimed, AFinishGivenOffTheCourseFinishesTheRacer) {
 
 // The made-up line is laid out as the chosen timer sends its lines: channel,
 // hour, minute, second and at most three decimals, the filter text, cut to
-// the line length with the end-of-line character last.
+// the line length with the end-of-line character last (none for a timer
+// without one).
 TEST_F(EditorCommitTimed, TheMadeLineIsLaidOutAsTheTimersLines) {
     RaceSettings& s = race.rig.race;
     race.clock.setMsOfDay(36020 * 1000);
     race.ui.buttonAnswers = {1};
-    editFromScreen(1, [](RacerEditor& e) {
+    editFromScreen(1, [&s](RacerEditor& e) {
+        // A timer on the network: nothing has set its end-of-line code.
+        s.TimerEol = 0;
         EditorRace::typeTime(e, kStart1Box, "09:05:12.3456");
         e.Okay();
     });
@@ -847,6 +884,10 @@ TEST_F(EditorCommitTimed, TheMadeLineIsLaidOutAsTheTimersLines) {
     EXPECT_EQ(at(lay.MinStart, 2), "05");
     EXPECT_EQ(at(lay.SecStart, 2), "12");
     EXPECT_EQ(at(lay.FracStart, 4), "345 ");
+    // A timer with no end-of-line code: the line ends as laid out.
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(s.TimerLineLen));
+    EXPECT_EQ(line.find('\0'), std::string::npos);
+    EXPECT_EQ(line.back(), ' ');
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
 
     // A timer with a filter and an end-of-line code; racer 1 is due next.

@@ -329,6 +329,15 @@ TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
         e.Cancel();
     });
     EXPECT_EQ(race.messages().back(), "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen");
+    // The status he has, typed again, is kept without a word.
+    const std::size_t asked = race.messages().size();
+    race.edit(7, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, 0, "DNS");
+        EXPECT_EQ(e.Box[0], "DNS");
+        EXPECT_EQ(e.Stat1Text, "DNS");
+        e.Cancel();
+    });
+    EXPECT_EQ(race.messages().size(), asked);
 
     race.edit(6, [](RacerEditor& e) {
         EditorRace::typeStatus(e, 0, "");
@@ -553,6 +562,33 @@ TEST(RacerEditorTimes, OneChangeAtATimeAndNoBlankStartOnCourseWhileTimed) {
         e.Cancel();
     });
     EXPECT_EQ(race.messages().back(), "Start Time of Day can not be blank");
+
+    // Run 2: a finish changed after the start is refused, and the racer who
+    // finished run 2 is still its finisher when his new start is stored.
+    EditorRace two;
+    r = two.racer(7);
+    r.S1Tod = 36000;
+    r.F1Tod = 36063.45;
+    r.E1Sec = "00063.45 ";
+    r.S2Tod = 40000;
+    r.F2Tod = 40061.25;
+    r.E2Sec = "00061.25 ";
+    r.Total = "00124.70 ";
+    r.FinFlg = 2;
+    two.write(7, r);
+    two.rig.race.CurRun = 2;
+    two.rig.devices.TimerLinkOpen = 1;
+    two.clock.setMsOfDay(41000 * 1000);
+    two.edit(7, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart2Box, "11:06:39.00");
+        EditorRace::typeTime(e, kFinish2Box, "11:07:42.00");
+        e.Okay();
+    });
+    EXPECT_EQ(two.messages(), std::vector<std::string>{"Only 1 Change Allowed at a Time"});
+    EXPECT_EQ(two.racer(7).S2Tod, 39999);
+    EXPECT_EQ(two.racer(7).F2Tod, 40061.25);
+    EXPECT_EQ(two.racer(7).E2Sec, "00062.25 ");
+    EXPECT_EQ(two.racer(7).FinFlg, 2);
 }
 
 TEST(RacerEditorTimes, TimesOfDayAcrossMidnight) {

@@ -69,6 +69,9 @@ TEST(SetupParallelRace, SideBySideRacesSplitTheirListsInPairs) {
         int parms = 0;
         f.side.categoryParms = [&](int cat) {
             EXPECT_EQ(cat, 1);
+            // The race's categories come to their questions never asked:
+            // the pad is asked as a question first.
+            EXPECT_EQ(f.race.cat(1).CatBibPad, -1);
             ++parms;
             f.race.cat(1).CatBibPad = 0;
         };
@@ -179,11 +182,15 @@ TEST(SetupParallelRace, TheRaceNameFitsTheRaceListAndThePenaltyValueIsAskedByNam
 }
 
 TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
-    {
+    for (int given : {0, -1}) {
+        // No race to define: nothing asked, the race file as it was, no race list.
         ParallelFixture f(2);
-        int races = 0;
+        const std::string before = TempDir::readFile(f.race.RaceFilePath);
+        int races = given;
         EXPECT_EQ(f.par.SetupParallelRace(races), -1);
         EXPECT_TRUE(f.ui.shown.empty());
+        EXPECT_EQ(TempDir::readFile(f.race.RaceFilePath), before) << given;
+        EXPECT_FALSE(std::filesystem::exists(raceListPath(f.race.RaceFilePath))) << given;
     }
     {
         // Categories 1..99 fit the race list: 49 races at most.
@@ -204,9 +211,41 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
         EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
         EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
         // The race file holds the emptied categories of both races and no
-        // current category on either course.
+        // current category on either course; the second race's categories
+        // are stored as never asked their questions.
         EXPECT_EQ(f.stored().NumCats, 4);
         EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
+        for (int c = 3; c <= 4; ++c) {
+            const RaceSettings s = f.stored(c);
+            EXPECT_EQ(s.cat(c).CatBibPad, -1) << c;
+            EXPECT_EQ(TrimStr(s.cat(c).CatBibList), "") << c;
+        }
+    }
+    {
+        // The start positions are cancelled, at their question or at the
+        // first position's bib: the set-up ends there, with no race listed,
+        // no start position written and no further question.
+        const struct {
+            const char* name;
+            std::vector<int> buttons;
+        } cancels[] = {
+            {"bibs the same as the start positions?", {1, 0}},  // not padded; cancelled
+            {"bib for position 1", {1, 2, 2}},                  // not padded; not the same; one by one
+        };
+        for (const auto& c : cancels) {
+            SCOPED_TRACE(c.name);
+            ParallelFixture f(2);
+            f.typed({"Men", "8"});
+            for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+            if (c.buttons.size() == 3) f.ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+            int races = 1;
+            EXPECT_EQ(f.par.SetupParallelRace(races), -1);
+            EXPECT_TRUE(f.scriptUsedUp());
+            EXPECT_EQ(f.shownWith(f.text(3255).substr(0, 20)), 0) << "no penalty question";
+            EXPECT_TRUE(f.raceListLines().empty());
+            EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
+            for (int b = 1; b <= 8; ++b) EXPECT_EQ(TrimStr(f.racer(b).Start1), "") << b;
+        }
     }
     {
         // The pad value is cancelled: the set-up ends there, with no race
@@ -358,6 +397,13 @@ TEST(AskParallelPenalty, RuleAndTimeFromTheAnswers) {
         EXPECT_EQ(rule, c.rule);
         EXPECT_DOUBLE_EQ(time, c.time);
         EXPECT_TRUE(f.scriptUsedUp());
+        // The first question names run 1, the second run 2.
+        const auto asked = f.ui.ofKind("button");
+        ASSERT_EQ(asked.size(), c.buttons.size());
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            const std::string run = "RUN # < " + std::to_string(k + 1) + " >";
+            EXPECT_NE(asked[k].text.find(run), std::string::npos) << asked[k].text;
+        }
     }
     ParallelFixture f(1);
     int rule = -1;
