@@ -57,6 +57,25 @@ protected:
 // number inside its range (both sides of each limit tried), the bib list of
 // printable characters. One that is not is refused naming its category, and
 // the race file stays as it was; the other categories load as always.
+// A race made on Windows spells its files in any case: its sibling is the
+// file of that name whatever the case, never a folder of that name.
+TEST(RaceSiblingPath, IsTheFileOfItsNameInAnyCaseAndNeverAFolder) {
+    test::TempDir dir;
+    const std::string race = dir.file("GS.cfg");
+    test::writeBytes(dir.file("gs.Prs"), Bytes(2, 0));
+    std::filesystem::create_directory(dir.file("gs.par"));
+    struct Case {
+        const char* ext;
+        std::string sibling;
+    };
+    const Case cases[] = {
+        {"PRS", dir.file("gs.Prs")},  // a file spelt otherwise is used under its own name
+        {"PAR", dir.file("GS.PAR")},  // only a folder of the name: the race's own spelling
+        {"VXL", dir.file("GS.VXL")},  // nothing of the name
+    };
+    for (const auto& c : cases) EXPECT_EQ(raceSiblingPath(race, c.ext), c.sibling) << c.ext;
+}
+
 TEST_F(RaceFileTest, ACategoryRecordNoFormWroteIsRefusedNamingItsCategory) {
     struct Case {
         const char* name;
