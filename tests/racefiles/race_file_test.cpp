@@ -256,6 +256,20 @@ TEST_F(RaceFileTest, CategoryTablesFollowCatsCreated) {
     EXPECT_EQ(fresh.catTableBound(), 1);
 }
 
+// The racer import's column lengths are not stored in the race file: a load
+// keeps those the operator set for this session.
+TEST_F(RaceFileTest, ALoadKeepsTheImportColumnLengthsOfTheSession) {
+    makeRace(2);
+    RaceSettings l = freshSettings();
+    l.RacerLoadCols.BibLen = 5;
+    l.RacerLoadCols.FourthLen = 6;
+    l.RacerLoadCols.ClubLen = 7;
+    ASSERT_TRUE(LoadRaceHdr(l, 2, Course::Red, 0).ok());
+    EXPECT_EQ(l.RacerLoadCols.BibLen, 5);
+    EXPECT_EQ(l.RacerLoadCols.FourthLen, 6);
+    EXPECT_EQ(l.RacerLoadCols.ClubLen, 7);
+}
+
 TEST_F(RaceFileTest, DerivedSettingsOnLoad) {
     RaceSettings s = makeRace(1);
     s.TimerComPort = "COM1 ";
