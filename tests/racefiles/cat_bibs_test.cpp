@@ -62,6 +62,8 @@ TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
         {std::string("1\0-\0003", 5), {1, 2, 3}},  // NUL characters of a zero-filled record
         {" 4 - 6 , 9 ", {4, 5, 6, 9}},
         {"20,1-2", {20, 1, 2}},
+        {"+5,7", {5, 7}},          // a plus sign in front is the bib's sign
+        {"2.6-4.4,9", {3, 4, 9}},  // a decimal point: the bib is the number rounded
     };
     for (const auto& c : cases) EXPECT_EQ(walk(c.list), c.bibs) << "'" << c.list << "'";
 }

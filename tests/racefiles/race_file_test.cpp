@@ -57,6 +57,25 @@ protected:
 // number inside its range (both sides of each limit tried), the bib list of
 // printable characters. One that is not is refused naming its category, and
 // the race file stays as it was; the other categories load as always.
+// A race made on Windows spells its files in any case: its sibling is the
+// file of that name whatever the case, never a folder of that name.
+TEST(RaceSiblingPath, IsTheFileOfItsNameInAnyCaseAndNeverAFolder) {
+    test::TempDir dir;
+    const std::string race = dir.file("GS.cfg");
+    test::writeBytes(dir.file("gs.Prs"), Bytes(2, 0));
+    std::filesystem::create_directory(dir.file("gs.par"));
+    struct Case {
+        const char* ext;
+        std::string sibling;
+    };
+    const Case cases[] = {
+        {"PRS", dir.file("gs.Prs")},  // a file spelt otherwise is used under its own name
+        {"PAR", dir.file("GS.PAR")},  // only a folder of the name: the race's own spelling
+        {"VXL", dir.file("GS.VXL")},  // nothing of the name
+    };
+    for (const auto& c : cases) EXPECT_EQ(raceSiblingPath(race, c.ext), c.sibling) << c.ext;
+}
+
 TEST_F(RaceFileTest, ACategoryRecordNoFormWroteIsRefusedNamingItsCategory) {
     struct Case {
         const char* name;
@@ -235,6 +254,20 @@ TEST_F(RaceFileTest, CategoryTablesFollowCatsCreated) {
     fresh.Cats[3].CatBibList = "gone";
     ASSERT_TRUE(LoadRaceHdr(fresh, 0, Course::Blue, 0).ok());
     EXPECT_EQ(fresh.catTableBound(), 1);
+}
+
+// The racer import's column lengths are not stored in the race file: a load
+// keeps those the operator set for this session.
+TEST_F(RaceFileTest, ALoadKeepsTheImportColumnLengthsOfTheSession) {
+    makeRace(2);
+    RaceSettings l = freshSettings();
+    l.RacerLoadCols.BibLen = 5;
+    l.RacerLoadCols.FourthLen = 6;
+    l.RacerLoadCols.ClubLen = 7;
+    ASSERT_TRUE(LoadRaceHdr(l, 2, Course::Red, 0).ok());
+    EXPECT_EQ(l.RacerLoadCols.BibLen, 5);
+    EXPECT_EQ(l.RacerLoadCols.FourthLen, 6);
+    EXPECT_EQ(l.RacerLoadCols.ClubLen, 7);
 }
 
 TEST_F(RaceFileTest, DerivedSettingsOnLoad) {

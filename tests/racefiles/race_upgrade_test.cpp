@@ -588,6 +588,12 @@ TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
     current.resize(current.size() + 5);
     Bytes badCats = oldHeader(V::V004, 0);
     putI16(badCats, 112, 20000);
+    // A file without a tag is taken as a race file only when its current
+    // categories are among its own: the Red course's 3 of 2, the Blue's -1.
+    Bytes redCatAbove = oldFile(V::Unversioned, 2);
+    putI16(redCatAbove, 118, 3);
+    Bytes blueCatBelow = oldFile(V::Unversioned, 2);
+    putI16(blueCatBelow, 116, -1);
     std::vector<Case> cases = {
         {"later version", later, "later version"},
         {"unknown tag", unknownTag, "unknown version"},
@@ -597,6 +603,8 @@ TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
         {"current with a tail", current, "whole number"},
         {"empty", Bytes(), "empty"},
         {"impossible category count", badCats, "damaged"},
+        {"no tag, Red category above the count", redCatAbove, "not a race file"},
+        {"no tag, Blue category below 0", blueCatBelow, "not a race file"},
     };
     for (const auto& c : cases) {
         test::writeBytes(path, c.bytes);
@@ -612,13 +620,17 @@ TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
 }
 
 TEST_F(RaceUpgradeDetail, NoBackupMeansNoConversion) {
-    Bytes original = oldFile(V::V004, 1);
-    test::writeBytes(path, original);
-    std::filesystem::create_directory(raceSiblingPath(path, "V004"));  // the backup cannot be written
-    auto r = UpgradeRaceFile(path);
-    EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message().find("backup"), std::string::npos) << r.message();
-    EXPECT_EQ(test::readBytes(path), original);
+    // The copy is named after the version it holds; ".V000" for a file without a tag.
+    for (const V v : {V::V004, V::Unversioned}) {
+        const std::string what = v == V::Unversioned ? "no tag" : tagOf(v);
+        Bytes original = oldFile(v, 1);
+        test::writeBytes(path, original);
+        std::filesystem::create_directory(backupFor(path, v));  // the backup cannot be written
+        auto r = UpgradeRaceFile(path);
+        EXPECT_FALSE(r.ok()) << what;
+        EXPECT_NE(r.message().find("backup"), std::string::npos) << what << ": " << r.message();
+        EXPECT_EQ(test::readBytes(path), original) << what;
+    }
 }
 
 // The copy made for the conversion cannot be removed (something else stands

@@ -198,6 +198,7 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
         {"1.2.3     ", "01.0000000"}, {"1a        ", "01.0000000"}, {"-0.5      ", "-0.5      "},
         {"1-2       ", "01.0000000"}, {"00.9000000", "00.9000000"}, {"0123456789", "0123456789"},
         {"1.5.......", "01.0000000"}, {".         ", ".         "}, {"1.00000000", "1.00000000"},
+        {"0.9000000x", "01.0000000"},  // a letter in the last place, with no blank to give it away
     };
     for (const auto& c : cases) {
         // Stored by another program: normalised when read.
