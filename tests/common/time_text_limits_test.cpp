@@ -52,6 +52,11 @@ TEST(TimeTextLimits, AFieldCutFromALineIsReadFromItsOwnCharacters) {
         {"10:04:12.34", 0, 11, (10 * 3600 + 4 * 60 + 12) * kUnitsPerSecond + 34000},
         {"10:04:12.34", 0, 3, std::nullopt},  // "10:" ends in its separator
         {"61.20:", 0, 5, 61 * kUnitsPerSecond + 20000},
+        // Only a point starts the decimals: a comma or a letter there is no
+        // plain time, whatever digits follow.
+        {"12:01:05,43", 0, 11, std::nullopt},
+        {"1:05a43", 0, 7, std::nullopt},
+        {"1:05a43", 0, 4, 65 * kUnitsPerSecond},
     };
     for (const Case& c : cases) {
         const std::string_view field = std::string_view(c.line).substr(c.from, c.length);
