@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@ constexpr TimeUnits kWriterLimit = 1000000000000000;  // 10^15 units
 
 TEST(TimeTextLimits, TheWholeNumberWriterAgreesOnBothSidesOfItsRange) {
     for (const TimeUnits u : {kWriterLimit - 1, kWriterLimit, kWriterLimit + 1, -(kWriterLimit - 1), -kWriterLimit,
-                              -(kWriterLimit + 1), kMaxTimeUnits, -kMaxTimeUnits}) {
+                              -(kWriterLimit + 1), kMaxTimeUnits, -kMaxTimeUnits,
+                              // the difference of two times held at the limit, and the
+                              // ends of the whole numbers
+                              2 * kMaxTimeUnits, -2 * kMaxTimeUnits, std::numeric_limits<TimeUnits>::max(),
+                              std::numeric_limits<TimeUnits>::min()}) {
         for (int decimals : {0, 2, 5})
             for (int pad : {0, 1})
                 EXPECT_EQ(unitsTimeText(u, decimals, pad), SecsToTime(fromUnits(u), decimals, pad))
