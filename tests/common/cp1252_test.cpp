@@ -80,6 +80,14 @@ TEST(Cp1252, ALetterCutByTheEndOfAViewIsNotReadPastIt) {
     EXPECT_EQ(singleByteText(field), "Jos?");
     EXPECT_EQ(utf8Length(field), 4u);
     EXPECT_EQ(singleByteText(std::string_view(record.data(), 5)), "Jos\xE9");
+
+    // A view that starts inside a letter: each stray byte is one place of
+    // its own, never the start of a letter that takes what follows.
+    const std::string euro = "\xE2\x82\xAC" "uro";
+    const std::string_view tail(euro.data() + 1, euro.size() - 1);
+    EXPECT_EQ(singleByteText(tail), "??uro");
+    EXPECT_EQ(utf8Length(tail), 5u);
+    EXPECT_EQ(singleByteText(tail, 2), "??");
 }
 
 }  // namespace

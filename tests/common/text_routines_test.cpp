@@ -144,6 +144,8 @@ TEST(SafeVal, ReadsTheWholeTextOrFlagsIt) {
     const Case cases[] = {
         {"7", 7, 0}, {" 12.5 ", 12.5, 0}, {"-0.25", -0.25, 0}, {"1e2", 100, 0}, {"1,5", 1.5, 0}, {"abc", 0, 1},
         {"", 0, 1},  {"12a", 0, 1},       {"1,234.5", 0, 1},   {"1.2.3", 0, 1}, {"1,2,3", 0, 1}, {"   ", 0, 1},
+        // A number too small to hold reads as 0; one too large is no number.
+        {"1e-400", 0, 0}, {"-2.5D-999", 0, 0}, {"1e400", 0, 1}, {"1e308", 1e308, 0},
     };
     for (const auto& c : cases) {
         int flag = 99;
@@ -397,6 +399,11 @@ TEST(SmallTextRoutines, StripHotKeys) {
     EXPECT_EQ(StripHotKeys("&Time Race"), "Time Race");
     EXPECT_EQ(StripHotKeys("E&xit Timing Race"), "Exit Timing Race");
     EXPECT_EQ(StripHotKeys("Choose b) &Devices"), "Choose Devices");
+    // "&" is a word only with a blank on both sides.
+    EXPECT_EQ(StripHotKeys("Save& Exit"), "Save Exit");
+    EXPECT_EQ(StripHotKeys("Save &Exit"), "Save Exit");
+    EXPECT_EQ(StripHotKeys("Save &"), "Save ");
+    EXPECT_EQ(StripHotKeys("& Exit"), " Exit");
     EXPECT_EQ(StripHotKeys("   "), "   ");
     EXPECT_EQ(StripHotKeys(""), "");
 }

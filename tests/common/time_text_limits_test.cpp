@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@ constexpr TimeUnits kWriterLimit = 1000000000000000;  // 10^15 units
 
 TEST(TimeTextLimits, TheWholeNumberWriterAgreesOnBothSidesOfItsRange) {
     for (const TimeUnits u : {kWriterLimit - 1, kWriterLimit, kWriterLimit + 1, -(kWriterLimit - 1), -kWriterLimit,
-                              -(kWriterLimit + 1), kMaxTimeUnits, -kMaxTimeUnits}) {
+                              -(kWriterLimit + 1), kMaxTimeUnits, -kMaxTimeUnits,
+                              // the difference of two times held at the limit, and the
+                              // ends of the whole numbers
+                              2 * kMaxTimeUnits, -2 * kMaxTimeUnits, std::numeric_limits<TimeUnits>::max(),
+                              std::numeric_limits<TimeUnits>::min()}) {
         for (int decimals : {0, 2, 5})
             for (int pad : {0, 1})
                 EXPECT_EQ(unitsTimeText(u, decimals, pad), SecsToTime(fromUnits(u), decimals, pad))
@@ -52,6 +57,11 @@ TEST(TimeTextLimits, AFieldCutFromALineIsReadFromItsOwnCharacters) {
         {"10:04:12.34", 0, 11, (10 * 3600 + 4 * 60 + 12) * kUnitsPerSecond + 34000},
         {"10:04:12.34", 0, 3, std::nullopt},  // "10:" ends in its separator
         {"61.20:", 0, 5, 61 * kUnitsPerSecond + 20000},
+        // Only a point starts the decimals: a comma or a letter there is no
+        // plain time, whatever digits follow.
+        {"12:01:05,43", 0, 11, std::nullopt},
+        {"1:05a43", 0, 7, std::nullopt},
+        {"1:05a43", 0, 4, 65 * kUnitsPerSecond},
     };
     for (const Case& c : cases) {
         const std::string_view field = std::string_view(c.line).substr(c.from, c.length);

@@ -75,9 +75,15 @@ TEST(TimeUnitRules, TheBetterRunCountsAMissingTimeWithADStatusAs999) {
         {"00061.20", "", "", "DNS", "00061.20"},
         {"01000.00", "", "", "DNF", "00999.99"},
         {"", "01000.00", "DNF", "", "00999.99"},
-        // A status of another letter counts nothing.
+        // A status of another letter counts nothing, in either run: a run 1
+        // over 999.99 s stays the key beside a run 2 with no time.
         {"", "00059.00", "HND", "", "         "},
         {"00061.20", "", "", "HND", "00061.20"},
+        {"01000.00", "", "", "HND", "01000.00"},
+        {"01000.00", "", "", "", "01000.00"},
+        // Three decimals: the third decides.
+        {"00061.205", "00061.204", "", "", "00061.204"},
+        {"00061.204", "00061.205", "", "", "00061.204"},
         // No time and no status in run 1: no key.
         {"", "00059.00", "", "", "         "},
     };

@@ -131,7 +131,7 @@ TEST(WholeUnitTexts, TimeTextsReadBackAsTimeToSecsReadsThem) {
     // Texts of other shapes read as TimeToSecs reads them.
     for (const char* t : {"", " ", "5", "05.", ".5", "0:05.43", "1:05.43", "12:01:05.43", "1:2:3:4", "-1:05.50",
                           "-05.43", "1:05.123456", "1:05.12345", "1234567890:00.00", "1::05", ":05", "1:05 ",
-                          " 1:05", "1:05a", "1.5:30", "0:0:0.00001", "99:99:99.99999"})
+                          " 1:05", "1:05a", "1:05,43", "05x5", "1.5:30", "0:0:0.00001", "99:99:99.99999"})
         EXPECT_EQ(timeTextUnits(t), general(t)) << '"' << t << '"';
     EXPECT_EQ(timeTextUnits("1:00:05.43"), H + 5 * S + 43000);
     EXPECT_EQ(timeTextUnits("10:00.5"), 10 * Min + 50000);
