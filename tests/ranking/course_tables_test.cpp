@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vexal {
 namespace {
 
@@ -122,6 +124,10 @@ TEST(CourseTables, FindAndRemoveCloseTheGap) {
     int section = -1, slot = -1;
     EXPECT_EQ(t.ONCOURSE(3, section, slot, OnCourseOp::Check), 1);
     EXPECT_EQ(section, 1);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(t.ONCOURSE(7, section, slot, OnCourseOp::Check), 3);
+    EXPECT_EQ(section, 0);
+    EXPECT_EQ(slot, 3);
     EXPECT_EQ(t.ONCOURSE(9, section, slot, OnCourseOp::Remove), 1);
     EXPECT_EQ(section, 0);
     EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{8, 7}));
@@ -170,6 +176,25 @@ TEST(CourseTables, FirstOnCourseLastActiveSectionAndCounts) {
     EXPECT_EQ(t.LastActiveSection(), 1);
     t.OnCourseCount[6] = 3;  // sections 6 and 7 are not counted
     EXPECT_EQ(t.NumOnCourse(), 2);
+
+    // The racer furthest down is the oldest arrival of the lowest section
+    // holding racers; a blank slot inside it is passed over. On Red as on Blue.
+    CourseTables red(Course::Red);
+    red.setUp(2);
+    EXPECT_EQ(red.LastOnCourse(section, slot), 0);
+    arrive(red, 1, 4);
+    arrive(red, 2, 2);
+    arrive(red, 2, 6);
+    arrive(red, 2, 8);  // section 2: 8, 6, 2
+    red.CourseTable[2][3] = OnCourseEntry{};
+    section = slot = -1;
+    EXPECT_EQ(red.LastOnCourse(section, slot), 6);
+    EXPECT_EQ(section, 2);
+    EXPECT_EQ(slot, 2);
+    red.CourseTable[2][1] = red.CourseTable[2][2] = OnCourseEntry{};
+    EXPECT_EQ(red.LastOnCourse(section, slot), 4);
+    EXPECT_EQ(section, 1);
+    EXPECT_EQ(slot, 1);
 }
 
 TEST(CourseTables, MoveEntryKeepsOnlyTheTravellingFields) {
@@ -206,6 +231,71 @@ TEST(CourseTables, MoveIntoAFullSectionLosesNobody) {
     t.MoveOnCourseEntry(0, 1, 1);
     EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{50}));
     EXPECT_EQ(t.OnCourseCount[1], t.MaxPerSection);
+}
+
+// A move, a cleared speed or a speed set outside the table leaves every
+// entry and count as it was; the last section, the last slot and trap 6
+// are still inside. Blue with two intermediates holds sections 0..2 of 8
+// slots, Red without one a single section of 10.
+TEST(CourseTables, StepsOutsideTheTableChangeNothing) {
+    struct Case {
+        const char* what;
+        Course course;
+        int intCount;
+        std::function<void(CourseTables&)> step;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"move from section -1", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(-1, 1, 1); }, false},
+        {"move from section 3", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(3, 1, 1); }, false},
+        {"move from section 2", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(2, 1, 1); }, true},
+        {"move to section -1", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 1, -1); }, false},
+        {"move to section 3", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 1, 3); }, false},
+        {"move to section 2", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 1, 2); }, true},
+        {"move from slot 0", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 0, 1); }, false},
+        {"move from slot 9", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 9, 1); }, false},
+        {"move from slot 1", Course::Blue, 2, [](CourseTables& t) { t.MoveOnCourseEntry(0, 1, 1); }, true},
+        {"move from an emptied section",
+         Course::Blue,
+         2,
+         [](CourseTables& t) {
+             t.ONCOURSE(11, OnCourseOp::Remove);
+             t.ONCOURSE(12, OnCourseOp::Remove);
+             t.MoveOnCourseEntry(1, 1, 2);
+         },
+         true},
+        {"Red, move to section 1", Course::Red, 0, [](CourseTables& t) { t.MoveOnCourseEntry(0, 1, 1); }, false},
+        {"Red, move from slot 11", Course::Red, 0, [](CourseTables& t) { t.MoveOnCourseEntry(0, 11, 0); }, false},
+        {"clear column -1", Course::Blue, 2, [](CourseTables& t) { t.ClearSpeedColumn(-1, 1); }, false},
+        {"clear column 3", Course::Blue, 2, [](CourseTables& t) { t.ClearSpeedColumn(3, 1); }, false},
+        {"clear column 2", Course::Blue, 2, [](CourseTables& t) { t.ClearSpeedColumn(2, 1); }, true},
+        {"clear slot -1", Course::Blue, 2, [](CourseTables& t) { t.ClearSpeedColumn(0, -1); }, false},
+        {"clear slot 9", Course::Blue, 2, [](CourseTables& t) { t.ClearSpeedColumn(0, 9); }, false},
+        {"Red, clear slot 11", Course::Red, 0, [](CourseTables& t) { t.ClearSpeedColumn(0, 11); }, false},
+        {"Red, clear slot 1", Course::Red, 0, [](CourseTables& t) { t.ClearSpeedColumn(0, 1); }, true},
+        {"speed of trap -1", Course::Blue, 2, [](CourseTables& t) { t.CourseTable[0][1].setSpeed(-1, "55.55"); },
+         false},
+        {"speed of trap 7", Course::Blue, 2, [](CourseTables& t) { t.CourseTable[0][1].setSpeed(7, "55.55"); },
+         false},
+        {"speed of trap 6", Course::Blue, 2, [](CourseTables& t) { t.CourseTable[0][1].setSpeed(6, "55.55"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CourseTables t(c.course);
+        t.setUp(c.intCount);
+        for (int s = 0; s <= c.intCount; ++s) {
+            for (int b = 1; b <= 2; ++b) arrive(t, s, 10 * s + b);
+            // Each racer in slot 1 holds the speed of the trap after his
+            // section, as a trap writes it.
+            t.CourseTable[static_cast<size_t>(s)][1].setSpeed(s + 1, "88.88");
+        }
+        const CourseTables before = t;
+        c.step(t);
+        EXPECT_EQ(t.CourseTable != before.CourseTable || t.OnCourseCount != before.OnCourseCount, c.changes);
+        // No section ever counts fewer than no racers.
+        for (int s = 0; s <= 5; ++s) EXPECT_GE(t.OnCourseCount[static_cast<size_t>(s)], 0) << "section " << s;
+    }
 }
 
 TEST(CourseTables, ClearSpeedColumnAndWhichCourse) {

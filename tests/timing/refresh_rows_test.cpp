@@ -261,6 +261,23 @@ TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
     EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
     EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].Speed[6]).empty()) << "the finish trap gave a speed";
     EXPECT_NE(race.kept().shown().find("72.00"), std::string::npos) << "a speed of the first trap was shown";
+    // The finish rows show the newest three finishers' finish speeds (20 m
+    // in 1.00 s, 0.97 s and 0.94 s) under the SPEED heading, in the colours
+    // of the row's run.
+    const Screen& screen = race.kept();
+    const std::string speeds[] = {"", "72.00", "74.23", "76.60"};
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE("finish row " + std::to_string(r));
+        const auto& cells = screen.session.rows.panel[0].FinishRows[static_cast<std::size_t>(r)];
+        const ScreenLabel* heading = screen.session.grid.label(Zone::Blue, cells[2]);
+        const ScreenLabel* speed = screen.session.grid.label(Zone::Blue, cells[3]);
+        const ScreenLabel* run = screen.session.grid.label(Zone::Blue, cells[4]);
+        ASSERT_TRUE(heading && speed && run);
+        EXPECT_EQ(TrimStr(heading->text), "SPEED");
+        EXPECT_EQ(TrimStr(speed->text), speeds[r]);
+        EXPECT_EQ(speed->back, run->back);
+        EXPECT_EQ(speed->fore, run->fore);
+    }
 }
 
 TEST(RefreshRows, ACountdownOverAMinuteRunsDownPastTheStartDue) {

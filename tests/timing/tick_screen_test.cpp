@@ -210,6 +210,10 @@ TEST(TickScreen, FinishRowColoursByRunAndRow) {
         EXPECT_EQ(race.label(row[4]).back, c.back);
         EXPECT_EQ(race.label(row[1]).fore, colour::Black);
         EXPECT_EQ(race.label(row[0]).text, c.title);
+        // Without a finish trap the speed cell stays blank in the panel's
+        // colours, like its heading cell.
+        EXPECT_EQ(race.textAt(row[3]), "");
+        EXPECT_EQ(race.label(row[3]).back, race.label(row[2]).back);
     }
 }
 
