@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "live/live_link.h"
+#include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
 #include "support/kept_link.h"
 #include "support/live_section_index.h"
@@ -93,6 +96,17 @@ TEST_F(LiveStandings, RunTwoReadsTotalsInEitherFormAndOrdersThoseStillToFinish) 
               "{11}2,2,00:01:22.000,00:01:22.000,00:02:44.000,+0.550,"
               "{12}3,6,00:01:21.000,,00:01:21.000,,"
               "{13},7,00:01:25.000,DSQ,,,");
+    // A racer out of run 1 goes in run 2 under the hour the run-2 order gave
+    // him: his run-1 column shows his run-1 status, and he has neither rank
+    // nor total.
+    racer(9, "3600.000", "DNF", "79.123", "", "3679.123", 5);
+    EXPECT_TRUE(post(9));
+    EXPECT_EQ(standings(1),
+              "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,"
+              "{11}2,2,00:01:22.000,00:01:22.000,00:02:44.000,+0.550,"
+              "{12}3,6,00:01:21.000,,00:01:21.000,,"
+              "{13},9,DNF,00:01:19.123,,,"
+              "{14},7,00:01:25.000,DSQ,,,");
     // Without the racers out of run 1, one still to finish is not posted.
     race.s.Run2IncludeDnx = 0;
     racer(8, "86.00");
@@ -122,6 +136,40 @@ TEST_F(LiveStandings, TimingStartsWithTheEntriesOfRacersThePostRefuses) {
     // With the racers out of run 1 taken along, a status entry lists its
     // times as they stand and no total.
     EXPECT_EQ(standings(1), "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,{11},2,01:02:05.400,,,,");
+    // One out of run 1 under the run-2 order's hour, with a run-2 status,
+    // shows his run-1 status in place of that hour.
+    racer(4, "3600.000", "DNF", "", "DSQ", "", 5);
+    EXPECT_FALSE(post(4));
+    // One with no run-1 result at all and a run-2 time stands with that time.
+    racer(5, "", "", "79.123", "", "79.123", 6);
+    EXPECT_FALSE(post(5));
+    live.seedStandings();
+    ASSERT_EQ(live.StandingsLists[1].size(), 5u);
+    const StandingsEntry& only2 = live.StandingsLists[1].back();
+    EXPECT_EQ(TrimStr(only2[3]), "5");
+    EXPECT_EQ(TrimStr(only2[5]), "00:01:19.123");
+    EXPECT_EQ(TrimStr(only2[6]), "00:01:19.123");
+    EXPECT_NE(standings(1).find(",4,DNF,,,,"), std::string::npos) << live.StandingsBody;
+}
+
+// As timing starts, a category without codex is shut off from the lists
+// (its racers' results are refused), and one given a codex since is open
+// again.
+TEST_F(LiveStandings, TimingStartsWithTheCategoriesWithoutCodexShutOff) {
+    racer(3, "84.001");
+    racer(23, "80.500");
+    const struct {
+        std::string codex2;
+        bool open;
+    } cases[] = {{"NONE", false}, {"XY7200", true}, {" ", false}, {"XY7201", true}};
+    for (const auto& c : cases) {
+        race.s.cat(2).CatCodex = c.codex2;
+        live.seedStandings();
+        EXPECT_EQ(live.blocked(23), !c.open) << c.codex2;
+        EXPECT_FALSE(live.blocked(3)) << c.codex2;
+        EXPECT_EQ(post(23), c.open) << c.codex2;
+        if (c.open) EXPECT_EQ(live.StandingsLists[2].size(), 2u) << c.codex2;
+    }
 }
 
 TEST_F(LiveStandings, EveryCategoryHasAListAndAnEmptyCategorySendsNothing) {
@@ -865,6 +913,15 @@ TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutName
               "{10}1,1,,,Racer1,,,,,,,,,01.0000000{11}2,2,,,Racer2,,,,,,,,,01.0000000{EOP}\r\n");
     // The link the timing loop holds stays open.
     EXPECT_TRUE(live.LiveLinkOpen);
+    // A racer whose record cannot be read has no line and is not counted.
+    ASSERT_EQ(std::remove(racerFilePath(race.s.RaceFilePath).c_str()), 0);
+    link.frames.clear();
+    EXPECT_TRUE(live.TransmitRoster(1, wizard));
+    ASSERT_EQ(link.timeless().size(), 1u);
+    EXPECT_EQ(link.timeless()[0],
+              "{0}ROSTER{1}{2}XY7100{3}Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor"
+              "{EOP}\r\n");
+    EXPECT_NE(race.ui.lastBoxText().find("< 0 >"), std::string::npos) << race.ui.lastBoxText();
 }
 
 // A racer passing a point is followed only while the Blue course's category
