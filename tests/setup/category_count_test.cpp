@@ -28,6 +28,8 @@ protected:
             RacerRec r;
             r.Name = fitName("");
             r.Cat = "  5";
+            r.NatClb = "SUI  ";
+            r.FinPos = static_cast<std::int16_t>(bib - 30);
             ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
         }
         setup.EditRaceParameters();
@@ -63,6 +65,10 @@ TEST_F(CategoryCountTest, AnEmptyCategoryIsSqueezedOutAndItsRacersFollowTheirCat
     EXPECT_EQ(r41.Cat, "  4");
     EXPECT_EQ(TrimStr(r41.Name), "Racer   41");
     EXPECT_EQ(r41.Start1, "  1");
+    // The placeholder keeps the team and finish position read.
+    EXPECT_EQ(r41.NatClb, "SUI  ");
+    EXPECT_EQ(r41.FinPos, 11);
+    EXPECT_EQ(racer(42).FinPos, 12);
     EXPECT_EQ(TrimStr(racer(5).Name), "Named 5");
     // The race file holds the four categories.
     RaceSettings stored;
@@ -133,14 +139,26 @@ TEST_F(CategoryCountTest, ZeroIsRefusedAndASmallerNumberWaitsForOk) {
         EXPECT_EQ(race.NumCats, 3);
         EXPECT_EQ(view.categoryOpenings, 0);
     }
-    // During a new race's review the same number written otherwise opens nothing.
-    openRace();
-    setup.flags.NewRaceOpen = true;
-    form.gotFocus(12);
-    form.setText(12, "03");
-    form.leaveRow(12);
-    EXPECT_EQ(view.categoryOpenings, 0);
-    EXPECT_EQ(race.NumCats, 3);
+    // During a new race's review only a real change opens the categories
+    // again: a number other than the one the row held, when that was above 0.
+    const struct {
+        const char* before;
+        const char* typed;
+        bool opened;
+    } review[] = {{"3", "03", false}, {"0", "4", false}, {"", "4", false}, {"3", "4", true}};
+    for (const auto& c : review) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.typed);
+        openRace();
+        setup.flags.NewRaceOpen = true;
+        form.rows[12].text = c.before;
+        form.gotFocus(12);
+        form.setText(12, c.typed);
+        auto done = [](CategoryForm& f) { f.Done(); };
+        view.categoryScripts = {done, done, done, done};
+        form.leaveRow(12);
+        EXPECT_EQ(view.categoryOpenings > 0, c.opened);
+        EXPECT_EQ(race.NumCats, 3);
+    }
 }
 
 // During a new race's review, leaving row 12 unchanged has the races of a
