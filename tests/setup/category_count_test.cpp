@@ -3,6 +3,9 @@
 // racers following their category, the racers counted with placeholders;
 // nothing changes once a run was chosen.
 
+#include <cstdio>
+#include <fstream>
+
 #include "common/text_routines.h"
 #include "racefiles/racer_file.h"
 #include "setup_fixture.h"
@@ -239,6 +242,28 @@ TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
     };
     EXPECT_FALSE(form.ParmsChangeCats(2));
     EXPECT_FALSE(setup.flags.NewRaceOpen);
+}
+
+// A racer file that cannot be read while the racers are counted: each bib's
+// failed read is said in the error box, and nothing is written in its stead.
+TEST_F(CategoryCountTest, AnUnreadableRacerFileIsSaidForEachBibAndNothingIsWritten) {
+    openRace();
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    ASSERT_EQ(std::remove(racers.c_str()), 0);
+    auto done = [](CategoryForm& f) { f.Done(); };
+    view.categoryScripts = {done, done, done};
+    for (int i = 0; i < 3; ++i) scriptPlainCategory();
+    for (int bib = 1; bib <= 40; ++bib) ui.button(0);  // each error box: not Retry, not Abort
+    form.gotFocus(12);
+    form.setText(12, "3");
+    form.leaveRow(12);
+    int errors = 0;
+    for (const auto& b : ui.shown)
+        if (b.title == "Error Message" && b.text.find("ReadRacerRec") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 40);
+    EXPECT_EQ(race.cat(1).CatRacers, 20);
+    EXPECT_EQ(race.cat(3).CatRacers, 10);
+    EXPECT_FALSE(std::ifstream(racers).good());
 }
 
 TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {
