@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "live/live_link.h"
 #include "racefiles/racer_file.h"
@@ -1092,6 +1093,68 @@ TEST_F(LiveSectionCorrections, TheRacerInTheGateIsDueOnlyWhenHisCategoryIsSent) 
         live.LiveRacerAtStart(c.bib);
         EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{c.due, "8", "", "8"})) << "bib '" << c.bib << "'";
     }
+}
+
+// A correction on a section the course does not have (before the start
+// section, past the last one, a crossing out of the start section) and a
+// refresh while the current category is not sent leave the picture alone.
+TEST_F(LiveSectionCorrections, CorrectionsOutsideTheCourseOrItsCategoryChangeNothing) {
+    section(0, {"7", "6"});
+    section(1, {"5"});
+    gate("8");
+    const std::vector<LiveSectionRec> before = {{"8", "7", "", "6"}, {"7", "5", "", "5"}, {"5", "4", "", "4"}};
+    const struct {
+        std::string what;
+        std::function<void()> step;
+    } cases[] = {
+        {"reorder past the last section", [&] { live.LiveSectionReorder(3, 1, "DOWN", false); }},
+        {"reorder before the start section", [&] { live.LiveSectionReorder(-1, 1, "DOWN", false); }},
+        {"crossed out of the start section", [&] { live.LiveSectionReorder(0, 1, "UP", true); }},
+        {"remove past the last section", [&] { live.LiveSectionRemove(3, "5"); }},
+        {"false start past the last section", [&] { live.LiveFalseStart(3, 1); }},
+        {"refresh of a category not sent",
+         [&] {
+             race.s.cat(1).CatCodex = "NONE";
+             live.LiveSectionRefresh(0);
+             race.s.cat(1).CatCodex = "XY7100";
+         }},
+    };
+    for (const auto& c : cases) {
+        live.LiveSections = before;
+        live.LiveChanged = false;
+        c.step();
+        EXPECT_EQ(live.LiveSections, before) << c.what;
+        EXPECT_FALSE(live.LiveChanged) << c.what;
+    }
+    // The same refresh with the category sent takes the section's newest racer.
+    live.LiveSections = before;
+    live.LiveSectionRefresh(0);
+    EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{"8", "7", "", "6"}));
+    EXPECT_TRUE(live.LiveChanged);
+}
+
+// Choosing the category to time names its codex for the feed and asks for a
+// new picture when the category is sent; timing a single-course race starts
+// from empty sections with a new picture due.
+TEST_F(LiveSectionCorrections, TheCategoryChosenAndTheTimingStartAskForANewPicture) {
+    const struct {
+        std::string codex;
+        int flag;
+        bool changed;
+    } cases[] = {{"XY7100", 1, true}, {"XY7100", 0, false}, {"NONE", 1, false}};
+    for (const auto& c : cases) {
+        race.s.cat(1).CatCodex = c.codex;
+        live.LiveCatId.clear();
+        live.SetLiveCategory(c.flag);
+        EXPECT_EQ(TrimStr(live.LiveCatId), TrimStr(c.codex)) << c.codex << " " << c.flag;
+        EXPECT_EQ(live.LiveChanged, c.changed) << c.codex << " " << c.flag;
+    }
+    race.s.cat(1).CatCodex = "XY7100";
+    live.LiveSections[1] = {"7", "5", "", "5"};
+    live.LiveChanged = false;
+    live.connectForTiming();
+    EXPECT_EQ(live.LiveSections, std::vector<LiveSectionRec>(3));
+    EXPECT_TRUE(live.LiveChanged);
 }
 
 TEST_F(LiveSectionCorrections, AFalseFinishPutsTheRacerBackAsTheSectionsLead) {
