@@ -72,9 +72,12 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
         } else if (what == 3) {
             race.s.cat(category).CatBibPad = static_cast<std::int16_t>(random() % 3 == 0 ? -1 : random() % 9);
         } else if (what == 4) {
-            // A line taken from the whole record in between: its stamp is
-            // not known to the link afterwards.
-            held.AddRosterLine(1, bib, category, r);
+            // A line taken from a whole record in between, the bib's own or
+            // one of another name: the line kept then stands for that record,
+            // not for the bib's stamp.
+            RacerRec other = r;
+            if (random() % 2 == 0) other.Name = fitText("Other " + std::to_string(round), 30);
+            held.AddRosterLine(1, bib, category, other);
         }
         // The same record under its stamp, or the record given whole.
         const int line = 1 + static_cast<int>(random() % 3);

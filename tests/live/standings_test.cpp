@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "live/live_link.h"
+#include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
 #include "support/kept_link.h"
 #include "support/live_section_index.h"
@@ -93,6 +97,17 @@ TEST_F(LiveStandings, RunTwoReadsTotalsInEitherFormAndOrdersThoseStillToFinish) 
               "{11}2,2,00:01:22.000,00:01:22.000,00:02:44.000,+0.550,"
               "{12}3,6,00:01:21.000,,00:01:21.000,,"
               "{13},7,00:01:25.000,DSQ,,,");
+    // A racer out of run 1 goes in run 2 under the hour the run-2 order gave
+    // him: his run-1 column shows his run-1 status, and he has neither rank
+    // nor total.
+    racer(9, "3600.000", "DNF", "79.123", "", "3679.123", 5);
+    EXPECT_TRUE(post(9));
+    EXPECT_EQ(standings(1),
+              "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,"
+              "{11}2,2,00:01:22.000,00:01:22.000,00:02:44.000,+0.550,"
+              "{12}3,6,00:01:21.000,,00:01:21.000,,"
+              "{13},9,DNF,00:01:19.123,,,"
+              "{14},7,00:01:25.000,DSQ,,,");
     // Without the racers out of run 1, one still to finish is not posted.
     race.s.Run2IncludeDnx = 0;
     racer(8, "86.00");
@@ -122,6 +137,40 @@ TEST_F(LiveStandings, TimingStartsWithTheEntriesOfRacersThePostRefuses) {
     // With the racers out of run 1 taken along, a status entry lists its
     // times as they stand and no total.
     EXPECT_EQ(standings(1), "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,{11},2,01:02:05.400,,,,");
+    // One out of run 1 under the run-2 order's hour, with a run-2 status,
+    // shows his run-1 status in place of that hour.
+    racer(4, "3600.000", "DNF", "", "DSQ", "", 5);
+    EXPECT_FALSE(post(4));
+    // One with no run-1 result at all and a run-2 time stands with that time.
+    racer(5, "", "", "79.123", "", "79.123", 6);
+    EXPECT_FALSE(post(5));
+    live.seedStandings();
+    ASSERT_EQ(live.StandingsLists[1].size(), 5u);
+    const StandingsEntry& only2 = live.StandingsLists[1].back();
+    EXPECT_EQ(TrimStr(only2[3]), "5");
+    EXPECT_EQ(TrimStr(only2[5]), "00:01:19.123");
+    EXPECT_EQ(TrimStr(only2[6]), "00:01:19.123");
+    EXPECT_NE(standings(1).find(",4,DNF,,,,"), std::string::npos) << live.StandingsBody;
+}
+
+// As timing starts, a category without codex is shut off from the lists
+// (its racers' results are refused), and one given a codex since is open
+// again.
+TEST_F(LiveStandings, TimingStartsWithTheCategoriesWithoutCodexShutOff) {
+    racer(3, "84.001");
+    racer(23, "80.500");
+    const struct {
+        std::string codex2;
+        bool open;
+    } cases[] = {{"NONE", false}, {"XY7200", true}, {" ", false}, {"XY7201", true}};
+    for (const auto& c : cases) {
+        race.s.cat(2).CatCodex = c.codex2;
+        live.seedStandings();
+        EXPECT_EQ(live.blocked(23), !c.open) << c.codex2;
+        EXPECT_FALSE(live.blocked(3)) << c.codex2;
+        EXPECT_EQ(post(23), c.open) << c.codex2;
+        if (c.open) EXPECT_EQ(live.StandingsLists[2].size(), 2u) << c.codex2;
+    }
 }
 
 TEST_F(LiveStandings, EveryCategoryHasAListAndAnEmptyCategorySendsNothing) {
@@ -865,6 +914,15 @@ TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutName
               "{10}1,1,,,Racer1,,,,,,,,,01.0000000{11}2,2,,,Racer2,,,,,,,,,01.0000000{EOP}\r\n");
     // The link the timing loop holds stays open.
     EXPECT_TRUE(live.LiveLinkOpen);
+    // A racer whose record cannot be read has no line and is not counted.
+    ASSERT_EQ(std::remove(racerFilePath(race.s.RaceFilePath).c_str()), 0);
+    link.frames.clear();
+    EXPECT_TRUE(live.TransmitRoster(1, wizard));
+    ASSERT_EQ(link.timeless().size(), 1u);
+    EXPECT_EQ(link.timeless()[0],
+              "{0}ROSTER{1}{2}XY7100{3}Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor"
+              "{EOP}\r\n");
+    EXPECT_NE(race.ui.lastBoxText().find("< 0 >"), std::string::npos) << race.ui.lastBoxText();
 }
 
 // A racer passing a point is followed only while the Blue course's category
@@ -1035,6 +1093,68 @@ TEST_F(LiveSectionCorrections, TheRacerInTheGateIsDueOnlyWhenHisCategoryIsSent) 
         live.LiveRacerAtStart(c.bib);
         EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{c.due, "8", "", "8"})) << "bib '" << c.bib << "'";
     }
+}
+
+// A correction on a section the course does not have (before the start
+// section, past the last one, a crossing out of the start section) and a
+// refresh while the current category is not sent leave the picture alone.
+TEST_F(LiveSectionCorrections, CorrectionsOutsideTheCourseOrItsCategoryChangeNothing) {
+    section(0, {"7", "6"});
+    section(1, {"5"});
+    gate("8");
+    const std::vector<LiveSectionRec> before = {{"8", "7", "", "6"}, {"7", "5", "", "5"}, {"5", "4", "", "4"}};
+    const struct {
+        std::string what;
+        std::function<void()> step;
+    } cases[] = {
+        {"reorder past the last section", [&] { live.LiveSectionReorder(3, 1, "DOWN", false); }},
+        {"reorder before the start section", [&] { live.LiveSectionReorder(-1, 1, "DOWN", false); }},
+        {"crossed out of the start section", [&] { live.LiveSectionReorder(0, 1, "UP", true); }},
+        {"remove past the last section", [&] { live.LiveSectionRemove(3, "5"); }},
+        {"false start past the last section", [&] { live.LiveFalseStart(3, 1); }},
+        {"refresh of a category not sent",
+         [&] {
+             race.s.cat(1).CatCodex = "NONE";
+             live.LiveSectionRefresh(0);
+             race.s.cat(1).CatCodex = "XY7100";
+         }},
+    };
+    for (const auto& c : cases) {
+        live.LiveSections = before;
+        live.LiveChanged = false;
+        c.step();
+        EXPECT_EQ(live.LiveSections, before) << c.what;
+        EXPECT_FALSE(live.LiveChanged) << c.what;
+    }
+    // The same refresh with the category sent takes the section's newest racer.
+    live.LiveSections = before;
+    live.LiveSectionRefresh(0);
+    EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{"8", "7", "", "6"}));
+    EXPECT_TRUE(live.LiveChanged);
+}
+
+// Choosing the category to time names its codex for the feed and asks for a
+// new picture when the category is sent; timing a single-course race starts
+// from empty sections with a new picture due.
+TEST_F(LiveSectionCorrections, TheCategoryChosenAndTheTimingStartAskForANewPicture) {
+    const struct {
+        std::string codex;
+        int flag;
+        bool changed;
+    } cases[] = {{"XY7100", 1, true}, {"XY7100", 0, false}, {"NONE", 1, false}};
+    for (const auto& c : cases) {
+        race.s.cat(1).CatCodex = c.codex;
+        live.LiveCatId.clear();
+        live.SetLiveCategory(c.flag);
+        EXPECT_EQ(TrimStr(live.LiveCatId), TrimStr(c.codex)) << c.codex << " " << c.flag;
+        EXPECT_EQ(live.LiveChanged, c.changed) << c.codex << " " << c.flag;
+    }
+    race.s.cat(1).CatCodex = "XY7100";
+    live.LiveSections[1] = {"7", "5", "", "5"};
+    live.LiveChanged = false;
+    live.connectForTiming();
+    EXPECT_EQ(live.LiveSections, std::vector<LiveSectionRec>(3));
+    EXPECT_TRUE(live.LiveChanged);
 }
 
 TEST_F(LiveSectionCorrections, AFalseFinishPutsTheRacerBackAsTheSectionsLead) {
