@@ -82,6 +82,9 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const int bib = entry.bib();
     if (TrimView(bibText) == "000") {
         t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
+        // No record keeps the ghost racer: the log's line of his finish is
+        // what tells a run continued after a stop that he left the course.
+        logLine(cutLine(stripped) + " " + text(5056) + " 000");
         handed.clear();
         return finishUp();
     }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int TxtGhostHeat = 7666;  // "XcccX: racer XbbbX DNS - racer XnnnX races the ghost racer"
 constexpr int TxtByeHeat = 7667;    // "XcccX: racer XbbbX DNS - racer XnnnX gets a bye at XtttX"
+constexpr int TxtReversedDns = 7668;  // "XcccX: racer XbbbX DNS reversed - back in his gate"
 constexpr int TxtCourseName[2] = {7205, 7206};
 
 // A bib as the line writes it (a plain number of up to 3 digits).
@@ -29,12 +30,26 @@ std::optional<int> bibText(const std::string& t) {
 std::string dnsHeatLineText(const Texts& texts, const DnsHeatLine& heat) {
     const std::string course = texts.ResText(TxtCourseName[courseIndex(heat.course)]);
     const std::string bib = std::to_string(heat.bib), opponent = std::to_string(heat.opponent);
+    if (heat.reverse)
+        return fillPlaceholders(texts.ResText(TxtReversedDns), {{"XcccX", course}, {"XbbbX", bib}});
     const std::string at = heat.bye ? unitsTimeText(toUnits(heat.byeTime), kUnitDecimals, 0) : std::string();
     return fillPlaceholders(texts.ResText(heat.bye ? TxtByeHeat : TxtGhostHeat),
                             {{"XcccX", course}, {"XbbbX", bib}, {"XnnnX", opponent}, {"XtttX", at}});
 }
 
 std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string& line) {
+    if (const auto held = placeholderTexts(line, texts.ResText(TxtReversedDns)); held && held->size() == 2) {
+        DnsHeatLine heat;
+        heat.reverse = true;
+        const auto bib = bibText((*held)[1]);
+        if ((*held)[0] == texts.ResText(TxtCourseName[1]))
+            heat.course = Course::Red;
+        else if ((*held)[0] != texts.ResText(TxtCourseName[0]))
+            return std::nullopt;
+        if (!bib) return std::nullopt;
+        heat.bib = *bib;
+        return heat;
+    }
     for (const bool bye : {false, true}) {
         const auto held = placeholderTexts(line, texts.ResText(bye ? TxtByeHeat : TxtGhostHeat));
         if (!held || held->size() != (bye ? 4u : 3u)) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The timing log's line of a heat decided after a DNS in a parallel race:
 // the opponent of the racer DNS'd races the ghost racer, or gets a bye at a
-// time of day. The DNS pass writes it with the DNS's own lines before any
+// time of day, or the DNS is reversed and the racer goes back in his gate. The DNS pass writes it with the DNS's own lines before any
 // record; a continued run reads it back from the log's end to finish a pass
 // a stop cut short.
 
@@ -19,6 +19,7 @@ struct DnsHeatLine {
     int opponent = 0;              // the racer in the other gate (0 the ghost racer)
     bool bye = false;              // else the opponent races the ghost racer
     double byeTime = -1;           // a bye's time of day, in whole units
+    bool reverse = false;          // the DNS reversed (no opponent, no bye)
 };
 
 std::string dnsHeatLineText(const Texts& texts, const DnsHeatLine& heat);

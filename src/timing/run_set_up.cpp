@@ -13,6 +13,7 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
+#include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
@@ -346,6 +347,7 @@ void RunSetUp::takeUpCutPasses() {
                               takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     ghostAfterResume();
+    falseStartAfterResume();
     mendCutBestLists();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
@@ -442,6 +444,19 @@ std::vector<std::string> logEnd(const std::string& raceFile, std::size_t bytes) 
     std::vector<std::string> tail = newestLogLines(raceFile, bytes);
     while (!tail.empty() && TrimStr(tail.back()).empty()) tail.pop_back();
     return tail;
+}
+
+// Where the lines of run 2 begin in the log's lines: after the newest
+// racer's run of run 1 alone (in run 1, the lines' beginning).
+std::size_t runBegins(const Texts& texts, const std::vector<std::string>& tail, int run) {
+    if (run != 2) return 0;
+    const std::string two = TrimStr(texts.ResText(3171).substr(0, texts.ResText(3171).find("XtttX")));
+    for (std::size_t i = tail.size(); i-- > 0;) {
+        if (readLoggedRuns(texts, {tail[i]}).size() != 1) continue;
+        if (i + 1 < tail.size() && TrimStr(tail[i + 1]).rfind(two, 0) == 0) continue;
+        return i + 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -619,6 +634,15 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
     using Heat = ParallelDnsAnswer::Heat;
     ParallelDnsAnswer answer;
     answer.opponent = heat.opponent;
+    if (heat.reverse) {
+        // The racer back in his gate, his DNS taken away, as the answer
+        // does it (his restart confirmed again).
+        answer.heat = Heat::Reverse;
+        answer.opponent = 0;
+        p_.commands.ParallelDns(own, heat.bib, p_.loop.courses[Course::Blue].LastFinishersCount,
+                                p_.loop.courses[Course::Red].LastFinishersCount, answer);
+        return {dnsHeatLineText(p_.texts, heat)};
+    }
     if (!heat.bye) {
         answer.heat = Heat::Ghost;
     } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
@@ -663,24 +687,42 @@ void RunSetUp::ghostAfterResume() {
     std::optional<DnsHeatLine> heat;
     std::size_t at = 0;
     for (std::size_t i = tail.size(); i-- > 0;) {
-        if ((heat = readDnsHeatLine(p_.texts, tail[i]))) {
+        // A reversed DNS puts no ghost racer in a gate.
+        if ((heat = readDnsHeatLine(p_.texts, tail[i])) && !heat->reverse) {
             at = i;
             break;
         }
+        heat.reset();
     }
     if (!heat || heat->bye || at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return;
     // The pass was whole: the racer DNS'd.
     auto read = ReadRacerRec(s, heat->bib);
     if (!read) throw std::runtime_error(read.message());
     if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
-    const std::string ghostStart = " " + text(5051) + " 000";
+    // On course he passes the timing points (their lines end "IntN 000"
+    // and his time) and leaves by his finish ("Fini 000").
+    const std::string ghostStart = " " + text(5051) + " 000", ghostFinish = " " + text(5056) + " 000";
+    auto ends = [](const std::string& l, const std::string& with) {
+        return l.size() > with.size() && l.compare(l.size() - with.size(), with.size(), with) == 0;
+    };
     std::optional<std::string> started;
+    bool onCourse = false;
+    int section = 0;
     for (std::size_t i = at + 1; i < tail.size(); ++i) {
         const std::string l = TrimStr(tail[i]);
-        if (l.size() > ghostStart.size() && l.compare(l.size() - ghostStart.size(), ghostStart.size(), ghostStart) == 0)
+        if (ends(l, ghostStart)) {
             started = tail[i];
-        else if (bibOfLogText(l, text(3163)) == 0)
+            onCourse = true;
+            section = 0;
+        } else if (bibOfLogText(l, text(3163)) == 0) {
             started.reset();
+            onCourse = false;
+        } else if (onCourse && ends(l, ghostFinish)) {
+            onCourse = false;
+        } else if (onCourse) {
+            for (int n = 1; n <= 5; ++n)
+                if (l.find(" " + text(5054) + std::to_string(n) + " 000 ") != std::string::npos) section = n;
+        }
     }
     const Course c = heat->course;
     CourseTiming& timing = p_.loop.courses[c];
@@ -691,12 +733,84 @@ void RunSetUp::ghostAfterResume() {
         p_.pulses.StartRacer(c, ghost, timing.LastFinishersCount, noCategory);
         return;
     }
-    // His start is the course's newest when no record shows a later one.
     const double when = p_.pulses.pulseSeconds(*started);
+    if (onCourse) {
+        // Back on course among the racers there, by their start times (the
+        // newest in slot 1), unless the section has no room.
+        CourseTables& t = tables(c);
+        const std::size_t su = static_cast<std::size_t>(std::min(section, t.IntCount));
+        auto& sec = t.CourseTable[su];
+        int& count = t.OnCourseCount[su];
+        if (t.ONCOURSE(0, OnCourseOp::Check) == 0 && count < t.MaxPerSection &&
+            static_cast<std::size_t>(count) + 1 < sec.size()) {
+            int slot = 1;
+            while (slot <= count && toUnits(sec[static_cast<std::size_t>(slot)].StartTime) > toUnits(when)) ++slot;
+            for (int k = count + 1; k > slot; --k) sec[static_cast<std::size_t>(k)] = sec[static_cast<std::size_t>(k - 1)];
+            OnCourseEntry entry = t.blankEntry();
+            entry.setRacerText(ghostStartEntry());
+            entry.StartTime = when;
+            entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
+            sec[static_cast<std::size_t>(slot)] = std::move(entry);
+            ++count;
+            resumeLog_.push_back(replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206)) +
+                                 " 000");
+        }
+    }
+    // His start is the course's newest when no record shows a later one.
     if (toUnits(when) < toUnits(timing.LastStartTime)) return;
     timing.StartedBib = 0;
     timing.LastStartTime = when;
     timing.LastStartTod = p_.pulses.pulseTimeOfDay(*started);
+}
+
+void RunSetUp::falseStartAfterResume() {
+    // A false start takes back the course's newest start and keeps its time
+    // with the course until the next false start there; a racer waiting in
+    // the gate after his has it back from his record already. A same start
+    // ("False Start B Now Back in Start" then a row of dots) keeps no time.
+    RaceSettings& s = p_.race;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::string dots(35, '.');
+    std::array<bool, 2> settled{};
+    for (Course c : {Course::Blue, Course::Red})
+        settled[static_cast<std::size_t>(courseIndex(c))] =
+            (c == Course::Red && !twoCourses()) || p_.loop.courses[c].FalseStartTime > 0;
+    // The course a bib starts on.
+    auto courseOf = [&](int bib) -> std::optional<Course> {
+        if (!twoCourses()) return Course::Blue;
+        const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0, red = p_.gate.FindStartBib(Course::Red, bib) > 0;
+        if (blue == red) return std::nullopt;
+        return blue ? Course::Blue : Course::Red;
+    };
+    const std::size_t from = runBegins(p_.texts, tail, s.CurRun);
+    for (std::size_t i = tail.size(); i-- > from && !(settled[0] && settled[1]);) {
+        const int bib = bibOfLogText(tail[i], text(3163));
+        if (bib < 1 || bib > kMaxBib) continue;
+        if (i + 1 < tail.size() && TrimStr(tail[i + 1]) == dots) continue;
+        const std::optional<Course> c = courseOf(bib);
+        if (!c) continue;
+        const std::size_t k = static_cast<std::size_t>(courseIndex(*c));
+        if (settled[k]) continue;
+        settled[k] = true;
+        // The start it took back: his newest start line before it. A false
+        // start of the course's in between (its newest start taken back
+        // already) left the time of the one before.
+        const std::string mark = " " + text(5051) + " " + rightText(std::to_string(bib), 4);
+        for (std::size_t j = i; j-- > from;) {
+            std::string l = tail[j];
+            while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+            if (l.size() > mark.size() && l.compare(l.size() - mark.size(), mark.size(), mark) == 0) {
+                p_.loop.courses[*c].FalseStartTime = p_.pulses.pulseSeconds(l);
+                break;
+            }
+            const int other = bibOfLogText(tail[j], text(3163));
+            if (other >= 1 && other <= kMaxBib && courseOf(other) == c &&
+                !(j + 1 < tail.size() && TrimStr(tail[j + 1]) == dots)) {
+                settled[k] = false;
+                break;
+            }
+        }
+    }
 }
 
 void RunSetUp::passGate(Course course, int bib) {
@@ -1019,40 +1133,18 @@ void RunSetUp::headFinishers(Course course, int bib) {
 
 void RunSetUp::gatePastDns(Course course) {
     // The DNS moved the gate past him, and no file keeps where the gate
-    // stood: the next start goes to the racer after him.
+    // stood: the next start goes to the racer after him. (A DNS the
+    // operator reversed logs the reversal before any record; a run
+    // continued after a stop inside it puts him back in the gate when it
+    // finishes the pass.)
     CourseTables& t = tables(course);
     const int run = p_.race.CurRun;
-    // A DNS whose heat the operator was asked about may have been reversed
-    // by his answer: when the log ends with that DNS, or does not show it,
-    // the stop may have come before the reversal put him back in the gate,
-    // and nothing says which. He is left in the gate without his status
-    // row, where the reversal puts him.
-    const bool asks = p_.commands.DnsAsksHeat();
-    std::vector<std::string> tail;
-    if (asks) tail = logEnd(p_.race.RaceFilePath, LogTailBytes);
-    const std::size_t runLines = run == 2 ? 2 : 1;
-    const std::vector<LoggedRun> newest =
-        tail.size() >= runLines ? readLoggedRuns(p_.texts, {tail.end() - static_cast<std::ptrdiff_t>(runLines), tail.end()})
-                                : std::vector<LoggedRun>{};
-    const std::vector<LoggedRun> logged = readLoggedRuns(p_.texts, tail);
     for (int passed = 0; passed < t.StartCount; ++passed) {
         const int bib = gateBib(t);
         if (bib < 1 || bib > kMaxBib) return;
         auto read = ReadRacerRec(p_.race, bib);
         if (!read) throw std::runtime_error(read.message());
         if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
-        auto dnsOf = [&](const LoggedRun& r) { return r.bib == bib && r.run == run && r.shown == "DNS"; };
-        if (asks && ((newest.size() == 1 && dnsOf(newest[0])) || std::none_of(logged.begin(), logged.end(), dnsOf))) {
-            int& count = p_.loop.courses[course].LastFinishersCount;
-            for (int i = 1; i <= count && i <= kLastFinishersSize; ++i) {
-                if (t.LastFinishers[static_cast<std::size_t>(i)].bib() != bib) continue;
-                std::rotate(t.LastFinishers.begin() + i, t.LastFinishers.begin() + i + 1,
-                            t.LastFinishers.begin() + std::min(count, kLastFinishersSize) + 1);
-                --count;
-                break;
-            }
-            return;
-        }
         const int before = t.GatePos;
         passGate(course, bib);
         if (t.GatePos == before) return;

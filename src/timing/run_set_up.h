@@ -129,6 +129,11 @@ private:
     // gate; when his start is the course's newest, the course's newest
     // start is his again.
     void ghostAfterResume();
+    // A false start leaves with its course the time of the start it took
+    // back, so that a copy of that line coming in later is asked about; no
+    // record keeps it once the racer started again. The log does: his
+    // false start and the start line before it.
+    void falseStartAfterResume();
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
     void passGate(Course course, int bib);

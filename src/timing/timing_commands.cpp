@@ -284,11 +284,17 @@ ParallelDnsAnswer TimingCommands::AskParallelDns(Course course, int bib) {
         answer.heat = got == yes ? Heat::Ghost : Heat::Reverse;
     }
     answer.opponent = opponent;
-    // A ghost racer or a bye is written to the log, with the DNS, before any
-    // record: the line names the heat and (a bye) its time of day, which
-    // a continued run needs to finish the pass a stop cut short.
+    // A ghost racer, a bye or a reversal is written to the log, with the
+    // DNS, before any record: the line names the heat and (a bye) its time
+    // of day, which a continued run needs to finish the pass a stop cut
+    // short. A DNS that stands writes no such line: a continued run tells
+    // it from a reversal by that.
     DnsHeatLine line{.course = course, .bib = bib, .opponent = opponent};
-    if (answer.heat == Heat::Ghost) {
+    if (answer.heat == Heat::Reverse) {
+        line.reverse = true;
+        line.opponent = 0;
+        answer.logLines = {dnsHeatLineText(p_.texts, line)};
+    } else if (answer.heat == Heat::Ghost) {
         answer.logLines = {dnsHeatLineText(p_.texts, line)};
     } else if (answer.heat == Heat::Bye) {
         answer.byeTime = p_.ops.ByeTime();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,8 @@ struct StopCase {
 struct Outcome {
     std::vector<std::string> racers;  // each racer's record, as bytes
     std::vector<CourseState> courses;
+    // Each course's stack of the finish lines no racer took, newest first.
+    std::vector<std::vector<std::string>> stacked;
     std::string said;
 };
 
@@ -79,13 +82,8 @@ Outcome outcomeOf(Timing& t) {
         }
         state.lastFinishers = finishers;
         state.timing.LastFinishersCount = static_cast<int>(finishers.size());
-        // The time of a false start stays with the course after the racer
-        // restarted, so that a copy of that line is asked about; no record
-        // keeps it once he restarted, and a continued run does not have it
-        // then (only while he waits in the gate, compared through the
-        // rest of the value).
-        if (state.timing.LastStartTime > 0) state.timing.FalseStartTime = 0;
         o.courses.push_back(state);
+        o.stacked.push_back(t.rig.stacks.lines(c == 0 ? Course::Blue : Course::Red));
     }
     o.said = t.said.str();
     return o;
@@ -112,6 +110,14 @@ std::string differences(const Outcome& got, const Outcome& want) {
             << g.FalseStartRun << " (want " << w.FalseStartRun << ")\n";
     }
     if (got.racers.size() != want.racers.size()) out << "the racer file differs in length\n";
+    for (std::size_t c = 0; c < want.stacked.size() && c < got.stacked.size(); ++c)
+        if (got.stacked[c] != want.stacked[c]) {
+            out << (c == 0 ? "Blue" : "Red") << " stack:\n  got ";
+            for (const std::string& l : got.stacked[c]) out << " [" << l << "]";
+            out << "\n  want";
+            for (const std::string& l : want.stacked[c]) out << " [" << l << "]";
+            out << "\n";
+        }
     for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
         if (!(got.courses[c] == want.courses[c]))
             out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
@@ -120,12 +126,16 @@ std::string differences(const Outcome& got, const Outcome& want) {
 }
 
 // A session over the race at the time of day given, fed lines[from, to).
-// The gate rows of each course come back in rows.
+// The gate rows of each course come back in rows; in stackedBefore, each
+// course's stack before each line and after the last.
 Outcome timed(const std::string& race, std::int64_t msOfDay, const StopCase& sc, std::size_t from, std::size_t to,
-              std::string* rows = nullptr) {
+              std::string* rows = nullptr, std::vector<std::array<int, 2>>* stackedBefore = nullptr) {
     Timing t(race, msOfDay, sc.answers);
     t.openCourses();
-    for (std::size_t i = from; i < to; ++i) t.feed(sc.lines[i]);
+    for (std::size_t i = from; i <= to; ++i) {
+        if (stackedBefore) stackedBefore->push_back({t.rig.stacks.count(Course::Blue), t.rig.stacks.count(Course::Red)});
+        if (i < to) t.feed(sc.lines[i]);
+    }
     Outcome o = outcomeOf(t);
     if (rows) {
         *rows = "Blue " + gateRows(t, Course::Blue);
@@ -147,8 +157,9 @@ TEST_P(StoppedBetweenLines, TheContinuedRunHasEveryGateAndRecordOfTheRunThatNeve
     const std::int64_t msOfDay = 10 * 3600 * 1000;
     TempDir wholeDir;
     std::string wholeRows;
-    const Outcome whole =
-        timed(test::copyRace(race, wholeDir), msOfDay, sc, 0, sc.lines.size(), &wholeRows);
+    std::vector<std::array<int, 2>> stackedBefore;
+    const std::string wholeRace = test::copyRace(race, wholeDir);
+    const Outcome whole = timed(wholeRace, msOfDay, sc, 0, sc.lines.size(), &wholeRows, &stackedBefore);
     for (std::size_t cut = 1; cut < sc.lines.size(); ++cut) {
         SCOPED_TRACE("stopped after line " + std::to_string(cut) + " (" + sc.lines[cut - 1] + ")");
         TempDir dir;
@@ -169,7 +180,14 @@ TEST_P(StoppedBetweenLines, TheContinuedRunHasEveryGateAndRecordOfTheRunThatNeve
             if (sc.lines[i].rfind('#', 0) != 0) stopMs = std::max(stopMs, test::recordingLineMs(sc.lines[i]));
         std::string rows;
         const Outcome got = timed(copy, stopMs, sc, cut, sc.lines.size(), &rows);
-        EXPECT_EQ(differences(got, whole), "") << got.said;
+        // A continued run starts with empty stacks: it holds the lines
+        // stacked after the stop, as the run never stopped stacked them.
+        Outcome want = whole;
+        for (std::size_t c = 0; c < want.stacked.size(); ++c) {
+            const int before = stackedBefore[cut][c];
+            want.stacked[c].resize(want.stacked[c].size() - std::min<std::size_t>(want.stacked[c].size(), before));
+        }
+        EXPECT_EQ(differences(got, want), "") << got.said;
         EXPECT_EQ(rows, wholeRows);
     }
 }
@@ -238,6 +256,19 @@ const StopCase kCases[] = {
     {"SameStartThenFinishes",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), "#SS", timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 35)}},
+    // Racer 2 restarts after his false start; the timer then sends the
+    // false start's line again, which the operator is asked about (and
+    // refuses) rather than it starting racer 3. Run 1 and run 2, and the
+    // Red course of a parallel race (racer 5), whose false start is not
+    // the Blue course's.
+    {"FalseStartRestartThenItsCopy",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 20), "#FS", timy("C0", 1, 40), timy("C0", 1, 20), timy("C1", 1, 50),
+      timy("C0", 2, 0), timy("C1", 2, 25)}},
+    {"FalseStartRestartThenItsCopyInRunTwo",
+     individualRaceInRunTwo,
+     {timy("C0", 1, 0), timy("C0", 1, 20, 4), "#FS", timy("C0", 1, 40), timy("C0", 1, 20, 4), timy("C1", 1, 50),
+      timy("C0", 2, 0), timy("C1", 2, 25)}},
     // Racers 1 to 5 start, so that the gate stands on racer 6, the last of
     // the start list; he is given "DNS" in the gate, and the start line
     // that comes after is not his.
@@ -259,6 +290,24 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
       timy("C3", 2, 0), timy("C1", 2, 20), timy("C4", 2, 40)},
      {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+    // The ghost racer starts from the gate: the run stopped while he is
+    // on course has him on course, and the next finish on his course is
+    // his, on Blue and on Red.
+    {"GhostRacerOnCourseOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 2", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20)},
+     {{kDnsQuestion, 2}}},
+    {"GhostRacerOnCourseOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 35), timy("C3", 3, 0)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+    {"FalseStartRestartThenItsCopyOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", timy("C3", 1, 10), timy("C3", 1, 0, 20), timy("C1", 1, 40),
+      timy("C4", 1, 45)},
+     {{kCourseQuestion, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoppedBetweenLines, ::testing::ValuesIn(kCases),
