@@ -28,6 +28,9 @@ TEST(KeyboardPulseRules, OnlyCtrlAndAltTogetherMakeAPulseAndEachPulseNeedsThemAg
         {"both held, F then F again", 1, 1, {70, 70}, 1},
         {"Ctrl, Alt, F, then F again", 0, 0, {17, 18, 70, 70}, 1},
         {"Ctrl, Alt, S, then Ctrl, Alt, F", 0, 0, {17, 18, 83, 17, 18, 70}, 2},
+        // A held key repeats: Ctrl and Alt stay held, whichever comes again.
+        {"Ctrl, Alt, Alt again, F", 0, 0, {17, 18, 18, 70}, 1},
+        {"Alt, Ctrl, Ctrl again, Alt again, S", 0, 0, {18, 17, 17, 18, 83}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

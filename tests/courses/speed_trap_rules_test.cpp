@@ -55,5 +55,50 @@ TEST(SpeedTrapRules, TheFinishTrapTimesAnyFinisherBelowTenSecondsOnly) {
     }
 }
 
+// A racer given his DNF has no finish time: the finish trap gives him no
+// speed, even a few seconds past midnight, when his missing finish (-1)
+// would lie just before the pulse. A racer who did finish across midnight is
+// timed over the trap. Run 1 in category 1, and run 2 in category 2.
+TEST(SpeedTrapRules, ADnfAtTheHeadOfTheFinishersGetsNoSpeedPastMidnight) {
+    for (const auto& [run, category] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PulseRace race{{"1-2", "11-13"}, "Y", run};
+        for (int b : {1, 2, 11, 12, 13}) {
+            RacerRec r = test::makeRacer({b, b});
+            if (run == 2) {
+                r.Start2 = r.Start1;
+                r.S1Tod = 30000;
+                r.F1Tod = 30061.234;
+                r.E1Sec = "00061.234";
+                r.FinFlg = 1;
+            }
+            ASSERT_TRUE(WriteRacerRec(race.s, b, r).ok());
+        }
+        race.useTrap(6, 20);
+        race.beginTiming(category);
+        race.start(todUnits(23, 58, 0));
+        const std::string first = race.blue.CourseTable[0][1].bibText();
+        race.start(todUnits(23, 58, 30));
+        const std::string second = race.blue.CourseTable[0][1].bibText();
+        // The first finishes 0.6 s before midnight; the trap 0.85 s later.
+        race.finish(todUnits(23, 59, 59, 40000));
+        const std::int64_t trap = todUnits(0, 0, 0, 25000);
+        EXPECT_EQ(race.speed(6, trap), test::timyText(race, "D6", trap) + " SpdF " + rightText(first, 4) + " 84.71");
+        RacerRec r = race.read(std::stoi(first));
+        EXPECT_EQ(r.Sect[6].TrapSpd, "84.71 ");
+        EXPECT_EQ(TrimStr(r.Sect[6].IntSec), "00.85");
+        // The second is given his DNF; a trap pulse 5 s past midnight.
+        race.dnsDnf("DNF", second);
+        ASSERT_EQ(TrimStr(race.blue.LastFinishers[1].RunText), "DNF");
+        const std::int64_t past = todUnits(0, 0, 5);
+        EXPECT_EQ(race.speed(6, past), test::timyText(race, "D6", past) + " SpdF " + rightText(second, 4) + " ");
+        r = race.read(std::stoi(second));
+        EXPECT_EQ(r.Sect[6].TrapSpd, std::string(6, ' '));
+        EXPECT_EQ(r.Sect[6].IntSec, std::string(9, ' '));
+        EXPECT_DOUBLE_EQ(r.Sect[6].TrapTod, -1);
+        EXPECT_EQ(TrimStr(race.blue.LastFinishers[1].Speed[6]), "");
+    }
+}
+
 }  // namespace
 }  // namespace vexal

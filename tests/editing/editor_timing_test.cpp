@@ -132,6 +132,35 @@ TEST_F(EditorTiming, ACorrectedFinisherIsListedOnceAtTheTopOfTheLastFinishers) {
     EXPECT_EQ(race.rig.race.best(Course::Blue).BestTime[1], 61);
 }
 
+// A finisher whose start the operator corrects heads the last finishers
+// again, with no finish-trap speed on his row. A trap pulse that then finds
+// him long after his finish gives no speed and leaves the speed and trap
+// section time his finish got in his record.
+TEST(EditorTrap, ACorrectedFinisherKeepsHisFinishTrapSpeedWhenALatePulseFindsHim) {
+    EditorRace race({.racers = 4, .traps = {{6, 20}}});
+    race.start();
+    race.openCourses();
+    race.pulse(kStart, tod(10, 0, 10));
+    race.pulse(kFinish, tod(10, 1, 11));
+    race.pulse("D6", tod(10, 1, 11) + 85000);
+    ASSERT_EQ(race.racer(1).Sect[6].TrapSpd, "84.71 ");
+    race.clock.setMsOfDay(36300 * 1000);
+    race.scripts.push_back([](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:00:08.00");
+        e.Okay();
+    });
+    race.command("F7", "1");
+    ASSERT_EQ(race.racer(1).E1Sec, "00063.00 ");
+    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    ASSERT_EQ(t.LastFinishers[1].bib(), 1);
+    ASSERT_EQ(TrimStr(t.LastFinishers[1].Speed[6]), "");
+    race.pulse("D6", tod(10, 5, 30));
+    const RacerRec r = race.racer(1);
+    EXPECT_EQ(r.Sect[6].TrapSpd, "84.71 ");
+    EXPECT_EQ(TrimStr(r.Sect[6].IntSec), "00.85");
+    EXPECT_EQ(race.log().back().substr(race.log().back().size() - 10), "SpdF    1 ");
+}
+
 TEST_F(EditorTiming, AStartChangeThatLeavesTheRunTimeIsStillStored) {
     race.pulse(kStart, tod(10, 0, 10));
     race.pulse(kFinish, tod(10, 1, 10));
