@@ -1,7 +1,6 @@
 #include "racefiles/cat_bibs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -23,32 +22,11 @@ int partValue(const std::string& part) {
 }  // namespace
 
 long leadingBibValue(const std::string& text) {
-    // Spaces anywhere are skipped; then sign, digits and one point.
-    std::string t;
-    for (char c : text)
-        if (c != ' ') t += c;
-    std::size_t i = 0;
-    std::string num;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) num += t[i++];
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9') {
-            num += c;
-        } else if (c == '.' && !point) {
-            point = true;
-            num += c;
-        } else {
-            break;
-        }
-    }
-    // from_chars reads "." as the point whatever the machine's locale.
-    const char* first = num.c_str();
-    if (*first == '+') ++first;
-    double v = 0;
-    if (std::from_chars(first, num.c_str() + num.size(), v).ec != std::errc() || !std::isfinite(v)) return 0;
-    v = std::clamp(v, -32768.0, 32767.0);  // bibs are 16-bit: a damaged list cannot make a walk endless
-    return std::lround(v);
+    // A part reads as any number does (blanks skipped, an exponent or "&H"
+    // taken), so the walk and the list's bib range read one list alike.
+    const double v = LeadingNumber(text);
+    if (!std::isfinite(v)) return 0;
+    return std::lround(std::clamp(v, -32768.0, 32767.0));  // bibs are 16-bit: a damaged list cannot make a walk endless
 }
 
 BibListCursor::BibListCursor(std::string bibList) : list_(std::move(bibList)) {

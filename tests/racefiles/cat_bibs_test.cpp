@@ -64,6 +64,8 @@ TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
         {"20,1-2", {20, 1, 2}},
         {"+5,7", {5, 7}},          // a plus sign in front is the bib's sign
         {"2.6-4.4,9", {3, 4, 9}},  // a decimal point: the bib is the number rounded
+        {"2e1,3", {20, 3}},        // a part reads as a number does: exponent and "&H" too
+        {"&H10-&H11", {16, 17}},
     };
     for (const auto& c : cases) EXPECT_EQ(walk(c.list), c.bibs) << "'" << c.list << "'";
 }
