@@ -37,6 +37,21 @@ constexpr int TxtCourseName[2] = {7205, 7206};
 constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
 constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
 constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
+constexpr int TxtTakenBack = 7660;       // the racers whose starts the continued run took back ("XcccX")
+constexpr int TxtBackOnCourse = 7211;    // the racers put back on course ("XcccX")
+
+// A note of the continued run naming a course and the racers it concerns.
+std::string courseNote(const Texts& texts, int id, Course c, const std::vector<std::string>& bibs) {
+    std::string line = replacePlaceholder(texts.ResText(id), "XcccX", texts.ResText(TxtCourseName[courseIndex(c)]));
+    for (const std::string& bib : bibs) line += " " + bib;
+    return line;
+}
+
+std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
+    std::vector<std::string> out;
+    for (int bib : bibs) out.push_back(std::to_string(bib));
+    return out;
+}
 
 // How much of the log's end is read for the pass a kill may have cut short.
 constexpr std::size_t LogTailBytes = 16384;
@@ -316,14 +331,10 @@ bool RunSetUp::resumeRunFromRecords() {
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
-            std::string line = replacePlaceholder(text(7660), "XcccX", text(c == Course::Blue ? 7205 : 7206));
-            for (int bib : r.takenBack) line += " " + std::to_string(bib);
-            resumeLog_.push_back(line);
+            resumeLog_.push_back(courseNote(p_.texts, TxtTakenBack, c, bibTexts(r.takenBack)));
         }
         if (!r.takenUp.empty()) {
-            std::string line = replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206));
-            for (int bib : r.takenUp) line += " " + std::to_string(bib);
-            resumeLog_.push_back(line);
+            resumeLog_.push_back(courseNote(p_.texts, TxtBackOnCourse, c, bibTexts(r.takenUp)));
             if (two) regateAfterResume(c);
         }
         if (two) gateAfterResume(c);
@@ -752,8 +763,7 @@ void RunSetUp::ghostAfterResume() {
             entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
             sec[static_cast<std::size_t>(slot)] = std::move(entry);
             ++count;
-            resumeLog_.push_back(replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206)) +
-                                 " 000");
+            resumeLog_.push_back(courseNote(p_.texts, TxtBackOnCourse, c, {"000"}));
         }
     }
     // His start is the course's newest when no record shows a later one.
