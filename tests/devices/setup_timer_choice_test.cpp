@@ -457,9 +457,11 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
         SCOPED_TRACE(c.model + " after " + std::to_string(c.replies.size()));
         std::size_t next = 0;
         int questions = 0, parameters = 0;
+        // The base answers only its own question, "Q" with "D", framed by
+        // STX and ETX with the sum of the two letters between.
         serial.onWrite = [&](const std::string& bytes) {
             if (bytes == std::string("\x02" "CD") + static_cast<char>('C' + 'D') + "\x03") ++parameters;
-            if (bytes.find('Q') == std::string::npos) return;
+            if (bytes != std::string("\x02" "QD") + static_cast<char>('Q' + 'D') + "\x03") return;
             ++questions;
             if (next < c.replies.size() && !c.replies[next].empty()) serial.deliver(c.replies[next]);
             ++next;
