@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "devices/timer_catalogue.h"
@@ -89,6 +90,92 @@ TEST_F(PulseTestRules, EachTimersPulseIsShownWithoutItsLineEndAndOnlyAboveMidnig
         EXPECT_EQ(pulses.linesWithoutTime, shown ? 0 : withoutTimeBefore + 1);
         pulses.Unload();
     }
+}
+
+// The window names the timer's link in its prompt, opens that link, and sends
+// a precision time base on its serial port XON as it opens and XOFF as it
+// closes; every other timer gets nothing but the opening and the closing.
+// Each opening starts with no pulse shown, whatever the last test showed.
+TEST_F(PulseTestRules, TheWindowNamesOpensAndClosesTheTimersOwnLink) {
+    struct Case {
+        const char* name;
+        const char* model;
+        bool tcp;
+        const char* ip;
+        std::string prompt;
+        std::string writtenOnOpen, writtenAfterClose;  // to the serial port
+    } cases[] = {
+        {"Timy on its port", "Timy", false, "", "PLEASE TRANSMIT TIMER PULSE < COM1 >", "", ""},
+        {"time base on its port", "TG605", false, "", "PLEASE TRANSMIT TIMER PULSE < COM1 >", "\x11", "\x11\x13"},
+        {"TG540 on TCP/IP", "TG540", true, "192.168.1.20", "PLEASE TRANSMIT TIMER PULSE < 192.168.1.20:7000 >", "",
+         ""},
+        {"TG540 on TCP/IP, no address yet", "TG540", true, "", "PLEASE TRANSMIT TIMER PULSE", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerModelChoice choice;
+        choice.tcp = c.tcp;
+        choice.ptbVersion = 705;
+        applyTimerModel(race, *findTimerModel(c.model), choice);
+        race.TimerComPort = c.tcp ? "" : "COM1";
+        race.TimerIP = c.ip;
+        race.TimerPort = "7000";
+        refreshDerivedSettings(race);
+        serial.written.clear();
+        const int serialOpens = serial.opens, serialCloses = serial.closes;
+        const int socketConnects = formSocket.connects, socketCloses = formSocket.closes;
+        // What the window showed of the last test's pulse.
+        pulses.heading = "---- last ----";
+        pulses.channel = "C1 ";
+        pulses.timeOfDay = "10:15:03.1250";
+        pulses.channelCaption = "Channel Name: ";
+        pulses.timeCaption = "Time of Day: ";
+
+        ASSERT_TRUE(pulses.Load());
+        EXPECT_EQ(pulses.prompt, c.prompt);
+        EXPECT_EQ(pulses.heading, "");
+        EXPECT_EQ(pulses.channel, "");
+        EXPECT_EQ(pulses.timeOfDay, "");
+        EXPECT_EQ(pulses.channelCaption, "");
+        EXPECT_EQ(pulses.timeCaption, "");
+        EXPECT_EQ(serial.written, c.writtenOnOpen);
+        EXPECT_EQ(serial.opens - serialOpens, c.tcp ? 0 : 1);
+        if (c.tcp && *c.ip != '\0') {
+            EXPECT_EQ(formSocket.connects - socketConnects, 1);
+            EXPECT_EQ(formSocket.host, c.ip);
+        }
+        pulses.Unload();
+        EXPECT_FALSE(pulses.PulseTestMode);
+        EXPECT_EQ(serial.written, c.writtenAfterClose);
+        if (c.tcp) {
+            EXPECT_FALSE(formSocket.isOpen());
+            EXPECT_GT(formSocket.closes, socketCloses);
+        } else {
+            EXPECT_FALSE(serial.isOpen());
+            EXPECT_GT(serial.closes, serialCloses);
+        }
+    }
+}
+
+// A Timy in its PC-timer program sends lines without a time: on the eleventh
+// in a row its link is closed before the warning is shown, so nothing more is
+// read from it while the operator reads the warning, and the window closes.
+TEST_F(PulseTestRules, ATimyInTheWrongProgramHasItsLinkClosedBeforeTheWarning) {
+    useModel("Timy");
+    ASSERT_TRUE(pulses.Load());
+    int closes = 0;
+    pulseWindow.onClose = [&] { ++closes; };  // the real window ends after the warning
+    std::optional<bool> openAtWarning;
+    ui.whileBoxStands = [&](const ButtonBoxRequest&) { openAtWarning = serial.isOpen(); };
+    for (int k = 0; k < 11; ++k) {
+        serial.deliver(TimerSimulator("Timy").pulse("C0", 0));
+        timerReceive();
+    }
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(openAtWarning.has_value());
+    EXPECT_FALSE(*openAtWarning);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Must Use BACKUP Program NOT PC TIMER Program in Timy"});
+    pulses.Unload();
 }
 
 }  // namespace
