@@ -143,5 +143,18 @@ TEST_F(PtbClockSetTest, OnlyTheTimeBasesOwnAnswerCountsAsItsReply) {
     }
 }
 
+// A time base whose port cannot be opened has no clock to set: the window is
+// not opened, so the timer choice that asked for it does not go through.
+TEST_F(PtbClockSetTest, APortThatCannotOpenStopsTheClockSet) {
+    for (const char* model : {"TG605", "CP605"}) {
+        SCOPED_TRACE(model);
+        race.TimerModel = model;
+        serial.openFails = true;
+        EXPECT_FALSE(form.Load());
+        EXPECT_TRUE(serial.writes.empty());
+        EXPECT_FALSE(serial.isOpen());
+    }
+}
+
 }  // namespace
 }  // namespace vexal
