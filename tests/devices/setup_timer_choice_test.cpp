@@ -637,6 +637,44 @@ TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
     EXPECT_EQ(timerModel(race), "NONE");
 }
 
+// The unlisted timer's choice names the timer on the panel only when the
+// race has one: taken, the unlisted timer; left half-way, the timer chosen
+// before it, or nothing at all when there was none, so the panel keeps the
+// caption it opened with.
+TEST_F(TimerChoiceTest, TheUnlistedChoiceNamesOnThePanelTheTimerTheRaceHas) {
+    struct Case {
+        const char* what;
+        int before;  // the timer chosen before (0 none)
+        bool taken;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {"no timer before, left half-way", 0, false, {}},
+        {"Timy before, left half-way", 2445, false, {caption(2421) + "  < " + caption(2445) + " >"}},
+        {"no timer before, taken", 0, true, {caption(2421) + "  < " + caption(2467) + " >"}},
+    };
+    hooks.on.showComSettings = [&](ComSettingsForm& form) { form.Okay(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.TimerModel = "NONE ";
+        race.TimerMenuId = 0;
+        if (c.before) {
+            ui.listAnswers = {"COM2"};
+            setup.TimerChoice(caption(c.before), 0);
+            ASSERT_EQ(race.TimerMenuId, c.before);
+        }
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        std::vector<std::string> captions;
+        hooks.on.setTimerPanelCaption = [&](const std::string& shown) { captions.push_back(shown); };
+        hooks.on.unlistedTimerForm = [&](const std::string&) { return c.taken; };
+        ui.buttonAnswers = {2};  // RS232
+        ui.listAnswers = {"COM3"};
+        setup.TimerChoice(caption(2467), 1);
+        EXPECT_EQ(setup.TimerChoiceOk, c.taken);
+        EXPECT_EQ(captions, c.captions);
+        hooks.on.setTimerPanelCaption = [](const std::string&) {};
+    }
+}
+
 // A choice left half-way reads the race settings back from the race file;
 // when that read fails (the file gone meanwhile), the operator is told so in
 // the file routine's own words.
