@@ -112,6 +112,9 @@ TEST_F(PortConflictsTest, WhichBoardGivesWayAndThePortItNames) {
          "COM2", {t2 + "COM2", "msg 43", "hide"}, true, false},
         {"2nd on the port of no timer", "NONE ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM2", none, true,
          true},
+        // A race never given a timer holds a blank model: no timer either.
+        {"2nd on the port of a timer never chosen", "     ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM2", none,
+         true, true},
         {"2nd on the 1st's port", "Timy ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM3",
          {d2 + "COM3", "msg 43", "hide"}, true, false},
         {"2nd on the port of a 1st not in use", "Timy ", "NONE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM3", none,

@@ -53,6 +53,9 @@ TEST(SerialSettings, EachFieldOnBothSidesOfWhatAPortTakes) {
         {"COM1: 9600,N,9,1", false},     {"COM1: 9600,N,88,1", false},    {"COM1: 9600,N,8,1.5", true},
         {"COM1: 9600,N,8,2", true},      {"COM1: 9600,N,8,3", false},     {"COM1: 9600,N,8,1.0", false},
         {"COM1: 9600,N,8,0", false},     {"COM1: 9600,N,8", false},       {"COM1 9600,N,8,1", false},
+        // A field left blank is no value, whichever it is.
+        {"COM1: ,N,8,1", false},         {"COM1:   ,N,8,1", false},        {"COM1: 9600,N, ,1", false},
+        {"COM1: 9600,N,8,", false},      {": 9600,N,8,1", false},
     };
     for (const Case& c : cases) {
         const ParsedSerialSettings p = parseSerialSettings(c.text);
