@@ -677,33 +677,45 @@ TEST_F(TimerChoiceTest, TheUnlistedChoiceNamesOnThePanelTheTimerTheRaceHas) {
 
 // A choice left half-way reads the race settings back from the race file;
 // when that read fails (the file gone meanwhile), the operator is told so in
-// the file routine's own words.
+// the file routine's own words, and a read that succeeds tells him nothing.
 TEST_F(TimerChoiceTest, AFailedReadBackIsToldInTheFilesOwnWords) {
     struct Case {
         const char* name;
         int textId;
         std::vector<int> buttons;
+        bool fileGone;
     } cases[] = {
-        {"the time base's version question left", 2453, {0}},
-        {"the unlisted timer's layout form left", 2467, {2}},
+        {"the time base's version question left", 2453, {0}, true},
+        {"the unlisted timer's layout form left", 2467, {2}, true},
+        {"the time base's version question left, file there", 2453, {0}, false},
+        {"the unlisted timer's layout form left, file there", 2467, {2}, false},
     };
     hooks.on.showComSettings = [&](ComSettingsForm& form) { form.Okay(); };
     hooks.on.unlistedTimerForm = [](const std::string&) { return false; };
+    // The boxes that only tell the operator something, as against questions.
+    auto told = [&] {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind("button"))
+            if (b.title == texts.ResText(textid::MessageTitle)) out.push_back(b.text);
+        return out;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        std::filesystem::remove(race.RaceFilePath);
+        if (c.fileGone) std::filesystem::remove(race.RaceFilePath);
         RaceSettings probe;
         probe.RaceFilePath = race.RaceFilePath;
-        const auto missing = LoadRaceHdr(probe, 0, Course::Blue, 0);
-        ASSERT_FALSE(missing);
+        const auto readBack = LoadRaceHdr(probe, 0, Course::Blue, 0);
+        ASSERT_EQ(readBack.ok(), !c.fileGone);
         ui.shown.clear();
         ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
         ui.listAnswers = {"COM1"};
         setup.TimerChoice(caption(c.textId), 0);
         EXPECT_FALSE(setup.TimerChoiceOk);
-        ASSERT_FALSE(messages().empty());
-        EXPECT_EQ(messages().back(), missing.message());
+        if (c.fileGone)
+            EXPECT_EQ(told(), std::vector<std::string>{readBack.message()});
+        else
+            EXPECT_EQ(told(), std::vector<std::string>{});
     }
 }
 
