@@ -20,8 +20,10 @@ std::string companionFile(const std::string& path, const std::string& ext) {
     if (folder.empty()) folder = ".";
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (upperAscii(entry.path().filename().string()) != name) continue;
-        // Keep the caller's folder text; only the file name takes the case found.
-        return FolderOf(wanted) + entry.path().filename().string();
+        // Keep the caller's folder text; only the file name takes the case
+        // found. A name given without a folder stays without one.
+        const std::string folderText = fsWanted.has_parent_path() ? FolderOf(wanted) : std::string();
+        return folderText + entry.path().filename().string();
     }
     return wanted;
 }

@@ -53,6 +53,27 @@ TEST(IniFileTest, ReadOnceAndAnsweredFromMemory) {
     EXPECT_TRUE(IniFile(path).section("CONTROL FILES").empty());
 }
 
+// Only a line that begins with "[" and closes it is a section header: a value
+// that holds a "]", or a "[" never closed, is a line of the section it stands
+// in. The last line is read without a line end; a section not in the file
+// gives the value asked for in its place.
+TEST(IniFileTest, OnlyABracketedLineOpensASection) {
+    TempDir dir;
+    const std::string path = dir.file("config.ini");
+    TempDir::writeFile(path, "[Settings]\r\nTitle = Spring Cup [GS]\r\n[Mens Ladder\r\n  [ Ladies ]  \r\nPort = 3307\r\n"
+                             "[Server]\nHost = db.local");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.section("Settings"), (std::vector<std::string>{"Title = Spring Cup [GS]", "[Mens Ladder"}));
+    EXPECT_EQ(ini.value("Settings", "Title"), "Spring Cup [GS]");
+    EXPECT_TRUE(ini.section("Mens Ladder").empty());
+    EXPECT_EQ(ini.value("LADIES", "port"), "3307");
+    EXPECT_EQ(ini.value("Server", "Host"), "db.local");
+    EXPECT_EQ(ini.section("Server"), std::vector<std::string>{"Host = db.local"});
+    for (const char* missing : {"Mens Ladder", "Port", "itle = Spring Cup [GS", ""})
+        EXPECT_EQ(ini.value(missing, "Port", "3306"), "3306") << missing;
+    EXPECT_EQ(ini.error(), "");
+}
+
 TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
     TempDir dir;
     const std::string path = dir.file("new.ini");

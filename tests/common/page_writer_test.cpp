@@ -261,6 +261,47 @@ TEST(ReportKinds, NameTheFileAndWriteTheRaceHeader) {
     EXPECT_EQ(writer.PageLines.footer[0], "TD: Ruiz");
 }
 
+// Only the first page's header (mode 1) reads the race header and carries the
+// title; mode 0 opens the file by kind with the empty line and the rule, and
+// mode 2 writes that same short header onto the file already open.
+TEST(ReportKinds, OnlyTheFirstPagesHeaderReadsTheRaceHeaderAndCarriesTheTitle) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    for (const char* key : {"SzeFnt", "TopPge", "LftMrg", "PgeOrn", "FntBld"})
+        settings.saveSetting("Settings", std::string("RN2") + key, key == std::string("TopPge") ? "2" : "1");
+    const std::string twoTop = "\r\n\r\n";
+    const std::string shortHead = "\r\n" + kRule + "\r\n";
+    const std::string raceHead = std::string(32, ' ') + "Alpine Federation\r\n" + std::string(35, ' ') +
+                                 "Spring Cup\r\n" + std::string(37, ' ') + "Ladies\r\n\r\n" + std::string(36, ' ') +
+                                 "12 March\r\n";
+    struct Case {
+        std::vector<int> modes;
+        std::string bytes;
+        int count;  // after the last call
+        bool headerAsked;
+    };
+    const Case cases[] = {
+        {{0}, twoTop + shortHead, 3 + 1 + 1, false},
+        {{1}, twoTop + raceHead + "\r\n" + centre("Start List Run 2") + "\r\n" + kRule + "\r\n", 3 + 5 + 3, true},
+        {{0, 2}, twoTop + shortHead + twoTop + shortHead, 3 + 1 + 1, false},
+    };
+    for (const Case& c : cases) {
+        test::FixedHeader source;
+        source.lines = springCupLines();
+        ReportWriter writer(
+            settings, [] { return true; }, source);
+        writer.ReportBaseName = dir.file("Spring");
+        writer.ReportKind = "RACESTR2";
+        int count = 0;
+        for (int mode : c.modes) ASSERT_EQ(writer.OpenReportKind("Start List Run 2", mode, 0, 80, count), 0);
+        writer.close();
+        const std::string label = "mode " + std::to_string(c.modes.back());
+        EXPECT_EQ(test::TempDir::readFile(dir.file("Spring.RN2")), c.bytes) << label;
+        EXPECT_EQ(count, c.count) << label;
+        EXPECT_EQ(!source.askedFor.empty(), c.headerAsked) << label;
+    }
+}
+
 TEST(ReportKinds, AnUnreadableRaceHeaderRemovesTheReportFile) {
     test::TempDir dir;
     test::MemorySettings settings;
@@ -379,6 +420,19 @@ TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
     EXPECT_EQ(orient, 1);
     EXPECT_EQ(bold, -1);
     EXPECT_TRUE(settings.values.size() == 5u);  // read, never written
+
+    // Each key is read anew: another page setting of the kind changes every value.
+    settings.saveSetting("Settings", "CLCSzeFnt", "12");
+    settings.saveSetting("Settings", "CLCTopPge", "0.4");
+    settings.saveSetting("Settings", "CLCLftMrg", "1.25");
+    settings.saveSetting("Settings", "CLCPgeOrn", "2");
+    settings.saveSetting("Settings", "CLCFntBld", "0");
+    EXPECT_TRUE(writer.PageSettings("CLC", font, left, top, orient, bold));
+    EXPECT_FLOAT_EQ(font, 12.0f);
+    EXPECT_FLOAT_EQ(left, 1.25f);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(orient, 2);
+    EXPECT_EQ(bold, 0);
 }
 
 TEST(ReportFile, AFolderThatDoesNotExistIsReported) {

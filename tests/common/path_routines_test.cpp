@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -139,6 +140,28 @@ TEST(MakePath, CreatesEveryMissingFolderIncludingDottedOnes) {
     EXPECT_NO_THROW(MakePath("   "));
 }
 
+#ifndef _WIN32
+// A path without a leading separator or a drive starts at the root, never in
+// the folder the program happens to run in: "tmp/x/Races" is /tmp/x/Races.
+TEST(MakePath, APathWithoutALeadingSeparatorStartsAtTheRoot) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "cwd");
+    const std::string relative = dir.path().string().substr(1);
+    for (const std::string& given : {relative + "/Rel/Races", relative + "\\Back\\Races"}) {
+        const std::string found = test::inChild(test::ChildState::AsItIs, [&] {
+            if (::chdir((dir.path() / "cwd").c_str()) != 0) return std::string("cannot enter the folder");
+            MakePath(given);
+            std::string wrong;
+            if (!fs::is_empty(dir.path() / "cwd")) wrong += "made below the folder it runs in; ";
+            return wrong;
+        });
+        EXPECT_EQ(found, "") << given;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Rel" / "Races"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Back" / "Races"));
+}
+#endif
+
 TEST(FileExists, TellsEmptyMissingAndFolder) {
     test::TempDir dir;
     const std::string empty = dir.file("empty.log");
@@ -187,6 +210,10 @@ TEST(FileExists, ARefusedFileIsZeroAndAFileThatCannotBeOpenedIsNeverMissing) {
     test::TempDir::writeFile(dir.file("shut/race.cfg"), "header");
     fs::permissions(dir.path() / "shut", fs::perms::none);
     fs::create_symlink("loop.cfg", dir.file("loop.cfg"));
+    // A FIFO or a device is no file here, as a folder is not: it is refused
+    // at once, never opened and waited on.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.cfg").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir.file("null.cfg"));
 
     struct Case {
         const char* what;
@@ -202,6 +229,8 @@ TEST(FileExists, ARefusedFileIsZeroAndAFileThatCannotBeOpenedIsNeverMissing) {
         {"no file handle left", test::ChildState::NoFileHandleLeft, full, -2, 1},
         {"no file handle left, missing file", test::ChildState::NoFileHandleLeft, dir.file("none.cfg"), 0, -1},
         {"a link that leads to itself", test::ChildState::Unprivileged, dir.file("loop.cfg"), -2, 1},
+        {"a FIFO", test::ChildState::Unprivileged, dir.file("pipe.cfg"), 0, 2},
+        {"a link to a device", test::ChildState::Unprivileged, dir.file("null.cfg"), 0, 2},
     };
     for (const Case& c : cases) {
         const std::string found = test::inChild(c.state, [&] {
