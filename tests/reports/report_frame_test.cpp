@@ -255,8 +255,18 @@ TEST(ReportFrame, SettingsAndPathOfEachKind) {
         SCOPED_TRACE(c.kind + " on " + c.printer);
         FrameFixture f;
         f.util.PrinterName = c.printer;
+        // What a report before this one left: a longer page, three top lines
+        // for a printer whose margins were not asked, landscape, no header.
+        f.writer.ReportPageLen = 66;
+        f.writer.ReportTopLines = 3;
+        f.writer.ReportOrient = 2;
+        f.writer.ReportNoHeader = -1;
+        f.writer.ReportBold = 1;
         int page = 9, margin = 9, width = 9, count = 9;
         f.util.SetupReport(c.kind, page, margin, width, count, c.suffix);
+        EXPECT_EQ(f.writer.ReportTopLines, 0);
+        EXPECT_EQ(f.writer.ReportOrient, 1);
+        EXPECT_EQ(f.writer.ReportKind, c.kind);
         EXPECT_EQ(f.writer.ReportExt, c.ext);
         EXPECT_EQ(f.writer.ReportFontSize, c.size);
         EXPECT_EQ(margin, c.margin);
@@ -287,6 +297,18 @@ TEST(ReportFrame, TheTitleBlock) {
         FrameFixture f;
         f.ui.buttonAnswers = {0};
         EXPECT_EQ(f.util.AskReportTitle(), 0);
+    }
+    {
+        // Cancel, then No: the title typed before the Cancel is dropped, the
+        // empty title is said and the title asked again.
+        FrameFixture f;
+        f.ui.inputAnswers.push_back(InputBoxAnswer{0, "Slalom"});
+        f.type({"Slalom Ladies"});
+        f.ui.buttonAnswers = {1};
+        EXPECT_EQ(f.util.AskReportTitle(), -1);
+        EXPECT_EQ(f.util.frame.heading.titles[3], "Slalom Ladies");
+        EXPECT_EQ(f.ui.ofKind("input").size(), 2u);
+        EXPECT_EQ(f.shownWith("Name  of  Race Must Be Entered"), 1);
     }
     {
         // A dual race asks nothing.
