@@ -76,6 +76,19 @@ struct FrameFixture : ReportPorts {
 
 TEST(ReportFrame, TheCategoryQuestion) {
     {
+        // Cancelled at the first question: no report and nothing chosen; the
+        // category typed after it is never asked for.
+        FrameFixture f;
+        f.ui.inputAnswers.push_back(InputBoxAnswer{0, "2"});
+        f.type({"1"});
+        f.ui.buttonAnswers = {0, 1};
+        // A Cancel that did not end the question would ask for ever below.
+        ASSERT_EQ(f.util.AskCategoryList(6501, 6502, 6503, ChangeExt(f.race.RaceFilePath, "RPT")), 0);
+        EXPECT_EQ(f.util.UtilCatCount, 0);
+        EXPECT_EQ(f.ui.ofKind("input").size(), 1u);
+        EXPECT_FALSE(f.ui.flashVisible);
+    }
+    {
         // A number outside the race, then 2, then 2 again, another: Yes; 1; another: No.
         FrameFixture f;
         f.type({"7", "2", "2", "1"});
