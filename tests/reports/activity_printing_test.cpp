@@ -53,9 +53,13 @@ TEST_F(ActivityPrintingTest, ListPrintersKeepsTrimmedNamesAndTheDefaultEntry) {
 
     // Two printers of the same trimmed name: the default points at the later
     // entry, choosing by name finds the first.
+    // A listing leaves no printer chosen, whatever was chosen before it.
+    sel.PrinterIndex = activity.SelectPrinter("Timing Desk");
+    ASSERT_EQ(sel.PrinterIndex, 1);
     printer.installed = {"Label", " Label", "Office"};
     printer.defaultName = "Label";
     activity.ListPrinters();
+    EXPECT_EQ(sel.PrinterIndex, -1);
     EXPECT_EQ(sel.DefaultPrinterNo, 2);
     EXPECT_EQ(activity.SelectPrinter("  Label "), 0);
     EXPECT_EQ(activity.SelectPrinter("Nowhere"), -1);
@@ -119,7 +123,10 @@ TEST_F(ActivityPrintingTest, RawJobsKeepTheFormFeedAndDropOtherControlCharacters
         "Lee\x1B"
         "E\x07 Ann\xC2\x9B"
         "1;2m é");
-    EXPECT_EQ(printer.jobBytes(), (Lines{"\r\n", "\f\r\n", "LeeE Ann1;2m \xE9\r\n"}));
+    // Characters of the same lead byte beyond the controls stay: the degree
+    // sign and the non-breaking space of a weather line.
+    activity.PrintRaw("-5\xC2\xA0\xC2\xB0" "C \xC2\xBD");
+    EXPECT_EQ(printer.jobBytes(), (Lines{"\r\n", "\f\r\n", "LeeE Ann1;2m \xE9\r\n", "-5\xA0\xB0" "C \xBD\r\n"}));
 }
 
 TEST_F(ActivityPrintingTest, AnUnreachablePrinterIsReportedForEveryLineAndTheLogStillGetsIt) {

@@ -46,6 +46,13 @@ TEST(CategoryListLineTest, CellsShowTimesStatusesOrBlanks) {
         {racer(12, "Ngata-Müller Wiremu Christopherson", "00085.34", "DNF"),
          " 49    12    12  Ngata-Müller Wiremu Christoph     DNF   " + std::string(22, ' ')},
         {racer(3, "", "", ""), " 58     3     3" + std::string(64, ' ')},
+        // Run 2's own status beside a run-1 time, in category 2's numbers.
+        {[] {
+             RacerRec r = racer(21, "Berger Anna", "00062.13", "", "00064.87", "1:02.13");
+             r.Stat2 = "DSQ";
+             return r;
+         }(),
+         " 40    21    21  Berger Anna" + std::string(18, ' ') + "    1:02.13     DSQ   " + "    1:02.13"},
         // After run 1 the total is kept as minutes and seconds.
         {racer(8, "Lee Ann", "00083.45", "", "", "1:23.45"),
          " 53     8     8  Lee Ann" + std::string(22, ' ') + "    1:23.45" + std::string(11, ' ') + "    1:23.45"},

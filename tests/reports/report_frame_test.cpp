@@ -76,6 +76,19 @@ struct FrameFixture : ReportPorts {
 
 TEST(ReportFrame, TheCategoryQuestion) {
     {
+        // Cancelled at the first question: no report and nothing chosen; the
+        // category typed after it is never asked for.
+        FrameFixture f;
+        f.ui.inputAnswers.push_back(InputBoxAnswer{0, "2"});
+        f.type({"1"});
+        f.ui.buttonAnswers = {0, 1};
+        // A Cancel that did not end the question would ask for ever below.
+        ASSERT_EQ(f.util.AskCategoryList(6501, 6502, 6503, ChangeExt(f.race.RaceFilePath, "RPT")), 0);
+        EXPECT_EQ(f.util.UtilCatCount, 0);
+        EXPECT_EQ(f.ui.ofKind("input").size(), 1u);
+        EXPECT_FALSE(f.ui.flashVisible);
+    }
+    {
         // A number outside the race, then 2, then 2 again, another: Yes; 1; another: No.
         FrameFixture f;
         f.type({"7", "2", "2", "1"});
@@ -255,8 +268,18 @@ TEST(ReportFrame, SettingsAndPathOfEachKind) {
         SCOPED_TRACE(c.kind + " on " + c.printer);
         FrameFixture f;
         f.util.PrinterName = c.printer;
+        // What a report before this one left: a longer page, three top lines
+        // for a printer whose margins were not asked, landscape, no header.
+        f.writer.ReportPageLen = 66;
+        f.writer.ReportTopLines = 3;
+        f.writer.ReportOrient = 2;
+        f.writer.ReportNoHeader = -1;
+        f.writer.ReportBold = 1;
         int page = 9, margin = 9, width = 9, count = 9;
         f.util.SetupReport(c.kind, page, margin, width, count, c.suffix);
+        EXPECT_EQ(f.writer.ReportTopLines, 0);
+        EXPECT_EQ(f.writer.ReportOrient, 1);
+        EXPECT_EQ(f.writer.ReportKind, c.kind);
         EXPECT_EQ(f.writer.ReportExt, c.ext);
         EXPECT_EQ(f.writer.ReportFontSize, c.size);
         EXPECT_EQ(margin, c.margin);
@@ -287,6 +310,18 @@ TEST(ReportFrame, TheTitleBlock) {
         FrameFixture f;
         f.ui.buttonAnswers = {0};
         EXPECT_EQ(f.util.AskReportTitle(), 0);
+    }
+    {
+        // Cancel, then No: the title typed before the Cancel is dropped, the
+        // empty title is said and the title asked again.
+        FrameFixture f;
+        f.ui.inputAnswers.push_back(InputBoxAnswer{0, "Slalom"});
+        f.type({"Slalom Ladies"});
+        f.ui.buttonAnswers = {1};
+        EXPECT_EQ(f.util.AskReportTitle(), -1);
+        EXPECT_EQ(f.util.frame.heading.titles[3], "Slalom Ladies");
+        EXPECT_EQ(f.ui.ofKind("input").size(), 2u);
+        EXPECT_EQ(f.shownWith("Name  of  Race Must Be Entered"), 1);
     }
     {
         // A dual race asks nothing.

@@ -44,6 +44,11 @@ TEST(PrintPages, EachFormFeedEndsItsPage) {
     EXPECT_EQ(pages[0].lines, (std::vector<PrintLine>{{{"L1", false}}, {{"L2", false}}}));
     EXPECT_EQ(pages[1].lines, (std::vector<PrintLine>{{}}));
     EXPECT_EQ(pages[2].lines, (std::vector<PrintLine>{{{"L4", false}}, {{"L5", false}}}));
+    // Only a page its form feed ended is a whole page of the report, that the
+    // print's font must fit; the last page of a file without one is not.
+    EXPECT_TRUE(pages[0].formFed);
+    EXPECT_TRUE(pages[1].formFed);
+    EXPECT_FALSE(pages[2].formFed);
     EXPECT_TRUE(printPages("").empty());
     EXPECT_EQ(printPages("end of page\f\r\n").size(), 1u);
 }

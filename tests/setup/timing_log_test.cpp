@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "racefiles/race_settings.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +26,21 @@ TEST(TimingLogTest, CreationEmptiesAnOldLogAndLinesAreAppendedWithCrLf) {
     ASSERT_TRUE(LogLine(race, "AB\r\nCD").ok());
     ASSERT_TRUE(LogLine(race, "Müller\x03", 3).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("My.Races/Cup.log")), "START  12  10:15:20.12\r\n \r\nABCD\r\nM\xFCller\r\n");
+
+#if defined(__linux__)
+    // The log is let go of once created or written: a new race each day
+    // leaves no file open behind it.
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto before = openFiles();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(createEmptyTimingLog(race).ok());
+        ASSERT_TRUE(LogLine(race, "Strt  107").ok());
+    }
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(TempDir::readFile(dir.file("My.Races/Cup.log")), "Strt  107\r\n");
+#endif
 }
 
 TEST(TimingLogTest, AMissingLogIsCreatedWithItsFirstLineAndNoRaceIsAFailure) {
@@ -89,6 +106,71 @@ TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
         const std::string line = std::string(c.logged) + "\r\n";
         EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.eol;
         EXPECT_EQ(cleanLogText(c.text, c.eol), c.logged) << c.eol;
+    }
+}
+
+// A log that cannot be appended to (a folder stands where it belongs) fails
+// each way of logging, and the failure names the log and every line it is
+// missing: one line as one line, also when it comes alone through the way
+// for several.
+TEST(TimingLogTest, ALogThatCannotTakeTheLinesNamesTheLinesItIsMissing) {
+    TempDir dir;
+    RaceSettings race;
+    race.RaceFilePath = dir.file("GS.cfg");
+    std::filesystem::create_directories(dir.file("GS.log"));
+    const std::string log = dir.file("GS.log");
+    struct Case {
+        FileStatus st;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {LogLine(race.RaceFilePath, "Fini   12\r\n"), "This line is missing from it: Fini   12"},
+        {LogLine(race, "Fini   12\x03", 3), "This line is missing from it: Fini   12"},
+        {LogLines(race, {"Run 2 \r\n1:02.125"}), "This line is missing from it: Run 2 1:02.125"},
+        {LogLines(race, {"Strt  107", ""}), "These lines are missing from it: Strt  107 /  "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.st.ok()) << c.missing;
+        const std::string& m = c.st.message();
+        EXPECT_EQ(m.rfind("The timing log \"" + log + "\" could not be written (", 0), 0u) << m;
+        EXPECT_EQ(m.substr(m.size() - std::min(m.size(), c.missing.size())), c.missing) << m;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(log));
+}
+
+// The newest lines of the log, as a continued run reads them: every whole
+// line in the bytes asked for, oldest first and in UTF-8; a line cut at the
+// front by the limit, and a last line whose CR LF is not yet written, are
+// left out. A race with no log yet has none and no failure.
+TEST(TimingLogTest, TheNewestLinesAreTheWholeLinesInTheTail) {
+    TempDir dir;
+    const std::string race = dir.file("SL.cfg");
+    std::string error;
+    EXPECT_TRUE(newestLogLines(race, 100, &error).empty());
+    EXPECT_EQ(error, "");
+
+    // Lines of 17, 20 and 18 bytes, then 5 bytes of a line still being written.
+    TempDir::writeFile(dir.file("SL.log"), "Strt  107 run 1\r\n"
+                                           "Fini  107 1:02.125\r\n"
+                                           "M\xFCller run 2 DNF\r\n"
+                                           "Strt ");
+    const std::vector<std::string> all = {"Strt  107 run 1", "Fini  107 1:02.125", "M\xC3\xBCller run 2 DNF"};
+    struct Case {
+        std::size_t maxBytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1000, all},
+        {60, all},
+        {59, {all[1], all[2]}},
+        {42, {all[2]}},
+        {20, {}},
+        {4, {}},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_EQ(newestLogLines(race, c.maxBytes, &error), c.lines) << c.maxBytes;
+        EXPECT_EQ(error, "") << c.maxBytes;
     }
 }
 
