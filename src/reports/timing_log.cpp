@@ -135,7 +135,10 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
         if (error) *error = size.message();
         return lines;
     }
-    const long long from = std::max(0LL, *size - static_cast<long long>(maxBytes));
+    const long long cut = std::max(0LL, *size - static_cast<long long>(maxBytes));
+    // Two bytes before the cut are read too: a line end there means the
+    // line at the cut is whole and is taken.
+    const long long from = std::max(0LL, cut - 2);
     std::string bytes(static_cast<std::size_t>(*size - from), '\0');
     auto read = f->readAt(from, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
     if (!read) {
@@ -146,7 +149,7 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
     std::size_t at = 0;
     // The first piece of a tail cut out of the middle of the file may be
     // the end of a line: it is not taken for a line.
-    if (from > 0) {
+    if (cut > 0) {
         const std::size_t end = bytes.find("\r\n");
         at = end == std::string::npos ? bytes.size() : end + 2;
     }

@@ -163,7 +163,12 @@ TEST(TimingLogTest, TheNewestLinesAreTheWholeLinesInTheTail) {
         {1000, all},
         {60, all},
         {59, {all[1], all[2]}},
+        {44, {all[1], all[2]}},  // the cut between the first line's CR and LF
+        {43, {all[1], all[2]}},  // the cut right at the second line
         {42, {all[2]}},
+        {25, {all[2]}},  // the cut on the second line's CR
+        {23, {all[2]}},  // the cut right at the third line
+        {22, {}},
         {20, {}},
         {4, {}},
     };
