@@ -39,6 +39,7 @@ TEST_F(CategoryFormTest, RefusedRangesLeaveTheListAsItWas) {
         {"overlaps its own earlier range", "35", "36", "Bib in this Range already in Use - <35>", 0, "35"},
         {"overlap named by its lowest bib", "25", "31", "Bib in this Range already in Use - <30>", 0, "25"},
         {"ends above 999", "1000", "1000", "Maximum Bib Number Allowed is 999", 0, "1001"},
+        {"overlap running above 999", "15", "1500", "Bib in this Range already in Use - <15>", 0, "999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +319,8 @@ namespace {
 
 // A parallel race's category is entered starting at the bib the set-up
 // hands on; with none handed on (below 1) the form offers the bib after the
-// category before, as for any category.
+// category before, as for any category. The form asks for the race's bibs
+// under the race's name.
 TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfterTheCategoryBefore) {
     struct Case {
         int nextStartBib;
@@ -329,16 +331,20 @@ TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfter
         setup.flags.NextStartBib = c.nextStartBib;
         std::string offered = "none";
         bool parallel = false;
-        std::string raceName = "none";
+        std::string raceName = "none", caption, heading;
         view.categoryScripts.push_back([&](CategoryForm& f) {
             offered = f.entry[0];
             parallel = f.ParRace;
             raceName = f.RaceName;
+            caption = f.caption;
+            heading = f.heading;
         });
         setup.ShowCategoryEntry(" 2 ", true, "  Blue 1  ");
         EXPECT_EQ(offered, c.offered) << c.nextStartBib;
         EXPECT_TRUE(parallel);
         EXPECT_EQ(raceName, "Blue 1");
+        EXPECT_EQ(caption, "Enter Bib Numbers");
+        EXPECT_EQ(heading, "For Parallel Race named < Blue 1 >");
         EXPECT_EQ(form.Cat, "2");
     }
 }
