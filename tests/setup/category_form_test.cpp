@@ -351,3 +351,23 @@ TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfter
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Each course keeps its own current category: the category form reads every
+// category's records for the Blue course and gives Blue back its own, and
+// the Red course's category stays as it was.
+TEST_F(CategoryFormTest, TheFormLeavesEachCoursesCurrentCategoryAsItWas) {
+    savedRace("PAR.cfg", {",1-20,", ",21-30,", ",31-40,"});
+    race.RaceType = 3;
+    race.DualType = 1;
+    race.CurCat = {1, 2};
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    view.categoryScripts = {[](CategoryForm& f) { f.Exit(); }};
+    setup.ViewCategoryBibs();
+    EXPECT_EQ(race.CurCat, (std::array<std::int16_t, 2>{1, 2}));
+}
+
+}  // namespace
+}  // namespace vexal::test
