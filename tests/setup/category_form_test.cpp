@@ -206,6 +206,7 @@ TEST_F(CategoryFormTest, DoneAndExitOnAnEmptyCategory) {
     ui.button(1);  // "Exit without adding Bibs to Cat 2": "&No" stays
     form.Done();
     EXPECT_TRUE(form.isOpen());
+    ASSERT_FALSE(ui.questions().empty());
     EXPECT_EQ(ui.questions().back(), "Exit without adding Bibs to Cat 2");
     ui.button(0);  // "&Yes" leaves
     form.Done();
