@@ -39,6 +39,7 @@ TEST_F(CategoryFormTest, RefusedRangesLeaveTheListAsItWas) {
         {"overlaps its own earlier range", "35", "36", "Bib in this Range already in Use - <35>", 0, "35"},
         {"overlap named by its lowest bib", "25", "31", "Bib in this Range already in Use - <30>", 0, "25"},
         {"ends above 999", "1000", "1000", "Maximum Bib Number Allowed is 999", 0, "1001"},
+        {"overlap running above 999", "15", "1500", "Bib in this Range already in Use - <15>", 0, "999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +206,7 @@ TEST_F(CategoryFormTest, DoneAndExitOnAnEmptyCategory) {
     ui.button(1);  // "Exit without adding Bibs to Cat 2": "&No" stays
     form.Done();
     EXPECT_TRUE(form.isOpen());
+    ASSERT_FALSE(ui.questions().empty());
     EXPECT_EQ(ui.questions().back(), "Exit without adding Bibs to Cat 2");
     ui.button(0);  // "&Yes" leaves
     form.Done();
@@ -318,7 +320,8 @@ namespace {
 
 // A parallel race's category is entered starting at the bib the set-up
 // hands on; with none handed on (below 1) the form offers the bib after the
-// category before, as for any category.
+// category before, as for any category. The form asks for the race's bibs
+// under the race's name.
 TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfterTheCategoryBefore) {
     struct Case {
         int nextStartBib;
@@ -329,18 +332,42 @@ TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfter
         setup.flags.NextStartBib = c.nextStartBib;
         std::string offered = "none";
         bool parallel = false;
-        std::string raceName = "none";
+        std::string raceName = "none", caption, heading;
         view.categoryScripts.push_back([&](CategoryForm& f) {
             offered = f.entry[0];
             parallel = f.ParRace;
             raceName = f.RaceName;
+            caption = f.caption;
+            heading = f.heading;
         });
         setup.ShowCategoryEntry(" 2 ", true, "  Blue 1  ");
         EXPECT_EQ(offered, c.offered) << c.nextStartBib;
         EXPECT_TRUE(parallel);
         EXPECT_EQ(raceName, "Blue 1");
+        EXPECT_EQ(caption, "Enter Bib Numbers");
+        EXPECT_EQ(heading, "For Parallel Race named < Blue 1 >");
         EXPECT_EQ(form.Cat, "2");
     }
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Each course keeps its own current category: the category form reads every
+// category's records for the Blue course and gives Blue back its own, and
+// the Red course's category stays as it was.
+TEST_F(CategoryFormTest, TheFormLeavesEachCoursesCurrentCategoryAsItWas) {
+    savedRace("PAR.cfg", {",1-20,", ",21-30,", ",31-40,"});
+    race.RaceType = 3;
+    race.DualType = 1;
+    race.CurCat = {1, 2};
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    view.categoryScripts = {[](CategoryForm& f) { f.Exit(); }};
+    setup.ViewCategoryBibs();
+    EXPECT_EQ(race.CurCat, (std::array<std::int16_t, 2>{1, 2}));
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST_F(CategoryQuestionsTest, PadMustStayBelowTheCategorysLowestBib) {
         int pad;
         int refusals;  // "Pad is Greater than Smallest Bib Number"
         int beeps;
+        std::string list = ",101-150,";
     };
     const Case cases[] = {
         {"pad 100 under bibs 101-150", {"100"}, 100, 0, 0},
@@ -121,10 +122,12 @@ TEST_F(CategoryQuestionsTest, PadMustStayBelowTheCategorysLowestBib) {
         {"no pad", {"0"}, 0, 0, 0},
         {"empty answer asked again", {"", "50"}, 50, 0, 0},
         {"Esc counts as 0 and asks again", {"\x1b", "20"}, 20, 0, 1},
+        // A list holding no bib has no lowest bib to stay below: only "0" ends the question.
+        {"a list without a bib takes only 0", {"5", "0"}, 0, 1, 0, ",,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        categories({",101-150,"});
+        categories({c.list});
         ui.shown.clear();
         ui.button(1);  // padded: "&Yes"
         for (const auto& a : c.answers) ui.input(a);

@@ -136,6 +136,8 @@ TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
         int row;
         std::string value;
         std::string message;
+        int row2 = -1;  // a second row changed with the first
+        std::string value2 = {};
     };
     const Case cases[] = {
         {"no categories", 12, "0", "Entry must be Greater than 0"},
@@ -145,6 +147,7 @@ TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
         {"live link without an address", 11, "NONE", text(setupText::EnterLiveAddress)},
         {"start method not in the list", 0, "Relay", "ENTRY ABORTED BY OPERATOR"},
         {"discipline not in the list", 2, "XX", "ENTRY ABORTED BY OPERATOR"},
+        {"parallel kind not in the list", 0, text(setupText::DualStart), "ENTRY ABORTED BY OPERATOR", 9, "Relay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +156,7 @@ TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
         ui.shown.clear();
         form.setText(4, "1:00.00");  // a change in an earlier row ...
         form.setText(c.row, c.value);
+        if (c.row2 >= 0) form.setText(c.row2, c.value2);
         form.mouseDownOk();
         EXPECT_FALSE(form.Ok());
         ASSERT_EQ(ui.messages().size(), 1u);
@@ -191,7 +195,11 @@ TEST_F(RaceParmsFormTest, OkStoresEveryRowAndSavesTheHeader) {
     openIndividual();
     form.setText(1, "Yes");
     form.setText(3, "Yes");
+    // Each time and delay row a value of its own.
     form.setText(4, "1:00.00");
+    form.setText(5, "2:05.50");
+    form.setText(6, "0:40.00");
+    form.setText(7, "6.00");
     form.setText(8, "0.5");
     form.setText(10, "No");
     form.setText(12, "2");
@@ -199,6 +207,9 @@ TEST_F(RaceParmsFormTest, OkStoresEveryRowAndSavesTheHeader) {
     EXPECT_EQ(race.RaceType, 2);
     EXPECT_EQ(race.ParaEvent, "1");
     EXPECT_EQ(race.StartInterval, 60.0);
+    EXPECT_EQ(race.MaxOnCourse, 125.5);
+    EXPECT_EQ(race.MinOnCourse, 40.0);
+    EXPECT_EQ(race.StartDelay, 6.0);
     EXPECT_EQ(race.FinishDelay, 0.5);
     EXPECT_FALSE(race.LiveLinkOn);
     EXPECT_EQ(race.LivePcAddress, "NONE");

@@ -128,5 +128,50 @@ TEST(frmChgLimits, ARefusedCodexTakesTheKeyboardBackToItsBox) {
     EXPECT_EQ(race.cat(1).CatCodex, "2345");
 }
 
+
+// Run 2 with a board: the two board options exclude each other. Settings
+// holding Yes for both open with Best Of at No, as the boards show them;
+// Yes on one row turns the other to No, and OK writes both answers to the
+// settings and to the boards.
+TEST(frmChgLimits, TheRunTwoBoardOptionsOpenAndCloseExcludingEachOther) {
+    testQtApp("test_setup_ui");
+    const struct {
+        const char *run1and2, *bestOf;  // as stored before
+        bool opens11, opens12;
+        int clickedYes;
+        const char *stored11, *stored12;
+    } cases[] = {
+        {"Y", "Y", true, false, 12, "N", "Y"},
+        {"N", "Y", false, true, 11, "Y", "N"},
+        {"N", "N", false, false, 12, "N", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.run1and2) + c.bestOf);
+        LimitsWindowRig rig;
+        rig.race.CurRun = 2;
+        rig.checks.boards = true;
+        rig.settings.saveSetting("Settings", "DisplayRun1andRun2", c.run1and2);
+        rig.settings.saveSetting("Settings", "DisplayBestOf", c.bestOf);
+        ASSERT_NO_FATAL_FAILURE(rig.open());
+        frmChgLimits& dialog = *rig.dialog;
+        ASSERT_NE(dialog.OptYes(12), nullptr);
+        EXPECT_EQ(dialog.ParmQues(12)->text(), "Display BestOf Results");
+        EXPECT_EQ(dialog.OptYes(11)->isChecked(), c.opens11);
+        EXPECT_EQ(dialog.OptNo(11)->isChecked(), !c.opens11);
+        EXPECT_EQ(dialog.OptYes(12)->isChecked(), c.opens12);
+        EXPECT_EQ(dialog.OptNo(12)->isChecked(), !c.opens12);
+
+        dialog.OptYes(c.clickedYes)->click();
+        const int other = c.clickedYes == 11 ? 12 : 11;
+        EXPECT_TRUE(dialog.OptNo(other)->isChecked());
+        dialog.cmdOkay()->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(rig.settings.getSetting("Settings", "DisplayRun1andRun2"), c.stored11);
+        EXPECT_EQ(rig.settings.getSetting("Settings", "DisplayBestOf"), c.stored12);
+        EXPECT_EQ(rig.boards.DspRun1andRun2, c.stored11);
+        EXPECT_EQ(rig.boards.DspBestOf, c.stored12);
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
