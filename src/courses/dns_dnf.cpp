@@ -11,6 +11,7 @@
 #include "courses/dns_row.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
+#include "courses/start_gate.h"
 #include "racefiles/cat_bibs.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
@@ -32,6 +33,24 @@ std::optional<double> dnsPenalty(const RaceSettings& s, int cat, bool dns) {
     if (!dns || !isSingleTriggerRace(s) || cat < 1 || cat > s.catTableBound() || s.cat(cat).CatPenaltyRuns < s.CurRun)
         return std::nullopt;
     return s.cat(cat).CatPenaltyTime;
+}
+
+// The racer's run lines of a status as the log takes them: in run 1 the
+// run-1 line with the status; in run 2 his run 1 above the run-2 line with
+// the status.
+RunLogLines statusLogLines(const Texts& texts, int run, const std::string& bibText, const std::string& kind,
+                           const RacerRec& racer) {
+    RunLogLines lines;
+    if (run == 1) {
+        lines.run1 = runOneLogLine(texts, bibText, kind);
+    } else {
+        const std::string stat1 = TrimStr(racer.Stat1);
+        // Run 1 as a clock text without empty places ("46.93", "1:02.34").
+        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
+        lines.run1 = runOneLogLine(texts, bibText, run1);
+        lines.run2 = runTwoLogLine(texts, kind);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -59,7 +78,14 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
             refreshGate(course, false);
         } else {
             int section = 0, slot = 0;
-            t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
+            // No record keeps the ghost racer: the run lines of his DNF, as
+            // any racer's DNF writes them, are what tells a run continued
+            // after a stop that he left the course.
+            if (t.ONCOURSE(0, section, slot, OnCourseOp::Remove) > 0) {
+                RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, std::string(charColumns(ghostStartEntry(), 1, 4)),
+                                                   kind, RacerRec{});
+                LogRunLines(std::string(35, '.'), lines);
+            }
         }
         return false;
     }
@@ -149,16 +175,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     statusInRecord(course, kind, start, racer);
 
     const std::string bibText = bibField(bib);
-    RunLogLines lines;
-    if (s_.CurRun == 1) {
-        lines.run1 = runOneLogLine(boxes_.texts(), bibText, kind);
-    } else {
-        const std::string stat1 = TrimStr(racer.Stat1);
-        // Run 1 as a clock text without empty places ("46.93", "1:02.34").
-        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
-        lines.run1 = runOneLogLine(boxes_.texts(), bibText, run1);
-        lines.run2 = runTwoLogLine(boxes_.texts(), kind);
-    }
+    RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
     const bool loggedFirst = !heat.logLines.empty();
     if (loggedFirst) LogRunLines(std::string(35, '.'), lines, heat.logLines);
     writeRacer(bib, racer);

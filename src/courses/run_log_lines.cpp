@@ -13,13 +13,14 @@ namespace {
 constexpr int TxtRunOne = 3170;  // "XbbbX -- Run 1 Time: XtttX"
 constexpr int TxtRunTwo = 3171;  // "Run 2 Time: XtttX"
 
-// A bib as the run-1 line writes it: 1 to 999, right-aligned.
+// A bib as the run-1 line writes it, right-aligned: 1 to 999, or "000"
+// for the ghost racer (bib 0).
 std::optional<int> loggedBib(const std::string& field) {
     const std::string t = TrimStr(field);
     if (t.empty() || t.size() > 3 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int bib = std::stoi(t);
-    if (bib < 1) return std::nullopt;
+    if (bib < 1 && t != "000") return std::nullopt;
     return bib;
 }
 

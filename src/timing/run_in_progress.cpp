@@ -339,7 +339,8 @@ OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Fou
     return e;
 }
 
-bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out) {
+bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
+                           const std::vector<LoggedStart>& logged, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
@@ -350,7 +351,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     std::vector<Found> finished, onCourse, withStatus;
     collect(categories, &finished, &onCourse, &withStatus);
     double lastStart = 0;
-    int lastStartBib = 0;
+    int lastStartBib = 0;  // 0 the ghost racer once a start is found
+    bool anyStart = false;
     {
         std::vector<double> times;
         for (const Found& f : finished) times.push_back(f.finish);
@@ -358,27 +360,31 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         for (const Found& f : onCourse) times.push_back(f.start);
         for (const Found& f : withStatus)
             if (f.start >= 0) times.push_back(f.start);
+        for (const LoggedStart& g : logged) times.push_back(g.entry.StartTime);
         const DayOrder order(times);
         TimeUnits newestStart = 0;
         bool newestTakenBack = false;
         // A same start gives the racer in the gate the start it takes back
         // from another: of two starts at one time, the one not taken back is
         // the newest.
-        auto consider = [&](const Found& f, bool takenBack) {
-            const double st = f.start;
+        auto considerStart = [&](double st, int bib, bool takenBack) {
             const TimeUnits key = order.key(st);
-            if (lastStartBib == 0 || key > newestStart || (key == newestStart && newestTakenBack && !takenBack)) {
+            if (!anyStart || key > newestStart || (key == newestStart && newestTakenBack && !takenBack)) {
+                anyStart = true;
                 newestStart = key;
                 lastStart = st;
-                lastStartBib = f.bib;
+                lastStartBib = bib;
                 newestTakenBack = takenBack;
             }
         };
+        auto consider = [&](const Found& f, bool takenBack) { considerStart(f.start, f.bib, takenBack); };
         for (const Found& f : finished) consider(f, false);
         for (const Found& f : onCourse) consider(f, startTakenBack(*f.rec, run));
         // A DNF keeps his start: it may be the course's newest.
         for (const Found& f : withStatus)
             if (f.start >= 0) consider(f, false);
+        // The log's racers (the ghost racer, bib 0) start as any racer.
+        for (const LoggedStart& g : logged) considerStart(g.entry.StartTime, g.entry.bib(), false);
 
         // The finishers in the order the course took them, newest first. A
         // penalty finish was taken when the operator gave the DNF, after his
@@ -440,14 +446,15 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     // The newest start, as the start pulse keeps it: its racer and the time
     // of day.
     auto keepLastStart = [&] {
-        if (lastStartBib <= 0) return;
+        if (!anyStart) return;
         timing.StartedBib = lastStartBib;
         // A racer back in the gate after a false start may start again at
         // once, as after the false start itself.
-        timing.LastStartTime = timing.GateBib == lastStartBib ? 0 : lastStart;
+        const bool backInGate = lastStartBib > 0 && timing.GateBib == lastStartBib;
+        timing.LastStartTime = backInGate ? 0 : lastStart;
         // His recorded start is the false one: the same start coming in
         // again is not taken for his restart.
-        timing.FalseStartTime = timing.GateBib == lastStartBib ? lastStart : 0;
+        timing.FalseStartTime = backInGate ? lastStart : 0;
         timing.LastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
     };
     // A start taken back as false: the racer is not on course, whatever is
@@ -465,7 +472,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     }
     const bool gateAfterFalseStart =
         std::find(out.takenBack.begin(), out.takenBack.end(), lastStartBib) != out.takenBack.end();
-    if (onCourse.empty()) {
+    const bool loggedOnCourse =
+        std::any_of(logged.begin(), logged.end(), [](const LoggedStart& g) { return g.onCourse; });
+    if (onCourse.empty() && !loggedOnCourse) {
         if (gateAfterFalseStart) timing.GateBib = lastStartBib;
         keepLastStart();
         return true;
@@ -498,48 +507,60 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         for (const auto& [at, i] : byStart) sorted.push_back(std::move(onCourse[i]));
         onCourse = std::move(sorted);
     }
-    if (!confirm(course, onCourse, out.leftOff, timing.GateBib)) return false;
+    if (!onCourse.empty() && !confirm(course, onCourse, out.leftOff, timing.GateBib)) return false;
     if (gateAfterFalseStart) timing.GateBib = lastStartBib;
     keepLastStart();
 
     // Into each section in the order the racers reached it: the earliest
     // arrival in the section's last slot, the one expected next downhill,
-    // the newest in slot 1. A section holds no more than its slots: the
-    // newest arrivals beyond them are named, not put back.
+    // the newest in slot 1. The racers the log alone shows on course go
+    // among them by the same order. A section holds no more than its
+    // slots: the newest arrivals beyond them are named, not put back.
+    struct Placing {
+        int bib = 0;
+        int section = 0;
+        double arrival = 0;
+        OnCourseEntry entry;
+    };
+    std::vector<Placing> placing;
+    for (const Found& f : onCourse) placing.push_back({f.bib, f.section, f.arrival, onCourseEntry(f)});
+    for (const LoggedStart& g : logged)
+        if (g.onCourse) placing.push_back({g.entry.bib(), g.section, g.arrival, g.entry});
     std::vector<double> arrivals;
-    for (const Found& f : onCourse) arrivals.push_back(f.arrival);
+    for (const Placing& p : placing) arrivals.push_back(p.arrival);
     const DayOrder order(arrivals);
     std::vector<int> noRoom;
-    std::set<int> placed;
+    std::vector<bool> placed(placing.size(), false);
     for (int sec = 0; sec <= t.IntCount && sec < static_cast<int>(t.CourseTable.size()); ++sec) {
-        std::vector<const Found*> in;
-        for (const Found& f : onCourse)
-            if (f.section == sec) in.push_back(&f);
-        std::stable_sort(in.begin(), in.end(),
-                         [&](const Found* a, const Found* b) { return order.key(a->arrival) < order.key(b->arrival); });
+        std::vector<std::size_t> in;
+        for (std::size_t i = 0; i < placing.size(); ++i)
+            if (placing[i].section == sec) in.push_back(i);
+        std::stable_sort(in.begin(), in.end(), [&](std::size_t a, std::size_t b) {
+            return order.key(placing[a].arrival) < order.key(placing[b].arrival);
+        });
         const int room = std::max(0, t.MaxPerSection);
         const int m = std::min<int>(static_cast<int>(in.size()), room);
         const std::size_t su = static_cast<std::size_t>(sec);
         for (int i = 0; i < static_cast<int>(in.size()); ++i) {
-            const Found& f = *in[static_cast<std::size_t>(i)];
+            Placing& p = placing[in[static_cast<std::size_t>(i)]];
             if (i >= m) {
-                noRoom.push_back(f.bib);
+                noRoom.push_back(p.bib);
                 continue;
             }
-            t.CourseTable[su][static_cast<std::size_t>(m - i)] = onCourseEntry(f);
-            placed.insert(f.bib);
+            t.CourseTable[su][static_cast<std::size_t>(m - i)] = p.entry;
+            placed[in[static_cast<std::size_t>(i)]] = true;
         }
         t.OnCourseCount[su] = m;
     }
-    for (const Found& f : onCourse) {
-        if (placed.count(f.bib))
-            out.takenUp.push_back(f.bib);
+    for (std::size_t i = 0; i < placing.size(); ++i) {
+        if (placed[i])
+            out.takenUp.push_back(placing[i].bib);
         else
-            out.leftOff.push_back(f.bib);
+            out.leftOff.push_back(placing[i].bib);
     }
     for (int bib : noRoom) {
-        boxes_.ShowMsg(
-            0, replacePlaceholder(text(TxtNoRoom), "XbbbX", std::to_string(bib)) + "\r\n" + text(TxtLeftOffNote));
+        const std::string bibText = bib == 0 ? std::string("000") : std::to_string(bib);
+        boxes_.ShowMsg(0, replacePlaceholder(text(TxtNoRoom), "XbbbX", bibText) + "\r\n" + text(TxtLeftOffNote));
     }
     return true;
 }

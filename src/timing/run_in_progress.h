@@ -45,7 +45,8 @@ struct CourseResume {
     // racer, the newest finish pulse, the last finishers rebuilt, and the
     // racer who stands in the gate again; the rest as a new run starts it.
     CourseTiming timing = CourseTiming::atRunStart();
-    // Put back on course, in start order.
+    // Put back on course, in start order (the racers of the records), then
+    // the racers the log alone shows on course (0 the ghost racer).
     std::vector<int> takenUp;
     // Started in this run, but the start was taken back as false: not on
     // course (the newest of them in the gate), in start order.
@@ -55,14 +56,29 @@ struct CourseResume {
     std::vector<int> leftOff;
 };
 
+// A racer whom no record keeps (the ghost racer of a parallel heat) but
+// the timing log shows started in this run: his row (with his start), and
+// whether he is on course still, in which section since when (his start,
+// or his time at the section's intermediate).
+struct LoggedStart {
+    OnCourseEntry entry;
+    bool onCourse = false;
+    int section = 0;
+    double arrival = 0;
+};
+
 class RunInProgress {
 public:
     RunInProgress(RaceSettings& race, Boxes& boxes, Texts& texts) : s_(race), boxes_(boxes), texts_(texts) {}
 
     // Rebuilds the course's tables from the records of the racers of the
-    // given categories; the tables must be freshly set up. False when the
-    // operator cancelled (nothing is put on course then).
-    bool resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out);
+    // given categories, with the racers the log alone shows started on the
+    // course (logged) among them: their starts are among the course's, and
+    // those on course go back with the others; the tables must be freshly
+    // set up. False when the operator cancelled (nothing is put on course
+    // then).
+    bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
+                const std::vector<LoggedStart>& logged, CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course

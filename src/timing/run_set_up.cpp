@@ -49,7 +49,7 @@ std::string courseNote(const Texts& texts, int id, Course c, const std::vector<s
 
 std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
     std::vector<std::string> out;
-    for (int bib : bibs) out.push_back(std::to_string(bib));
+    for (int bib : bibs) out.push_back(bib == 0 ? std::string("000") : std::to_string(bib));
     return out;
 }
 
@@ -309,6 +309,7 @@ bool RunSetUp::resumeRunFromRecords() {
     takenWhole_ = takeUpSameStart();
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     takeUpHeatDns();
+    ghost_ = ghostInLog();
     RunInProgress run(s, p_.boxes, p_.texts);
     const bool two = twoCourses();
     std::vector<int> everyCategory;
@@ -327,7 +328,7 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
-        if (!run.resume(c, tables(c), cats, r)) return false;
+        if (!run.resume(c, tables(c), cats, loggedStarts(c), r)) return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
@@ -683,7 +684,7 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
     return {dnsHeatLineText(p_.texts, heat)};
 }
 
-void RunSetUp::ghostAfterResume() {
+std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
     // A heat decided after a DNS puts the ghost racer into the DNS'd racer's
     // gate; the log's heat line says so before any record is written. He
     // leaves the gate by a start of his own (its line ends "Strt 000") and
@@ -693,7 +694,7 @@ void RunSetUp::ghostAfterResume() {
     // after it say where he is.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    if (!twoCourses()) return;
+    if (!twoCourses()) return std::nullopt;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
     std::optional<DnsHeatLine> heat;
     std::size_t at = 0;
@@ -705,72 +706,79 @@ void RunSetUp::ghostAfterResume() {
         }
         heat.reset();
     }
-    if (!heat || heat->bye || at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return;
+    if (!heat || heat->bye || at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
     // The pass was whole: the racer DNS'd.
     auto read = ReadRacerRec(s, heat->bib);
     if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
+    if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return std::nullopt;
     // On course he passes the timing points (their lines end "IntN 000"
-    // and his time) and leaves by his finish ("Fini 000").
+    // and his time) and leaves by his finish ("Fini 000") or his DNF (its
+    // run lines, with bib "000").
     const std::string ghostStart = " " + text(5051) + " 000", ghostFinish = " " + text(5056) + " 000";
     auto ends = [](const std::string& l, const std::string& with) {
         return l.size() > with.size() && l.compare(l.size() - with.size(), with.size(), with) == 0;
     };
-    std::optional<std::string> started;
-    bool onCourse = false;
-    int section = 0;
+    auto ghostRunLine = [&](const std::string& l) {
+        const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, {l});
+        return runs.size() == 1 && runs.front().bib == 0;
+    };
+    GhostInLog ghost;
+    ghost.course = heat->course;
     for (std::size_t i = at + 1; i < tail.size(); ++i) {
         const std::string l = TrimStr(tail[i]);
         if (ends(l, ghostStart)) {
-            started = tail[i];
-            onCourse = true;
-            section = 0;
+            ghost.started = tail[i];
+            ghost.onCourse = true;
+            ghost.section = 0;
+            ghost.arrival = p_.pulses.pulseSeconds(tail[i]);
         } else if (bibOfLogText(l, text(3163)) == 0) {
-            started.reset();
-            onCourse = false;
-        } else if (onCourse && ends(l, ghostFinish)) {
-            onCourse = false;
-        } else if (onCourse) {
+            ghost.started.reset();
+            ghost.onCourse = false;
+        } else if (ghost.onCourse && (ends(l, ghostFinish) || ghostRunLine(l))) {
+            ghost.onCourse = false;
+        } else if (ghost.onCourse) {
             for (int n = 1; n <= 5; ++n)
-                if (l.find(" " + text(5054) + std::to_string(n) + " 000 ") != std::string::npos) section = n;
+                if (l.find(" " + text(5054) + std::to_string(n) + " 000 ") != std::string::npos) {
+                    ghost.section = n;
+                    ghost.arrival = p_.pulses.pulseSeconds(tail[i]);
+                }
         }
     }
-    const Course c = heat->course;
-    CourseTiming& timing = p_.loop.courses[c];
-    if (!started) {
-        if (gateBib(tables(c)) == 0 && !TrimStr(tables(c).InGateText).empty()) return;
-        int ghost = kGhostGateBib;
-        std::string noCategory;
-        p_.pulses.StartRacer(c, ghost, timing.LastFinishersCount, noCategory);
-        return;
-    }
-    const double when = p_.pulses.pulseSeconds(*started);
-    if (onCourse) {
-        // Back on course among the racers there, by their start times (the
-        // newest in slot 1), unless the section has no room.
-        CourseTables& t = tables(c);
-        const std::size_t su = static_cast<std::size_t>(std::min(section, t.IntCount));
-        auto& sec = t.CourseTable[su];
-        int& count = t.OnCourseCount[su];
-        if (t.ONCOURSE(0, OnCourseOp::Check) == 0 && count < t.MaxPerSection &&
-            static_cast<std::size_t>(count) + 1 < sec.size()) {
-            int slot = 1;
-            while (slot <= count && toUnits(sec[static_cast<std::size_t>(slot)].StartTime) > toUnits(when)) ++slot;
-            for (int k = count + 1; k > slot; --k) sec[static_cast<std::size_t>(k)] = sec[static_cast<std::size_t>(k - 1)];
-            OnCourseEntry entry = t.blankEntry();
-            entry.setRacerText(ghostStartEntry());
-            entry.StartTime = when;
-            entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
-            sec[static_cast<std::size_t>(slot)] = std::move(entry);
-            ++count;
-            resumeLog_.push_back(courseNote(p_.texts, TxtBackOnCourse, c, {"000"}));
-        }
-    }
-    // His start is the course's newest when no record shows a later one.
-    if (toUnits(when) < toUnits(timing.LastStartTime)) return;
-    timing.StartedBib = 0;
-    timing.LastStartTime = when;
-    timing.LastStartTod = p_.pulses.pulseTimeOfDay(*started);
+    return ghost;
+}
+
+std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
+    if (!ghost_ || ghost_->course != c || !ghost_->started) return {};
+    // His start is among the course's; on course, he goes back among the
+    // racers there, in the order they reached his section.
+    const double when = p_.pulses.pulseSeconds(*ghost_->started);
+    const RaceSettings& s = p_.race;
+    const CourseTables& t = p_.ranking.tables(c);
+    LoggedStart g;
+    g.onCourse = ghost_->onCourse;
+    g.entry = t.blankEntry();
+    g.entry.setRacerText(ghostStartEntry());
+    g.entry.StartTime = when;
+    g.entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
+    g.section = std::min(ghost_->section, t.IntCount);
+    g.arrival = ghost_->arrival;
+    return {g};
+}
+
+void RunSetUp::ghostAfterResume() {
+    // The ghost racer the log shows started went back with the racers of
+    // the records (loggedStarts): his start among the course's, on course
+    // among the racers there. One who has not started stands in his gate
+    // again.
+    if (!ghost_) return;
+    const GhostInLog ghost = *ghost_;
+    ghost_.reset();
+    if (ghost.started) return;
+    const Course c = ghost.course;
+    if (gateBib(tables(c)) == 0 && !TrimStr(tables(c).InGateText).empty()) return;
+    int bib = kGhostGateBib;
+    std::string noCategory;
+    p_.pulses.StartRacer(c, bib, p_.loop.courses[c].LastFinishersCount, noCategory);
 }
 
 void RunSetUp::falseStartAfterResume() {
@@ -785,19 +793,27 @@ void RunSetUp::falseStartAfterResume() {
     for (Course c : {Course::Blue, Course::Red})
         settled[static_cast<std::size_t>(courseIndex(c))] =
             (c == Course::Red && !twoCourses()) || p_.loop.courses[c].FalseStartTime > 0;
-    // The course a bib starts on.
-    auto courseOf = [&](int bib) -> std::optional<Course> {
+    const std::size_t from = runBegins(p_.texts, tail, s.CurRun);
+    // The course a bib starts on, by the log's line at: the ghost racer (bib
+    // 0) starts on the course of the newest heat of this run that put him
+    // in a gate.
+    auto courseOf = [&](int bib, std::size_t at) -> std::optional<Course> {
         if (!twoCourses()) return Course::Blue;
+        if (bib == 0) {
+            for (std::size_t j = at; j-- > from;)
+                if (const auto heat = readDnsHeatLine(p_.texts, tail[j]); heat && !heat->reverse && !heat->bye)
+                    return heat->course;
+            return std::nullopt;
+        }
         const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0, red = p_.gate.FindStartBib(Course::Red, bib) > 0;
         if (blue == red) return std::nullopt;
         return blue ? Course::Blue : Course::Red;
     };
-    const std::size_t from = runBegins(p_.texts, tail, s.CurRun);
     for (std::size_t i = tail.size(); i-- > from && !(settled[0] && settled[1]);) {
         const int bib = bibOfLogText(tail[i], text(3163));
-        if (bib < 1 || bib > kMaxBib) continue;
+        if (bib < 0 || bib > kMaxBib) continue;
         if (i + 1 < tail.size() && TrimStr(tail[i + 1]) == dots) continue;
-        const std::optional<Course> c = courseOf(bib);
+        const std::optional<Course> c = courseOf(bib, i);
         if (!c) continue;
         const std::size_t k = static_cast<std::size_t>(courseIndex(*c));
         if (settled[k]) continue;
@@ -805,7 +821,7 @@ void RunSetUp::falseStartAfterResume() {
         // The start it took back: his newest start line before it. A false
         // start of the course's in between (its newest start taken back
         // already) left the time of the one before.
-        const std::string mark = " " + text(5051) + " " + rightText(std::to_string(bib), 4);
+        const std::string mark = " " + text(5051) + " " + (bib == 0 ? std::string("000") : rightText(std::to_string(bib), 4));
         for (std::size_t j = i; j-- > from;) {
             std::string l = tail[j];
             while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
@@ -814,7 +830,7 @@ void RunSetUp::falseStartAfterResume() {
                 break;
             }
             const int other = bibOfLogText(tail[j], text(3163));
-            if (other >= 1 && other <= kMaxBib && courseOf(other) == c &&
+            if (other >= 0 && other <= kMaxBib && courseOf(other, j) == c &&
                 !(j + 1 < tail.size() && TrimStr(tail[j + 1]) == dots)) {
                 settled[k] = false;
                 break;

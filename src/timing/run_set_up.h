@@ -24,6 +24,7 @@
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/dns_heat_lines.h"
+#include "timing/run_in_progress.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
@@ -124,15 +125,28 @@ private:
     void takeUpHeatDns();
     std::vector<std::string> takeUpHeat();
     // The ghost racer of a heat decided after a DNS, whom no file keeps,
-    // once the log has gone on past the heat's line: while the log shows
-    // no start of his on the course since that line, he is put back in the
-    // gate; when his start is the course's newest, the course's newest
-    // start is his again.
+    // once the log has gone on past the heat's line: his course, his start
+    // line since that line (none while he waits in the gate) and whether
+    // he is on course still, in which section since when.
+    struct GhostInLog {
+        Course course = Course::Blue;
+        std::optional<std::string> started;
+        bool onCourse = false;
+        int section = 0;
+        double arrival = 0;
+    };
+    std::optional<GhostInLog> ghostInLog();
+    // The racers the log alone shows started on the course (the ghost
+    // racer), put back with the racers of the records.
+    std::vector<LoggedStart> loggedStarts(Course c) const;
+    // While the log shows no start of the ghost racer since his heat's
+    // line, he is put back in the gate.
     void ghostAfterResume();
     // A false start leaves with its course the time of the start it took
     // back, so that a copy of that line coming in later is asked about; no
-    // record keeps it once the racer started again. The log does: his
-    // false start and the start line before it.
+    // record keeps it once the racer started again (none ever keeps the
+    // ghost racer's). The log does: his false start and the start line
+    // before it.
     void falseStartAfterResume();
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
@@ -172,6 +186,9 @@ private:
     // are rebuilt.
     std::optional<DnsHeatLine> cutHeat_;
     bool heatDnsWritten_ = false;
+    // The ghost racer as the log shows him, from the records' rebuild of
+    // the courses till his gate is settled.
+    std::optional<GhostInLog> ghost_;
 };
 
 }  // namespace vexal

@@ -94,8 +94,37 @@ TEST_F(DnsDnfTest, GhostRacerCommands) {
     race.dnsDnf("DNF", "000");
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}}));
     EXPECT_EQ(race.values[0].lastFinishersCount, 0);
-    EXPECT_EQ(race.log().size(), 1u);
+    // No record keeps him: the log keeps his DNF as a racer's DNF is kept,
+    // bib "000", and nothing when he is not on course.
+    const std::string dots(35, '.');
+    std::vector<std::string> log = race.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+              (std::vector<std::string>{dots, " 000 -- Run 1 Time: DNF"}));
     EXPECT_TRUE(race.loop.CommandBib.empty());
+    race.dnsDnf("DNF", "000");
+    EXPECT_EQ(race.log().size(), 3u);
+
+    // Run 2: his run-1 line above the run-2 line, with the run 1 of a racer
+    // who has none (no status, no time).
+    PulseRace r2{{"9-12"}, "Y", 2};
+    for (int b = 9; b <= 12; ++b) {
+        RacerRec rec = test::makeRacer({b, b - 8});
+        rec.E1Sec = "00062.34 ";
+        rec.FinFlg = 1;
+        r2.writeRecord(b, rec);
+    }
+    r2.beginTiming(1);
+    bib = kGhostGateBib;
+    r2.pulses.StartRacer(Course::Blue, bib, r2.values[0].lastFinishersCount, none);
+    r2.start(t0);
+    ASSERT_EQ(r2.onCourse(), (std::vector<std::vector<int>>{{0}}));
+    r2.dnsDnf("DNF", "000");
+    EXPECT_EQ(r2.onCourse(), (std::vector<std::vector<int>>{{}}));
+    log = r2.log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{dots, " 000 -- Run 1 Time: 00.00", "        Run 2 Time: DNF"}));
 }
 
 TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {

@@ -48,6 +48,8 @@ struct StopCase {
     // The operator's answers to the questions (a text of the question and
     // the button he presses), in every session.
     std::vector<std::pair<std::string, int>> answers{};
+    // The time of day the run begins at, in ms.
+    std::int64_t startMs = 10 * 3600 * 1000;
 };
 
 // What the race's files say of every racer and what each course holds.
@@ -154,7 +156,7 @@ TEST_P(StoppedBetweenLines, TheContinuedRunHasEveryGateAndRecordOfTheRunThatNeve
     const StopCase& sc = GetParam();
     TempDir base;
     const std::string race = sc.race(base);
-    const std::int64_t msOfDay = 10 * 3600 * 1000;
+    const std::int64_t msOfDay = sc.startMs;
     TempDir wholeDir;
     std::string wholeRows;
     std::vector<std::array<int, 2>> stackedBefore;
@@ -234,6 +236,43 @@ std::string qualificationRace(TempDir& dir) {
     return race;
 }
 
+// The same race in run 2 after a run 1 timed whole, as the run control
+// leaves it: each category on the other course, each racer in his run-1
+// place.
+std::string qualificationRaceInRunTwo(TempDir& dir) {
+    const std::string race = qualificationRace(dir);
+    {
+        Timing t(race, 9 * 3600 * 1000);
+        t.openCourses();
+        test::TimerSimulator sim("Timy");
+        for (int heat = 0; heat < 4; ++heat) {
+            t.feed(sim.pulseText("C0", tod(9, heat, 0)));
+            t.feed(sim.pulseText("C3", tod(9, heat, 0, 20)));
+            t.feed(sim.pulseText("C1", tod(9, heat, 40, 7 * heat)));
+            t.feed(sim.pulseText("C4", tod(9, heat, 41, 3 * heat)));
+        }
+    }
+    RaceSettings s;
+    s.RaceFilePath = race;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos = {1, 1};
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int c : {1, 2}) Run2Prep(s, c);
+    for (int bib = 1; bib <= 8; ++bib) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        r.Start2 = r.Start1;
+        EXPECT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+    return race;
+}
+
+// A Timy line of a channel at a time of day (h:m:s.hh).
+std::string timyAt(const char* channel, int h, int m, int s, int hundredths = 0) {
+    static test::TimerSimulator sim("Timy");
+    return sim.pulseText(channel, tod(h, m, s, hundredths));
+}
+
 // The question of a DNS in a parallel heat (button 2: the ghost racer),
 // and of the course of a command (button 1: Red).
 const char* const kDnsQuestion = "is being DNS'd";
@@ -303,6 +342,50 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
       timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 35), timy("C3", 3, 0)},
      {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+    // The ghost racer, on course, is given DNF: he leaves the course, and
+    // the next finish on it is the next racer's, on Blue and on Red.
+    {"GhostRacerDnfOnCourseOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 2", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), "#F9 000", timy("C0", 2, 30), timy("C1", 2, 50, 17)},
+     {{kDnsQuestion, 2}}},
+    {"GhostRacerDnfOnCourseOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), "#F9 000", timy("C3", 2, 30), timy("C4", 2, 50, 83)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+    // The same in run 2, where category 2 runs on Blue: the ghost racer
+    // takes racer 6's heat.
+    {"GhostRacerDnfOnCourseInRunTwo",
+     qualificationRaceInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C3", 1, 30), timy("C1", 1, 40, 3), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), "#F9 000", timy("C0", 2, 30), timy("C1", 2, 50, 17)},
+     {{kDnsQuestion, 2}}},
+    // The ghost racer's false start: he goes back to the gate and starts
+    // again; the timer then sends his false start's line again, which the
+    // operator is asked about rather than it starting the racer after him.
+    // On Blue and on Red.
+    {"GhostRacerFalseStartThenItsCopyOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 2", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), "#FS", timy("C0", 2, 20), timy("C0", 2, 0), timy("C1", 2, 40, 17), timy("C0", 3, 0),
+      timy("C1", 3, 30)},
+     {{kDnsQuestion, 2}}},
+    {"GhostRacerFalseStartThenItsCopyOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), "#FS", timy("C3", 2, 20), timy("C3", 2, 0, 5), timy("C4", 2, 40, 83), timy("C3", 3, 0),
+      timy("C4", 3, 30)},
+     {{kCourseQuestion, 1}, {kDnsQuestion, 2}}},
+    // Across midnight: racer 1 started before it is still on course when
+    // the ghost racer starts after it; the next finish is racer 1's, the
+    // one after it the ghost's, whose start stays the course's newest.
+    {"GhostRacerOnCourseAcrossMidnight",
+     qualificationRace,
+     {timyAt("C0", 23, 59, 30), timyAt("C3", 23, 59, 30, 20), "#F4 2", timyAt("C0", 0, 0, 10),
+      timyAt("C1", 0, 0, 40, 17), timyAt("C1", 0, 1, 10)},
+     {{kDnsQuestion, 2}},
+     (23 * 3600 + 59 * 60) * 1000},
     {"FalseStartRestartThenItsCopyOnRed",
      qualificationRace,
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", timy("C3", 1, 10), timy("C3", 1, 0, 20), timy("C1", 1, 40),
