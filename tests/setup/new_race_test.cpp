@@ -194,6 +194,34 @@ TEST_F(NewRaceTest, GivingUpAQuestionEndsTheWizardAndItsFilesGoOnDiscard) {
     EXPECT_TRUE(race.RaceFilePath.empty());
 }
 
+// Cancel on the discipline list, the first question, ends the wizard: the
+// number of runs is never asked.
+TEST_F(NewRaceTest, CancelOnTheDisciplineAsksNothingMore) {
+    chooseNewRace("DH.cfg");
+    ui.listAnswers.push_back(std::nullopt);
+    ui.button(1);  // would answer "1 Run" if it were asked
+    EXPECT_FALSE(setup.NewRace(made));
+    EXPECT_EQ(ui.buttonAnswers.size(), 1u);
+    EXPECT_TRUE(ui.ofKind("button").empty());
+    EXPECT_EQ(view.parmsClosed, 1);
+    EXPECT_TRUE(menuFree);
+}
+
+// A racer file that cannot be written is told in the error box, naming the
+// file, before any question of the wizard.
+TEST_F(NewRaceTest, ARacerFileThatCannotBeWrittenIsToldNamingIt) {
+    chooseNewRace("DH.cfg");
+    fs::create_directory(dir.file("DH.VXL"));  // a folder stands where the racer file goes
+    ui.button(0);                              // the error box: go on
+    ui.listAnswers.push_back(std::nullopt);    // then Cancel on the discipline
+    EXPECT_FALSE(setup.NewRace(made));
+    const std::vector<ShownBox> boxes = ui.ofKind("button");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("DH.VXL"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(fs::is_directory(dir.file("DH.VXL")));
+    EXPECT_TRUE(ui.buttonAnswers.empty());
+}
+
 TEST_F(NewRaceTest, TypedAnswersOutOfRangeOrEmptyAreAskedAgain) {
     chooseNewRace("SG.cfg");
     ui.pick("SG");
