@@ -554,22 +554,27 @@ TEST(ScreenLayout, TheHeadingsNameTheChannelsInUse) {
 // empty colour (grey on the only course, the panel colour of either course
 // of a parallel race) and the clock cell blank in window text (the layout
 // builds it in button text) on the panel colour. A row that showed a racer
-// who then finished goes back to them.
+// who then finished goes back to them. A race file of two courses whose
+// race is individual keeps the Red racer cells grey: only a parallel race
+// gives them the Red panel's colour, while the Blue ones follow the panel
+// in any race of two courses.
 TEST(OnCourseRows, AnEmptyRowTakesItsCoursesColours) {
     struct Case {
         const char* what;
-        int dualType;
+        int raceType, dualType;
         Zone zone;
         Colour empty, panel;
     };
     const Case cases[] = {
-        {"only course", 0, Zone::Blue, colour::ScrollBar, colour::WindowBack},
-        {"parallel, Blue", 1, Zone::Blue, colour::DualBlue, colour::DualBlue},
-        {"parallel, Red", 1, Zone::Red, colour::DualRed, colour::DualRed},
+        {"only course", 1, 0, Zone::Blue, colour::ScrollBar, colour::WindowBack},
+        {"parallel, Blue", 3, 1, Zone::Blue, colour::DualBlue, colour::DualBlue},
+        {"parallel, Red", 3, 1, Zone::Red, colour::DualRed, colour::DualRed},
+        {"individual on two courses, Blue", 1, 1, Zone::Blue, colour::DualBlue, colour::DualBlue},
+        {"individual on two courses, Red", 1, 1, Zone::Red, colour::ScrollBar, colour::DualRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TimingRace race(RaceSpec{10, 0, c.dualType ? 3 : 1, c.dualType});
+        TimingRace race(RaceSpec{10, 0, c.raceType, c.dualType});
         race.start();
         race.openCourses();
         const bool red = c.zone == Zone::Red;
