@@ -424,6 +424,15 @@ TEST_P(RacerUpgradeTest, OpensConvertedAndLeavesNoCopyOfTheOldFile) {
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(test::readBytes(vxl), now);
     EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
+
+    // Opened converted, the file held is the new one the name now stands
+    // for (the race keeps it open from pass to pass), not the old one.
+    test::writeBytes(vxl, original);
+    auto converted = RacerFile::open(vxl, 1, false);
+    ASSERT_TRUE(converted.ok()) << converted.status().message();
+    EXPECT_EQ(test::readBytes(vxl), now);
+    EXPECT_TRUE(converted->isStillAt(vxl));
+    EXPECT_TRUE(converted->hasOneName());
 }
 
 TEST_P(RacerUpgradeTest, DuringRunTwoTheOldPointsAreTheRunBeingTimed) {
