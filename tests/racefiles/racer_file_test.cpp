@@ -274,6 +274,25 @@ TEST_F(RacerFileTest, RecordNumbersOutsideOneTo32767AreNoRecords) {
     EXPECT_EQ(std::filesystem::file_size(vxl), kRec);
 }
 
+// A read the disk refuses is said, naming the file: never taken as a racer
+// with no data (who would then be timed and written over his record).
+// /proc/self/mem stands in for a failing disk: an ordinary file by its kind,
+// empty by its size, whose first pages cannot be read.
+TEST_F(RacerFileTest, ARecordTheDiskCannotReadIsAFailureNamingTheFile) {
+    const std::string failing = "/proc/self/mem";
+    auto f = RacerFile::open(failing, 2, false);
+    ASSERT_TRUE(f.ok()) << f.status().message();
+    for (const int n : {1, 3}) {
+        auto r = f->GetRacerRec(n);
+        ASSERT_FALSE(r.ok()) << "racer " << n;
+        EXPECT_EQ(r.status().message().rfind("Cannot read from \"" + failing + "\": ", 0), 0u) << r.status().message();
+        std::uint8_t buf[2 * RacerRec::kSize];
+        auto block = f->readRecords(n, 2, buf);
+        ASSERT_FALSE(block.ok()) << "racers " << n << " and " << n + 1;
+        EXPECT_EQ(block.status().message(), r.status().message());
+    }
+}
+
 TEST_F(RacerFileTest, ACurrentFileIsNeverConvertedWhateverItsLaterRecordsHold) {
     Bytes file;
     for (int r = 1; r <= 3; ++r) {
@@ -405,6 +424,15 @@ TEST_P(RacerUpgradeTest, OpensConvertedAndLeavesNoCopyOfTheOldFile) {
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(test::readBytes(vxl), now);
     EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
+
+    // Opened converted, the file held is the new one the name now stands
+    // for (the race keeps it open from pass to pass), not the old one.
+    test::writeBytes(vxl, original);
+    auto converted = RacerFile::open(vxl, 1, false);
+    ASSERT_TRUE(converted.ok()) << converted.status().message();
+    EXPECT_EQ(test::readBytes(vxl), now);
+    EXPECT_TRUE(converted->isStillAt(vxl));
+    EXPECT_TRUE(converted->hasOneName());
 }
 
 TEST_P(RacerUpgradeTest, DuringRunTwoTheOldPointsAreTheRunBeingTimed) {
