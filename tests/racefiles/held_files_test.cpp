@@ -212,6 +212,22 @@ TEST_F(HeldFilesTest, APassSeesTheRacerFileReplacedByAnotherThreadOrProgram) {
     }
 }
 
+// A racer file another program cuts short and then writes back as it was: the
+// racer past the cut is nobody while it is missing, and himself again after.
+TEST_F(HeldFilesTest, ARacerCutOffTheFileAndWrittenBackIsHimselfAgain) {
+    fillRacers(3);
+    const test::Bytes whole = test::readBytes(vxl);
+    const auto nameInAPass = [&] {
+        RaceFilesPass p(race);
+        return nameOf(ReadRacerRec(race, 3));
+    };
+    EXPECT_EQ(nameInAPass(), "Racer 3");
+    test::writeBytes(vxl, test::Bytes(whole.begin(), whole.begin() + 2 * RacerRec::kSize));
+    EXPECT_EQ(nameInAPass(), "");
+    test::writeBytes(vxl, whole);
+    EXPECT_EQ(nameInAPass(), "Racer 3");
+}
+
 TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
     race.TimerModel = "ALG4 ";
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
