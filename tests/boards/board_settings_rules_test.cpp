@@ -1,5 +1,6 @@
 // The display options as the settings store holds them: read by their leading
-// number whatever follows, and written back as the shortest text.
+// number whatever follows, as any number text of the program is read, and
+// written back as the shortest text.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ TEST(DisplayOptionRules, EachStoredTextReadsAsItsLeadingNumber) {
         {"+7", 7, "7"},         {"1.2.3", 1.2, "1.2"},   {".5", 0.5, "0.5"},      {"9.9", 9.9, "9.9"},
         {"abc", 0, "0"},        {"", 0, "0"},            {"-", 0, "0"},           {".", 0, "0"},
         {"+.", 0, "0"},         {"1,5", 1, "1"},
+        // As every number text of the program: an exponent, blanks inside
+        // and a hexadecimal number are read too.
+        {"1e1", 10, "10"},      {"2.5D-1", 0.25, "0.25"}, {"1 5", 15, "15"},     {"&H10", 16, "16"},
     };
     for (const auto& c : cases) {
         test::MemorySettings store;
