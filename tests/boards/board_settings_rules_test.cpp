@@ -38,5 +38,28 @@ TEST(DisplayOptionRules, EachStoredTextReadsAsItsLeadingNumber) {
     }
 }
 
+// The two display options never both say Y: "Run 2 shows run 1 + run 2"
+// takes the best-of display off, whichever way the store held them; the
+// best-of display alone stays on. The store keeps what was decided.
+TEST(DisplayOptionRules, RunOnePlusRunTwoTakesTheBestOfDisplayOff) {
+    const struct {
+        const char* run1AndRun2;
+        const char* bestOf;
+        const char* bestOfAfter;
+    } cases[] = {{"N", "Y", "Y"}, {"Y", "Y", "N"}, {"Y", "N", "N"}, {"N", "N", "N"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.run1AndRun2) + c.bestOf);
+        test::MemorySettings store;
+        store.saveSetting("Settings", "DisplayRun1andRun2", c.run1AndRun2);
+        store.saveSetting("Settings", "DisplayBestOf", c.bestOf);
+        BoardSettings boards;
+        boards.SetDeviceDefaults(store);
+        EXPECT_EQ(boards.DspRun1andRun2, c.run1AndRun2);
+        EXPECT_EQ(boards.DspBestOf, c.bestOfAfter);
+        EXPECT_EQ(store.getSetting("Settings", "DisplayRun1andRun2"), c.run1AndRun2);
+        EXPECT_EQ(store.getSetting("Settings", "DisplayBestOf"), c.bestOfAfter);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
