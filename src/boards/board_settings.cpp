@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <locale>
-#include <sstream>
 
 #include "common/settings_store.h"
 #include "common/text_routines.h"
@@ -55,37 +53,13 @@ std::string displayNumberText(double value) {
     return std::string(buf, r.ptr);
 }
 
-double leadingNumber(const std::string& text) {
-    // Blanks, an optional sign, digits and one point; C locale whatever the machine's.
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) return 0;
-    const std::size_t start = i;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
-            digits = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0;
-    std::istringstream in(text.substr(start, i - start));
-    in.imbue(std::locale::classic());
-    double v = 0;
-    in >> v;
-    return v;
-}
-
 void BoardSettings::SetDeviceDefaults(SettingsStore& store) {
     setDefaults(DspBoard, "2400 ");
     BoardsOn = 0;
     setDefaults(MtxBoard, "9600 ");
 
-    DspDelay = leadingNumber(store.getSetting("Settings", "DisplayDelay", "15.0"));
-    DspIncrement = leadingNumber(store.getSetting("Settings", "DisplayIncrement", "0.1"));
+    DspDelay = LeadingNumber(store.getSetting("Settings", "DisplayDelay", "15.0"));
+    DspIncrement = LeadingNumber(store.getSetting("Settings", "DisplayIncrement", "0.1"));
     DspRun1andRun2 = store.getSetting("Settings", "DisplayRun1andRun2", "N");
     DspBestOf = store.getSetting("Settings", "DisplayBestOf", "N");
     if (DspRun1andRun2 == "Y") DspBestOf = "N";

@@ -56,9 +56,8 @@ struct BoardSettings : private detail::OwnBoards {
 // Whether a board has a model: its model, trimmed, is not "NONE" (nor blank).
 bool boardInUse(const BoardCfg& board);
 
-// Number texts of the display options: the shortest decimal text ("15",
-// "0.1"), and the leading number of a text (0 when it begins with none).
+// Number text of the display options: the shortest decimal text ("15",
+// "0.1"). They are read back as any number text is (LeadingNumber).
 std::string displayNumberText(double value);
-double leadingNumber(const std::string& text);
 
 }  // namespace vexal

@@ -87,6 +87,7 @@ public:
     std::set<int> forerunners;
     int dual = 0;
     std::map<int, BoardRacer> racers;
+    std::set<int> unreadable;  // records the racer file fails to give
     mutable int reads = 0;
 
     int blueCurrentCategory() const override { return curCat; }
@@ -98,6 +99,7 @@ public:
     int dualType() const override { return dual; }
     std::optional<BoardRacer> readRacer(int recordNo) const override {
         ++reads;
+        if (unreadable.count(recordNo) > 0) return std::nullopt;
         auto it = racers.find(recordNo);
         if (it == racers.end()) return BoardRacer{"   ", repeat(' ', 30)};  // a blank record
         return it->second;
@@ -603,12 +605,14 @@ TEST_F(BoardDriverTest, DisplayTestText) {
     race.pads = {{1, 0}, {2, 100}, {3, 200}};
     race.racers[107] = racer("2", "Padded Paul");
     race.racers[207] = racer("1", "Other Pad");
+    race.unreadable = {8};
     struct Case {
         int curCat;
         bool testing;
         std::string model, bib;
         int category;
         std::string name, result;
+        std::string secondModel = "NONE ";
     };
     const std::string anna = race.racers[7].Name;
     const Case cases[] = {
@@ -622,11 +626,18 @@ TEST_F(BoardDriverTest, DisplayTestText) {
         {0, true, "ALGEA", "7", 1, "", ""},
         {0, false, "RTNM ", "7", 1, "", ""},
         {1, false, "ALGE ", "0", 1, "", ""},
+        {0, true, "NONE ", "7", 1, "Display Test", "", "RTNM "},  // the 2nd board's model counts too
+        {0, true, "ALGEA", "7", 1, "", "", "ALGEA"},
+        {0, true, "ALGE ", "", 1, "", ""},   // the test's blank names nobody
+        {0, true, "ALGE ", "  ", 1, "", ""},
+        {1, false, "ALGE ", "8", 1, "", ""},     // the racer file fails to give record 8
+        {1, false, "ALGE ", "1007", 1, "", ""},  // wider than the bibs: its last digits are record 7, not bib 1007
     };
     for (const Case& c : cases) {
         race.curCat = c.curCat;
         boards.BoardTestActive = c.testing ? -1 : 0;
         boards.DspBoard.Model = c.model;
+        boards.MtxBoard.Model = c.secondModel;
         std::string name = "stale";
         EXPECT_EQ(DisplayTestText(race, boards, 3, "Display Test", c.bib, name, c.category), c.result)
             << c.bib << " cat " << c.category;

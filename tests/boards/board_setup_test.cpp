@@ -413,5 +413,56 @@ TEST_F(BoardSetupTest, OnlyOmegaAndTimeTechSetThePrintOptionToNo) {
     }
 }
 
+// The ports of the timer and the boards are checked against each other after
+// a choice only while the board is on a serial port: a board on the network
+// shares no port with the timer, whatever port its record last named. Both
+// boards alike, after a listed model, no board, the test, the unlisted board
+// and leaving the menu.
+TEST_F(BoardSetupTest, PortsAreCheckedOnlyForABoardOnASerialPort) {
+    struct Case {
+        const char* what;
+        int entry;  // 1..14: the place in the board's menu
+        const char* link;
+        std::vector<int> buttons;
+        bool otherOkay;
+        int checks;
+    } cases[] = {
+        {"ALGE on a serial port", 1, "TCPIP", {1}, false, 1},
+        {"no board, was on the network", 12, "TCPIP", {}, false, 0},
+        {"no board, was on a serial port", 12, "RS232", {}, false, 1},
+        {"test of a board on the network", 13, "TCPIP", {}, false, 0},
+        {"test of a board on a serial port", 13, "RS232", {}, false, 1},
+        {"unlisted board set on a serial port", 11, "TCPIP", {}, true, 1},
+        {"unlisted board's settings left, on the network", 11, "TCPIP", {}, false, 0},
+        {"leaving the menu, board on the network", 14, "TCPIP", {}, false, 0},
+        {"leaving the menu, board on a serial port", 14, "RS232", {}, false, 1},
+    };
+    for (const int board : {1, 2}) {
+        for (const Case& c : cases) {
+            if (board == 2 && c.entry == 11) continue;  // the 2nd board's menu has no unlisted board
+            SCOPED_TRACE(std::to_string(board) + ": " + c.what);
+            BoardCfg& record = board == 1 ? race.DspBoard : race.MtxBoard;
+            record = test::listedBoard("ALGE ");
+            record.ComPort = "COM1";
+            record.Link = c.link;
+            if (std::string(c.link) == "TCPIP") {
+                record.IpAddress = "192.168.1.20";
+                record.IpPort = "7000";
+            }
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+            hooks.on.otherBoardSerial = [&](int) {
+                if (c.otherOkay) record.ComPort = "COM4";
+                return c.otherOkay;
+            };
+            ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+            hooks.portChecks = 0;
+            const int base = board == 1 ? 2340 : 1940;
+            setup.ChooseBoard(board, entry(c.entry <= 10 ? base + c.entry : base + 25 + (c.entry - 10)), true);
+            EXPECT_EQ(hooks.portChecks, c.checks);
+            EXPECT_TRUE(ui.buttonAnswers.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal

@@ -298,6 +298,9 @@ TEST_F(LiveStandings, BibsAreCountedInsideTheirCategory) {
     EXPECT_EQ(live.LiveBibNumber("100"), "");
     EXPECT_EQ(live.LiveBibNumber(""), "");
     EXPECT_EQ(live.LiveBibNumber("700"), "700");
+    EXPECT_EQ(live.LiveBibNumber("1000"), "1000");  // no bib of the race: in no category
+    EXPECT_EQ(live.liveCategoryOf(1000), 0);
+    EXPECT_EQ(live.liveCategoryOf(0), 0);
 }
 
 TEST_F(LiveStandings, ResettingTheLiveStateForgetsEveryRacerAndPoint) {
@@ -807,6 +810,8 @@ TEST_F(LiveStandings, TheHeartbeatCutsEachValueToItsPiece) {
         {"ABCDEFGHIJK", "12345678", 1234, 5678, 9012, "{2}ABCDEFGHIJ{3}GS{4}2{5}2{6}123{7}567{8}901{9}1234567"},
         {" AB CD ", "3 1 4", 1, 0, 7, "{2}ABCD{3}GS{4}2{5}2{6}1{7}0{8}7{9}314"},
         {"", "", 0, 0, 0, "{2}{3}GS{4}2{5}2{6}0{7}0{8}0{9}"},
+        // Braces and line ends would break the frame: they are taken out.
+        {"XY{7}10\r\n0", "3.}1{4\r", 1, 2, 3, "{2}XY7100{3}GS{4}2{5}2{6}1{7}2{8}3{9}3.14"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codex);
@@ -820,6 +825,14 @@ TEST_F(LiveStandings, TheHeartbeatCutsEachValueToItsPiece) {
                   std::string("{0}HEARTBEAT{1}14:03:27.1230") + c.values +
                       "{10}START{11}S0{12}I1{13}{14}{15}{16}{17}{18}{19}{20}{21}{22}{23}{24}{25}FINISH{EOP}\r\n");
     }
+    // A current category beyond the race's categories has no codex, as a
+    // category with an empty one.
+    race.s.CurCat[0] = race.s.catTableBound() + 1;
+    EXPECT_NE(live.heartbeatFrame("14:03:27.1230").find("{1}14:03:27.1230{2}{3}GS{4}2"), std::string::npos);
+    // Nor are its racers' points sent.
+    ASSERT_TRUE(live.LiveLinkOpen);
+    side.onCourse = true;
+    EXPECT_FALSE(live.takesPoints());
 }
 
 // A HEARTBEAT goes out only for a current Blue category that is sent, at
