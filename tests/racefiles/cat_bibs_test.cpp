@@ -206,6 +206,26 @@ TEST(PairingFile, PairsAreWrittenBothWaysOnlyForTwoBibs) {
     EXPECT_EQ(*readPairedBib(prs, 8), 0);
     EXPECT_EQ(*readPairedBib(prs, 2000), 0);  // past the end: no partner
     EXPECT_FALSE(readPairedBib(dir.file("None.PRS"), 1).ok());
+
+    // A bib no racer can have (0 is the ghost racer's) has no partner, and
+    // is never paired: the file keeps its bytes. The last bib is a bib.
+    for (int bib : {0, -4, 32768}) {
+        const auto partner = readPairedBib(prs, bib);
+        ASSERT_TRUE(partner.ok()) << bib << ": " << partner.message();
+        EXPECT_EQ(*partner, 0) << bib;
+    }
+    const Bytes before = test::readBytes(prs);
+    for (auto [a, c] : {std::pair{40000, 5}, std::pair{5, 32768}}) {
+        const FileStatus refused = PutPair(prs, a, c, paired);
+        EXPECT_EQ(refused.message(),
+                  "Bibs " + std::to_string(a) + " and " + std::to_string(c) + " cannot be paired.");
+    }
+    EXPECT_EQ(test::readBytes(prs), before);
+    ASSERT_TRUE(PutPair(prs, 32767, 5, paired).ok());
+    EXPECT_EQ(std::filesystem::file_size(prs), 2u * kMaxPairingRecords);
+    EXPECT_EQ(*readPairedBib(prs, 32767), 5);
+    EXPECT_EQ(*readPairedBib(prs, 5), 32767);
+    EXPECT_TRUE(checkPairingFile(prs).ok());
 }
 
 // The last pairing set follows each bib above 0 (b when a is, then a when b
