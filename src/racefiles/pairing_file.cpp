@@ -89,7 +89,7 @@ FileResult<int> readPairedBib(const std::string& pairingPath, int bib) {
     if (FileStatus st = checkPairingFile(pairingPath); !st) return st;
     auto f = fileio::BinaryFile::open(pairingPath, false, false);
     if (!f) return f.status();
-    std::uint8_t b[2];
+    std::uint8_t b[2] = {0, 0};  // no partner, also for a record past the end
     auto got = f->readAt(static_cast<long long>(bib - 1) * 2, b, 2);
     if (!got) return got.status();
     if (*got < 2) return 0;
