@@ -228,6 +228,31 @@ TEST_F(HeldFilesTest, ARacerCutOffTheFileAndWrittenBackIsHimselfAgain) {
     EXPECT_EQ(nameInAPass(), "Racer 3");
 }
 
+// A holder of the race file keeps what it knows of the file it holds: once
+// another use has dropped that file and opened the race file afresh, the
+// first holder's size and records are its own, never the new file's.
+TEST_F(HeldFilesTest, ARaceFileHolderKnowsOnlyTheFileItHolds) {
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    auto first = leaseRaceFile(race, true);
+    ASSERT_TRUE(first.ok()) << first.message();
+    const std::uint8_t bytes[2] = {1, 2};
+    first->wrote(1, bytes, 2);
+    first->knownSize() = 1280;
+    {
+        auto second = leaseRaceFile(race, true);
+        ASSERT_TRUE(second.ok()) << second.message();
+        second->failed();  // dropped: the next use opens it afresh
+    }
+    auto fresh = leaseRaceFile(race, true);
+    ASSERT_TRUE(fresh.ok()) << fresh.message();
+    fresh->knownSize() = 777;
+    EXPECT_EQ(first->knownSize(), -1) << "no longer the file held: its size is not known";
+    first->knownSize() = 5;
+    EXPECT_EQ(fresh->knownSize(), 777);
+    EXPECT_EQ(first->lastWritten(1), nullptr);
+    EXPECT_EQ(fresh->lastWritten(1), nullptr);
+}
+
 TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
     race.TimerModel = "ALG4 ";
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
