@@ -559,10 +559,14 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             out.leftOff.push_back(placing[i].bib);
     }
     for (int bib : noRoom) {
-        const std::string bibText = bib == 0 ? std::string("000") : std::to_string(bib);
-        boxes_.ShowMsg(0, replacePlaceholder(text(TxtNoRoom), "XbbbX", bibText) + "\r\n" + text(TxtLeftOffNote));
+        boxes_.ShowMsg(0, replacePlaceholder(text(TxtNoRoom), "XbbbX", resumedBibText(bib)) + "\r\n" +
+                              text(TxtLeftOffNote));
     }
     return true;
+}
+
+std::string resumedBibText(int bib) {
+    return bib == 0 ? std::string("000") : std::to_string(bib);
 }
 
 std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories) {

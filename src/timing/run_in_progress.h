@@ -67,6 +67,10 @@ struct LoggedStart {
     double arrival = 0;
 };
 
+// A bib as the continued run's notes and messages name it: "000" for the
+// ghost racer (bib 0), as his lines in the log have it.
+std::string resumedBibText(int bib);
+
 class RunInProgress {
 public:
     RunInProgress(RaceSettings& race, Boxes& boxes, Texts& texts) : s_(race), boxes_(boxes), texts_(texts) {}

@@ -49,7 +49,7 @@ std::string courseNote(const Texts& texts, int id, Course c, const std::vector<s
 
 std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
     std::vector<std::string> out;
-    for (int bib : bibs) out.push_back(bib == 0 ? std::string("000") : std::to_string(bib));
+    for (int bib : bibs) out.push_back(resumedBibText(bib));
     return out;
 }
 
