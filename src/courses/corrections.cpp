@@ -230,7 +230,8 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     // continued after a stop inside it finishes it from the records.
     logLines({CenterText(replacePlaceholder(text(3163), "XbbbX", bText), 36, 1), std::string(35, '.'),
               CenterText(replacePlaceholder(text(3164), "XbbbX", aText), 36, 1),
-              BuildPulseLine("START", sb).substr(0, 24) + "00 Strt " + rightText(TrimStr(aText), 4)});
+              pulseLogLine(boxes_.texts(), BuildPulseLine("START", sb).substr(0, 24) + "00", 0,
+                           rightText(TrimStr(aText), 4))});
 
     // The racer who started is A, as after his own start pulse; the gate
     // moves on from his place.

@@ -84,7 +84,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
         // No record keeps the ghost racer: the log's line of his finish is
         // what tells a run continued after a stop that he left the course.
-        logLine(cutLine(stripped) + " " + text(5056) + " 000");
+        logLine(pulseLogLine(boxes_.texts(), cutLine(stripped), 6, "000"));
         handed.clear();
         return finishUp();
     }
@@ -99,7 +99,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         switchBack = true;
     }
 
-    const std::string marked = cutLine(stripped) + " " + text(5056) + " " + bibText;
+    const std::string marked = pulseLogLine(boxes_.texts(), cutLine(stripped), 6, bibText);
     double start = entry.StartTime;
     const double finish = pulseTime;
 

@@ -8,6 +8,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
@@ -48,20 +49,13 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     const OnCourseEntry& found = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
     const std::string bibText = std::string(charColumns(found.RacerText, 1, 4));
     const int bib = found.bib();
-    const std::string label = text(5054) + std::to_string(n);
 
     if (t.OnCourseCount[nu] + 1 > t.MaxPerSection) {
         boxes_.ShowMsg(0, replacePlaceholder(text(3196), "XiiiX", std::to_string(n)));
-        return pulseLine + " " + label + " " + bibText + " SKIPPED";
+        return pulseLogLine(boxes_.texts(), pulseLine, n, bibText) + " SKIPPED";
     }
-    // Built in one piece, with room for the elapsed time added below.
-    std::string logText;
-    logText.reserve(pulseLine.size() + label.size() + bibText.size() + 16);
-    logText += pulseLine;
-    logText += ' ';
-    logText += label;
-    logText += ' ';
-    logText += bibText;
+    // The elapsed time is added below.
+    std::string logText = pulseLogLine(boxes_.texts(), pulseLine, n, bibText);
 
     // The ghost racer (and a blank slot) has no racer record: he moves down
     // the course like anyone, but nothing is read, written or ranked.

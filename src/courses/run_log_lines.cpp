@@ -24,7 +24,44 @@ std::optional<int> loggedBib(const std::string& field) {
     return bib;
 }
 
+constexpr int TxtStartWord = 5051;         // "Strt"
+constexpr int TxtIntermediateWord = 5054;  // "Int", before the point's number
+constexpr int TxtFinishWord = 5056;        // "Fini"
+
+// The timing point's word of a pulse's log line.
+std::string pointWord(const Texts& texts, int point) {
+    if (point == 0) return texts.ResText(TxtStartWord);
+    if (point == 6) return texts.ResText(TxtFinishWord);
+    return texts.ResText(TxtIntermediateWord) + std::to_string(point);
+}
+
 }  // namespace
+
+std::string pulseLogLine(const Texts& texts, const std::string& pulseLine, int point, const std::string& bibText) {
+    return pulseLine + " " + pointWord(texts, point) + " " + bibText;
+}
+
+std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int point) {
+    if (point < 0 || point > 6) return std::nullopt;
+    std::string l = line;
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\r' || l.back() == '\n')) l.pop_back();
+    const std::string word = " " + pointWord(texts, point) + " ";
+    const std::size_t at = l.rfind(word);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t from = at + word.size();
+    while (from < l.size() && l[from] == ' ') ++from;
+    std::size_t to = from;
+    while (to < l.size() && l[to] >= '0' && l[to] <= '9') ++to;
+    const std::optional<int> bib = loggedBib(l.substr(from, to - from));
+    if (!bib) return std::nullopt;
+    const bool intermediate = point >= 1 && point <= 5;
+    if (!intermediate) return to == l.size() ? bib : std::nullopt;
+    // An intermediate given goes on with the racer's time there.
+    std::size_t time = to;
+    while (time < l.size() && l[time] == ' ') ++time;
+    if (time == to || time >= l.size() || l[time] < '0' || l[time] > '9') return std::nullopt;
+    return bib;
+}
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {
     return fillPlaceholders(texts.ResText(TxtRunOne), {{"XbbbX", bibText}, {"XtttX", shown}});

@@ -7,6 +7,7 @@
 // finishers and status rows: a run continued after a stop reads it back
 // from these lines.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ namespace vexal {
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown);
 // The run-2 line below it, indented as the log indents it.
 std::string runTwoLogLine(const Texts& texts, const std::string& shown);
+
+// The log line of a pulse a course gave a racer: the pulse's line, the
+// timing point's word ("Strt", "Int1".."Int5", "Fini") and the racer's bib
+// as his start entry has it ("000" the ghost racer, whom no record keeps:
+// these lines are what a run continued after a stop knows of him). Point
+// 0 is the start, 1 to 5 an intermediate (whose line goes on with the time
+// there), 6 the finish.
+std::string pulseLogLine(const Texts& texts, const std::string& pulseLine, int point, const std::string& bibText);
+// The bib (0 the ghost racer) a log line of a pulse of the point gave the
+// pulse to; nothing when the line is no such line (an intermediate's line
+// without its time: the pulse was not given).
+std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int point);
 
 // One racer's run as the log took it.
 struct LoggedRun {

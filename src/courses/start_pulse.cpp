@@ -6,6 +6,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "devices/timer_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/pairing_file.h"
@@ -68,11 +69,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
             "PutPair");
     }
 
-    std::string result = cutLine(cleaned);
-    result += ' ';
-    result += text(5051);
-    result += ' ';
-    result += bibText;
+    std::string result = pulseLogLine(boxes_.texts(), cutLine(cleaned), 0, bibText);
     startedBib = ghost ? 0 : t.GatePos;
     loop_.courses[ci].LastStartTod = todText;
     t.NextStartDue = pcStart + s_.StartInterval;

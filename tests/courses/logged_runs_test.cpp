@@ -74,5 +74,47 @@ TEST(LoggedRuns, TheLinesWrittenAreTheRunsRead) {
     EXPECT_EQ(got, (std::vector<Taken>{{23, 1, "1:04.125"}, {8, 2, "DNF"}}));
 }
 
+// The log line of a pulse given to a racer names him at its timing point:
+// the bib the writer put there is the one read back, the ghost racer's
+// "000" as 0, and a line of another point, an intermediate skipped (the
+// racer did not move) or a bib no racer can hold names nobody.
+TEST(LoggedPulses, TheRacerAPulseWentToIsReadFromTheLineWritten) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    const std::string pulse = "0002 C0  12:01:02.3456 00";
+    struct Case {
+        std::string line;
+        int point;
+        std::optional<int> bib;
+    };
+    const Case cases[] = {
+        {pulseLogLine(texts, pulse, 0, "   5"), 0, 5},
+        {pulseLogLine(texts, pulse, 0, "000"), 0, 0},
+        {pulseLogLine(texts, pulse, 0, " 000"), 0, 0},
+        {pulseLogLine(texts, pulse, 0, " 999") + " \r", 0, 999},
+        {pulseLogLine(texts, pulse, 6, "  12"), 6, 12},
+        {pulseLogLine(texts, pulse, 6, "000"), 6, 0},
+        {pulseLogLine(texts, pulse, 3, " 000") + " 30.25", 3, 0},
+        {pulseLogLine(texts, pulse, 5, "  17") + " 101.125", 5, 17},
+        {pulseLogLine(texts, pulse, 6, "  12"), 0, std::nullopt},
+        {pulseLogLine(texts, pulse, 0, "  12"), 6, std::nullopt},
+        {pulseLogLine(texts, pulse, 1, "  12") + " 30.25", 2, std::nullopt},
+        {pulseLogLine(texts, pulse, 1, " 000") + " SKIPPED", 1, std::nullopt},
+        {pulseLogLine(texts, pulse, 1, "  12"), 1, std::nullopt},
+        {pulseLogLine(texts, pulse, 0, "   0"), 0, std::nullopt},
+        {pulseLogLine(texts, pulse, 0, "1000"), 0, std::nullopt},
+        {pulseLogLine(texts, pulse, 0, "  12") + " RACER 12 HAS FINISHED", 0, std::nullopt},
+        {pulse, 0, std::nullopt},
+    };
+    EXPECT_EQ(pulseLogLine(texts, pulse, 0, "   5"), pulse + " Strt    5");
+    EXPECT_EQ(pulseLogLine(texts, pulse, 4, " 000"), pulse + " Int4  000");
+    EXPECT_EQ(pulseLogLine(texts, pulse, 6, "000"), pulse + " Fini 000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + " at point " + std::to_string(c.point));
+        EXPECT_EQ(pulseLogBib(texts, c.line, c.point), c.bib);
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

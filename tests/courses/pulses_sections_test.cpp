@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "courses/run_log_lines.h"
+
 #include "courses/pulse_race.h"
 
 namespace vexal {
@@ -339,10 +341,22 @@ TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
     EXPECT_EQ(race.view.liveChanges, 1);  // the start only
     EXPECT_TRUE(race.ops.clearedSections.empty());
 
-    race.split(2, t0 + 5000000);
+    const std::string second = race.split(2, t0 + 5000000);
     EXPECT_EQ(race.finish(t0 + 7000000), "");
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {}, {}}));
     EXPECT_TRUE(errorBoxes().empty());
+
+    // No record keeps him: the lines the log keeps of his pulses are what a
+    // run continued after a stop reads back as his, and only at their own
+    // timing point.
+    const std::vector<std::string> log = race.log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(pulseLogBib(race.texts, timy("C0", t0) + " Strt 000", 0), 0);
+    EXPECT_EQ(pulseLogBib(race.texts, timy("C5", t0 + 3000000) + " Int1  000 30.00", 1), 0);
+    EXPECT_EQ(pulseLogBib(race.texts, second, 2), 0);
+    EXPECT_EQ(pulseLogBib(race.texts, log.back(), 6), 0) << log.back();
+    EXPECT_EQ(pulseLogBib(race.texts, second, 1), std::nullopt);
+    EXPECT_EQ(pulseLogBib(race.texts, log.back(), 0), std::nullopt);
 }
 
 // A racer starting run 2 carries his run-1 time on his row with as many
