@@ -685,62 +685,77 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
 }
 
 std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
-    // A heat decided after a DNS puts the ghost racer into the DNS'd racer's
-    // gate; the log's heat line says so before any record is written. He
-    // leaves the gate by a start of his own (its line ends "Strt 000") and
-    // comes back to it by his false start; no record holds either. When the
-    // log's newest heat line is followed by other lines (a heat line the
-    // log ends with is the pass itself, taken up by takeUpHeat), the lines
-    // after it say where he is.
+    // The operator's ghost command, and a heat decided after a DNS, put the
+    // ghost racer into a gate; the log's line says so (a heat's before any
+    // record is written). He leaves the gate by a start of his own and comes
+    // back to it by his false start; no record holds either. The lines after
+    // the newest such line of this run say where he is. (A heat line the
+    // log ends with is the pass itself, taken up by takeUpHeat.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return std::nullopt;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t from = runBegins(p_.texts, tail, run);
     std::optional<DnsHeatLine> heat;
+    std::optional<Course> course;
     std::size_t at = 0;
-    for (std::size_t i = tail.size(); i-- > 0;) {
-        // A reversed DNS puts no ghost racer in a gate.
+    for (std::size_t i = tail.size(); i-- > from;) {
+        // A reversed DNS puts no ghost racer in a gate, nor does a bye.
         if ((heat = readDnsHeatLine(p_.texts, tail[i])) && !heat->reverse) {
+            if (heat->bye) return std::nullopt;
+            course = heat->course;
             at = i;
             break;
         }
         heat.reset();
+        if ((course = readGhostGateLine(p_.texts, tail[i]))) {
+            at = i;
+            break;
+        }
     }
-    if (!heat || heat->bye || at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
-    // The pass was whole: the racer DNS'd.
-    auto read = ReadRacerRec(s, heat->bib);
-    if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return std::nullopt;
-    // On course he passes the timing points (their lines end "IntN 000"
-    // and his time) and leaves by his finish ("Fini 000") or his DNF (its
-    // run lines, with bib "000").
-    const std::string ghostStart = " " + text(5051) + " 000", ghostFinish = " " + text(5056) + " 000";
-    auto ends = [](const std::string& l, const std::string& with) {
-        return l.size() > with.size() && l.compare(l.size() - with.size(), with.size(), with) == 0;
-    };
+    if (!course) return std::nullopt;
+    if (heat) {
+        if (at + 1 >= tail.size() || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
+        // The pass was whole: the racer DNS'd.
+        auto read = ReadRacerRec(s, heat->bib);
+        if (!read) throw std::runtime_error(read.message());
+        if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return std::nullopt;
+    }
+    // On course he passes the timing points and leaves by his finish or his
+    // DNF (its run lines, with bib "000").
     auto ghostRunLine = [&](const std::string& l) {
         const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, {l});
         return runs.size() == 1 && runs.front().bib == 0;
     };
+    const CourseTables& t = tables(*course);
     GhostInLog ghost;
-    ghost.course = heat->course;
+    ghost.course = *course;
     for (std::size_t i = at + 1; i < tail.size(); ++i) {
-        const std::string l = TrimStr(tail[i]);
-        if (ends(l, ghostStart)) {
-            ghost.started = tail[i];
-            ghost.onCourse = true;
-            ghost.section = 0;
-            ghost.arrival = p_.pulses.pulseSeconds(tail[i]);
-        } else if (bibOfLogText(l, text(3163)) == 0) {
+        const std::string& l = tail[i];
+        if (pulseLogBib(p_.texts, l, 0) == 0) {
+            // His start is among the course's; on course, he goes back among
+            // the racers there, in the order they reached his section.
+            const double when = p_.pulses.pulseSeconds(l);
+            LoggedStart g;
+            g.onCourse = true;
+            g.entry = t.blankEntry();
+            g.entry.setRacerText(ghostStartEntry());
+            g.entry.StartTime = when;
+            g.entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
+            g.section = 0;
+            g.arrival = when;
+            ghost.started = g;
+        } else if (bibOfLogText(TrimStr(l), text(3163)) == 0) {
             ghost.started.reset();
-            ghost.onCourse = false;
-        } else if (ghost.onCourse && (ends(l, ghostFinish) || ghostRunLine(l))) {
-            ghost.onCourse = false;
-        } else if (ghost.onCourse) {
-            for (int n = 1; n <= 5; ++n)
-                if (l.find(" " + text(5054) + std::to_string(n) + " 000 ") != std::string::npos) {
-                    ghost.section = n;
-                    ghost.arrival = p_.pulses.pulseSeconds(tail[i]);
+        } else if (!ghost.started || !ghost.started->onCourse) {
+            continue;
+        } else if (pulseLogBib(p_.texts, l, 6) == 0 || ghostRunLine(TrimStr(l))) {
+            ghost.started->onCourse = false;
+        } else {
+            for (int n = 1; n <= std::min(t.IntCount, 5); ++n)
+                if (pulseLogBib(p_.texts, l, n) == 0) {
+                    ghost.started->section = n;
+                    ghost.started->arrival = p_.pulses.pulseSeconds(l);
                 }
         }
     }
@@ -749,20 +764,7 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
 
 std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     if (!ghost_ || ghost_->course != c || !ghost_->started) return {};
-    // His start is among the course's; on course, he goes back among the
-    // racers there, in the order they reached his section.
-    const double when = p_.pulses.pulseSeconds(*ghost_->started);
-    const RaceSettings& s = p_.race;
-    const CourseTables& t = p_.ranking.tables(c);
-    LoggedStart g;
-    g.onCourse = ghost_->onCourse;
-    g.entry = t.blankEntry();
-    g.entry.setRacerText(ghostStartEntry());
-    g.entry.StartTime = when;
-    g.entry.StartPcTime = when - (s.SyncOffset > 0 ? syncDiff(s) : 0.0);
-    g.section = std::min(ghost_->section, t.IntCount);
-    g.arrival = ghost_->arrival;
-    return {g};
+    return {*ghost_->started};
 }
 
 void RunSetUp::ghostAfterResume() {
@@ -785,24 +787,28 @@ void RunSetUp::falseStartAfterResume() {
     // A false start takes back the course's newest start and keeps its time
     // with the course until the next false start there; a racer waiting in
     // the gate after his has it back from his record already. A same start
-    // ("False Start B Now Back in Start" then a row of dots) keeps no time.
+    // ("False Start B Now Back in Start", a row of dots, "Racer A Assigned
+    // previous start") keeps no time; a false start followed at once by a
+    // DNS or DNF, whose lines begin with a row of dots too, keeps it.
     RaceSettings& s = p_.race;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
     const std::string dots(35, '.');
+    auto sameStart = [&](std::size_t i) {
+        return i + 2 < tail.size() && TrimStr(tail[i + 1]) == dots && bibOfLogText(tail[i + 2], text(3164)) >= 0;
+    };
     std::array<bool, 2> settled{};
     for (Course c : {Course::Blue, Course::Red})
         settled[static_cast<std::size_t>(courseIndex(c))] =
             (c == Course::Red && !twoCourses()) || p_.loop.courses[c].FalseStartTime > 0;
     const std::size_t from = runBegins(p_.texts, tail, s.CurRun);
     // The course a bib starts on, by the log's line at: the ghost racer (bib
-    // 0) starts on the course of the newest heat of this run that put him
-    // in a gate.
+    // 0) starts on the course whose gate the newest line of this run before
+    // it put him in.
     auto courseOf = [&](int bib, std::size_t at) -> std::optional<Course> {
         if (!twoCourses()) return Course::Blue;
         if (bib == 0) {
             for (std::size_t j = at; j-- > from;)
-                if (const auto heat = readDnsHeatLine(p_.texts, tail[j]); heat && !heat->reverse && !heat->bye)
-                    return heat->course;
+                if (const auto c = readGhostGateLine(p_.texts, tail[j])) return c;
             return std::nullopt;
         }
         const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0, red = p_.gate.FindStartBib(Course::Red, bib) > 0;
@@ -812,7 +818,7 @@ void RunSetUp::falseStartAfterResume() {
     for (std::size_t i = tail.size(); i-- > from && !(settled[0] && settled[1]);) {
         const int bib = bibOfLogText(tail[i], text(3163));
         if (bib < 0 || bib > kMaxBib) continue;
-        if (i + 1 < tail.size() && TrimStr(tail[i + 1]) == dots) continue;
+        if (sameStart(i)) continue;
         const std::optional<Course> c = courseOf(bib, i);
         if (!c) continue;
         const std::size_t k = static_cast<std::size_t>(courseIndex(*c));
@@ -821,17 +827,13 @@ void RunSetUp::falseStartAfterResume() {
         // The start it took back: his newest start line before it. A false
         // start of the course's in between (its newest start taken back
         // already) left the time of the one before.
-        const std::string mark = " " + text(5051) + " " + (bib == 0 ? std::string("000") : rightText(std::to_string(bib), 4));
         for (std::size_t j = i; j-- > from;) {
-            std::string l = tail[j];
-            while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-            if (l.size() > mark.size() && l.compare(l.size() - mark.size(), mark.size(), mark) == 0) {
-                p_.loop.courses[*c].FalseStartTime = p_.pulses.pulseSeconds(l);
+            if (pulseLogBib(p_.texts, tail[j], 0) == bib) {
+                p_.loop.courses[*c].FalseStartTime = p_.pulses.pulseSeconds(tail[j]);
                 break;
             }
             const int other = bibOfLogText(tail[j], text(3163));
-            if (other >= 0 && other <= kMaxBib && courseOf(other, j) == c &&
-                !(j + 1 < tail.size() && TrimStr(tail[j + 1]) == dots)) {
+            if (other >= 0 && other <= kMaxBib && courseOf(other, j) == c && !sameStart(j)) {
                 settled[k] = false;
                 break;
             }
@@ -1050,7 +1052,7 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
     red.StartedBib = blue.StartedBib;
     std::string line = p_.pulses.BuildPulseLine("START", wand);
     const std::string logged = p_.pulses.StartPulse(Course::Red, line, red.StartedBib, red.LastStartTime);
-    if (logged.find(" " + text(5051) + " ") == std::string::npos) {
+    if (!pulseLogBib(p_.texts, logged, 0)) {
         red.StartedBib = saved;
         return {};
     }

@@ -124,16 +124,14 @@ private:
     // bye, the pair and the ghost racer in the gate, which no file keeps.
     void takeUpHeatDns();
     std::vector<std::string> takeUpHeat();
-    // The ghost racer of a heat decided after a DNS, whom no file keeps,
-    // once the log has gone on past the heat's line: his course, his start
-    // line since that line (none while he waits in the gate) and whether
-    // he is on course still, in which section since when.
+    // The ghost racer whom the log shows put in a gate (by the operator's
+    // command, or by a heat decided after a DNS once the log has gone on
+    // past the heat's line), whom no file keeps: his course, and his start
+    // since that line as it goes back among the course's (none while he
+    // waits in the gate).
     struct GhostInLog {
         Course course = Course::Blue;
-        std::optional<std::string> started;
-        bool onCourse = false;
-        int section = 0;
-        double arrival = 0;
+        std::optional<LoggedStart> started;
     };
     std::optional<GhostInLog> ghostInLog();
     // The racers the log alone shows started on the course (the ghost

@@ -58,6 +58,10 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         std::string noCategory;
         const Course c = active();
         p_.pulses.StartRacer(c, bib, courses[c].LastFinishersCount, noCategory);
+        // No file keeps the ghost racer in the gate: the log says he stands
+        // there, for a run continued after a stop to put him back.
+        if (TrimStr(p_.ranking.tables(c).InGateText).rfind("000", 0) == 0)
+            p_.pulses.logLine(ghostGateLineText(p_.texts, c));
         return AfterCommand::Dispatch;
     }
     if (code == "F4") {

@@ -217,9 +217,10 @@ std::string individualRaceInRunTwo(TempDir& dir) {
 
 // The parallel race of 4 racers a course, each course with its own start
 // (Blue C0, Red C3) and finish (Blue C1, Red C4), in its qualification
-// race.
-std::string qualificationRace(TempDir& dir) {
-    const std::string race = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+// race; with intermediates (Int1 C5, ...) where asked.
+std::string qualificationRaceWith(TempDir& dir, int intCount) {
+    const std::string race =
+        test::writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     RaceSettings s;
@@ -234,6 +235,15 @@ std::string qualificationRace(TempDir& dir) {
     s.CurCat[1] = 2;
     EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
     return race;
+}
+
+std::string qualificationRace(TempDir& dir) {
+    return qualificationRaceWith(dir, 0);
+}
+
+// The same race with a timing point on the Blue course (Int1, C5).
+std::string qualificationRaceWithSplit(TempDir& dir) {
+    return qualificationRaceWith(dir, 1);
 }
 
 // The same race in run 2 after a run 1 timed whole, as the run control
@@ -386,6 +396,50 @@ const StopCase kCases[] = {
       timyAt("C1", 0, 0, 40, 17), timyAt("C1", 0, 1, 10)},
      {{kDnsQuestion, 2}},
      (23 * 3600 + 59 * 60) * 1000},
+    // The ghost racer passes the Blue course's timing point: the run stopped
+    // after it has him in the section below it, and the next finish is his.
+    {"GhostRacerPastASplitOnBlue",
+     qualificationRaceWithSplit,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F4 2", timy("C5", 1, 20), timy("C3", 1, 30), timy("C1", 1, 40),
+      timy("C4", 1, 41), timy("C0", 2, 0), timy("C5", 2, 10, 9), timy("C4", 2, 20), timy("C1", 2, 40, 17)},
+     {{kDnsQuestion, 2}}},
+    // The ghost racer put in a gate by the operator's command: he waits
+    // there while the other course's racer starts and the racers before
+    // finish, then starts and finishes; the racer he stood in front of
+    // starts after him. On Blue and on Red.
+    {"GhostRacerByCommandOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), timy("C1", 2, 40, 17), timy("C0", 3, 0), timy("C1", 3, 30)},
+     {{kCourseQuestion, 2}}},
+    {"GhostRacerByCommandOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83), timy("C3", 3, 0), timy("C4", 3, 30)},
+     {{kCourseQuestion, 1}}},
+    // A false start followed at once by another racer's DNF, whose lines
+    // begin with a row of dots as a same start's do: the false start's
+    // line coming in again after the restart is still asked about. In an
+    // individual race in run 1 and run 2, and on each course of a
+    // parallel race (the DNF on the other one).
+    {"FalseStartThenADnfAtOnce",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 20), "#FS", "#F9 1", timy("C0", 1, 40), timy("C0", 1, 20), timy("C1", 1, 50),
+      timy("C0", 2, 0), timy("C1", 2, 25)}},
+    {"FalseStartThenADnfAtOnceInRunTwo",
+     individualRaceInRunTwo,
+     {timy("C0", 1, 0), timy("C0", 1, 20, 4), "#FS", "#F9 1", timy("C0", 1, 40), timy("C0", 1, 20, 4),
+      timy("C1", 1, 50), timy("C0", 2, 0), timy("C1", 2, 25)}},
+    {"FalseStartThenADnfAtOnceOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", "#F9 5", timy("C0", 1, 10), timy("C0", 1, 0),
+      timy("C1", 1, 40), timy("C3", 2, 0), timy("C4", 2, 45)},
+     {{kCourseQuestion, 2}}},
+    {"FalseStartThenADnfAtOnceOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", "#F9 1", timy("C3", 1, 10), timy("C3", 1, 0, 20),
+      timy("C4", 1, 45), timy("C0", 2, 0), timy("C1", 2, 30)},
+     {{kCourseQuestion, 1}}},
     {"FalseStartRestartThenItsCopyOnRed",
      qualificationRace,
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", timy("C3", 1, 10), timy("C3", 1, 0, 20), timy("C1", 1, 40),
