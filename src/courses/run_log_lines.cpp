@@ -28,6 +28,10 @@ constexpr int TxtStartWord = 5051;         // "Strt"
 constexpr int TxtIntermediateWord = 5054;  // "Int", before the point's number
 constexpr int TxtFinishWord = 5056;        // "Fini"
 
+constexpr int TxtGhostInGate = 7669;      // "XcccX: the ghost racer put in the gate"
+constexpr int TxtGhostOutOfGate = 7673;   // "XcccX: the ghost racer taken out of the gate"
+constexpr int TxtCourseName[2] = {7205, 7206};
+
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
     if (point == 0) return texts.ResText(TxtStartWord);
@@ -61,6 +65,21 @@ std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int 
     while (time < l.size() && l[time] == ' ') ++time;
     if (time == to || time >= l.size() || l[time] < '0' || l[time] > '9') return std::nullopt;
     return bib;
+}
+
+std::string ghostGateLogLine(const Texts& texts, Course course, bool inGate) {
+    return replacePlaceholder(texts.ResText(inGate ? TxtGhostInGate : TxtGhostOutOfGate), "XcccX",
+                              texts.ResText(TxtCourseName[courseIndex(course)]));
+}
+
+std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std::string& line) {
+    for (const bool inGate : {true, false}) {
+        const auto held = placeholderTexts(line, texts.ResText(inGate ? TxtGhostInGate : TxtGhostOutOfGate));
+        if (!held || held->size() != 1) continue;
+        for (Course c : {Course::Blue, Course::Red})
+            if ((*held)[0] == texts.ResText(TxtCourseName[courseIndex(c)])) return GhostGateLine{c, inGate};
+    }
+    return std::nullopt;
 }
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {

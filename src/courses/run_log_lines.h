@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "courses/course.h"
 
 namespace vexal {
 
@@ -32,6 +33,17 @@ std::string pulseLogLine(const Texts& texts, const std::string& pulseLine, int p
 // pulse to; nothing when the line is no such line (an intermediate's line
 // without its time: the pulse was not given).
 std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int point);
+
+// The log line of the ghost racer put in a course's gate by the operator's
+// command, or taken out of it by his DNS there. No file keeps him in a
+// gate: a run continued after a stop reads these lines back.
+std::string ghostGateLogLine(const Texts& texts, Course course, bool inGate);
+struct GhostGateLine {
+    Course course = Course::Blue;
+    bool inGate = true;  // put in the gate, else taken out of it
+};
+// The ghost racer's gate line a log line is; nothing when it is none.
+std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std::string& line);
 
 // One racer's run as the log took it.
 struct LoggedRun {

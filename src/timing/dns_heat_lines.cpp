@@ -16,7 +16,6 @@ namespace {
 constexpr int TxtGhostHeat = 7666;  // "XcccX: racer XbbbX DNS - racer XnnnX races the ghost racer"
 constexpr int TxtByeHeat = 7667;    // "XcccX: racer XbbbX DNS - racer XnnnX gets a bye at XtttX"
 constexpr int TxtReversedDns = 7668;  // "XcccX: racer XbbbX DNS reversed - back in his gate"
-constexpr int TxtGhostInGate = 7669;  // "XcccX: the ghost racer put in the gate"
 constexpr int TxtCourseName[2] = {7205, 7206};
 
 // A bib as the line writes it (a plain number of up to 3 digits).
@@ -72,20 +71,6 @@ std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string
         }
         return heat;
     }
-    return std::nullopt;
-}
-
-std::string ghostGateLineText(const Texts& texts, Course course) {
-    return replacePlaceholder(texts.ResText(TxtGhostInGate), "XcccX",
-                              texts.ResText(TxtCourseName[courseIndex(course)]));
-}
-
-std::optional<Course> readGhostGateLine(const Texts& texts, const std::string& line) {
-    if (const auto heat = readDnsHeatLine(texts, line); heat && !heat->reverse && !heat->bye) return heat->course;
-    const auto held = placeholderTexts(line, texts.ResText(TxtGhostInGate));
-    if (!held || held->size() != 1) return std::nullopt;
-    for (Course c : {Course::Blue, Course::Red})
-        if ((*held)[0] == texts.ResText(TxtCourseName[courseIndex(c)])) return c;
     return std::nullopt;
 }
 

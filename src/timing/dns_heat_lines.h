@@ -27,13 +27,4 @@ std::string dnsHeatLineText(const Texts& texts, const DnsHeatLine& heat);
 // The heat a log line says; nothing when the line is no such line.
 std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string& line);
 
-// The timing log's line of the operator's command that puts the ghost
-// racer in a course's gate. No file keeps him there: a continued run reads
-// the line back.
-std::string ghostGateLineText(const Texts& texts, Course course);
-// The course a log line puts the ghost racer in the gate of: the command's
-// line, or a heat's line where the opponent races the ghost racer. Nothing
-// when the line is neither.
-std::optional<Course> readGhostGateLine(const Texts& texts, const std::string& line);
-
 }  // namespace vexal

@@ -708,7 +708,8 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
             break;
         }
         heat.reset();
-        if ((course = readGhostGateLine(p_.texts, tail[i]))) {
+        if (const auto put = readGhostGateLogLine(p_.texts, tail[i]); put && put->inGate) {
+            course = put->course;
             at = i;
             break;
         }
@@ -747,6 +748,11 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
             ghost.started = g;
         } else if (bibOfLogText(TrimStr(l), text(3163)) == 0) {
             ghost.started.reset();
+            ghost.outOfGate = false;
+        } else if (const auto out = readGhostGateLogLine(p_.texts, l);
+                   out && !out->inGate && out->course == ghost.course && !ghost.started) {
+            // His DNS while he stood in the gate.
+            ghost.outOfGate = true;
         } else if (!ghost.started || !ghost.started->onCourse) {
             continue;
         } else if (pulseLogBib(p_.texts, l, 6) == 0 || ghostRunLine(TrimStr(l))) {
@@ -771,11 +777,11 @@ void RunSetUp::ghostAfterResume() {
     // The ghost racer the log shows started went back with the racers of
     // the records (loggedStarts): his start among the course's, on course
     // among the racers there. One who has not started stands in his gate
-    // again.
+    // again, unless he was given "DNS" there.
     if (!ghost_) return;
     const GhostInLog ghost = *ghost_;
     ghost_.reset();
-    if (ghost.started) return;
+    if (ghost.started || ghost.outOfGate) return;
     const Course c = ghost.course;
     if (gateBib(tables(c)) == 0 && !TrimStr(tables(c).InGateText).empty()) return;
     int bib = kGhostGateBib;
@@ -808,7 +814,10 @@ void RunSetUp::falseStartAfterResume() {
         if (!twoCourses()) return Course::Blue;
         if (bib == 0) {
             for (std::size_t j = at; j-- > from;)
-                if (const auto c = readGhostGateLine(p_.texts, tail[j])) return c;
+                if (const auto heat = readDnsHeatLine(p_.texts, tail[j]); heat && !heat->reverse && !heat->bye)
+                    return heat->course;
+                else if (const auto put = readGhostGateLogLine(p_.texts, tail[j]); put && put->inGate)
+                    return put->course;
             return std::nullopt;
         }
         const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0, red = p_.gate.FindStartBib(Course::Red, bib) > 0;

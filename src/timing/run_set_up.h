@@ -132,6 +132,8 @@ private:
     struct GhostInLog {
         Course course = Course::Blue;
         std::optional<LoggedStart> started;
+        // Given "DNS" while he stood in the gate, unstarted.
+        bool outOfGate = false;
     };
     std::optional<GhostInLog> ghostInLog();
     // The racers the log alone shows started on the course (the ghost

@@ -3,6 +3,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "courses/run_log_lines.h"
 #include "courses/start_gate.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
@@ -61,7 +62,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         // No file keeps the ghost racer in the gate: the log says he stands
         // there, for a run continued after a stop to put him back.
         if (TrimStr(p_.ranking.tables(c).InGateText).rfind("000", 0) == 0)
-            p_.pulses.logLine(ghostGateLineText(p_.texts, c));
+            p_.pulses.logLine(ghostGateLogLine(p_.texts, c, true));
         return AfterCommand::Dispatch;
     }
     if (code == "F4") {

@@ -116,5 +116,26 @@ TEST(LoggedPulses, TheRacerAPulseWentToIsReadFromTheLineWritten) {
     }
 }
 
+// The ghost racer's gate lines: what the writer writes for each course,
+// put in the gate or taken out of it, is what is read back; other lines
+// are none.
+TEST(LoggedPulses, TheGhostRacersGateLineIsReadAsWritten) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    for (Course c : {Course::Blue, Course::Red})
+        for (bool inGate : {true, false}) {
+            const std::string line = ghostGateLogLine(texts, c, inGate);
+            SCOPED_TRACE(line);
+            const auto read = readGhostGateLogLine(texts, line);
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->course, c);
+            EXPECT_EQ(read->inGate, inGate);
+        }
+    EXPECT_NE(ghostGateLogLine(texts, Course::Blue, true), ghostGateLogLine(texts, Course::Red, true));
+    EXPECT_FALSE(readGhostGateLogLine(texts, "Green: the ghost racer put in the gate").has_value());
+    EXPECT_FALSE(readGhostGateLogLine(texts, "0002 C0  12:01:02.3456 00 Strt 000").has_value());
+}
+
 }  // namespace
 }  // namespace vexal::test

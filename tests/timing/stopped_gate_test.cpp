@@ -417,6 +417,19 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
       timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83), timy("C3", 3, 0), timy("C4", 3, 30)},
      {{kCourseQuestion, 1}}},
+    // The ghost racer put in the gate by the command is given "DNS" there:
+    // he leaves the gate, and the next start is the racer's he stood in
+    // front of. On Blue and on Red.
+    {"GhostRacerByCommandThenDnsOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F4 000", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), timy("C1", 2, 40, 17)},
+     {{kCourseQuestion, 2}}},
+    {"GhostRacerByCommandThenDnsOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F4 000", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83)},
+     {{kCourseQuestion, 1}}},
     // A false start followed at once by another racer's DNF, whose lines
     // begin with a row of dots as a same start's do: the false start's
     // line coming in again after the restart is still asked about. In an
