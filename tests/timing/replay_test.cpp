@@ -570,6 +570,18 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
          -1,
          "",
          {}},
+        // Synchronised the afternoon before: the PC clock still starts just
+        // before the first line, not at the synchronisation's time of day.
+        {"a synchronisation later in the day than the lines",
+         [](Lines&, const std::string& f) {
+             setHeader(f, [](RaceSettings& s) {
+                 s.SyncStamp += 4 * 3600;
+                 s.SyncOffset += 4 * 3600;
+             });
+         },
+         0,
+         "",
+         everyRacer},
         {"a synchronisation that is no time of day",
          [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.SyncOffset = 1e300; }); },
          3,
