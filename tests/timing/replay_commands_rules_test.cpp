@@ -46,5 +46,23 @@ TEST(ReplayCommands, ABibAndTheCourseNamedGoTogetherToThatCourse) {
     }
 }
 
+// A course named with one command is that command's alone: the next command
+// that names none asks for its course, as on the screen with no course marked.
+TEST(ReplayCommands, TheCourseNamedWithACommandIsNotKeptForTheNext) {
+    for (const char* named : {"@Blue", "@Red"}) {
+        SCOPED_TRACE(named);
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 3, .raceType = 3, .dualType = 1});
+        ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        TempDir::writeFile(dir.file("lines.txt"), std::string("#F1 2 ") + named + "\r\n#F1 3\r\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+        const std::string said = err.str();
+        const auto asked = said.find(": SELECT COURSE -> ");
+        ASSERT_NE(asked, std::string::npos) << said;
+        EXPECT_EQ(said.find(": SELECT COURSE -> ", asked + 1), std::string::npos) << "asked once: " << said;
+    }
+}
+
 }  // namespace
 }  // namespace vexal

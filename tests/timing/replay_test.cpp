@@ -111,11 +111,14 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     };
     EXPECT_GE(figure(summary, "flushes"), 59);
     EXPECT_LE(figure(summary, "flushes"), figure(summary, "ticks"));
-    EXPECT_GE(figure(summary, "flush_us_per_line"), 0);
-    EXPECT_GE(figure(summary, "cpu_us_per_line"), 0);
+    // Each figure measures work that was done: none of them reads nothing.
+    EXPECT_GT(figure(summary, "us_per_line"), 0);
+    EXPECT_GT(figure(summary, "flush_us_per_line"), 0);
+    EXPECT_GT(figure(summary, "cpu_us_per_line"), 0);
+    EXPECT_GT(figure(summary, "worst_pass_us"), 0);
     // The timing set-up is counted apart from the lines, its processor time too.
-    EXPECT_GE(figure(summary, "set_up_us"), 0);
-    EXPECT_GE(figure(summary, "set_up_cpu_us"), 0);
+    EXPECT_GT(figure(summary, "set_up_us"), 0);
+    EXPECT_GT(figure(summary, "set_up_cpu_us"), 0);
     EXPECT_EQ(summary.find("unflushed"), std::string::npos) << summary;
 
     // Timed again with the flushes left out: the same passes, named as
@@ -429,9 +432,17 @@ TEST(Replay, RefusesWhatItCannotTime) {
                                                {"a.cfg"},
                                                {"a.cfg", "l.txt", "--lines-per-tick"},
                                                {"a.cfg", "l.txt", "--lines-per-tick", "0"},
+                                               {"a.cfg", "l.txt", "--lines-per-tick", "2x"},
+                                               {"a.cfg", "l.txt", "--lines-per-tick", "+2"},
+                                               {"a.cfg", "l.txt", "--lines-per-tick", "1000000"},
                                                {"a.cfg", "l.txt", "--fast"}}) {
         EXPECT_EQ(replayMain(args, out, err), 1);
     }
+    // The count takes up to six digits.
+    ReplayOptions most;
+    std::string why;
+    ASSERT_TRUE(parseReplayArguments({"a.cfg", "l.txt", "--lines-per-tick", "999999"}, most, why)) << why;
+    EXPECT_EQ(most.linesPerTick, 999999);
     // No race file.
     TempDir::writeFile(dir.file("lines.txt"), "");
     EXPECT_NE(replayMain({dir.file("none.cfg"), dir.file("lines.txt")}, out, err), 0);
@@ -559,6 +570,18 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
          -1,
          "",
          {}},
+        // Synchronised the afternoon before: the PC clock still starts just
+        // before the first line, not at the synchronisation's time of day.
+        {"a synchronisation later in the day than the lines",
+         [](Lines&, const std::string& f) {
+             setHeader(f, [](RaceSettings& s) {
+                 s.SyncStamp += 4 * 3600;
+                 s.SyncOffset += 4 * 3600;
+             });
+         },
+         0,
+         "",
+         everyRacer},
         {"a synchronisation that is no time of day",
          [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.SyncOffset = 1e300; }); },
          3,

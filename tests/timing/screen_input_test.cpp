@@ -621,6 +621,10 @@ TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand
         {"EDIT on a finisher's time: for the pair's racer", p.FinishRows[2][4], true, {}, PopUp::EDIT, "F7", "1"},
         {"no pop-up on a title", p.OnCourseTitle, true, {}, std::nullopt, "", "keep"},
         {"no pop-up on a row without a racer", p.RowList[11], true, {}, std::nullopt, "", "keep"},
+        // Only a finisher's own cells are his: the next pair's title and the
+        // stacked pulse rows below the pairs belong to no finisher.
+        {"no pop-up on the second pair's title", p.FinishRows[2][0], true, {}, std::nullopt, "", "keep"},
+        {"no pop-up on a stacked pulse row", p.PulseRows[1], true, {}, std::nullopt, "", "keep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -810,6 +814,38 @@ TEST(ScreenInputMouse, TheGhostRacersPopUpsAskNothingAndEditNothing) {
         EXPECT_EQ(h.commandBib(), c.bib);
         EXPECT_TRUE(h.questions().empty());
     }
+}
+
+// The board switch is a button: each click on it switches the boards, and
+// a double-click is two clicks, so the boards end as they were.
+TEST(ScreenInputMouse, EachClickOnTheBoardSwitchSwitchesTheBoards) {
+    struct Boards : test::RecordingServices {
+        bool boardsConfigured() override { return true; }
+        int boardsInUse() override { return 1; }
+    } services;
+    TimingRace race;
+    TimingRig rig(race.ui, race.clock, &services);
+    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+    rig.session.Load();
+    rig.session.Timer1();
+    RecordingCommands commands;
+    ScreenInput input{rig.core.forScreenInput(), commands};
+    input.reset(false);
+    ASSERT_EQ(rig.boards.BoardsOn, 1);
+    const int row = TimingGrid::DisplayButtonPlace.row, col = TimingGrid::DisplayButtonPlace.col + 5;
+    ASSERT_EQ(input.targetAt(row, col).kind, ScreenTarget::Kind::DisplayButton);
+    input.mouseDown(row, col, LeftButton);
+    input.mouseUp(row, col, LeftButton);
+    EXPECT_EQ(rig.boards.BoardsOn, 0);
+    // A double-click: press, release, the double-click, release.
+    input.mouseDown(row, col, LeftButton);
+    input.mouseUp(row, col, LeftButton);
+    EXPECT_EQ(rig.boards.BoardsOn, 1);
+    input.doubleClick(row, col, LeftButton);
+    input.mouseUp(row, col, LeftButton);
+    EXPECT_EQ(rig.boards.BoardsOn, 0);
+    EXPECT_TRUE(commands.fromKey.empty());
+    EXPECT_TRUE(commands.menu.empty());
 }
 
 TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {

@@ -94,6 +94,17 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
     EXPECT_EQ(
         view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "Double Click to Choose Pulse", "Clear &Pulses"),
         lines[1]);
+    // Enter picks only from the list: with the focus on a button it picks nothing.
+    whenShown([](frmPickList* f) {
+        f->List1->setCurrentRow(1);
+        for (QPushButton* button : {f->cmdClear, f->cmdCancel}) {
+            button->setFocus();
+            test::pressKey(f, Qt::Key_Return);
+            EXPECT_TRUE(f->isVisible()) << button->objectName().toStdString();
+        }
+        f->cmdCancel->click();
+    });
+    EXPECT_EQ(view.showPulseList(lists, lines, "", "", ""), "");
     // Cancel: nothing.
     whenShown([](frmPickList* f) { f->cmdCancel->click(); });
     EXPECT_EQ(view.showPulseList(lists, lines, "", "", ""), "");

@@ -22,10 +22,10 @@ namespace {
 
 using test::TimingRace;
 
-void rightButton(QListWidget* list, QEvent::Type type, int row) {
+void rightButton(QListWidget* list, QEvent::Type type, int row, Qt::MouseButton button = Qt::RightButton) {
     const QPoint at = list->visualItemRect(list->item(row)).center();
-    QMouseEvent e(type, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+    QMouseEvent e(type, at, list->viewport()->mapToGlobal(at), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &e);
 }
 
@@ -37,11 +37,13 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         int answer;  // 1 No, 2 Yes
         const char* bib;
         bool queued;
+        Qt::MouseButton button = Qt::RightButton;
     };
     const Case cases[] = {
         {"Yes on the fourth racer", 3, 3, 2, "4", true},
         {"No on the fourth racer", 3, 3, 1, "", false},
         {"pressed on the second, released on the sixth", 1, 5, 2, "6", true},
+        {"the left button on the fourth racer: nothing asked", 3, 3, 2, "", false, Qt::LeftButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,12 +55,13 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         form.show();
         ASSERT_EQ(form.lstBibs->count(), 10);
         race.ui.buttonAnswers = {c.answer};
-        rightButton(form.lstBibs, QEvent::MouseButtonPress, c.pressRow);
+        rightButton(form.lstBibs, QEvent::MouseButtonPress, c.pressRow, c.button);
         EXPECT_TRUE(race.ui.ofKind("button").empty()) << "asked before the button was released";
-        rightButton(form.lstBibs, QEvent::MouseButtonRelease, c.releaseRow);
+        rightButton(form.lstBibs, QEvent::MouseButtonRelease, c.releaseRow, c.button);
         const auto asked = race.ui.ofKind("button");
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_NE(asked[0].text.find(std::to_string(c.releaseRow + 1)), std::string::npos) << asked[0].text;
+        ASSERT_EQ(asked.size(), c.button == Qt::RightButton ? 1u : 0u);
+        if (!asked.empty())
+            EXPECT_NE(asked[0].text.find(std::to_string(c.releaseRow + 1)), std::string::npos) << asked[0].text;
         EXPECT_EQ(race.rig.loop.CommandBib, c.bib);
         EXPECT_EQ(race.rig.TimingCommand, c.queued ? "F4" : "");
         EXPECT_EQ(form.isVisible(), !c.queued) << "No leaves the list open";
