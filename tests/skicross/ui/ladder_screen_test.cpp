@@ -908,6 +908,36 @@ TEST(LadderScreenTest, EachRoundsHeatsStandInAColumnBetweenThePairTheyTake) {
     EXPECT_LT(middle(16), middle(14));
 }
 
+// A finished ladder whose later rounds the operator agreed to reprocess
+// and then stopped at the last question: a heat opened afterwards shows its
+// entry panel, which the finish order list never covers.
+TEST(LadderScreenTest, TheFinishOrderListNeverCoversAnOpenHeat) {
+    app();
+    LadderFixture f;
+    f.openSixteen();
+    f.enterQuarterFinals();
+    f.sx.ProcessRound(2);
+    f.enterSemiFinals();
+    f.sx.ProcessRound(3);
+    f.enterFinals();
+    f.sx.ProcessRound(4);
+    ASSERT_TRUE(f.sx.Mens.complete);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    ASSERT_FALSE(form.LdrEntryFrame(2)->isHidden());
+    // Round 2 again: Yes, Yes for the semi-finals, then No for the finals.
+    f.ui.buttonAnswers = {0, 0, 1};
+    mouseClick(form.cmdProc(2), Qt::LeftButton);
+    ASSERT_FALSE(f.sx.Mens.complete);
+    mouseClick(form.Heat(15), Qt::LeftButton);
+    ASSERT_TRUE(f.sx.HeatEntryOpen) << f.ui.lastBoxText();
+    EXPECT_FALSE(form.LdrEntryFrame(1)->isHidden());
+    EXPECT_TRUE(form.LdrEntryFrame(2)->isHidden());
+    mouseClick(form.cmdCancel, Qt::LeftButton);
+}
+
 // A heat held with the right button while no ladder is shown: the operator
 // is told, and no pair view comes up.
 TEST(LadderScreenTest, AHeatHeldWithNoLadderShownSaysSo) {
