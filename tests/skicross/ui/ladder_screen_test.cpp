@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -906,6 +907,16 @@ TEST(LadderScreenTest, EachRoundsHeatsStandInAColumnBetweenThePairTheyTake) {
     EXPECT_LT(middle(15), middle(16));
     EXPECT_GT(middle(15), middle(13));
     EXPECT_LT(middle(16), middle(14));
+
+    // The connector of heats 1 and 2 runs down between them, past the
+    // height of heat 1's bottom, to the line into heat 9.
+    const QImage drawn = form.Picture1->grab().toImage();
+    const double scale = double(form.Heat(9)->geometry().left()) / 1650;
+    const int x = int(1450 * scale), y = int(1050 * scale);
+    bool dark = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(drawn.pixel(x + dx, y)) < 100) dark = true;
+    EXPECT_TRUE(dark) << "no connector at " << x << "," << y;
 }
 
 // A finished ladder whose later rounds the operator agreed to reprocess
