@@ -59,6 +59,22 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "B");
     EXPECT_EQ(f.sx.MensLadderFile, "kept.MLD");
 
+    // The stand-in for a missing line names no control file, on either line:
+    // the other line is the partner's, and nothing is refused.
+    for (const auto& [first, second] : {std::pair<std::string, std::string>{ladies, "UNKNOWN CONTROL"},
+                                        {"UNKNOWN CONTROL", ladies}}) {
+        SCOPED_TRACE(first + " / " + second);
+        ASSERT_TRUE(writeIniLines(men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", "", "[LADIES LADDER]", ""}));
+        f.ui.shown.clear();
+        own = "stale";
+        other = "stale";
+        f.sx.MensLadderFile.clear();
+        f.sx.LadiesLadderFile.clear();
+        EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "N");
+        EXPECT_EQ(own + "|" + other, first == ladies ? "|" + ladies : ladies + "|");
+        EXPECT_TRUE(f.ui.shown.empty()) << f.ui.lastBoxText();
+    }
+
     // No control file at all: nothing read, nothing made.
     std::filesystem::remove(men);
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "");
@@ -285,6 +301,42 @@ TEST(LadderControlTest, AMissingPartnerRaceIsMadeThroughTheRaceChoice) {
     EXPECT_EQ(f.race.RaceFilePath, f.dir.file("MENQ.cfg"));
     EXPECT_EQ(f.race.Discipline, "SX");
     EXPECT_TRUE(std::filesystem::exists(f.dir.file("LADQ.ini")));
+}
+
+// The race choice that makes the partner race reads that race's control
+// file, which forgets the ladder paths known; each known path comes back
+// afterwards to its own side, and the control files name it there: the
+// Mens ladder known and the Ladies race made, and the Ladies ladder known
+// and the Mens race made.
+TEST(LadderControlTest, TheKnownLadderKeepsItsSideWhenThePartnerRaceIsMade) {
+    for (const bool ladiesKnown : {false, true}) {
+        SCOPED_TRACE(ladiesKnown ? "Ladies known, Mens race made" : "Mens known, Ladies race made");
+        LadderFixture f;
+        const std::string input = f.dir.file(ladiesKnown ? "SXF16.Frc" : "SXM16.Mrc");
+        writeSixteenInput(input);
+        f.openAnswers = {input};
+        ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+        const std::string known = ladiesKnown ? f.sx.LadiesLadderFile : f.sx.MensLadderFile;
+        ASSERT_EQ(known, f.dir.file(ladiesKnown ? "SXF16.FLD" : "SXM16.MLD"));
+        const std::string partner = f.dir.file("PARTNER.cfg");
+        f.createQualificationRace = [&] {
+            // The race choice of the race made reads its control file afresh.
+            f.sx.MensLadderFile.clear();
+            f.sx.LadiesLadderFile.clear();
+            TempDir::writeFile(partner, std::string(1280, ' '));
+        };
+        f.openAnswers = {partner};  // no ladder input chosen afterwards
+        f.ui.buttonAnswers = {1};   // Yes: different genders
+        EXPECT_FALSE(f.sx.OpenQualificationRaces(ladiesKnown ? "Mens" : "Ladies"));
+        EXPECT_EQ(f.sx.MensLadderFile, ladiesKnown ? "" : known);
+        EXPECT_EQ(f.sx.LadiesLadderFile, ladiesKnown ? known : "");
+        const std::string expected = "[CONTROL FILES]\r\n" + f.dir.file("MENQ.ini") + "\r\n" +
+                                     f.dir.file("PARTNER.ini") + "\r\n[MENS LADDER]\r\n" +
+                                     (ladiesKnown ? "" : known) + "\r\n[LADIES LADDER]\r\n" +
+                                     (ladiesKnown ? known : "") + "\r\n";
+        EXPECT_EQ(TempDir::readFile(f.dir.file("MENQ.ini")), expected);
+        EXPECT_EQ(TempDir::readFile(f.dir.file("PARTNER.ini")), expected);
+    }
 }
 
 // The operator leaves the new-race wizard: no race was made, so none is

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -242,6 +243,8 @@ TEST(LadderScreenTest, PlacesAreChosenInAnyOrderAndShownAsChosen) {
     const int chosen[] = {0, 2, 4, 1, 3};
     for (int r = 1; r <= 4; ++r) {
         mouseClick(form.rowLabel(r, 3), Qt::LeftButton);
+        // A row pressed brings up the result pop-up for it.
+        EXPECT_TRUE(form.mnuResults->isVisible()) << r;
         f.ui.shown.clear();
         findAction(form.mnuResults, names[chosen[r]])->trigger();
         EXPECT_TRUE(f.ui.shown.empty()) << f.ui.lastBoxText();
@@ -865,6 +868,106 @@ TEST(LadderScreenTest, AHeatPairViewClosedByItselfIsForgotten) {
     ASSERT_NE(form.heatPairView(), nullptr);
     mouseRelease(form.Heat(14), Qt::RightButton);
     EXPECT_EQ(form.heatPairView(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The bracket: each round's heats stand in a column of their own, left to
+// right from the first round to the finals, and each heat stands between
+// the pair of heats whose racers it takes.
+TEST(LadderScreenTest, EachRoundsHeatsStandInAColumnBetweenThePairTheyTake) {
+    app();
+    LadderFixture f;
+    f.openField(32);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    auto left = [&](int h) { return form.Heat(h)->geometry().left(); };
+    auto middle = [&](int h) { return form.Heat(h)->geometry().center().y(); };
+    const std::vector<std::vector<int>> columns = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14}, {15, 16}};
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (int h : columns[c]) {
+            EXPECT_NEAR(left(h), left(columns[c].front()), 1) << h;
+            if (c > 0) EXPECT_GT(left(h), left(columns[c - 1].front()) + form.Heat(1)->width() / 2) << h;
+        }
+    }
+    // Heat 9 takes heats 1 and 2, ... heat 14 takes heats 11 and 12.
+    for (int target = 9; target <= 14; ++target) {
+        const int top = target <= 12 ? 2 * (target - 9) + 1 : 2 * (target - 13) + 9;
+        SCOPED_TRACE(target);
+        EXPECT_GT(middle(target), middle(top));
+        EXPECT_LT(middle(target), middle(top + 1));
+    }
+    // The small final above the final, both between the semi-finals.
+    EXPECT_LT(middle(15), middle(16));
+    EXPECT_GT(middle(15), middle(13));
+    EXPECT_LT(middle(16), middle(14));
+
+    // The connector of heats 1 and 2 runs down between them, past the
+    // height of heat 1's bottom, to the line into heat 9.
+    const QImage drawn = form.Picture1->grab().toImage();
+    const double scale = double(form.Heat(9)->geometry().left()) / 1650;
+    const int x = int(1450 * scale), y = int(1050 * scale);
+    bool dark = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(drawn.pixel(x + dx, y)) < 100) dark = true;
+    EXPECT_TRUE(dark) << "no connector at " << x << "," << y;
+}
+
+// A finished ladder whose later rounds the operator agreed to reprocess
+// and then stopped at the last question: a heat opened afterwards shows its
+// entry panel, which the finish order list never covers.
+TEST(LadderScreenTest, TheFinishOrderListNeverCoversAnOpenHeat) {
+    app();
+    LadderFixture f;
+    f.openSixteen();
+    f.enterQuarterFinals();
+    f.sx.ProcessRound(2);
+    f.enterSemiFinals();
+    f.sx.ProcessRound(3);
+    f.enterFinals();
+    f.sx.ProcessRound(4);
+    ASSERT_TRUE(f.sx.Mens.complete);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    ASSERT_FALSE(form.LdrEntryFrame(2)->isHidden());
+    // Round 2 again: Yes, Yes for the semi-finals, then No for the finals.
+    f.ui.buttonAnswers = {0, 0, 1};
+    mouseClick(form.cmdProc(2), Qt::LeftButton);
+    ASSERT_FALSE(f.sx.Mens.complete);
+    mouseClick(form.Heat(15), Qt::LeftButton);
+    ASSERT_TRUE(f.sx.HeatEntryOpen) << f.ui.lastBoxText();
+    EXPECT_FALSE(form.LdrEntryFrame(1)->isHidden());
+    EXPECT_TRUE(form.LdrEntryFrame(2)->isHidden());
+    mouseClick(form.cmdCancel, Qt::LeftButton);
+}
+
+// A heat held with the right button while no ladder is shown: the operator
+// is told, and no pair view comes up.
+TEST(LadderScreenTest, AHeatHeldWithNoLadderShownSaysSo) {
+    app();
+    LadderFixture f;
+    const std::string input = f.dir.file("SXM16.Mrc");
+    writeSixteenInput(input);
+    f.openAnswers.push_back(input);
+    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    f.sx.ShowLadderScreen();
+    ASSERT_FALSE(f.sx.MensActive || f.sx.LadiesActive);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
+    form.resize(1000, 640);
+    form.show();
+    f.ui.shown.clear();
+    mousePress(form.Heat(13), Qt::RightButton);
+    EXPECT_EQ(form.heatPairView(), nullptr);
+    EXPECT_EQ(f.ui.lastBoxText(), "Requested Ladder not Loaded");
+    mouseRelease(form.Heat(13), Qt::RightButton);
 }
 
 }  // namespace

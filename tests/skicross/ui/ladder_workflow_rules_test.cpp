@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
 #include "skicross/ui/ladder_choice_rig.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
@@ -44,15 +49,62 @@ TEST(LadderWorkflowRules, AnotherRacesControlFileNamesTheLaddersAnew) {
         TempDir::writeFile(rig.f.dir.file("BOTH.ini"),
                            "[MENS LADDER]\r\n" + bothM + "\r\n[LADIES LADDER]\r\n" + bothF + "\r\n");
         TempDir::writeFile(rig.f.dir.file("ONE.ini"), std::string("[") + c.onlySide + "]\r\n" + oneL + "\r\n");
+        rig.f.app->state.VersionText = " 2.2.13";
         rig.ladders.ReadLadderControl(both);
+        // The program's version, for the ladder's print-outs.
+        EXPECT_EQ(rig.ladders.skiCross.VersionText, " 2.2.13");
         EXPECT_EQ(rig.ladders.skiCross.MensLadderFile, bothM);
         EXPECT_EQ(rig.ladders.skiCross.LadiesLadderFile, bothF);
         rig.ladders.ReadLadderControl(one);
+        // The ladders as they were when this race was chosen, each on its side.
+        EXPECT_EQ(rig.ladders.skiCross.MensLadderFileAtChoice, bothM);
+        EXPECT_EQ(rig.ladders.skiCross.LadiesLadderFileAtChoice, bothF);
         const bool mens = std::string(c.onlySide) == "MENS LADDER";
         EXPECT_EQ(rig.ladders.skiCross.MensLadderFile, mens ? oneL : "");
         EXPECT_EQ(rig.ladders.skiCross.LadiesLadderFile, mens ? "" : oneL);
         EXPECT_TRUE(rig.f.ui.shown.empty()) << rig.f.ui.lastBoxText();
     }
+}
+
+// The ladder screen asked for while it is up stays as it stands: shown
+// once, with the ladder it shows and the race it was opened for.
+TEST(LadderWorkflowRules, TheLadderScreenAskedForAgainStaysAsItStands) {
+    LadderRig rig;
+    rig.f.app->race.RaceFilePath = rig.f.dir.file("SXMEN.cfg");
+    rig.f.app->state.MenuActive = true;
+    rig.ladders.ShowLadderScreen();
+    ASSERT_TRUE(rig.ladders.screenUp());
+    EXPECT_EQ(rig.screen.screens, 1);
+    // The screen holds the main window: the main menu is not active.
+    EXPECT_FALSE(rig.f.app->state.MenuActive);
+    rig.ladders.skiCross.bracketVisible = true;  // a ladder shown
+    rig.ladders.ShowLadderScreen();
+    EXPECT_TRUE(rig.ladders.screenUp());
+    EXPECT_EQ(rig.screen.screens, 1);
+    EXPECT_TRUE(rig.ladders.skiCross.bracketVisible);
+    // Left, the main menu comes back with its steps free, whatever form
+    // held them while the ladder was up.
+    rig.f.app->state.CommandsEnabled = false;
+    rig.ladders.leaveLadderScreen();
+    EXPECT_FALSE(rig.ladders.screenUp());
+    EXPECT_EQ(rig.screen.screens, 0);
+    EXPECT_TRUE(rig.f.app->state.CommandsEnabled);
+    EXPECT_TRUE(rig.f.app->state.MenuActive);
+}
+
+// The progress of a ladder being built: the window shows the text alone,
+// and the bar at the count of racers done.
+TEST(LadderWorkflowRules, TheBuildsProgressShowsItsTextAndCount) {
+    if (!QApplication::instance()) testQtApp("test_skicross_ui");
+    LadderRig rig;
+    rig.ladders.showProgress(3, 16, 7065);
+    frmProgress* window = rig.ladders.progress.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->label()->text().toStdString(), "Building the ladder");
+    EXPECT_EQ(window->bar()->value(), 3);
+    EXPECT_EQ(window->bar()->maximum(), 16);
+    rig.ladders.closeProgress();
+    EXPECT_EQ(rig.ladders.progress.window(), nullptr);
 }
 
 }  // namespace
