@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +92,19 @@ TEST(GuardedLimitRules, AnOutFileOpenedAgainOrGoingOutOfScopeWritesWhatItHolds) 
     EXPECT_EQ(TempDir::readFile(path), "2\r\n");
 }
 
+// Bytes appended to a file go after what it holds; a file not there yet is
+// created with them.
+TEST(GuardedLimitRules, AppendingCreatesTheFileAndKeepsWhatItHeld) {
+    TempDir dir;
+    const std::string log = dir.file("GS.log");
+    std::string error;
+    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 7 1:02.345\r\n", error)) << error;
+    ASSERT_TRUE(guarded::appendTo(log, "", error)) << error;
+    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 12 0:59.990\r\n", error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(TempDir::readFile(log), "R2 Bib 7 1:02.345\r\nR2 Bib 12 0:59.990\r\n");
+}
+
 #if defined(__linux__)
 // A stream closed is closed for good: a second close() (the destructor's
 // after the caller's own) finds nothing open and nothing wrong, and never
@@ -147,6 +162,18 @@ TEST(GuardedLimitRules, OnlyAnOrdinaryFileWithOneNameIsLetNearAnotherLibrary) {
         EXPECT_NE(why.find("\"" + path + "\" " + c.says), std::string::npos) << why;
     }
     EXPECT_EQ(TempDir::readFile(victim), "kept");
+}
+
+// A file opened but whose bytes cannot be read (a failing disk or a stick
+// pulled out; here the system's own file that answers every read with an
+// input/output error) is not read: the reader says so with the file's name and
+// the system's reason, and hands back no bytes.
+TEST(GuardedLimitRules, AFileThatFailsToBeReadIsRefusedWithTheSystemsReason) {
+    const std::string path = "/proc/self/mem";
+    std::string bytes = "left over", error;
+    EXPECT_FALSE(guarded::readWhole(path, 4096, bytes, error));
+    EXPECT_EQ(error, "Cannot read the file \"" + path + "\": " + std::strerror(EIO));
+    EXPECT_TRUE(bytes.empty());
 }
 
 // Whether a file is missing is told afresh on every call: a flag the caller
