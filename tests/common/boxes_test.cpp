@@ -229,6 +229,24 @@ TEST_F(BoxesTest, InputQueryButtonsAndLength) {
     EXPECT_EQ(ui.lastInput.box.captions[1], "&Okay");
     EXPECT_EQ(ui.lastInput.box.defaultButton, 2);
 
+    // The prompt is laid out as a button box's, and the title gives the icon.
+    struct PromptCase {
+        std::string prompt, title, shown;
+        int lines;
+        BoxIcon icon;
+    } prompts[] = {
+        {"Bib of run 2?\rCategory 2", "Vexal Query", "Bib of run 2?\nCategory 2", 2, BoxIcon::Query},
+        {"Time 1:02.345\r\n\r\nRetype", "Error Message", "Time 1:02.345\n\nRetype", 3, BoxIcon::Error},
+        {"", "Vexal Message", "Depress Okay to Continue", 1, BoxIcon::Message},
+    };
+    for (const auto& c : prompts) {
+        boxes.InputQuery(c.prompt, "", 1, 10, 0, answer, c.title);
+        EXPECT_EQ(ui.lastInput.box.prompt, c.shown) << c.prompt;
+        EXPECT_EQ(ui.lastInput.box.lineCount, c.lines) << c.prompt;
+        EXPECT_EQ(ui.lastInput.box.title, c.title);
+        EXPECT_EQ(ui.lastInput.box.icon, c.icon) << c.title;
+    }
+
     // The box may hand back a toggled overtype state.
     ui.inputAnswers = {InputBoxAnswer{1, "x", 1}};
     boxes.InputQuery("Name?", "", 1, 10, 0, answer);

@@ -154,6 +154,8 @@ const KeyCase keyCases[] = {
     {"hms_second_colon_minutes_60_message", {7.2, 9, 0}, "12:605", 5, ":", 0, "12:605", 5, 0, 1},
     // Next to the only colon, or at the first of two, a colon beeps.
     {"hms_colon_next_to_colon_beeps", {7.2, 9, 0}, "12:34", 3, ":", 0, "12:34", 3, 2, 0},
+    // Right after the only colon at the end of the text: taken, the minutes left empty.
+    {"hms_colon_after_colon_at_the_end", {7.2, 9, 0}, "12:", -1, ":", 0, "12::", 4, 0, 0},
     {"hms_colon_at_first_colon_insert_beeps", {7.2, 9, 0}, "12:34:56", 2, ":", 0, "12:34:56", 2, 2, 0},
     {"hms_colon_at_first_colon_overtype_silent", {7.2, 9, 0}, "12:34:56", 2, ":", 1, "12:34:56", 2, 0, 0},
     // A point at the first colon, or between two colons side by side, beeps.

@@ -2,10 +2,13 @@
 
 #include <new>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <stdexcept>
+#include <system_error>
 
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -209,6 +212,13 @@ TEST(ErrorStateTest, ExceptionsGetTheNumbersOfTheirConditions) {
          "Vexal"},
         {[] { throw std::system_error(std::make_error_code(std::errc::text_file_busy)); }, errnum::FileAlreadyOpen,
          "Vexal"},
+        // The system's own numbers read as the same conditions.
+        {[] { throw std::system_error(std::error_code(ENOSPC, std::system_category())); }, errnum::DiskFull,
+         "Vexal"},
+        {[] { throw std::system_error(std::error_code(ENOENT, std::system_category()), "DH.PAR"); },
+         errnum::FileNotFound, "Vexal"},
+        // A stream's failure is no system condition: its small number is no errno.
+        {[] { throw std::ios_base::failure("results.csv"); }, errnum::DeviceIo, "Vexal"},
         {[] { throw std::runtime_error("odd"); }, errnum::Internal, "Vexal"},
         {[] { throw 42; }, errnum::Internal, "Vexal"},
     };

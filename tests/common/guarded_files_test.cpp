@@ -246,6 +246,7 @@ TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
         std::string bytes, error;
         EXPECT_FALSE(guarded::readWhole(c.path, 4096, bytes, error)) << c.path;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;  // the reason, not a failed read
         EXPECT_TRUE(bytes.empty());
         if (c.says == "5000 bytes") continue;  // a limit of readers alone
         EXPECT_FALSE(guarded::open(c.path, guarded::OpenFor::Read)) << c.path;
@@ -272,6 +273,8 @@ TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
     bool missing = false;
     EXPECT_EQ(guarded::whyNotReadable(dir.file("none.csv"), 10, &missing), "");
     EXPECT_TRUE(missing);
+    EXPECT_FALSE(guarded::readWhole(dir.file("none.csv"), 10, bytes, error));
+    EXPECT_EQ(error, "The file \"" + dir.file("none.csv") + "\" does not exist.");
 }
 
 // A file of gigabytes (a sparse timing log) is copied a piece at a time: the

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+#if defined(__linux__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "common/guarded_files.h"
 #include "common/ini_file.h"
@@ -84,6 +91,110 @@ TEST(GuardedLimitRules, AnOutFileOpenedAgainOrGoingOutOfScopeWritesWhatItHolds) 
     ASSERT_TRUE(guarded::replaceWith(path, "2\r\n", error)) << error;
     EXPECT_EQ(TempDir::readFile(path), "2\r\n");
 }
+
+// Bytes appended to a file go after what it holds; a file not there yet is
+// created with them.
+TEST(GuardedLimitRules, AppendingCreatesTheFileAndKeepsWhatItHeld) {
+    TempDir dir;
+    const std::string log = dir.file("GS.log");
+    std::string error;
+    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 7 1:02.345\r\n", error)) << error;
+    ASSERT_TRUE(guarded::appendTo(log, "", error)) << error;
+    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 12 0:59.990\r\n", error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(TempDir::readFile(log), "R2 Bib 7 1:02.345\r\nR2 Bib 12 0:59.990\r\n");
+}
+
+#if defined(__linux__)
+// A stream closed is closed for good: a second close() (the destructor's
+// after the caller's own) finds nothing open and nothing wrong, and never
+// closes a descriptor again that the system may since have given to another
+// file of the program.
+TEST(GuardedLimitRules, AnOutFileClosedTwiceClosesItsDescriptorOnce) {
+    TempDir dir;
+    const std::string path = dir.file("results.csv"), other = dir.file("timing.log");
+    guarded::OutFile out(path);
+    ASSERT_TRUE(out) << out.error();
+    out << "1,Bib 12,1:02.345\r\n";
+    ASSERT_TRUE(out.close()) << out.error();
+    EXPECT_FALSE(out.is_open());
+    // The descriptor number just freed goes to the next file opened.
+    guarded::Opened next = guarded::open(other, guarded::OpenFor::Append);
+    ASSERT_TRUE(next) << next.error;
+    EXPECT_TRUE(out.close()) << out.error();
+    EXPECT_EQ(out.error(), "");
+    const std::string line = "2,Bib 7,0:59.990\r\n";
+    ASSERT_EQ(::write(next.fd, line.data(), line.size()), static_cast<long>(line.size()));
+    guarded::closeFile(next.fd);
+    EXPECT_EQ(TempDir::readFile(other), line);
+    EXPECT_EQ(TempDir::readFile(path), "1,Bib 12,1:02.345\r\n");
+}
+
+// What a file another library opens by its name may be: nothing at all, or an
+// ordinary file with one name. A link (wherever it leads), a FIFO, a folder,
+// or a file with a second name is refused with the name and the reason.
+TEST(GuardedLimitRules, OnlyAnOrdinaryFileWithOneNameIsLetNearAnotherLibrary) {
+    TempDir dir, elsewhere;
+    const std::string victim = elsewhere.file("other.gms");
+    TempDir::writeFile(victim, "kept");
+    TempDir::writeFile(dir.file("own.gms"), "racers");
+    fs::create_symlink(victim, dir.file("link.gms"));
+    fs::create_hard_link(victim, dir.file("second.gms"));
+    fs::create_directory(dir.file("folder.gms"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.gms").c_str(), 0600), 0);
+    struct Case {
+        std::string name, says;
+    } cases[] = {
+        {"missing.gms", ""},
+        {"own.gms", ""},
+        {"link.gms", "is a symbolic link to \"" + victim + "\""},
+        {"second.gms", "has 2 names (hard links)"},
+        {"folder.gms", "is a folder, not an ordinary file"},
+        {"fifo.gms", "is a FIFO (named pipe), not an ordinary file"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        const std::string why = guarded::whyNotWritableInPlace(path);
+        if (c.says.empty()) {
+            EXPECT_EQ(why, "") << c.name;
+            continue;
+        }
+        EXPECT_NE(why.find("\"" + path + "\" " + c.says), std::string::npos) << why;
+    }
+    EXPECT_EQ(TempDir::readFile(victim), "kept");
+}
+
+// A file opened but whose bytes cannot be read (a failing disk or a stick
+// pulled out; here the system's own file that answers every read with an
+// input/output error) is not read: the reader says so with the file's name and
+// the system's reason, and hands back no bytes.
+TEST(GuardedLimitRules, AFileThatFailsToBeReadIsRefusedWithTheSystemsReason) {
+    const std::string path = "/proc/self/mem";
+    std::string bytes = "left over", error;
+    EXPECT_FALSE(guarded::readWhole(path, 4096, bytes, error));
+    EXPECT_EQ(error, "Cannot read the file \"" + path + "\": " + std::strerror(EIO));
+    EXPECT_TRUE(bytes.empty());
+}
+
+// Whether a file is missing is told afresh on every call: a flag the caller
+// set before (a file missing a moment ago) is cleared for a file that is there.
+TEST(GuardedLimitRules, AReaderSaysMissingOnlyOfAFileThatIsNotThere) {
+    TempDir dir;
+    const std::string path = dir.file("DH.PAR");
+    TempDir::writeFile(path, "pairs\r\n");
+    struct Case {
+        std::string path;
+        bool missing;
+    } cases[] = {{path, false}, {dir.file("none.PAR"), true}, {dir.file("none/DH.PAR"), true}};
+    for (const auto& c : cases) {
+        for (bool before : {false, true}) {
+            bool missing = before;
+            EXPECT_EQ(guarded::whyNotReadable(c.path, 100, &missing), "") << c.path;
+            EXPECT_EQ(missing, c.missing) << c.path << " " << before;
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace vexal

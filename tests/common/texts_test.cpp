@@ -180,6 +180,10 @@ TEST_F(TextSetsTest, MessageTableCutsLongTexts) {
     EXPECT_EQ(texts.msgEntry(1), std::string(150, 'x'));  // loads the table on first use
     // The 119 other entries have no text: one message each.
     EXPECT_EQ(ui.ofKind("plain").size(), 119u);
+    // The table is loaded once: a message shown later tells no missing text again.
+    EXPECT_EQ(texts.msgEntry(1), std::string(150, 'x'));
+    EXPECT_EQ(texts.msgEntry(2), "");
+    EXPECT_EQ(ui.ofKind("plain").size(), 119u);
 }
 
 TEST(TextSetFileTest, LinesCommentsAndWindowsLineEnds) {
