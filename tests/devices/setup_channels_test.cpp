@@ -782,6 +782,37 @@ TEST_F(ChannelsTest, SerialFormShowsTheCurrentSettings) {
     EXPECT_EQ(race.TimerCommSettings, ": 115200,N,8,1");
 }
 
+// Each parity, data bits and stop bits value a device holds is the row the
+// form opens on, and Okay writes it back unchanged into the joined text.
+TEST_F(ChannelsTest, SerialFormOpensOnEachValueTheDeviceHolds) {
+    ComSettingsForm& f = setup.comSettings;
+    const struct {
+        const char *parity, *dataBits, *stopBits;
+        std::array<int, 5> selected;
+        const char* joined;
+    } cases[] = {
+        {"E", "7", "2", {1, 4, 0, 0, 1}, "COM3: 2400,E,7,2"},
+        {"M", "8", "1", {1, 4, 1, 1, 0}, "COM3: 2400,M,8,1"},
+        {"N", "8", "2", {1, 4, 2, 1, 1}, "COM3: 2400,N,8,2"},
+        {"O", "7", "1", {1, 4, 3, 0, 0}, "COM3: 2400,O,7,1"},
+        {"S", "8", "1", {1, 4, 4, 1, 0}, "COM3: 2400,S,8,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joined);
+        race.TimerComPort = "COM3";
+        race.TimerBaud = "2400";
+        race.TimerParity = c.parity;
+        race.TimerDataBits = c.dataBits;
+        race.TimerStopBits = c.stopBits;
+        ASSERT_TRUE(f.Load());
+        EXPECT_EQ(f.selected, c.selected);
+        for (int list = 0; list < ComSettingsForm::ListCount; ++list) f.leaveList(list);
+        f.Okay();
+        EXPECT_EQ(race.TimerCommSettings, c.joined);
+        EXPECT_EQ(race.TimerParity, c.parity);
+    }
+}
+
 // A port typed by its name is taken only when the list holds it; a device
 // typed by its path joins the list. A list's selection is one of its rows or
 // none, and only the form's five lists exist.
@@ -792,7 +823,7 @@ TEST_F(ChannelsTest, SerialFormTakesTypedPortsAndSelectsOnlyItsOwnRows) {
     EXPECT_TRUE(f.typePort(" com1 "));
     EXPECT_EQ(f.selected[ComSettingsForm::Port], 0);
     EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1");
-    for (const char* refused : {"COM9", "   ", "COM 9"}) {
+    for (const char* refused : {"COM9", "   ", "COM 9", "/dev/missing0"}) {
         EXPECT_FALSE(f.typePort(refused)) << refused;
         EXPECT_EQ(f.selected[ComSettingsForm::Port], 0) << refused;
         EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1") << refused;
@@ -858,7 +889,7 @@ TEST_F(ChannelsTest, SerialFormExitAndBoards) {
 // timer's form picks the timer's port.
 TEST_F(ChannelsTest, SerialFormListsPortsWithTheirDevicesAndPicksTheDevicesOwnPort) {
     ports.ports = {"COM1", "COM2", "COM3"};
-    ports.devices = {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/pts/4"}};
+    ports.devices = {{"COM1", "/dev/ttyUSB0  FTDI FT232R USB UART"}, {"COM2", "/dev/pts/4"}};
     race.TimerLink = "RS232";
     race.TimerComPort = "COM2";
     struct Case {
@@ -887,7 +918,7 @@ TEST_F(ChannelsTest, SerialFormListsPortsWithTheirDevicesAndPicksTheDevicesOwnPo
         f.ComSettingsDevice = c.device;
         ASSERT_TRUE(f.Load());
         EXPECT_EQ(f.items[ComSettingsForm::Port],
-                  (std::vector<std::string>{"COM1  /dev/ttyS0", "COM2  /dev/pts/4", "COM3"}));
+                  (std::vector<std::string>{"COM1  /dev/ttyUSB0  FTDI FT232R USB UART", "COM2  /dev/pts/4", "COM3"}));
         EXPECT_EQ(f.selected[ComSettingsForm::Port], c.selected);
         f.Okay();
         const std::string written = std::string(c.device) == "Timer"     ? race.TimerComPort

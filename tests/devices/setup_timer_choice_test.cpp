@@ -242,6 +242,8 @@ TEST_F(TimerChoiceTest, TheLinkChoiceLeavesTheCallersValuesByHowItEnded) {
         {"RS-232 without the question", 0, {}, {"COM3"}, {}, "RS232", "COM3", "10.0.0.9", ""},
         {"RS-232 asked", 1, {2}, {"COM3"}, {}, "RS232", "COM3", "10.0.0.9", ""},
         {"TCP/IP", 1, {1}, {}, {{1, "192.168.1.20"}, {1, "7001"}}, "TCPIP", "", "192.168.1.20", "7001"},
+        {"TCP/IP typed with blanks", 1, {1}, {}, {{1, " 192.168.1.21 "}, {1, " 7002 "}}, "TCPIP", "", "192.168.1.21",
+         "7002"},
         {"no port picked", 1, {2}, {}, {}, "", "", "10.0.0.9", ""},
         {"no port picked, not asked", 0, {}, {}, {}, "", "", "10.0.0.9", ""},
         {"question cancelled", 1, {0}, {}, {}, "", "COM1", "10.0.0.9", "9999"},

@@ -390,6 +390,28 @@ TEST(PcClockPulse, LineInTheModelsLayout) {
     EXPECT_EQ(PcClockPulseAt(none, "Finish", 0), "");
 }
 
+// Every timing point writes its own channel code, whatever the case of the
+// role name; a name that is no timing point leaves the channel blank.
+TEST(PcClockPulse, EachTimingPointWritesItsOwnCode) {
+    RaceHeaderFields t = timerFor("S4232");
+    const struct {
+        const char* role;
+        int code;
+        const char* channel;
+    } points[] = {
+        {"start", kChanStart, "SB "},   {"Start2", kChanStart2, "SR "}, {"SPD0", kChanSpd0, "V0 "},
+        {"int1", kChanInt1, "I1 "},     {"Spd1", kChanSpd1, "V1 "},     {"INT2", kChanInt2, "I2 "},
+        {"spd2", kChanSpd2, "V2 "},     {"Int3", kChanInt3, "I3 "},     {"SPD3", kChanSpd3, "V3 "},
+        {"int4", kChanInt4, "I4 "},     {"Spd4", kChanSpd4, "V4 "},     {"INT5", kChanInt5, "I5 "},
+        {"spd5", kChanSpd5, "V5 "},     {"Spd6", kChanSpd6, "V6 "},     {"finish", kChanFinish, "FB "},
+        {"Finish2", kChanFinish2, "FR "},
+    };
+    for (const auto& p : points) t.ChannelCodes[static_cast<std::size_t>(p.code)] = p.channel;
+    for (const auto& p : points) EXPECT_EQ(PulseChannel(t, PcClockPulseAt(t, p.role, 0)), p.channel) << p.role;
+    for (const char* other : {"INT6", "SPD7", "FINISH3", "START1", ""})
+        EXPECT_EQ(PulseChannel(t, PcClockPulseAt(t, other, 0)), "   ") << other;
+}
+
 TEST(PcClockPulse, CarriesTimerTimeWhileSynchronised) {
     RaceHeaderFields t = timerFor("Timy");
     t.ChannelCodes[kChanFinish] = "C1 ";

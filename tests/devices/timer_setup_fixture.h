@@ -24,7 +24,9 @@ namespace vexal::test {
 // The serial ports the PC lists: none until a test names some.
 struct ScriptedPorts : PortScanner {
     std::vector<std::string> ports;
-    std::map<std::string, std::string> devices;  // what a name opens; none: the name alone is shown
+    // What a name opens, as its list line shows it: the device's path, and
+    // after two blanks what the system says of it. None: the name alone.
+    std::map<std::string, std::string> devices;
     std::vector<std::string> kept;
     std::vector<std::string> scanPorts() override { return ports; }
     std::string describePort(const std::string& name) override {
@@ -49,7 +51,7 @@ struct ScriptedPorts : PortScanner {
     std::string deviceOf(const std::string& name) override {
         if (const auto it = named.find(name); it != named.end()) return it->second;
         const auto it = devices.find(name);
-        return it == devices.end() ? name : it->second;
+        return it == devices.end() ? name : it->second.substr(0, it->second.find("  "));
     }
 };
 
