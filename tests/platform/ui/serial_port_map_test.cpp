@@ -45,6 +45,14 @@ TEST(SerialPortMapTest, TheSetDeviceThenWindowsThenTheNthListedPort) {
             << "[" << c.name << "] windows " << c.windows;
 }
 
+TEST(SerialPortMapTest, PortsAreCountedByNameWithTheirEndingNumberTakenWhole) {
+    std::vector<std::string> ports = {"/dev/ttyUSB10", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyACM0",
+                                      "/dev/ttyUSB",   "/dev/tty-1", "/dev/tty-0",   "/dev/ttyS0"};
+    SerialPortMap::sortPorts(ports);
+    EXPECT_EQ(ports, (std::vector<std::string>{"/dev/tty-0", "/dev/tty-1", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1",
+                                               "/dev/ttyUSB", "/dev/ttyUSB2", "/dev/ttyUSB10"}));
+}
+
 TEST(SerialPortMapTest, TheDeviceSetForANameIsFoundWhateverItsCaseAndBlanks) {
     test::MemorySettings settings;
     settings.saveSetting(SerialPortMap::Section, "COM7", "/dev/pts/7");
