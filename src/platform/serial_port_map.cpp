@@ -42,6 +42,11 @@ std::vector<std::string> SerialPortMap::systemPorts() {
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         ports.push_back(info.systemLocation().toStdString());
     }
+    sortPorts(ports);
+    return ports;
+}
+
+void SerialPortMap::sortPorts(std::vector<std::string>& ports) {
     // Natural order: /dev/ttyUSB2 before /dev/ttyUSB10.
     auto key = [](const std::string& p) {
         std::size_t digits = p.size();
@@ -50,7 +55,6 @@ std::vector<std::string> SerialPortMap::systemPorts() {
         return std::make_pair(p.substr(0, digits), number.empty() ? -1L : std::stol(number.substr(0, 9)));
     };
     std::sort(ports.begin(), ports.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-    return ports;
 }
 
 std::string SerialPortMap::deviceFor(const std::string& comName) const {

@@ -18,6 +18,9 @@ public:
     std::string deviceFor(const std::string& comName) const;
     // The serial ports the system lists, by their device paths, in order.
     static std::vector<std::string> systemPorts();
+    // The order the ports are counted in: by name, the number that ends a
+    // name counted whole (/dev/ttyUSB2 before /dev/ttyUSB10).
+    static void sortPorts(std::vector<std::string>& ports);
 
     // The rule itself: a configured device wins; otherwise the n-th listed
     // port (1-based), or the name unchanged when there is no such port.

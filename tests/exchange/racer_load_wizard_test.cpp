@@ -66,6 +66,28 @@ TEST_F(WizardTest, TheCategoryQuestionRefusesUnknownCategoriesAndEndsOnZero) {
     EXPECT_EQ(wizard.entries[3], "0");  // an empty club field is "no club column"
 }
 
+// Okay on the field-number page goes on only while its own option (1) is set.
+TEST_F(WizardTest, TheFieldNumberPageGoesOnOnlyWithItsOwnOption) {
+    wizard.option = 1;
+    wizard.Okay();  // page 1
+    wizard.Okay();  // page 3: field numbers, the option the ASCII page offers
+    EXPECT_EQ(view.pages, (std::vector<int>{1, 3}));
+    wizard.entries[1] = "2";
+    wizard.entries[2] = "1";
+    answer("0");
+    for (int other : {0, 2}) {
+        wizard.option = other;
+        wizard.Okay();
+        EXPECT_TRUE(ui.ofKind("input").empty()) << other;
+        EXPECT_FALSE(view.unloaded) << other;
+        EXPECT_EQ(wizard.WizardPage, 3) << other;
+    }
+    wizard.option = 1;
+    wizard.Okay();
+    EXPECT_EQ(ui.ofKind("input").size(), 1u);
+    EXPECT_TRUE(view.unloaded);
+}
+
 TEST_F(WizardTest, FixedColumnEntriesAreCheckedAndKeptInTheRaceHeader) {
     wizard.option = 1;
     wizard.Okay();
@@ -98,7 +120,7 @@ TEST_F(WizardTest, FixedColumnEntriesAreCheckedAndKeptInTheRaceHeader) {
 }
 
 TEST_F(WizardTest, EverySiblingLoadResetsTheLayoutAndARefusedFileEndsTheLoop) {
-    race.RacerLoadCols = {5, 25, 30, 3, 63, 3, 0, 5};
+    race.RacerLoadCols = {5, 25, 30, 4, 64, 2, 0, 6};  // every column other than the reset's
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     settings.saveSetting("Paths", "Out Path", "/races/");
     chosenFile = file("x.doc", "nothing");

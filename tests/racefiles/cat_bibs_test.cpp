@@ -341,17 +341,19 @@ TEST(RaceList, RoundTripInItsFixedColumns) {
     test::TempDir dir;
     std::string par = raceListPath(dir.file("Par.cfg"));
     std::vector<RaceListEntry> races = {
-        {1, "Ladies final", 1, 2}, {2, "Men's final Łódź — Größe", 3, 4}, {3, std::string(50, 'n'), 98, 99}};
+        {1, "Ladies final", 1, 2}, {2, "Men's final Łódź — Größe", 3, 4}, {3, std::string(50, 'n'), 98, 99},
+        {4, "", 5, 6}};
     ASSERT_TRUE(writeRaceList(par, races).ok());
     std::string text = test::TempDir::readFile(par);
-    EXPECT_EQ(text.size(), 3u * 56);
+    EXPECT_EQ(text.size(), 4u * 56);
     EXPECT_EQ(text.substr(0, 56), "1    Ladies final" + std::string(33, ' ') + " 1 2\r\n");
     EXPECT_EQ(text.substr(2 * 56 + 50, 6), "9899\r\n");
 
     auto back = readRaceList(par);
     ASSERT_TRUE(back.ok());
-    ASSERT_EQ(back->size(), 3u);
+    ASSERT_EQ(back->size(), 4u);
     EXPECT_EQ((*back)[0], races[0]);
+    EXPECT_EQ((*back)[3], races[3]);  // a race without a name
     EXPECT_EQ((*back)[1].name, "Men's final ?ód? — Größe");  // no "Ł", "ź" in the single-byte file
     EXPECT_EQ((*back)[2].name, std::string(45, 'n'));
     EXPECT_EQ((*back)[2].blueCat, 98);

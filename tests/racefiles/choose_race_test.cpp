@@ -67,6 +67,39 @@ TEST_F(ChooseRaceTest, RacesOutOfTheRoundAreEmptyEntriesThatAskAgain) {
     EXPECT_EQ(s.PairRacers, 16);
 }
 
+// The entry offered first is the race of the Blue category that was current
+// (the first race when no race has it on Blue); the settings held in memory
+// are saved before the races are looked at, and are what is left loaded.
+TEST_F(ChooseRaceTest, TheRaceOfTheCurrentBlueCategoryIsOfferedFirstAndTheSettingsAreSavedFirst) {
+    struct Case {
+        std::int16_t current;
+        int offered;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {5, 3}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadRaceHdr(s, c.current, Course::Blue, 0).ok());
+        s.PairRacers = static_cast<std::int16_t>(20 + c.current);  // changed, not saved yet
+        ui.listAnswers = {std::nullopt};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        EXPECT_EQ(ui.ofKind("list").back().defaultButton, c.offered) << c.current;
+        EXPECT_EQ(s.CurCat[0], c.current);
+        EXPECT_EQ(s.PairRacers, 20 + c.current) << c.current;
+    }
+}
+
+// A race whose category record is damaged: the choice is refused by the
+// race file's name before anything is asked.
+TEST_F(ChooseRaceTest, ARaceWhoseCategoryCannotBeLoadedIsAFailure) {
+    test::Bytes file = test::readBytes(s.RaceFilePath);
+    test::putI16(file, static_cast<std::size_t>(categoryRecNo(3) - 1) * 1280, -1);  // racers below none
+    test::writeBytes(s.RaceFilePath, file);
+    ui.listAnswers = {std::string("3    Men")};
+    auto r = ChooseRace(s, boxes, 0);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("the record of category 3 "), std::string::npos) << r.message();
+    EXPECT_TRUE(ui.ofKind("list").empty());
+}
+
 TEST_F(ChooseRaceTest, TheWholeNumberOfTheChosenEntryNamesTheRace) {
     // Races 10 and 100 are told apart: the chosen entry's number column is
     // read whole, not its first two characters.

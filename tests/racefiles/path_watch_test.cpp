@@ -111,6 +111,27 @@ TEST(PathWatchTest, ReportsAreTakenOnlyWhenAskedFor) {
     EXPECT_FALSE(watch.trusts(path, false));
 }
 
+// A look vouches for the path looked at only: the race's other files, watched
+// in the same folder, wait for their own look. Before anything is watched no
+// report is read.
+TEST(PathWatchTest, ALookVouchesOnlyForThePathLookedAt) {
+    TempDir dir;
+    const std::string race = dir.file("GS.VXL"), racers = dir.file("GS.RAC"), log = dir.file("GS.LOG");
+    for (const std::string& p : {race, racers, log}) TempDir::writeFile(p, "x");
+    PathWatch watch;
+    // Nothing watched yet: nothing to read, no system call.
+    EXPECT_FALSE(watch.trusts(race, true));
+    EXPECT_EQ(watch.reportReads(), 0u);
+    for (const std::string& p : {race, racers, log}) ASSERT_TRUE(watch.watch(p)) << p;
+    watch.lookedAt(racers);
+    EXPECT_FALSE(watch.trusts(race, true));
+    EXPECT_TRUE(watch.trusts(racers, true));
+    EXPECT_FALSE(watch.trusts(log, true));
+    watch.lookedAt(race);
+    EXPECT_TRUE(watch.trusts(race, true));
+    EXPECT_FALSE(watch.trusts(log, true));
+}
+
 // Who changes the race's folder between two passes: the timing thread
 // itself, another thread of the program, another program (a child process
 // renaming with the system's calls, or the shell's mv).

@@ -294,6 +294,8 @@ TEST_F(RaceFileTest, DerivedSettingsOnLoad) {
         s.DspBoard.BoardAddr[1] = c.addr1;
         s.DspBoard.BoardAddr[2] = c.addr2;
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        // The save counts them afresh in memory too, whatever they were before.
+        EXPECT_EQ(s.DspBoard.CourseBoards, c.courseBoards) << c.addr1 << "|" << c.addr2;
         RaceSettings l = freshSettings();
         ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
         EXPECT_EQ(l.KeepDecimals, c.decimals) << c.trigger;

@@ -115,6 +115,21 @@ TEST_F(SoundPlayerTest, PlaysTheNamedFileOrBeepsTwice) {
         }
         EXPECT_EQ(beeps, c.beeps);
     }
+    // A name that is no plain name in the folder (a hidden file's, one with a
+    // separator) is never played, even where such a file stands.
+    for (const std::string name : {".hidden", "sub/Ding", "sub\\Ding"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directories(dir.file("sounds/sub"));
+        TempDir::writeFile(dir.file("sounds/" + name + ".wav"), std::string(100, 'w'));
+        played.clear();
+        beeps = 0;
+        SoundPlayer player = make();
+        player.play(name);
+        EXPECT_TRUE(played.empty());
+        EXPECT_EQ(beeps, 2);
+    }
+    // A name that is no sound of the program leaves no file behind.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sounds/Tada.wav")));
 }
 
 TEST_F(SoundPlayerTest, KeepsASoundFileTheOperatorPutInTheFolder) {
@@ -173,6 +188,32 @@ TEST_F(SoundPlayerTest, NothingIsWrittenThroughWhatStandsAtASoundsName) {
 // system's temporary folder, never to the folder a name known beforehand
 // leads to (a link planted there to someone else's folder), open to this
 // user alone, and gone with the player.
+// With a cache folder to be had, the sounds are kept in its "sounds" folder
+// and stay there for the next run.
+TEST_F(SoundPlayerTest, TheSoundsAreKeptInTheCacheFolder) {
+    namespace fs = std::filesystem;
+    TempDir cache;
+    const std::optional<QByteArray> cacheBefore =
+        qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path().string()));
+    QString folder;
+    {
+        auto out = std::make_unique<RecordingOutput>(&played, &beeps);
+        SoundPlayer player({}, std::move(out));
+        folder = player.folder();
+        EXPECT_EQ(QFileInfo(folder).fileName(), "sounds");
+        EXPECT_TRUE(folder.startsWith(QString::fromStdString(cache.path().string()) + '/')) << folder.toStdString();
+        player.play("Ding");
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(QFileInfo(played[0]).absolutePath(), folder);
+    }
+    EXPECT_TRUE(fs::exists(folder.toStdString())) << "kept for the next run";
+    if (cacheBefore)
+        qputenv("XDG_CACHE_HOME", *cacheBefore);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(SoundPlayerTest, WithoutACacheFolderTheSoundsGoToAFolderOfThePlayersOwn) {
     namespace fs = std::filesystem;
     TempDir temporary, elsewhere;
