@@ -24,13 +24,13 @@ std::optional<int> loggedBib(const std::string& field) {
     return bib;
 }
 
+constexpr int TxtCourseName[2] = {7205, 7206};  // "Blue course", "Red course"
 constexpr int TxtStartWord = 5051;         // "Strt"
 constexpr int TxtIntermediateWord = 5054;  // "Int", before the point's number
 constexpr int TxtFinishWord = 5056;        // "Fini"
 
 constexpr int TxtGhostInGate = 7669;      // "XcccX: the ghost racer put in the gate"
 constexpr int TxtGhostOutOfGate = 7673;   // "XcccX: the ghost racer taken out of the gate"
-constexpr int TxtCourseName[2] = {7205, 7206};
 
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
@@ -40,6 +40,16 @@ std::string pointWord(const Texts& texts, int point) {
 }
 
 }  // namespace
+
+std::string logCourseName(const Texts& texts, Course course) {
+    return texts.ResText(TxtCourseName[courseIndex(course)]);
+}
+
+std::optional<Course> loggedCourse(const Texts& texts, const std::string& name) {
+    for (Course c : {Course::Blue, Course::Red})
+        if (name == logCourseName(texts, c)) return c;
+    return std::nullopt;
+}
 
 std::string pulseLogLine(const Texts& texts, const std::string& pulseLine, int point, const std::string& bibText) {
     return pulseLine + " " + pointWord(texts, point) + " " + bibText;
@@ -69,15 +79,14 @@ std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int 
 
 std::string ghostGateLogLine(const Texts& texts, Course course, bool inGate) {
     return replacePlaceholder(texts.ResText(inGate ? TxtGhostInGate : TxtGhostOutOfGate), "XcccX",
-                              texts.ResText(TxtCourseName[courseIndex(course)]));
+                              logCourseName(texts, course));
 }
 
 std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std::string& line) {
     for (const bool inGate : {true, false}) {
         const auto held = placeholderTexts(line, texts.ResText(inGate ? TxtGhostInGate : TxtGhostOutOfGate));
         if (!held || held->size() != 1) continue;
-        for (Course c : {Course::Blue, Course::Red})
-            if ((*held)[0] == texts.ResText(TxtCourseName[courseIndex(c)])) return GhostGateLine{c, inGate};
+        if (const auto c = loggedCourse(texts, (*held)[0])) return GhostGateLine{*c, inGate};
     }
     return std::nullopt;
 }

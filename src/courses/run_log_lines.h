@@ -22,6 +22,12 @@ std::string runOneLogLine(const Texts& texts, const std::string& bibText, const 
 // The run-2 line below it, indented as the log indents it.
 std::string runTwoLogLine(const Texts& texts, const std::string& shown);
 
+// A course's name as the log's lines and the continued run's notes give
+// it ("Blue course", "Red course"), and the course a name read back from
+// such a line is; nothing for any other text.
+std::string logCourseName(const Texts& texts, Course course);
+std::optional<Course> loggedCourse(const Texts& texts, const std::string& name);
+
 // The log line of a pulse a course gave a racer: the pulse's line, the
 // timing point's word ("Strt", "Int1".."Int5", "Fini") and the racer's bib
 // as his start entry has it ("000" the ghost racer, whom no record keeps:

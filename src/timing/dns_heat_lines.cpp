@@ -8,6 +8,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/run_log_lines.h"
 
 namespace vexal {
 
@@ -16,7 +17,6 @@ namespace {
 constexpr int TxtGhostHeat = 7666;  // "XcccX: racer XbbbX DNS - racer XnnnX races the ghost racer"
 constexpr int TxtByeHeat = 7667;    // "XcccX: racer XbbbX DNS - racer XnnnX gets a bye at XtttX"
 constexpr int TxtReversedDns = 7668;  // "XcccX: racer XbbbX DNS reversed - back in his gate"
-constexpr int TxtCourseName[2] = {7205, 7206};
 
 // A bib as the line writes it (a plain number of up to 3 digits).
 std::optional<int> bibText(const std::string& t) {
@@ -28,7 +28,7 @@ std::optional<int> bibText(const std::string& t) {
 }  // namespace
 
 std::string dnsHeatLineText(const Texts& texts, const DnsHeatLine& heat) {
-    const std::string course = texts.ResText(TxtCourseName[courseIndex(heat.course)]);
+    const std::string course = logCourseName(texts, heat.course);
     const std::string bib = std::to_string(heat.bib), opponent = std::to_string(heat.opponent);
     if (heat.reverse)
         return fillPlaceholders(texts.ResText(TxtReversedDns), {{"XcccX", course}, {"XbbbX", bib}});
@@ -42,10 +42,9 @@ std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string
         DnsHeatLine heat;
         heat.reverse = true;
         const auto bib = bibText((*held)[1]);
-        if ((*held)[0] == texts.ResText(TxtCourseName[1]))
-            heat.course = Course::Red;
-        else if ((*held)[0] != texts.ResText(TxtCourseName[0]))
-            return std::nullopt;
+        const auto course = loggedCourse(texts, (*held)[0]);
+        if (!course) return std::nullopt;
+        heat.course = *course;
         if (!bib) return std::nullopt;
         heat.bib = *bib;
         return heat;
@@ -55,11 +54,9 @@ std::optional<DnsHeatLine> readDnsHeatLine(const Texts& texts, const std::string
         if (!held || held->size() != (bye ? 4u : 3u)) continue;
         DnsHeatLine heat;
         heat.bye = bye;
-        const std::string& courseName = (*held)[0];
-        if (courseName == texts.ResText(TxtCourseName[1]))
-            heat.course = Course::Red;
-        else if (courseName != texts.ResText(TxtCourseName[0]))
-            continue;
+        const auto course = loggedCourse(texts, (*held)[0]);
+        if (!course) continue;
+        heat.course = *course;
         const auto bib = bibText((*held)[1]), opponent = bibText((*held)[2]);
         if (!bib || !opponent) continue;
         heat.bib = *bib;

@@ -34,8 +34,6 @@ constexpr int TxtConfirmAsk = 7201;   // all on course? Yes / No: racer by racer
 constexpr int TxtRacerAsk = 7202;     // one racer: on course?
 constexpr int TxtNoRoom = 7203;       // not put back: the section is full
 constexpr int TxtNoCourse = 7204;     // not put back: his category is on neither course
-constexpr int TxtBlueCourse = 7205;
-constexpr int TxtRedCourse = 7206;
 constexpr int TxtListLine = 7207;      // one racer of the list
 constexpr int TxtSectionStart = 7208;  // "start" as a racer's last point
 constexpr int TxtSectionInt = 7209;    // "intermediate XiiX" as a racer's last point
@@ -225,7 +223,7 @@ bool RunInProgress::confirm(Course course, std::vector<Found>& found, std::vecto
                              text(TxtListLine),
                              {{"XbbbX", std::to_string(it->bib)}, {"XpppX", point}, {"XtttX", todText(it->arrival)}});
     }
-    const std::string courseName = text(course == Course::Blue ? TxtBlueCourse : TxtRedCourse);
+    const std::string courseName = logCourseName(texts_, course);
     const std::string head =
         fillPlaceholders(text(TxtConfirmHead), {{"XcccX", courseName}, {"XrrrX", std::to_string(s_.CurRun)}});
     const std::string prompt = head + "\r\n" + list + "\r\n\r\n" + text(TxtConfirmAsk);

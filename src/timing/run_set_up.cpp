@@ -33,7 +33,6 @@ namespace {
 // Texts of the set-up's own notes.
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
-constexpr int TxtCourseName[2] = {7205, 7206};
 constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
 constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
 constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
@@ -42,7 +41,7 @@ constexpr int TxtBackOnCourse = 7211;    // the racers put back on course ("Xccc
 
 // A note of the continued run naming a course and the racers it concerns.
 std::string courseNote(const Texts& texts, int id, Course c, const std::vector<std::string>& bibs) {
-    std::string line = replacePlaceholder(texts.ResText(id), "XcccX", texts.ResText(TxtCourseName[courseIndex(c)]));
+    std::string line = replacePlaceholder(texts.ResText(id), "XcccX", logCourseName(texts, c));
     for (const std::string& bib : bibs) line += " " + bib;
     return line;
 }
@@ -234,7 +233,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
             if (k == 1 && !twoCourses()) break;
             if (tables(c).NumOnCourse() <= 0) continue;
             p_.screen.grid.IgnoreBanner[k].text =
-                twoCourses() ? replacePlaceholder(text(TxtResumedIgnoringTwo), "XcccX", text(TxtCourseName[k]))
+                twoCourses() ? replacePlaceholder(text(TxtResumedIgnoringTwo), "XcccX", logCourseName(p_.texts, c))
                              : text(TxtResumedIgnoring);
         }
         p_.screen.showBanners();
@@ -1097,7 +1096,7 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
             int section = 0, slot = 0;
             p_.pulses.SetStartTime(c, bib, section, slot, finish);
             said.push_back(fillPlaceholders(text(TxtPartnerStart),
-                                            {{"XcccX", text(TxtCourseName[courseIndex(c)])},
+                                            {{"XcccX", logCourseName(p_.texts, c)},
                                              {"XbbbX", std::to_string(bib)},
                                              {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
         }
