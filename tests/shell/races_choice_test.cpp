@@ -128,14 +128,26 @@ TEST(RaceChoiceNew, TheCaptionNamesTheRaceBeingMadeWhileItsQuestionsAreAsked) {
     }
 }
 
+// Whichever road made the race (New Race, or Ldr Race from the ladder).
 TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
-    ChoiceFixture f;
-    TempDir::writeFile(f.races + "DH.cfg", "");
-    f.newRace = [] { return false; };
-    f.dialogs.saveAnswers = {f.races + "DH.cfg"};
-    f.chooser.RaceChoice("New Race");
-    EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
-    EXPECT_EQ(f.race.RaceFilePath, "");
+    for (bool ldr : {false, true}) {
+        SCOPED_TRACE(ldr ? "Ldr Race" : "New Race");
+        ChoiceFixture f;
+        TempDir::writeFile(f.races + "DH.cfg", "");
+        int setUps = 0;
+        f.newRace = [&] {
+            ++setUps;
+            return false;
+        };
+        if (ldr)
+            f.race.RaceFilePath = f.races + "DH.cfg";
+        else
+            f.dialogs.saveAnswers = {f.races + "DH.cfg"};
+        f.chooser.RaceChoice(ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        EXPECT_EQ(setUps, 1);
+        EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
+        EXPECT_EQ(f.race.RaceFilePath, "");
+    }
 }
 
 TEST(RaceChoiceNew, CancelledFileQuestionChangesNothing) {
