@@ -77,6 +77,18 @@ TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderItsOwnName) {
     EXPECT_EQ(TempDir::readFile(f.races + "GS.LOG"), "old line\r\nnew line\r\n");
 }
 
+// A log that cannot be opened (here a folder of its name) is said with its
+// name: never a run timed in silence without its log.
+TEST(ChooseRun, ATimingLogThatCannotBeOpenedIsSaidByName) {
+    RunFixture f(1);
+    std::filesystem::create_directories(f.races + "GS.log");
+    f.answerButtons({2});  // continue run 1
+    f.answerButtons({0});  // the error box: Ignore
+    f.runs.ChooseRun();
+    EXPECT_EQ(f.shownWith("The timing log \"" + f.races + "GS.log\" cannot be opened"), 1);
+    EXPECT_FALSE(f.runs.timingLog.isOpen());
+}
+
 TEST(ChooseRun, AnswersToTheRunQuestions) {
     struct Case {
         const char* what;
