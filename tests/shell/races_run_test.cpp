@@ -314,6 +314,9 @@ TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value(), (std::vector<RaceListEntry>{{1, "Ladies", 2, 1}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}));
     EXPECT_EQ(f.race.ParRaceCount, 3);
+    // The ten questions and nothing else: the switched list is written without a word.
+    EXPECT_EQ(f.ui.shown.size(), 10u);
+    EXPECT_TRUE(f.ui.buttonAnswers.empty());
 }
 
 // A parallel race whose race list is far larger than any list can be (a
