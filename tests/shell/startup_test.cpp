@@ -101,6 +101,7 @@ TEST(Startup, FoldersGoUnderTheDocumentsFolderAndTheFirstRaceIsPutInTheRacesFold
     auto home = (f.dir.path() / "Documents" / "Vexal").string() + "/";
     EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
     EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+    EXPECT_EQ(f.app->state.HomeFolder, home) << "a parallel race's layout file dialog opens there";
     EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), home + "Races/")
         << "the first new race's file dialog opens there";
 
