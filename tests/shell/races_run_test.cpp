@@ -89,6 +89,26 @@ TEST(ChooseRun, ATimingLogThatCannotBeOpenedIsSaidByName) {
     EXPECT_FALSE(f.runs.timingLog.isOpen());
 }
 
+// A race file the run cannot write its header to (here one the operator may
+// only read) is said with its name: never a run started as if it were stored.
+TEST(ChooseRun, ARaceHeaderThatCannotBeWrittenIsSaidByName) {
+    RunFixture f(1);
+    std::filesystem::permissions(f.races, std::filesystem::perms::all);
+    std::filesystem::permissions(f.path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    f.answerButtons({2});  // continue run 1
+    f.answerButtons({0});  // the error box: Ignore
+    const std::string found = inChild(ChildState::Unprivileged, [&]() -> std::string {
+        f.openRace(f.path);  // opened by the operator who may only read it
+        f.runs.ChooseRun();
+        std::string shown;
+        for (const auto& b : f.ui.shown) shown += b.text + "|";
+        return f.shownWith(f.path) >= 1 ? std::string() : "the race file is not named: " + shown;
+    });
+    EXPECT_EQ(found, "");
+    std::filesystem::permissions(f.path, std::filesystem::perms::owner_all);
+}
+
 TEST(ChooseRun, AnswersToTheRunQuestions) {
     struct Case {
         const char* what;
