@@ -351,6 +351,8 @@ TEST(SyncTime, CancelInAnyQuestionEndsWithoutTheForm) {
         f.app->DoMenuCommand("Sync Time");
         EXPECT_EQ(f.effect, "") << "cancel at question " << cancelAt;
         EXPECT_TRUE(f.view.called("focus")) << cancelAt;
+        // Nothing is asked after the cancelled question.
+        EXPECT_EQ(f.ui.shown.size(), static_cast<std::size_t>(cancelAt + 1)) << cancelAt;
     }
 }
 

@@ -128,14 +128,26 @@ TEST(RaceChoiceNew, TheCaptionNamesTheRaceBeingMadeWhileItsQuestionsAreAsked) {
     }
 }
 
+// Whichever road made the race (New Race, or Ldr Race from the ladder).
 TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
-    ChoiceFixture f;
-    TempDir::writeFile(f.races + "DH.cfg", "");
-    f.newRace = [] { return false; };
-    f.dialogs.saveAnswers = {f.races + "DH.cfg"};
-    f.chooser.RaceChoice("New Race");
-    EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
-    EXPECT_EQ(f.race.RaceFilePath, "");
+    for (bool ldr : {false, true}) {
+        SCOPED_TRACE(ldr ? "Ldr Race" : "New Race");
+        ChoiceFixture f;
+        TempDir::writeFile(f.races + "DH.cfg", "");
+        int setUps = 0;
+        f.newRace = [&] {
+            ++setUps;
+            return false;
+        };
+        if (ldr)
+            f.race.RaceFilePath = f.races + "DH.cfg";
+        else
+            f.dialogs.saveAnswers = {f.races + "DH.cfg"};
+        f.chooser.RaceChoice(ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        EXPECT_EQ(setUps, 1);
+        EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
+        EXPECT_EQ(f.race.RaceFilePath, "");
+    }
 }
 
 TEST(RaceChoiceNew, CancelledFileQuestionChangesNothing) {
@@ -412,6 +424,14 @@ TEST(RaceChoiceOpen, OpeningReloadsTheWholeRaceAndWritesItsHeaderBack) {
             RaceSettings s;
             s.RaceFilePath = f.races + "A.cfg";
             for (int cat : {0, 1, 2, 0}) ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+            // Category 1's codex and forerunners changed once the Blue course had
+            // started: only the Blue course's record of them holds the change.
+            s.CurCat[0] = 1;
+            s.NextStartPos[0] = 3;
+            s.cat(1).CatCodex = "6123";
+            s.cat(1).CatForerunner = "Y";
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+            s.CurCat[0] = 0;
             s.TrapDistance[0] = c.push;
             s.TrapDistance[6] = c.finish;
             s.DualType = 1;
@@ -436,6 +456,8 @@ TEST(RaceChoiceOpen, OpeningReloadsTheWholeRaceAndWritesItsHeaderBack) {
         EXPECT_EQ(f.race.NumCats, 2);
         EXPECT_EQ(f.race.Cats.size(), 3u);
         EXPECT_EQ(f.race.cat(2).CatBibList, "11-20");
+        EXPECT_EQ(f.race.cat(1).CatCodex, "6123");
+        EXPECT_EQ(f.race.cat(1).CatForerunner, "Y");
         EXPECT_EQ(f.race.NextStartPos[1], 7);
         EXPECT_EQ(f.race.CatsCreated, 1);
         RaceSettings back;

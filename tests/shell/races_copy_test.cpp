@@ -55,6 +55,7 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     TempDir::writeFile(dir.file("GS.ANA"), "report");
     TempDir::writeFile(dir.file("GS2.log"), "kept");
     TempDir::writeFile(dir.file("GS2.vxl"), "");  // empty target: taken over
+    TempDir::writeFile(dir.file("GS2.ANA"), "");  // empty target of the copy's own spelling: written over
 
     RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
     EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "VXL", "ANA"}));

@@ -77,6 +77,38 @@ TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderItsOwnName) {
     EXPECT_EQ(TempDir::readFile(f.races + "GS.LOG"), "old line\r\nnew line\r\n");
 }
 
+// A log that cannot be opened (here a folder of its name) is said with its
+// name: never a run timed in silence without its log.
+TEST(ChooseRun, ATimingLogThatCannotBeOpenedIsSaidByName) {
+    RunFixture f(1);
+    std::filesystem::create_directories(f.races + "GS.log");
+    f.answerButtons({2});  // continue run 1
+    f.answerButtons({0});  // the error box: Ignore
+    f.runs.ChooseRun();
+    EXPECT_EQ(f.shownWith("The timing log \"" + f.races + "GS.log\" cannot be opened"), 1);
+    EXPECT_FALSE(f.runs.timingLog.isOpen());
+}
+
+// A race file the run cannot write its header to (here one the operator may
+// only read) is said with its name: never a run started as if it were stored.
+TEST(ChooseRun, ARaceHeaderThatCannotBeWrittenIsSaidByName) {
+    RunFixture f(1);
+    std::filesystem::permissions(f.races, std::filesystem::perms::all);
+    std::filesystem::permissions(f.path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    f.answerButtons({2});  // continue run 1
+    f.answerButtons({0});  // the error box: Ignore
+    const std::string found = inChild(ChildState::Unprivileged, [&]() -> std::string {
+        f.openRace(f.path);  // opened by the operator who may only read it
+        f.runs.ChooseRun();
+        std::string shown;
+        for (const auto& b : f.ui.shown) shown += b.text + "|";
+        return f.shownWith(f.path) >= 1 ? std::string() : "the race file is not named: " + shown;
+    });
+    EXPECT_EQ(found, "");
+    std::filesystem::permissions(f.path, std::filesystem::perms::owner_all);
+}
+
 TEST(ChooseRun, AnswersToTheRunQuestions) {
     struct Case {
         const char* what;
@@ -302,6 +334,9 @@ TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value(), (std::vector<RaceListEntry>{{1, "Ladies", 2, 1}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}));
     EXPECT_EQ(f.race.ParRaceCount, 3);
+    // The ten questions and nothing else: the switched list is written without a word.
+    EXPECT_EQ(f.ui.shown.size(), 10u);
+    EXPECT_TRUE(f.ui.buttonAnswers.empty());
 }
 
 // A parallel race whose race list is far larger than any list can be (a

@@ -101,6 +101,7 @@ TEST(Startup, FoldersGoUnderTheDocumentsFolderAndTheFirstRaceIsPutInTheRacesFold
     auto home = (f.dir.path() / "Documents" / "Vexal").string() + "/";
     EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
     EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+    EXPECT_EQ(f.app->state.HomeFolder, home) << "a parallel race's layout file dialog opens there";
     EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), home + "Races/")
         << "the first new race's file dialog opens there";
 
@@ -110,17 +111,23 @@ TEST(Startup, FoldersGoUnderTheDocumentsFolderAndTheFirstRaceIsPutInTheRacesFold
     EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
 }
 
+// A race path the operator has is kept, whether the home's races folder was
+// there or is made at this start.
 TEST(Startup, AHomeFolderNamedInTheSettingsIsKeptWithItsCaseAndARacePathIsNotReplaced) {
-    ShellFixture f;
-    f.englishChosen();
-    auto home = (f.dir.path() / "Timing" / "MyVexal").string() + "/";
-    std::filesystem::create_directories(home + "Races");
-    f.settings.saveSetting("Paths", "Vexal Path", home);
-    f.settings.saveSetting("Paths", "Race Path", "/somewhere/Else/");
-    EXPECT_EQ(f.app->Main(), StartupResult::Running);
-    EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
-    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), "/somewhere/Else/");
-    EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "Documents"));
+    for (bool racesThere : {true, false}) {
+        SCOPED_TRACE(racesThere ? "races folder there" : "races folder made now");
+        ShellFixture f;
+        f.englishChosen();
+        auto home = (f.dir.path() / "Timing" / "MyVexal").string() + "/";
+        std::filesystem::create_directories(racesThere ? home + "Races" : home);
+        f.settings.saveSetting("Paths", "Vexal Path", home);
+        f.settings.saveSetting("Paths", "Race Path", "/somewhere/Else/");
+        EXPECT_EQ(f.app->Main(), StartupResult::Running);
+        EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+        EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), "/somewhere/Else/");
+        EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
+        EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "Documents"));
+    }
 }
 
 TEST(Startup, RunsInOrderAndEndsInTheMainWindowWithOnlyRaceChoiceAndExitEnabled) {
