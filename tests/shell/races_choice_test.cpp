@@ -24,6 +24,15 @@ struct ChoiceFixture : RacesFixture {
         choiceHooks.on.resetLiveState = note("live-reset");
         choiceHooks.on.updateCaption = note("caption");
     }
+    // A new race made at the path: by New Race (the save dialog answered
+    // with it) or by Ldr Race (the ladder names it).
+    void chooseNewRace(const std::string& path, bool fromLadder) {
+        if (fromLadder)
+            race.RaceFilePath = path;
+        else
+            dialogs.saveAnswers = {path};
+        chooser.RaceChoice(fromLadder ? StripHotKeys(text(2318)) : StripHotKeys(text(2301)));
+    }
     bool called(const std::string& word) const { return std::find(calls.begin(), calls.end(), word) != calls.end(); }
     // A minimal set-up: one category, written as the wizard finishes a race.
     void setUpOneCategory() {
@@ -115,11 +124,7 @@ TEST(RaceChoiceNew, TheCaptionNamesTheRaceBeingMadeWhileItsQuestionsAreAsked) {
             named = captions;
             return false;
         };
-        if (ldr)
-            f.race.RaceFilePath = f.races + "QMEN.cfg";
-        else
-            f.dialogs.saveAnswers = {f.races + "QMEN.cfg"};
-        f.chooser.RaceChoice(ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        f.chooseNewRace(f.races + "QMEN.cfg", ldr);
         EXPECT_EQ(named, std::vector<std::string>{f.races + "QMEN.cfg"});
         ASSERT_FALSE(captions.empty());
         EXPECT_EQ(captions.back(), "") << "a race given up is named no more";
@@ -139,11 +144,7 @@ TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
             ++setUps;
             return false;
         };
-        if (ldr)
-            f.race.RaceFilePath = f.races + "DH.cfg";
-        else
-            f.dialogs.saveAnswers = {f.races + "DH.cfg"};
-        f.chooser.RaceChoice(ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        f.chooseNewRace(f.races + "DH.cfg", ldr);
         EXPECT_EQ(setUps, 1);
         EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
         EXPECT_EQ(f.race.RaceFilePath, "");

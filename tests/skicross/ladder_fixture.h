@@ -214,6 +214,17 @@ struct LadderFixture {
         enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "4"}});
         enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
     }
+    // Every round of the field of 16 entered and processed, up to its
+    // finals: the ladder complete.
+    void raceSixteenToTheEnd() {
+        enterQuarterFinals();
+        sx.ProcessRound(2);
+        enterSemiFinals();
+        sx.ProcessRound(3);
+        enterFinals();
+        sx.ProcessRound(4);
+        ASSERT_TRUE(sx.Mens.complete);
+    }
     void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results) {
         sx.OpenHeat(heat);
         ASSERT_TRUE(sx.HeatEntryOpen) << heat;

@@ -240,13 +240,7 @@ TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheFinishOrderRepor
         LadderFixture f;
         const std::string ladder = f.openSixteen();
         ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
-        f.enterQuarterFinals();
-        f.sx.ProcessRound(2);
-        f.enterSemiFinals();
-        f.sx.ProcessRound(3);
-        f.enterFinals();
-        f.sx.ProcessRound(4);
-        ASSERT_TRUE(f.sx.Mens.complete);
+        ASSERT_NO_FATAL_FAILURE(f.raceSixteenToTheEnd());
         TempDir elsewhere;
         const Planted planted(plant, ChangeExt(ladder, written::LadderOrder.ext), f.dir.file("MENQ.ini"), elsewhere);
         f.ui.shown.clear();

@@ -13,13 +13,7 @@ namespace {
 TEST(LadderReprocessTest, ARoundProcessedAgainTakesBackEveryOverallPlace) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
-    f.enterQuarterFinals();
-    f.sx.ProcessRound(2);
-    f.enterSemiFinals();
-    f.sx.ProcessRound(3);
-    f.enterFinals();
-    f.sx.ProcessRound(4);
-    ASSERT_TRUE(f.sx.Mens.complete);
+    ASSERT_NO_FATAL_FAILURE(f.raceSixteenToTheEnd());
     auto finalPlace = [&](int heat, int pos) {
         LadderRecord r;
         ReadLadderRecord(ladder, heat, pos, r);

@@ -926,13 +926,7 @@ TEST(LadderScreenTest, TheFinishOrderListNeverCoversAnOpenHeat) {
     app();
     LadderFixture f;
     f.openSixteen();
-    f.enterQuarterFinals();
-    f.sx.ProcessRound(2);
-    f.enterSemiFinals();
-    f.sx.ProcessRound(3);
-    f.enterFinals();
-    f.sx.ProcessRound(4);
-    ASSERT_TRUE(f.sx.Mens.complete);
+    ASSERT_NO_FATAL_FAILURE(f.raceSixteenToTheEnd());
     frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
