@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
@@ -257,6 +258,7 @@ TEST(BoardButton, ShowsWhichBoardsAndSwitchesThem) {
     rig.session.DisplayButtonClick();
     EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
     EXPECT_EQ(rig.boards.BoardsOn, 0);
+    ASSERT_FALSE(boards.blanks.empty());
     EXPECT_EQ(boards.blanks.back(), (std::pair<int, bool>{1, false}));
     // No board configured: nothing changes, not even the communications error.
     boards.configured = false;
@@ -266,11 +268,15 @@ TEST(BoardButton, ShowsWhichBoardsAndSwitchesThem) {
     EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
 }
 
-// The button names the boards in use: the first alone, the second alone, or both.
+// The button names the boards in use: the first alone, the second alone, or
+// both; with none in use it is not shown.
 TEST(BoardButton, NamesTheBoardsInUse) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "1st Display Board = ON"}, {2, "2nd Display Board = ON"}, {3, "1st and 2nd Display Boards = ON"}};
+    const std::pair<int, const char*> cases[] = {{1, "1st Display Board = ON"},
+                                                 {2, "2nd Display Board = ON"},
+                                                 {3, "1st and 2nd Display Boards = ON"},
+                                                 {0, nullptr}};
     for (const auto& [inUse, caption] : cases) {
+        SCOPED_TRACE(inUse);
         TimingRace race;
         BoardServices boards;
         boards.inUse = inUse;
@@ -278,7 +284,8 @@ TEST(BoardButton, NamesTheBoardsInUse) {
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
         rig.session.Load();
         rig.session.Timer1();
-        EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
+        EXPECT_EQ(rig.session.grid.DisplayButton.visible, caption != nullptr);
+        if (caption) EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
     }
 }
 
@@ -359,6 +366,69 @@ TEST(BoardButton, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
     EXPECT_EQ(rig.boards.BoardsOn, 0);
     EXPECT_EQ(rig.boards.DspBoard.Model, "ALGE ");
     EXPECT_EQ(rig.devices.CommsError, 0) << "the timing goes on";
+}
+
+// A board that cannot be reached when the operator switches the boards on:
+// the boards stay off and the button reads OFF. A communications error the
+// switch finds is cleared, and no blank line is sent while it stands.
+TEST(BoardButton, ABoardFailingAtASwitchOnLeavesTheBoardsOff) {
+    TimingRace race;
+    BoardServices boards;
+    TimingRig rig(race.ui, race.clock, &boards);
+    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+    rig.session.Load();
+    rig.session.Timer1();
+    rig.session.DisplayButtonClick();
+    ASSERT_EQ(rig.boards.BoardsOn, 0);
+    boards.fails = true;
+    boards.blanks.clear();
+    rig.session.DisplayButtonClick();
+    EXPECT_EQ(boards.blanks, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(rig.boards.BoardsOn, 0);
+    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
+
+    boards.fails = false;
+    boards.blanks.clear();
+    rig.devices.CommsError = 1;
+    rig.session.DisplayButtonClick();
+    EXPECT_TRUE(boards.blanks.empty());
+    EXPECT_EQ(rig.devices.CommsError, 0);
+    EXPECT_EQ(rig.boards.BoardsOn, 1);
+    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = ON");
+}
+
+// The first board failing its blank line when the operator switches the
+// boards off while a box of the set-up stands is taken out of the race (its
+// file says no board); once timing runs it stays (see above).
+TEST(BoardButton, ABoardFailingAtASwitchOffDuringTheSetUpIsTakenOutOfTheRace) {
+    struct Flaky : BoardServices {
+        int failures = 1;
+        bool ChooseActivityOutput() override {
+            if (failures-- > 0) throw std::runtime_error("the printer list cannot be read");
+            return true;
+        }
+    };
+    TimingRace race;
+    Flaky boards;
+    TimingRig rig(race.ui, race.clock, &boards);
+    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+    rig.boards.DspBoard.Model = "ALGE ";
+    ASSERT_TRUE(rig.saveHeaders().ok());
+    race.ui.buttonAnswers = {0};  // Ignore
+    race.ui.whileBoxStands = [&](const ButtonBoxRequest&) {
+        ASSERT_EQ(rig.boards.BoardsOn, 1);
+        boards.fails = true;
+        rig.session.DisplayButtonClick();
+    };
+    rig.session.Load();
+    rig.session.Timer1();
+    race.ui.whileBoxStands = nullptr;
+    ASSERT_TRUE(rig.session.TimingActive);
+    EXPECT_EQ(rig.boards.BoardsOn, 0);
+    EXPECT_EQ(rig.boards.DspBoard.Model, "NONE ");
+    TimingRig again(race.ui, race.clock, &boards);
+    ASSERT_TRUE(again.openRace(race.rig.race.RaceFilePath).ok());
+    EXPECT_EQ(again.boards.DspBoard.Model, "NONE ");
 }
 
 TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {

@@ -575,6 +575,34 @@ TEST(TickScreen, InRunTwoTheResultIsSentAgainEachTickOnceNobodyRuns) {
     EXPECT_GE(lines("1:00.04"), 25) << sent;
 }
 
+// The running time on the board in run 2 through the whole tick: with the
+// run-1-and-run-2 option the racer on course shows his run-1 time added,
+// without it his run-2 time alone.
+TEST(TickScreen, InRunTwoTheBoardsRunningTimeAddsRunOneOnlyWithItsOption) {
+    struct Case {
+        const char* setting;
+        const char* shown;
+        const char* notShown;
+    } cases[] = {{"Y", "1:46.2", "0:45.2"}, {"N", "0:45.2", "1:46.2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        TickRace race({.racers = 2});
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C0", tod(10, 1, 30));
+        race.pulse("C1", tod(10, 2, 1, 3));   // racer 1: 61.03
+        race.pulse("C1", tod(10, 2, 25, 7));  // racer 2: 55.07
+        goToRunTwo(race);
+        test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
+        race.rig.boards.DspRun1andRun2 = c.setting;
+        race.pulse("C0", tod(10, 10, 0));
+        race.clock.setMsOfDay(tod(10, 10, 45, 20) / 100);
+        race.tick();
+        const std::string& sent = race.rig.displayLink.written;
+        EXPECT_NE(sent.find(c.shown), std::string::npos) << sent;
+        EXPECT_EQ(sent.find(c.notShown), std::string::npos) << sent;
+    }
+}
+
 // The countdown to the next start is taken afresh from the start interval
 // once it lies too far from now: past 120.01 s on the Blue (or only)
 // course, past 3600.01 s on the Red one; up to the limit it counts on.
@@ -694,16 +722,27 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
 // the ghost racer "000" stands in the gate: he is shown there.
 TEST(TickScreen, PastTheEndOfTheListOnlyTheGhostIsShownInTheGate) {
     TickRace race({.racers = 2, .raceType = 3, .dualType = 1});
-    race.pulse("C3", tod(10, 1, 0));
-    race.pulse("C3", tod(10, 1, 30));
+    for (const char* start : {"C0", "C3"}) {
+        race.pulse(start, tod(10, 1, 0));
+        race.pulse(start, tod(10, 1, 30));
+    }
+    const PanelRows& blue = race.session.rows.panel[0];
     const PanelRows& red = race.session.rows.panel[1];
+    ASSERT_GT(race.rig.blue.GatePos, race.rig.blue.StartCount);
     ASSERT_GT(race.rig.red.GatePos, race.rig.red.StartCount);
     EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text), "");
+    // Nobody in either gate: no start is due on either course.
+    EXPECT_EQ(TrimStr(race.label(blue.InGateRow, Zone::Blue).text), "");
+    EXPECT_EQ(TrimStr(race.label(blue.StartDueRow, Zone::Blue).text), "");
+    EXPECT_EQ(TrimStr(race.label(red.StartDueRow, Zone::Red).text), "");
     race.ui.buttonAnswers = {1};  // the ghost racer asks the course: "&Red"
     race.command("G");
     race.tick();
     ASSERT_EQ(TrimStr(race.rig.red.InGateText).substr(0, 3), "000");
     EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text).substr(0, 3), "000");
+    // The ghost is due at the start like any racer.
+    EXPECT_FALSE(TrimStr(race.label(red.StartDueRow, Zone::Red).text).empty());
+    EXPECT_EQ(TrimStr(race.label(blue.StartDueRow, Zone::Blue).text), "");
 }
 
 }  // namespace

@@ -145,6 +145,12 @@ TEST(TimingGrid, ALetterTakesOneCellWhateverItsBytes) {
         {"ABAD Jérôme", "left", 14, "ABAD Jérôme   "},
         {"ABPLANALP Zoë", "right", 15, "  ABPLANALP Zoë"},
         {"Åsa", "centre", 9, "   Åsa   "},
+        // The alignment is named in any case, centre spelt either way; a
+        // word the screen does not know aligns left.
+        {"Åsa", "Center", 9, "   Åsa   "},
+        {"Åsa", "CENTRE", 9, "   Åsa   "},
+        {"Åsa", "Right", 9, "      Åsa"},
+        {"Åsa", "middle", 9, "Åsa      "},
         {"ÜBERSAX Åsa Élodie", "left", 11, "ÜBERSAX Åsa"},
         // A cut sequence or a byte that starts no letter shows as '?'.
         {"ab\xC3", "left", 4, "ab? "},
@@ -230,6 +236,98 @@ TEST(TimingGrid, HitTestFindsTheTopmostLabelOnPanelsAndHeader) {
     EXPECT_EQ(g.hitTest(7, 10), (LabelHit{Zone::Blue, r.panel[0].InGateRow}));
     // Column 57 between the panels belongs to no label.
     EXPECT_FALSE(g.hitTest(10, 57).has_value());
+}
+
+// A label or a banner answers a click only on the cells its panel shows:
+// a panel cuts off what reaches past its right edge, and a banner on the
+// Red panel takes no click left of its first column. One course and two,
+// the Blue panel and the Red, each edge from both sides.
+TEST(TimingGrid, AClickFindsALabelOrBannerOnlyWhereItsPanelShowsIt) {
+    struct Probe {
+        int row, col;
+        bool hit;
+    };
+    struct Case {
+        const char* what;
+        bool twoCourses;
+        const char* zone;
+        int labelCol, labelWidth;  // panel column and width of a label on panel row 5
+        std::vector<Probe> probes;
+    };
+    const Case labels[] = {
+        {"the only course, to the form's edge",
+         false,
+         "BLU",
+         100,
+         20,
+         {{8, 99, false}, {8, 100, true}, {8, 113, true}, {8, 114, false}}},
+        {"Blue of two", true, "BLU", 50, 12, {{8, 49, false}, {8, 50, true}, {8, 56, true}, {8, 57, false}}},
+        {"Red of two", true, "RED", 50, 12, {{8, 106, false}, {8, 107, true}, {8, 113, true}, {8, 114, false}}},
+    };
+    for (const Case& c : labels) {
+        SCOPED_TRACE(c.what);
+        TimingGrid g;
+        g.reset(c.twoCourses);
+        const int s = g.AddScreenLabel("x", 5, c.labelCol, c.labelWidth, "left", colour::WindowText, colour::WindowBack,
+                                       1, 8, c.zone);
+        const Zone z = *zoneFromKeyword(c.zone);
+        for (const Probe& p : c.probes) {
+            const auto hit = g.hitTest(p.row, p.col);
+            EXPECT_EQ(hit, p.hit ? std::optional<LabelHit>(LabelHit{z, s}) : std::nullopt) << "column " << p.col;
+        }
+    }
+
+    struct BannerProbe {
+        int row, col;
+        std::optional<std::pair<int, bool>> banner;  // course (0 Blue, 1 Red), arm
+    };
+    struct BannerCase {
+        const char* what;
+        bool twoCourses;
+        int course;
+        bool arm;
+        std::vector<BannerProbe> probes;
+    };
+    using B = std::pair<int, bool>;
+    const BannerCase banners[] = {
+        {"the only course's ignore banner",
+         false,
+         0,
+         false,
+         {{8, 1, B{0, false}}, {8, 113, B{0, false}}, {8, 114, std::nullopt}, {7, 10, std::nullopt}}},
+        {"the only course's arm banner",
+         false,
+         0,
+         true,
+         {{21, 56, B{0, true}}, {21, 57, std::nullopt}, {8, 10, std::nullopt}}},
+        {"Blue's ignore banner of two",
+         true,
+         0,
+         false,
+         {{9, 1, B{0, false}}, {9, 56, B{0, false}}, {9, 57, std::nullopt}, {9, 58, std::nullopt}}},
+        {"Red's ignore banner of two",
+         true,
+         1,
+         false,
+         {{9, 10, std::nullopt},
+          {9, 57, std::nullopt},
+          {9, 58, B{1, false}},
+          {9, 113, B{1, false}},
+          {9, 114, std::nullopt}}},
+        {"Red's arm banner of two",
+         true,
+         1,
+         true,
+         {{16, 1, std::nullopt}, {16, 57, std::nullopt}, {16, 58, B{1, true}}, {16, 113, B{1, true}}}},
+    };
+    for (const BannerCase& c : banners) {
+        SCOPED_TRACE(c.what);
+        TimingGrid g;
+        g.reset(c.twoCourses);
+        (c.arm ? g.ArmBanner : g.IgnoreBanner)[static_cast<std::size_t>(c.course)].visible = true;
+        for (const BannerProbe& p : c.probes)
+            EXPECT_EQ(g.bannerAt(p.row, p.col), p.banner) << "row " << p.row << " column " << p.col;
+    }
 }
 
 // Every label, frame and fixed control of the screen has a place of its

@@ -293,6 +293,17 @@ TEST(TimingLoop, SetUpRefusals) {
         EXPECT_TRUE(race.rig.host.lastWithoutQuestions);
         EXPECT_EQ(race.ui.lastBoxText(), "MUST SYNC PC TO TIMER");
         EXPECT_EQ(race.session.counters().passes, 0u);
+        // Synchronised, and the screen opened again (ALT was down when the
+        // last one closed): the set-up goes through and no ALT is held.
+        race.session.Unload();
+        race.rig.race.SyncOffset = 36000;
+        ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
+        race.rig.loop.AltHeld = 1;
+        race.session.Load();
+        EXPECT_EQ(race.rig.loop.AltHeld, 0);
+        race.tick();
+        EXPECT_FALSE(race.session.setUpFailed());
+        EXPECT_TRUE(race.session.TimingActive);
     }
     {
         // The activity output not chosen.

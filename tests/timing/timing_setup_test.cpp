@@ -120,7 +120,8 @@ TEST(TimingSetUp, TheLiveLinkIsConnectedBeforeTheClockIsChecked) {
 
 // A run-time error inside a step of the set-up goes to the error box: Retry
 // runs that step again (the steps before it are not run again), Ignore goes
-// on with the next step.
+// on with the next step. A tick arriving while the box stands starts no
+// second set-up.
 TEST(TimingSetUp, TheErrorBoxRetriesTheFailingStepOrGoesOnWithTheNext) {
     struct Flaky : test::RecordingServices {
         int resets = 0, asked = 0, failures = 1;
@@ -139,8 +140,10 @@ TEST(TimingSetUp, TheErrorBoxRetriesTheFailingStepOrGoesOnWithTheNext) {
         TimingRig rig(race.ui, race.clock, &services);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
         race.ui.buttonAnswers = {answer};
+        race.ui.whileBoxStands = [&](const ButtonBoxRequest&) { rig.session.Timer1(); };
         rig.session.Load();
         rig.session.Timer1();
+        race.ui.whileBoxStands = nullptr;
         EXPECT_FALSE(rig.session.setUpFailed());
         EXPECT_TRUE(rig.session.TimingActive);
         EXPECT_EQ(services.resets, 1);
