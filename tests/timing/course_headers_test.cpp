@@ -244,13 +244,20 @@ public:
     }
 };
 
-TEST(BoardButton, ShowsWhichBoardsAndSwitchesThem) {
+// A race opened with boards in use, its timing screen loaded and past the
+// set-up's first tick.
+struct BoardButtonWhileTiming : ::testing::Test {
     TimingRace race;
     BoardServices boards;
-    TimingRig rig(race.ui, race.clock, &boards);
-    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-    rig.session.Load();
-    rig.session.Timer1();
+    TimingRig rig{race.ui, race.clock, &boards};
+    void SetUp() override {
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+    }
+};
+
+TEST_F(BoardButtonWhileTiming, ShowsWhichBoardsAndSwitchesThem) {
     // The set-up switched the boards off and on again.
     EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = ON");
     EXPECT_TRUE(rig.session.grid.DisplayButton.visible);
@@ -285,7 +292,9 @@ TEST(BoardButton, NamesTheBoardsInUse) {
         rig.session.Load();
         rig.session.Timer1();
         EXPECT_EQ(rig.session.grid.DisplayButton.visible, caption != nullptr);
-        if (caption) EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
+        if (caption) {
+            EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
+        }
     }
 }
 
@@ -352,13 +361,7 @@ TEST(BoardButton, LeavingTimingBlanksTheBoardsThatAreOn) {
 
 // A board that fails its blank line while timing is switched off all the
 // same; the race keeps it in its settings for the next time.
-TEST(BoardButton, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
-    TimingRace race;
-    BoardServices boards;
-    TimingRig rig(race.ui, race.clock, &boards);
-    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-    rig.session.Load();
-    rig.session.Timer1();
+TEST_F(BoardButtonWhileTiming, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
     ASSERT_EQ(rig.boards.BoardsOn, 1);
     rig.boards.DspBoard.Model = "ALGE ";
     boards.fails = true;
@@ -371,13 +374,7 @@ TEST(BoardButton, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
 // A board that cannot be reached when the operator switches the boards on:
 // the boards stay off and the button reads OFF. A communications error the
 // switch finds is cleared, and no blank line is sent while it stands.
-TEST(BoardButton, ABoardFailingAtASwitchOnLeavesTheBoardsOff) {
-    TimingRace race;
-    BoardServices boards;
-    TimingRig rig(race.ui, race.clock, &boards);
-    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-    rig.session.Load();
-    rig.session.Timer1();
+TEST_F(BoardButtonWhileTiming, ABoardFailingAtASwitchOnLeavesTheBoardsOff) {
     rig.session.DisplayButtonClick();
     ASSERT_EQ(rig.boards.BoardsOn, 0);
     boards.fails = true;
