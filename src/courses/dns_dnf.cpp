@@ -75,11 +75,8 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     if (TrimView(loop_.CommandBib) == "000") {
         loop_.CommandBib.clear();
         if (dns) {
-            // No file keeps the ghost racer in the gate: the log says he
-            // left it, for a run continued after a stop to leave him out.
-            const bool ghostInGate = TrimStr(t.InGateText).rfind("000", 0) == 0;
+            // He leaves the gate (the timing pass logs that he left it).
             refreshGate(course, false);
-            if (ghostInGate) logLine(ghostGateLogLine(boxes_.texts(), course, false));
         } else {
             int section = 0, slot = 0;
             // No record keeps the ghost racer: the run lines of his DNF, as

@@ -41,8 +41,10 @@ std::string pulseLogLine(const Texts& texts, const std::string& pulseLine, int p
 std::optional<int> pulseLogBib(const Texts& texts, const std::string& line, int point);
 
 // The log line of the ghost racer put in a course's gate by the operator's
-// command, or taken out of it by his DNS there. No file keeps him in a
-// gate: a run continued after a stop reads these lines back.
+// command, or taken out of it by a command other than a start of his (his
+// DNS there, a racer put in the gate, the pair's race loaded, the racer
+// before him sent back by a false start). No file keeps him in a gate: a
+// run continued after a stop reads these lines back.
 std::string ghostGateLogLine(const Texts& texts, Course course, bool inGate);
 struct GhostGateLine {
     Course course = Course::Blue;

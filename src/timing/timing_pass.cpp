@@ -8,6 +8,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "common/written_names.h"
+#include "courses/run_log_lines.h"
 #include "devices/timer_lines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -296,10 +297,12 @@ bool TimingPass::runCommands() {
     // clears its last start time: that start's time is kept, so that the
     // same start coming in again is not taken for the restart.
     const std::array<double, 2> startsBefore{p_.loop.courses[0].LastStartTime, p_.loop.courses[1].LastStartTime};
+    const std::array<GhostPlace, 2> ghostBefore{ghostPlace(Course::Blue), ghostPlace(Course::Red)};
     const bool ends = p_.commands.run(code, line) == AfterCommand::EndPass;
     for (std::size_t k = 0; k < 2; ++k)
         if (startsBefore[k] > 0 && !(p_.loop.courses[k].LastStartTime > 0))
             p_.loop.courses[k].FalseStartTime = startsBefore[k];
+    logGhostLeavingGate(ghostBefore);
     if (ends) {
         holdLine(PulseLine);
         PulseLine.clear();
@@ -311,6 +314,31 @@ bool TimingPass::runCommands() {
         PulseLine = line;
     }
     return false;
+}
+
+TimingPass::GhostPlace TimingPass::ghostPlace(Course c) {
+    const CourseTables& t = tables(c);
+    GhostPlace at;
+    at.inGate = TrimStr(t.InGateText).rfind("000", 0) == 0;
+    for (int s = 0; s <= t.IntCount && s < static_cast<int>(t.CourseTable.size()); ++s)
+        for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
+            if (t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bibText() == "000") ++at.onCourse;
+    return at;
+}
+
+void TimingPass::logGhostLeavingGate(const std::array<GhostPlace, 2>& before) {
+    // No file keeps the ghost racer in a gate: when a command takes him out
+    // of it other than by a start of his (his DNS there, a racer put in the
+    // gate in front of him, the pair's race loaded, a false start sending
+    // the racer before him back), the log says so, for a run continued
+    // after a stop to leave him out. A start of his is logged as a start.
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        const GhostPlace& was = before[static_cast<std::size_t>(courseIndex(c))];
+        const GhostPlace now = ghostPlace(c);
+        if (was.inGate && !now.inGate && now.onCourse <= was.onCourse)
+            p_.pulses.logLine(ghostGateLogLine(p_.texts, c, false));
+    }
 }
 
 void TimingPass::giveStackedPulse() {

@@ -108,6 +108,16 @@ public:
 private:
     // The command phase; true when the pass ends after it.
     bool runCommands();
+    // Where a course's ghost racer is: in its gate, and on its course how
+    // many times.
+    struct GhostPlace {
+        bool inGate = false;
+        int onCourse = 0;
+    };
+    GhostPlace ghostPlace(Course c);
+    // The ghost racer a command took out of a gate without starting him:
+    // the log says he left it.
+    void logGhostLeavingGate(const std::array<GhostPlace, 2>& before);
     void giveStackedPulse();
     void dispatch(RunLogLines& runLines);
     void leftoverLog(RunLogLines& runLines);

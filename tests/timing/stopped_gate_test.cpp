@@ -430,6 +430,42 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F4 000", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
       timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83)},
      {{kCourseQuestion, 1}}},
+    // The ghost racer put in the gate by the command leaves it when the
+    // operator puts the racer he stood in front of in the gate ("In Gate"
+    // with his bib), loads the pair's race again ("In Gate" with no bib),
+    // or takes back the start of the racer before him (a false start sends
+    // that racer back to the gate): the ghost racer runs no more, the next
+    // start is the gate's racer's. On Blue and on Red.
+    {"GhostRacerByCommandThenInsertOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F1 2", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), timy("C1", 2, 40, 17), timy("C0", 3, 0), timy("C1", 3, 30)},
+     {{kCourseQuestion, 2}}},
+    {"GhostRacerByCommandThenInsertOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F1 6", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83), timy("C3", 3, 0), timy("C4", 3, 30)},
+     {{kCourseQuestion, 1}}},
+    {"GhostRacerByCommandThenRaceLoadedOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F1 0", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C4", 2, 20), timy("C1", 2, 40, 17)},
+     {{kCourseQuestion, 2}}},
+    {"GhostRacerByCommandThenRaceLoadedOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F1 0", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83)},
+     {{kCourseQuestion, 1}}},
+    {"GhostRacerByCommandThenFalseStartOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#FS", timy("C0", 1, 20), timy("C3", 1, 30), timy("C1", 1, 50),
+      timy("C4", 1, 51), timy("C0", 2, 0), timy("C1", 2, 40, 17)},
+     {{kCourseQuestion, 2}}},
+    {"GhostRacerByCommandThenFalseStartOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#FS", timy("C3", 1, 20, 5), timy("C0", 1, 30), timy("C1", 1, 50),
+      timy("C4", 1, 51), timy("C3", 2, 0), timy("C4", 2, 40, 83)},
+     {{kCourseQuestion, 1}}},
     // A false start followed at once by another racer's DNF, whose lines
     // begin with a row of dots as a same start's do: the false start's
     // line coming in again after the restart is still asked about. In an
