@@ -1,5 +1,8 @@
 #include "timing/pulse_stacks.h"
 
+#include <optional>
+
+#include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "ranking/ranking.h"
@@ -121,6 +124,9 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     const CourseTables tablesBefore = t;
     const BestTimes bestBefore = race.best(course);
     const int finishersBefore = p_.loop.courses[ci].LastFinishersCount;
+    const CategoryCounters countersBefore = p_.ranking.counters();
+    // A finisher's record before his finish is undone in it.
+    std::optional<RacerRec> finishedRecord;
 
     // With separate starts a line timed at or before his start gives him no
     // run: the finish would leave him on course. It is refused before
@@ -195,23 +201,55 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         back = done;
         p_.ops.RemoveFromLastFinishers(course, bibText, count);
         undoFinish = true;
+        finishedRecord = racer;
     }
 
     // The log shows the whole assignment, the racer and the line, before a
     // record changes: a run continued after a stop inside it finishes him
     // with that line (the stack lives only in this session).
     p_.pulses.logLines({replacePlaceholder(text(3225), "XbbbX", bibText), chosen});
-    if (undoFinish) p_.ops.UpdateBestAndRank(course, bibText, "FINI");
-
     int& armed = p_.loop.courses[ci].FinishArmed;
     const int wasArmed = armed;
-    armed = -1;
-    p_.loop.ForcePulse = -1;
-    std::string line = chosen + "\n";
-    lineInHand =
-        p_.pulses.FinishRacer(course, line, p_.loop.courses[ci].LastFinishersCount, p_.loop.courses[ci].LastFinishTime,
-                              p_.loop.courses[ci].UnassignedLine, runLines);
+    std::optional<std::string> failure;
+    try {
+        if (undoFinish) p_.ops.UpdateBestAndRank(course, bibText, "FINI");
+        armed = -1;
+        p_.loop.ForcePulse = -1;
+        std::string line = chosen + "\n";
+        lineInHand = p_.pulses.FinishRacer(course, line, p_.loop.courses[ci].LastFinishersCount,
+                                           p_.loop.courses[ci].LastFinishTime, p_.loop.courses[ci].UnassignedLine,
+                                           runLines);
+    } catch (const ProgramAborted&) {
+        armed = wasArmed;
+        throw;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
     armed = wasArmed;
+    if (failure) {
+        // A record could not be read or written once the log showed the
+        // assignment: nobody is finished with the line. The course, its
+        // lists and counts and his record are put back as they were (left on
+        // course he would take the next racer's finish), and the log and the
+        // operator are told why; the line stays on the stack.
+        t = tablesBefore;
+        race.best(course) = bestBefore;
+        p_.loop.courses[ci].LastFinishersCount = finishersBefore;
+        p_.ranking.counters() = countersBefore;
+        runLines = RunLogLines{};
+        std::vector<std::string> said{*failure};
+        if (finishedRecord) {
+            if (const FileStatus st = WriteRacerRec(race, bib, *finishedRecord); !st) said.push_back(st.message());
+        }
+        const std::string why = refusal(7672);
+        std::string shown = why + "\r\n";
+        for (const std::string& l : said) shown += "\r\n" + l;
+        said.push_back(why);
+        p_.pulses.logLines(said);
+        p_.boxes.ShowMsg(0, shown);
+        lineInHand.clear();
+        return false;
+    }
     p_.pulses.LogRunTimes(runLines);
 
     if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {

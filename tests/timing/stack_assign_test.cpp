@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "racefiles/racer_file.h"
@@ -360,6 +361,100 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     EXPECT_EQ(race.racer(1).FinFlg, 1);
     EXPECT_EQ(race.racer(2).FinFlg, 0);
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+}
+
+// The racer file moved away at the first write after the watch is armed (the
+// log's lines of the assignment come first), as a disk taken away would
+// leave it: every read of a record not read before fails.
+std::string racerFileToMove;
+void moveRacerFileAway() {
+    if (racerFileToMove.empty()) return;
+    std::filesystem::rename(racerFileToMove, racerFileToMove + ".away");
+    racerFileToMove.clear();
+}
+
+// A stacked line given to a finisher whose racer file goes away once the log
+// shows the assignment. Given with F6 in a timing pass, the pass keeps the
+// record it read before the log: the assignment is made whole, in the file
+// held open. Given by the assignment alone (outside a pass, where nothing
+// keeps the record), his record cannot be read: his finish is not made with
+// the line and his old finish stands, the course is as it was, the operator
+// is told the line was not taken and why, the log says so below the
+// assignment, and the line stays on the stack. Either way no other racer
+// takes the line, and the racer on course takes the next finish.
+TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNoOtherRacerTakesTheLine) {
+    struct Case {
+        const char* name;
+        bool byCommand;
+        const char* runOne;    // racer 1's run 1 afterwards
+        const char* shown;     // his newest finisher's row
+        int stacked;           // lines left on the stack
+        bool refused;
+    };
+    for (const Case& c : {Case{"F6 in a pass", true, "00052.125", "0:52.125", 0, false},
+                          Case{"the assignment alone", false, "00040.370", "0:40.370", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        test::TimingRace race({.racers = 4});
+        race.start();
+        race.openCourses();
+        race.rig.race.KeepDecimals = 3;
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C0", tod(10, 1, 30));
+        race.pulse("C1", tod(10, 1, 40, 37));  // racer 1 finishes
+        ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00040.370");
+        ASSERT_EQ(race.onCourse(), std::vector<int>{2});
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 112.125);
+        race.rig.stacks.push(Course::Blue, l);
+        const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
+        const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
+        const std::size_t logBefore = race.log().size();
+        racerFileToMove = racers;
+        guarded::watchWrites(&moveRacerFileAway);
+        if (c.byCommand) {
+            race.ui.listAnswers = {chosen};
+            race.rig.bibAnswers = {1};
+            race.command("F6");
+        } else {
+            std::string inHand;
+            RunLogLines lines;
+            EXPECT_FALSE(race.rig.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
+        }
+        guarded::watchWrites(nullptr);
+        racerFileToMove.clear();
+        ASSERT_TRUE(std::filesystem::exists(racers + ".away")) << "the racer file was never moved";
+        std::filesystem::rename(racers + ".away", racers);
+
+        EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
+        EXPECT_EQ(race.racer(1).FinFlg, 1);
+        EXPECT_EQ(race.racer(2).FinFlg, 0);
+        EXPECT_EQ(race.racer(2).F1Tod, -1);
+        EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), c.stacked);
+        ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 1);
+        EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
+        EXPECT_EQ(TrimStr(race.rig.blue.LastFinishers[1].RunText), c.shown);
+        EXPECT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+        bool told = false, why = false;
+        for (auto b : race.ui.shown) {
+            std::replace(b.text.begin(), b.text.end(), '\n', ' ');
+            if (b.text.find("was not taken by racer 1") != std::string::npos) told = true;
+            if (b.text.find("does not exist") != std::string::npos) why = true;
+        }
+        EXPECT_EQ(told, c.refused);
+        EXPECT_EQ(why, c.refused);
+        // The log: the assignment, then its refusal when refused.
+        const std::vector<std::string> log = race.log();
+        std::string added;
+        for (std::size_t i = logBefore; i < log.size(); ++i) added += log[i] + "\n";
+        const std::size_t assigned = added.find("ASSIGNED FROM STACK TO 1");
+        EXPECT_NE(assigned, std::string::npos) << added;
+        EXPECT_EQ(added.find("was not taken by racer 1", assigned) != std::string::npos, c.refused) << added;
+        // The course goes on: racer 2 takes the next finish.
+        race.pulse("C1", tod(10, 2, 20, 45));
+        EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.450");
+        EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
+        EXPECT_TRUE(race.onCourse().empty());
+    }
 }
 
 }  // namespace
