@@ -17,6 +17,9 @@
 #include "common/text_routines.h"
 #include "devices/channel_config.h"
 #include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_com_settings.h"
+#include "devices/ui/frm_timer_other.h"
+#include "devices/ui/frm_timer_tst.h"
 #include "devices/ui/frm_timer_config.h"
 #include "exchange/ui/frm_racer_load.h"
 #include "platform/qt_ui_entry_field.h"
@@ -111,6 +114,98 @@ TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramA
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
     EXPECT_TRUE(asciiPage);
     EXPECT_TRUE(formShown);
+    EXPECT_TRUE(t.window().isVisible()) << "the program's window stays";
+    EXPECT_TRUE(t.app().state.MenuActive);
+    EXPECT_EQ(emptyFrames(t.window()), 0);
+}
+
+// The same walk with the timer's own windows on the typed path: the Timy
+// typed, its pulse test (a line sent while it is open, then Esc), the
+// unlisted timer's layout window on the same typed path (a line learned,
+// then Cancel), lines sent while no window reads them, then F3 and F4 "Other
+// Ascii File Formats" as above. The program stays up and its window stays.
+TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThenOtherAsciiKeepTheProgram) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    std::filesystem::create_directories(t.dir.path() / "typed");
+    VirtualSerialPair typed((t.dir.path() / "typed").string());
+    ASSERT_TRUE(typed.available());
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    TimerSimulator timy("Timy");
+
+    t.clickPanel(1, 2);
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+    t.program->timerWindows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.timerPanel() != nullptr; }));
+    t.op.pick("", "Another device");
+    t.op.type("Type the path", typed.programEnd());
+    t.program->timerWindows.timerPanel()->cmdFunc(5)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();
+
+    // The pulse test: a start line shows its channel; Esc ends the test.
+    bool pulseShown = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<frmTimerTst*>(w);
+        if (!form) return;
+        typed.write(timy.pulse("C0", tod(10, 0, 10)));
+        auto* channel = form->findChild<QLabel*>(QStringLiteral("lblTimer5"));
+        pulseShown = channel && waitUntil([&] { return !channel->text().trimmed().isEmpty(); });
+        pressKey(form, Qt::Key_Escape);
+    });
+    t.program->timerWindows.timerPanel()->cmdFunc(28)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_TRUE(pulseShown) << t.op.report();
+
+    // The unlisted timer on the same typed path: RS232, the path typed, the
+    // serial settings as offered, a line learned, then Cancel.
+    t.op.button("Select Communication Protocol", 2);
+    t.op.pick("", "Another device");
+    t.op.type("Type the path", typed.programEnd());
+    t.op.then("", [&](QWidget* w) {
+        if (auto* form = qobject_cast<frmComSettings*>(w)) form->cmdOkay()->click();
+    });
+    bool learned = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<frmTimerOther*>(w);
+        if (!form) return;
+        typed.write("C1  10:00:20.00  0002\r");
+        learned = waitUntil([&] { return form->Pulse()->text().startsWith(QStringLiteral("C1  10:00:20.00")); });
+        form->cmdCancel()->click();
+    });
+    t.program->timerWindows.timerPanel()->cmdFunc(27)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_TRUE(learned) << t.op.report();
+    t.program->timerWindows.timerPanel()->cmdFunc(29)->click();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+    pressKey(t.program->timerWindows.devicePanel(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive; })) << "F10 leaves the device panel";
+    // The timer goes on sending while no window reads it.
+    for (int k = 0; k < 20; ++k) typed.write(timy.pulse(k % 2 ? "C1" : "C0", tod(10, 1, k)));
+
+    t.clickPanel(1, 3);
+    QPointer<frmTimerConfig> config;
+    ASSERT_TRUE(waitUntil([&] { return (config = t.program->timerWindows.timerConfig()) != nullptr; }));
+    typeInto(config->Channel(0), "0");
+    typeInto(config->Channel(6), "1");
+    config->cmdOkay()->click();
+    ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); }));
+
+    bool asciiPage = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<frmRacerLoad*>(w);
+        if (!form) return;
+        form->OptFileFormat(1)->click();
+        form->cmdOkay()->click();
+        asciiPage = waitUntil([&] {
+            return form->isVisible() && form->dspFrame(0)->title().contains(QStringLiteral("Ascii"));
+        });
+        form->cmdCancel()->click();
+    });
+    t.clickPanel(1, 4);
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_TRUE(asciiPage);
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
     EXPECT_TRUE(t.window().isVisible()) << "the program's window stays";
     EXPECT_TRUE(t.app().state.MenuActive);
     EXPECT_EQ(emptyFrames(t.window()), 0);
