@@ -31,6 +31,7 @@ constexpr int TxtFinishWord = 5056;        // "Fini"
 
 constexpr int TxtGhostInGate = 7669;      // "XcccX: the ghost racer put in the gate"
 constexpr int TxtGhostOutOfGate = 7673;   // "XcccX: the ghost racer taken out of the gate"
+constexpr int TxtRacerInGate = 7674;      // "XcccX: racer XbbbX put in the gate"
 
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
@@ -89,6 +90,22 @@ std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std:
         if (const auto c = loggedCourse(texts, (*held)[0])) return GhostGateLine{*c, inGate};
     }
     return std::nullopt;
+}
+
+std::string racerInGateLogLine(const Texts& texts, Course course, int bib) {
+    return fillPlaceholders(texts.ResText(TxtRacerInGate),
+                            {{"XcccX", logCourseName(texts, course)}, {"XbbbX", std::to_string(bib)}});
+}
+
+std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const std::string& line) {
+    const auto held = placeholderTexts(line, texts.ResText(TxtRacerInGate));
+    if (!held || held->size() != 2) return std::nullopt;
+    const std::string& bib = (*held)[1];
+    if (bib.empty() || bib.size() > 3 || !std::all_of(bib.begin(), bib.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return std::nullopt;
+    const auto c = loggedCourse(texts, (*held)[0]);
+    if (!c) return std::nullopt;
+    return RacerInGateLine{*c, std::stoi(bib)};
 }
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {

@@ -53,6 +53,18 @@ struct GhostGateLine {
 // The ghost racer's gate line a log line is; nothing when it is none.
 std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std::string& line);
 
+// The log line of a racer the operator put in a course's gate ("In Gate"
+// with his bib), out of the start list's order: no file keeps where the
+// gate stands, and a run continued after a stop before his start puts him
+// back in the gate from this line.
+std::string racerInGateLogLine(const Texts& texts, Course course, int bib);
+struct RacerInGateLine {
+    Course course = Course::Blue;
+    int bib = 0;
+};
+// The racer put in the gate a log line names; nothing when it is no such line.
+std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const std::string& line);
+
 // One racer's run as the log took it.
 struct LoggedRun {
     int bib = 0;        // 0 the ghost racer of a parallel heat, whose DNF is logged too

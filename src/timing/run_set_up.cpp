@@ -357,6 +357,7 @@ void RunSetUp::takeUpCutPasses() {
     for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(),
                               takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
+    racerInGateAfterResume();
     ghostAfterResume();
     falseStartAfterResume();
     mendCutBestLists();
@@ -770,6 +771,34 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
 std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     if (!ghost_ || ghost_->course != c || !ghost_->started) return {};
     return {*ghost_->started};
+}
+
+void RunSetUp::racerInGateAfterResume() {
+    // The racer the operator put in a course's gate, whose start has not
+    // come yet, stands there again: no file keeps where the gate stood. The
+    // newest such line of this run counts; once he started, or was given a
+    // status or a finish, his record says where he is.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t from = runBegins(p_.texts, tail, run);
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        std::optional<RacerInGateLine> put;
+        for (std::size_t i = tail.size(); i-- > from && !put;)
+            if (const auto l = readRacerInGateLogLine(p_.texts, tail[i]); l && l->course == c) put = l;
+        if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
+        auto read = ReadRacerRec(s, put->bib);
+        if (!read) throw std::runtime_error(read.message());
+        if (read->FinFlg >= run || (runStart(*read, run) >= 0 && !startTakenBack(*read, run))) continue;
+        CourseTables& t = tables(c);
+        const int pos = p_.gate.FindStartBib(c, put->bib);
+        if (pos < 1) continue;
+        t.GatePos = pos;
+        t.OnDeckText = p_.gate.UpcomingRacer(c, pos, 2);
+        t.NextUpText = p_.gate.UpcomingRacer(c, pos, 1);
+        t.InGateText = p_.gate.UpcomingRacer(c, pos, 0);
+    }
 }
 
 void RunSetUp::ghostAfterResume() {

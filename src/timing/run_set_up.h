@@ -139,6 +139,9 @@ private:
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
     std::vector<LoggedStart> loggedStarts(Course c) const;
+    // The racer the log shows put in a gate by the operator, not started
+    // since, is put back in that gate.
+    void racerInGateAfterResume();
     // While the log shows no start of the ghost racer since his heat's
     // line, he is put back in the gate.
     void ghostAfterResume();

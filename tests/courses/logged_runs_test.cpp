@@ -137,5 +137,28 @@ TEST(LoggedPulses, TheGhostRacersGateLineIsReadAsWritten) {
     EXPECT_FALSE(readGhostGateLogLine(texts, "0002 C0  12:01:02.3456 00 Strt 000").has_value());
 }
 
+// The line of a racer put in a gate: the course and the bib written are
+// read back, for the lowest and the highest bib on either course; the
+// ghost racer's line and a line with no bib are none.
+TEST(LoggedPulses, TheRacerPutInTheGatesLineIsReadAsWritten) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    for (Course c : {Course::Blue, Course::Red})
+        for (int bib : {1, 47, 999}) {
+            const std::string line = racerInGateLogLine(texts, c, bib);
+            SCOPED_TRACE(line);
+            const auto read = readRacerInGateLogLine(texts, line);
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->course, c);
+            EXPECT_EQ(read->bib, bib);
+        }
+    EXPECT_NE(racerInGateLogLine(texts, Course::Blue, 3), racerInGateLogLine(texts, Course::Red, 3));
+    EXPECT_FALSE(readRacerInGateLogLine(texts, ghostGateLogLine(texts, Course::Blue, true)).has_value());
+    EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer  put in the gate").has_value());
+    EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer 1000 put in the gate").has_value());
+    EXPECT_FALSE(readRacerInGateLogLine(texts, "Green: racer 3 put in the gate").has_value());
+}
+
 }  // namespace
 }  // namespace vexal::test

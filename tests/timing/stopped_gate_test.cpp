@@ -430,6 +430,26 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#G", "#F4 000", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
       timy("C3", 2, 0, 5), timy("C1", 2, 20), timy("C4", 2, 40, 83)},
      {{kCourseQuestion, 1}}},
+    // The operator puts a racer in the gate out of the start list's order
+    // ("In Gate" with his bib): the next start is his, and the gate then
+    // goes on from his place. In an individual race in run 1 and run 2,
+    // and on each course of a parallel race.
+    {"RacerPutInTheGateOutOfOrder",
+     individualRace,
+     {timy("C0", 1, 0), "#F1 3", timy("C0", 1, 30), timy("C1", 1, 50), timy("C1", 2, 25, 7), timy("C0", 2, 40)}},
+    {"RacerPutInTheGateOutOfOrderInRunTwo",
+     individualRaceInRunTwo,
+     {timy("C0", 1, 0), "#F1 3", timy("C0", 1, 30), timy("C1", 1, 50), timy("C1", 2, 25, 7), timy("C0", 2, 40)}},
+    {"RacerPutInTheGateOutOfOrderOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C1", 2, 20, 17)},
+     {{kCourseQuestion, 2}}},
+    {"RacerPutInTheGateOutOfOrderOnRed",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 8", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C4", 2, 20, 83)},
+     {{kCourseQuestion, 1}}},
     // The ghost racer put in the gate by the command leaves it when the
     // operator puts the racer he stood in front of in the gate ("In Gate"
     // with his bib), loads the pair's race again ("In Gate" with no bib),
