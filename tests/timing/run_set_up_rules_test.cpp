@@ -1,11 +1,18 @@
 // What a timing session opened over a run in progress puts in each gate of
 // a parallel race, on the Blue course and on the Red: the racer a false
 // start sent back, with the racers due after him in start order as NEXT UP
-// and ON DECK; the ghost racer a DNS put there.
+// and ON DECK; the ghost racer a DNS put there, also by a DNS pass the stop
+// cut short, which the session finishes and names.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
+#include "timing/continued_run.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -94,6 +101,74 @@ TEST(ContinuedGateRules, TheGhostRacerStaysInHisGatePastAReversedDnsOnTheOtherCo
         EXPECT_EQ(gateRows(race, otherCourse), otherRows);
         EXPECT_EQ(TrimStr(race.racer(reversed).Stat1), "");
     }
+}
+
+// A DNS pass in the qualification whose heat the operator gave the ghost
+// racer, stopped at each of its writes: where the log ends with the heat's
+// line, the session opened over the run finishes the pass and says so, in
+// the log and to the operator, naming the heat.
+int writesSeen = 0;
+int killAt = 0;
+void countWrite() {
+    ++writesSeen;
+    if (killAt > 0 && writesSeen == killAt) _exit(0);
+}
+
+TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
+    TempDir base;
+    const std::string race = writeRace(base, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    ASSERT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    ASSERT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    {
+        RaceSettings s;
+        s.RaceFilePath = race;
+        for (int cat : {2, 1}) {
+            ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+            s.ParRound = 1;
+            s.CurCat[0] = static_cast<std::int16_t>(cat);
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        s.CurCat[1] = 2;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    }
+    const std::vector<std::pair<std::string, int>> answers{{"is being DNS'd", 2}};  // Yes: the ghost racer
+    const std::string heatLine = "Blue course: racer 1 DNS - racer 5 races the ghost racer";
+    int cutAfterHeat = 0;
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE("stopped before write " + std::to_string(k));
+        TempDir dir;
+        const std::string copy = copyRace(race, dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Timing t(copy, 10 * 3600 * 1000, answers);
+            t.openCourses();
+            writesSeen = 0;
+            killAt = k;
+            guarded::watchWrites(&countWrite);
+            t.feed("#F4 1");
+            _exit(3);  // the pass made fewer writes
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3) break;
+        std::vector<std::string> log = TempDir::readLines(timingLogPath(copy));
+        while (!log.empty() && TrimStr(log.back()).empty()) log.pop_back();
+        const bool endsWithHeat = !log.empty() && TrimStr(log.back()) == heatLine;
+        Timing t(copy, 10 * 3600 * 1000 + 60000, answers);
+        if (!endsWithHeat) continue;
+        ++cutAfterHeat;
+        EXPECT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        EXPECT_EQ(TrimStr(ReadRacerRec(t.rig.race, 1).value().Stat1), "DNS");
+        const std::vector<std::string> after = TempDir::readLines(timingLogPath(copy));
+        std::size_t said = 0;
+        for (std::size_t i = log.size(); i + 1 < after.size(); ++i)
+            if (after[i].find("NOW TAKEN WHOLE") != std::string::npos && TrimStr(after[i + 1]) == heatLine) said = i;
+        EXPECT_GT(said, 0u) << "the continued run's log does not name the heat it took whole";
+        EXPECT_NE(t.said.str().find(heatLine), std::string::npos) << t.said.str();
+    }
+    EXPECT_GT(cutAfterHeat, 0) << "no stop came between the heat's line and the rest of the pass";
 }
 
 }  // namespace
