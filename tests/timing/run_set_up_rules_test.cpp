@@ -171,5 +171,30 @@ TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
     EXPECT_GT(cutAfterHeat, 0) << "no stop came between the heat's line and the rest of the pass";
 }
 
+// The ghost racer the operator put in the Blue gate, gave "DNS" there and
+// put in again stands in the gate in a session opened over the run: only
+// the lines after his newest putting in say where he is.
+TEST(ContinuedGateRules, TheGhostRacerPutInTheGateAgainAfterHisDnsStandsThere) {
+    TempDir base;
+    const std::string race = writeRace(base, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    ASSERT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    ASSERT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    const std::vector<std::pair<std::string, int>> answers{{"SELECT COURSE", 2}};  // Blue
+    {
+        Timing t(race, 10 * 3600 * 1000, answers);
+        t.openCourses();
+        t.command("G");
+        ASSERT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        t.command("F4", "000");
+        ASSERT_NE(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        t.command("G");
+        ASSERT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        ASSERT_TRUE(t.rig.saveHeaders().ok());
+        t.rig.session.Unload();
+    }
+    Timing t(race, 10 * 3600 * 1000 + 60000, answers);
+    EXPECT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+}
+
 }  // namespace
 }  // namespace vexal::test
