@@ -2,13 +2,15 @@
 // a parallel race, on the Blue course and on the Red: the racer a false
 // start sent back, with the racers due after him in start order as NEXT UP
 // and ON DECK; the ghost racer a DNS put there, also by a DNS pass the stop
-// cut short, which the session finishes and names.
+// cut short, which the session finishes and names; and the Red racer of a
+// one-wand start the stop cut short, started with the Blue one.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/guarded_files.h"
+#include "common/time_units.h"
 #include "common/text_routines.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
@@ -194,6 +196,49 @@ TEST(ContinuedGateRules, TheGhostRacerPutInTheGateAgainAfterHisDnsStandsThere) {
     }
     Timing t(race, 10 * 3600 * 1000 + 60000, answers);
     EXPECT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+}
+
+// One wand starts both courses of the second heat, the first heat timed
+// whole before it; the program stopped at each write of that start: where
+// the Blue racer has the start, the Red racer beside him has it too in the
+// session opened over the run, though the Red course's newest start is
+// the first heat's.
+TEST(ContinuedGateRules, TheSecondHeatsOneWandStartCutShortStartsBothCourses) {
+    TempDir base;
+    const std::string race = writeOneWandPenaltyRace(base);
+    {
+        Timing t(race, 10 * 3600 * 1000);
+        t.openCourses();
+        for (const std::string& line : {timy("C0", 1, 0), timy("C1", 1, 40, 17), timy("C2", 1, 45, 3)}) t.feed(line);
+    }
+    int started = 0;
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE("stopped before write " + std::to_string(k));
+        TempDir dir;
+        const std::string copy = copyRace(race, dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Timing t(copy, 10 * 3600 * 1000 + 110000);
+            t.openCourses();
+            writesSeen = 0;
+            killAt = k;
+            guarded::watchWrites(&countWrite);
+            t.feed(timy("C0", 2, 0));
+            _exit(3);  // the start made fewer writes
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3) break;
+        Timing t(copy, 10 * 3600 * 1000 + 121000);
+        const RacerRec blue = ReadRacerRec(t.rig.race, 2).value();
+        const RacerRec red = ReadRacerRec(t.rig.race, 6).value();
+        if (!(blue.S1Tod >= 0)) continue;
+        ++started;
+        EXPECT_EQ(toUnits(red.S1Tod), toUnits(blue.S1Tod));
+    }
+    EXPECT_GT(started, 0) << "no stop came after the Blue racer's start was written";
 }
 
 }  // namespace
