@@ -381,6 +381,27 @@ TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
     EXPECT_EQ(resultsOf("007")[0].substr(resultsOf("007")[0].size() - 5), "1<CR>");
 }
 
+// The best-of hold belongs to the Blue course's category: with none on
+// the course (category 0) no better run or running rank is held, neither
+// when the total arrives nor on the ticks after it.
+TEST_F(BoardTick, Run2BestOfHoldsNothingWithoutACategoryOnTheBlueCourse) {
+    race.s.CurRun = 2;
+    race.s.CurCat = {0, 2};
+    boards.DspBestOf = "Y";
+    RacerRec r = race.read(7);
+    r.TotalKey = "00049.50 ";
+    race.writeRecord(7, r);
+    const NewestFinisher f = finisher(7, "0:51.00", "2");
+    loop.courses[0].FinisherTotalText1 = "1:40.50";
+    tick(f, Course::Blue, "8", "10.00");
+    loop.courses[0].FinisherTotalText1.clear();
+    for (int i = 0; i < 3; ++i) {
+        tick(f, Course::Blue, "8", "10.10");
+        EXPECT_EQ(TrimStr(out.HeldBoardTime[0]), "1:40.50");
+        EXPECT_EQ(TrimStr(out.HeldBoardRank), "");
+    }
+}
+
 TEST_F(BoardTick, LivePostsEachNewBlueFinisherOnce) {
     live.open = true;
     boards.BoardsOn = 0;
