@@ -178,6 +178,40 @@ TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
     EXPECT_FALSE(fs::exists(dir.path() / "Results" / "Cup.2026" / "Unwanted"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "Results" / "Cup.2026"));
     EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(root + "/Results/Cup.2026"));
+
+    // With no folder selected (the start folder is gone) there is nowhere to
+    // make one: nothing is asked and nothing is made.
+    frmDirGet none(core.boxes);
+    none.setSelectedPath(root + "/Gone");
+    ASSERT_EQ(none.selectedPath(), "");
+    none.newFolderButton()->click();
+    EXPECT_EQ(script.unscripted, 0);
+}
+
+// A start folder deep in the tree is brought into view once the tree has
+// read the folders above it.
+TEST_F(FolderPickerTest, TheStartFolderIsBroughtIntoViewOnceItsParentsAreRead) {
+    QString deep = root;
+    for (const char* part : {"Season", "2026", "Cups", "Alpine", "Giant Slalom", "Race Days", "Day 2"}) {
+        deep += QStringLiteral("/") + part;
+        for (int k = 0; k < 30; ++k) fs::create_directories((deep + QString("/Sibling %1").arg(k, 2, 10, QChar('0'))).toStdString());
+    }
+    fs::create_directories(deep.toStdString());
+    frmDirGet picker(core.boxes);
+    picker.resize(600, 400);
+    picker.show();
+    picker.setSelectedPath(deep);
+    QTreeView* tree = picker.tree();
+    QElapsedTimer t;
+    t.start();
+    bool inView = false;
+    while (!inView && t.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QRect at = tree->visualRect(tree->currentIndex());
+        inView = !at.isEmpty() && tree->viewport()->rect().contains(at);
+    }
+    EXPECT_TRUE(inView);
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(deep));
 }
 
 }  // namespace
