@@ -147,6 +147,19 @@ TEST_F(FolderPickerTest, ShownOverTheMainWindowItIsFittedAndCentredOnIt) {
     });
     EXPECT_EQ(frmDirGet::pick(core.boxes, &main, "Race Folder", root + "/Races", "*.cfg"), "");
     EXPECT_TRUE(seen);
+
+    // Over a main window not shown it keeps the fonts it was drawn with.
+    main.hide();
+    seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<frmDirGet*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        seen = true;
+        EXPECT_EQ(p->okayButton()->font().pointSizeF(), design);
+        p->cancelButton()->click();
+    });
+    EXPECT_EQ(frmDirGet::pick(core.boxes, &main, "Race Folder", root + "/Races", "*.cfg"), "");
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
@@ -197,10 +210,11 @@ TEST_F(FolderPickerTest, TheStartFolderIsBroughtIntoViewOnceItsParentsAreRead) {
         for (int k = 0; k < 30; ++k) fs::create_directories((deep + QString("/Sibling %1").arg(k, 2, 10, QChar('0'))).toStdString());
     }
     fs::create_directories(deep.toStdString());
+    // As the picker is opened: the start folder is set, then it is shown.
     frmDirGet picker(core.boxes);
     picker.resize(600, 400);
-    picker.show();
     picker.setSelectedPath(deep);
+    picker.show();
     QTreeView* tree = picker.tree();
     QElapsedTimer t;
     t.start();
