@@ -207,7 +207,9 @@ TEST_F(FolderPickerTest, TheStartFolderIsBroughtIntoViewOnceItsParentsAreRead) {
     QString deep = root;
     for (const char* part : {"Season", "2026", "Cups", "Alpine", "Giant Slalom", "Race Days", "Day 2"}) {
         deep += QStringLiteral("/") + part;
-        for (int k = 0; k < 30; ++k) fs::create_directories((deep + QString("/Sibling %1").arg(k, 2, 10, QChar('0'))).toStdString());
+        // Folders beside each step that sort before it, read after it, push it further down.
+        for (int k = 0; k < 30; ++k)
+            fs::create_directories((deep + QString("/0%1 Before").arg(k, 2, 10, QChar('0'))).toStdString());
     }
     fs::create_directories(deep.toStdString());
     // As the picker is opened: the start folder is set, then it is shown.
