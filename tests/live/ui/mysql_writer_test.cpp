@@ -396,14 +396,18 @@ TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnIt
     EXPECT_TRUE(open.ResultsDbOpen());
     EXPECT_EQ(open.UpdateStatusRun1("R1", 102, "DNF"), 0);
 
-    // Two writers made from the same settings each hold a connection of their own.
+    // Two writers made from the same settings each hold a connection of their
+    // own: the one that ends takes none of the other's with it.
     MySqlConnectionSettings good = wrong;
     good.password = Password;
-    VexalMySqlconnection first(good), second(good);
-    ASSERT_TRUE(first.ResultsDbOpen()) << first.lastError();
-    ASSERT_TRUE(second.ResultsDbOpen()) << second.lastError();
+    VexalMySqlconnection first(good);
+    {
+        VexalMySqlconnection second(good);
+        ASSERT_TRUE(first.ResultsDbOpen()) << first.lastError();
+        ASSERT_TRUE(second.ResultsDbOpen()) << second.lastError();
+        EXPECT_EQ(second.UpdateStatusRun2("R8", 102, "DNF"), 0) << second.lastError();
+    }
     EXPECT_EQ(first.UpdateStatusRun2("R8", 102, "DSQ"), 0) << first.lastError();
-    EXPECT_EQ(second.UpdateStatusRun2("R8", 102, "DNF"), 0) << second.lastError();
 }
 
 // A writer holds one connection from its making to its end: destroyed, it
