@@ -308,6 +308,7 @@ TEST_F(SerialPairTest, BoardsGetRawLines) {
 TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
     pair->write("C0 line before\r");
     ASSERT_EQ(readLines(1), std::vector<std::string>{"C0 line before\r"});
+    const std::string device = pair->programEnd();
     pair.reset();  // the cable is pulled: socat and the other end are gone
     QElapsedTimer t;
     t.start();
@@ -316,7 +317,9 @@ TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
         clock.processEvents();
     }
     EXPECT_EQ(devices.CommsError, 1);
-    EXPECT_FALSE(notices.shown.empty());
+    ASSERT_FALSE(notices.shown.empty());
+    // The operator is told which plug it was.
+    EXPECT_NE(notices.shown.back().find(device), std::string::npos) << notices.shown.back();
 }
 
 TEST_F(QtLinksTest, MissingSerialPortStopsTiming) {

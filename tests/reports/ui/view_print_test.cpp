@@ -495,7 +495,8 @@ TEST(ViewPrint, StruckTextIsPrintedStruckThrough) {
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
     ASSERT_TRUE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
     const std::string pdf = ChangeExt(f.report, "pdf");
-    EXPECT_TRUE(pdfPageText(pdf, 1).contains("Older kept"));
+    // The struck word and the words after it stand side by side, as on the other line.
+    EXPECT_EQ(pdfPageText(pdf, 1).count("Older kept"), 2) << pdfPageText(pdf, 1).toStdString();
     const std::vector<int> runs = pdfInkRunsByLine(pdf, f.dir);
     ASSERT_EQ(runs.size(), 2u) << ::testing::PrintToString(runs);
     // Five letters at 11 points are some 45 pixels at 100 dpi.
