@@ -635,6 +635,42 @@ TEST(TcpLinkStateRule, AWaitWhileConnectingNeverGivesUpTheConnection) {
     EXPECT_NE(link.state(), LinkState::Closed);
 }
 
+// A connection that stays under way (the device's queue of connections is
+// full: it answers none) is not given up by a wait for the timer's bytes, and
+// the wait hands the loop back at once.
+TEST(TcpLinkStateRule, AWaitOnAConnectionStillUnderWayNeverGivesItUp) {
+    QtClock clock;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    // Connections nobody takes fill the queue.
+    std::vector<int> waiting;
+    for (int k = 0; k < 3; ++k) {
+        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        waiting.push_back(c);
+    }
+    QtTcpLink link;
+    link.connectTcp("127.0.0.1", ntohs(addr.sin_port));
+    QElapsedTimer t;
+    t.start();
+    while (link.state() == LinkState::Connecting && t.elapsed() < 300) clock.processEvents();
+    ASSERT_EQ(link.state(), LinkState::Connecting) << "the connection came up: the queue was not full";
+    t.restart();
+    EXPECT_FALSE(link.waitForBytes(1000));
+    EXPECT_LT(t.elapsed(), 900) << "the wait held the loop while connecting";
+    clock.processEvents();
+    EXPECT_EQ(link.state(), LinkState::Connecting);
+    link.close();
+    for (int c : waiting) ::close(c);
+    ::close(listener);
+}
+
 TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {
     timer.stopListening();
     devices.DeviceIO("TIMER", "", "OPEN");
