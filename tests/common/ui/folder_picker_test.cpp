@@ -147,6 +147,19 @@ TEST_F(FolderPickerTest, ShownOverTheMainWindowItIsFittedAndCentredOnIt) {
     });
     EXPECT_EQ(frmDirGet::pick(core.boxes, &main, "Race Folder", root + "/Races", "*.cfg"), "");
     EXPECT_TRUE(seen);
+
+    // Over a main window not shown it keeps the fonts it was drawn with.
+    main.hide();
+    seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<frmDirGet*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        seen = true;
+        EXPECT_EQ(p->okayButton()->font().pointSizeF(), design);
+        p->cancelButton()->click();
+    });
+    EXPECT_EQ(frmDirGet::pick(core.boxes, &main, "Race Folder", root + "/Races", "*.cfg"), "");
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
@@ -178,6 +191,43 @@ TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
     EXPECT_FALSE(fs::exists(dir.path() / "Results" / "Cup.2026" / "Unwanted"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "Results" / "Cup.2026"));
     EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(root + "/Results/Cup.2026"));
+
+    // With no folder selected (the start folder is gone) there is nowhere to
+    // make one: nothing is asked and nothing is made.
+    frmDirGet none(core.boxes);
+    none.setSelectedPath(root + "/Gone");
+    ASSERT_EQ(none.selectedPath(), "");
+    none.newFolderButton()->click();
+    EXPECT_EQ(script.unscripted, 0);
+}
+
+// A start folder deep in the tree is brought into view once the tree has
+// read the folders above it.
+TEST_F(FolderPickerTest, TheStartFolderIsBroughtIntoViewOnceItsParentsAreRead) {
+    QString deep = root;
+    for (const char* part : {"Season", "2026", "Cups", "Alpine", "Giant Slalom", "Race Days", "Day 2"}) {
+        deep += QStringLiteral("/") + part;
+        // Folders beside each step that sort before it, read after it, push it further down.
+        for (int k = 0; k < 30; ++k)
+            fs::create_directories((deep + QString("/0%1 Before").arg(k, 2, 10, QChar('0'))).toStdString());
+    }
+    fs::create_directories(deep.toStdString());
+    // As the picker is opened: the start folder is set, then it is shown.
+    frmDirGet picker(core.boxes);
+    picker.resize(600, 400);
+    picker.setSelectedPath(deep);
+    picker.show();
+    QTreeView* tree = picker.tree();
+    QElapsedTimer t;
+    t.start();
+    bool inView = false;
+    while (!inView && t.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QRect at = tree->visualRect(tree->currentIndex());
+        inView = !at.isEmpty() && tree->viewport()->rect().contains(at);
+    }
+    EXPECT_TRUE(inView);
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(deep));
 }
 
 }  // namespace

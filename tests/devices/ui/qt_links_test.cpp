@@ -308,6 +308,7 @@ TEST_F(SerialPairTest, BoardsGetRawLines) {
 TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
     pair->write("C0 line before\r");
     ASSERT_EQ(readLines(1), std::vector<std::string>{"C0 line before\r"});
+    const std::string device = pair->programEnd();
     pair.reset();  // the cable is pulled: socat and the other end are gone
     QElapsedTimer t;
     t.start();
@@ -316,7 +317,9 @@ TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
         clock.processEvents();
     }
     EXPECT_EQ(devices.CommsError, 1);
-    EXPECT_FALSE(notices.shown.empty());
+    ASSERT_FALSE(notices.shown.empty());
+    // The operator is told which plug it was.
+    EXPECT_NE(notices.shown.back().find(device), std::string::npos) << notices.shown.back();
 }
 
 TEST_F(QtLinksTest, MissingSerialPortStopsTiming) {
@@ -630,6 +633,42 @@ TEST(TcpLinkStateRule, AWaitWhileConnectingNeverGivesUpTheConnection) {
     clock.processEvents();
     EXPECT_NE(link.state(), LinkState::Error);
     EXPECT_NE(link.state(), LinkState::Closed);
+}
+
+// A connection that stays under way (the device's queue of connections is
+// full: it answers none) is not given up by a wait for the timer's bytes, and
+// the wait hands the loop back at once.
+TEST(TcpLinkStateRule, AWaitOnAConnectionStillUnderWayNeverGivesItUp) {
+    QtClock clock;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    // Connections nobody takes fill the queue.
+    std::vector<int> waiting;
+    for (int k = 0; k < 3; ++k) {
+        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        waiting.push_back(c);
+    }
+    QtTcpLink link;
+    link.connectTcp("127.0.0.1", ntohs(addr.sin_port));
+    QElapsedTimer t;
+    t.start();
+    while (link.state() == LinkState::Connecting && t.elapsed() < 300) clock.processEvents();
+    ASSERT_EQ(link.state(), LinkState::Connecting) << "the connection came up: the queue was not full";
+    t.restart();
+    EXPECT_FALSE(link.waitForBytes(1000));
+    EXPECT_LT(t.elapsed(), 900) << "the wait held the loop while connecting";
+    clock.processEvents();
+    EXPECT_EQ(link.state(), LinkState::Connecting);
+    link.close();
+    for (int c : waiting) ::close(c);
+    ::close(listener);
 }
 
 TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {

@@ -23,12 +23,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
@@ -521,10 +524,24 @@ TEST_F(SetupWindowsTest, ADeviceTypedByItsPathTakesTheLastFreeNameAndNoneBeyond)
 }
 
 TEST_F(SetupWindowsTest, NetworkAddressIsAnIpv4AddressOrNone) {
+    // The IPv4 addresses a peer on the network can reach this PC at: those of
+    // the interfaces in use, other than the loopback.
+    std::vector<std::string> reachable;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        const auto flags = iface.flags();
+        if (!flags.testFlags(QNetworkInterface::IsUp | QNetworkInterface::IsRunning)) continue;
+        for (const QNetworkAddressEntry& entry : iface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                reachable.push_back(entry.ip().toString().toStdString());
+    }
     const std::string a = network.localAddress();
-    if (a.empty()) GTEST_SKIP() << "no network";
-    EXPECT_EQ(std::count(a.begin(), a.end(), '.'), 3);
-    EXPECT_NE(a.rfind("127.", 0), 0u);
+    if (reachable.empty()) {
+        EXPECT_EQ(a, "");
+        GTEST_SKIP() << "no network";
+    }
+    EXPECT_EQ(std::count(a.begin(), a.end(), '.'), 3) << a;
+    EXPECT_NE(a.rfind("127.", 0), 0u) << a;
+    EXPECT_NE(std::find(reachable.begin(), reachable.end(), a), reachable.end()) << a;
 }
 
 TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn) {

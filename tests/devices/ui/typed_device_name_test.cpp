@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSerialPort>
+#include <QSerialPortInfo>
 #include <filesystem>
 #include <map>
 
@@ -38,6 +40,33 @@ TEST(TypedDeviceName, ATypedDeviceKeepsItsOwnNameAfterTheChoiceIsKept) {
         const std::string line = ports.describePort(name);
         const std::size_t at = line.find_first_not_of(' ', name.size());
         shown[name] = at == std::string::npos ? name : line.substr(at, line.find(' ', at) - at);
+    }
+
+    // The timer shows under the name set by hand; every device of the system's
+    // list that opens shows under a name of its own: the one its place in the
+    // list gives, or (the list's first, hidden behind COM1) the first name
+    // that stands for no device.
+    EXPECT_EQ(shown["COM1"], timer.programEnd());
+    std::map<std::string, std::string> nameOf;
+    for (const auto& [n, device] : shown) {
+        EXPECT_EQ(n.rfind("COM", 0), 0u) << n;
+        EXPECT_TRUE(nameOf.emplace(device, n).second) << device << " shown twice";
+    }
+    const std::vector<std::string> system = SerialPortMap::systemPorts();
+    for (std::size_t k = 0; k < system.size(); ++k) {
+        QSerialPort probe(QString::fromStdString(system[k]));
+        if (!probe.open(QIODevice::ReadWrite)) continue;
+        probe.close();
+        EXPECT_EQ(nameOf[system[k]], k == 0 ? "COM" + std::to_string(system.size() + 1)
+                                            : "COM" + std::to_string(k + 1))
+            << system[k];
+        // Its line: the name, the device, and its maker and kind where the system knows them.
+        QString about;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            if (info.systemLocation().toStdString() == system[k])
+                about = (info.manufacturer() + " " + info.description()).simplified();
+        EXPECT_EQ(ports.describePort(nameOf[system[k]]),
+                  nameOf[system[k]] + "  " + system[k] + (about.isEmpty() ? "" : "  " + about.toStdString()));
     }
 
     std::string why;

@@ -382,6 +382,8 @@ TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnIt
     test::TempDir empty;
     VexalMySqlconnection missing(empty.path(), "127.0.0.1");
     EXPECT_FALSE(missing.ResultsDbOpen());
+    EXPECT_NE(missing.lastError().find(empty.path().string() + "/config.ini"), std::string::npos)
+        << missing.lastError();
 
     MySqlConnectionSettings wrong{"127.0.0.1", db_->port, "results", "vexal", "not-the-password", ""};
     {
@@ -393,6 +395,19 @@ TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnIt
     // The failures of the others leave this one open.
     EXPECT_TRUE(open.ResultsDbOpen());
     EXPECT_EQ(open.UpdateStatusRun1("R1", 102, "DNF"), 0);
+
+    // Two writers made from the same settings each hold a connection of their
+    // own: the one that ends takes none of the other's with it.
+    MySqlConnectionSettings good = wrong;
+    good.password = Password;
+    VexalMySqlconnection first(good);
+    {
+        VexalMySqlconnection second(good);
+        ASSERT_TRUE(first.ResultsDbOpen()) << first.lastError();
+        ASSERT_TRUE(second.ResultsDbOpen()) << second.lastError();
+        EXPECT_EQ(second.UpdateStatusRun2("R8", 102, "DNF"), 0) << second.lastError();
+    }
+    EXPECT_EQ(first.UpdateStatusRun2("R8", 102, "DSQ"), 0) << first.lastError();
 }
 
 // A writer holds one connection from its making to its end: destroyed, it

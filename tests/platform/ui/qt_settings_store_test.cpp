@@ -65,12 +65,13 @@ TEST(QtSettingsStoreTest, AnOrdinaryFileIsReadAndWrittenAndNothingIsSaid) {
     ScriptedUi ui;
     QtSettingsStore again(title, ui);
     EXPECT_EQ(again.getSetting("Paths", "Race Path"), "/races/");
+    EXPECT_EQ(again.getSetting("Paths", "Ldr Path", "/ladders/"), "/ladders/") << "a setting never saved";
     EXPECT_TRUE(ui.shown.empty()) << saidOf(ui);
 }
 
 TEST(QtSettingsStoreTest, APlantAtTheSettingsFileIsRefusedAndItsVictimKeepsItsBytes) {
     test::testQtApp("test_platform_ui");
-    enum class Plant { LinkOut, HardLink, Fifo, Folder };
+    enum class Plant { LinkOut, HardLink, Fifo, Folder, FileAsItsFolder };
     struct Case {
         const char* what;
         Plant plant;
@@ -81,6 +82,7 @@ TEST(QtSettingsStoreTest, APlantAtTheSettingsFileIsRefusedAndItsVictimKeepsItsBy
         {"hard link", Plant::HardLink, false},
         {"FIFO", Plant::Fifo, false},
         {"folder", Plant::Folder, false},
+        {"a file where its folder belongs", Plant::FileAsItsFolder, false},
         {"link out, later", Plant::LinkOut, true},
         {"hard link, later", Plant::HardLink, true},
     };
@@ -108,6 +110,10 @@ TEST(QtSettingsStoreTest, APlantAtTheSettingsFileIsRefusedAndItsVictimKeepsItsBy
                     break;
                 case Plant::Folder:
                     fs::create_directory(file);
+                    break;
+                case Plant::FileAsItsFolder:
+                    fs::remove_all(fs::path(file).parent_path());
+                    TempDir::writeFile(fs::path(file).parent_path().string(), "[Paths]\nRace Path=/plant/\n");
                     break;
             }
         };

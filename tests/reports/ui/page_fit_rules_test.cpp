@@ -47,6 +47,14 @@ TEST(PageFitRules, TheTypeShrinksOnlyWhenALineIsWiderThanThePaperAndNotBelowFive
     font = chosen;
     fitReportPages({page}, QSizeF(wide * 0.3, tall), device, font);
     EXPECT_EQ(font.pointSizeF(), 10);
+
+    // A page no form feed ended (a log) is printed at the chosen size: it
+    // runs on over as many sheets as it fills.
+    PrintPage log = page;
+    log.formFed = false;
+    font = chosen;
+    fitReportPages({log}, QSizeF(wide - 1, tall), device, font);
+    EXPECT_EQ(font.pointSizeF(), 10);
 }
 
 }  // namespace

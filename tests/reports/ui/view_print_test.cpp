@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -109,9 +110,12 @@ QStringList printerNames() {
 // The operator's answer to the printer dialog the next Print opens: a
 // zero-delay timer, set before the click, runs once the dialog's own event
 // loop does, finds the dialog as the active modal window, picks the printer
-// from the dialog's list and presses Print. offered: the dialog's list.
-void answerPrintDialog(const QString& printer, QStringList* offered = nullptr) {
-    QTimer::singleShot(0, [printer, offered] {
+// from the dialog's list and presses Print. offered: the dialog's list;
+// shownFirst: the printer the dialog stood at when it opened; landscape: the
+// operator turns the page in the printer's properties first.
+void answerPrintDialog(const QString& printer, QStringList* offered = nullptr, QString* shownFirst = nullptr,
+                       bool landscape = false) {
+    QTimer::singleShot(0, [printer, offered, shownFirst, landscape] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr) << "no printer dialog is shown";
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
@@ -122,14 +126,41 @@ void answerPrintDialog(const QString& printer, QStringList* offered = nullptr) {
         const int at = list ? list->findText(printer) : -1;
         if (offered && list)
             for (int k = 0; k < list->count(); ++k) *offered << list->itemText(k);
+        if (shownFirst && list) *shownFirst = list->currentText();
         if (at < 0 || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
             ADD_FAILURE() << "the printer dialog has no printer " << printer.toStdString() << " or no Print button";
             dialog->reject();
             return;
         }
         list->setCurrentIndex(at);
+        auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        if (landscape && !properties) ADD_FAILURE() << "the printer dialog has no Properties button";
+        if (landscape && properties) {
+            // The printer's properties open over the dialog: the page is turned there.
+            QTimer::singleShot(0, [dialog] {
+                QWidget* sheet = QApplication::activeModalWidget();
+                auto* turn = sheet && sheet != dialog ? sheet->findChild<QRadioButton*>(QStringLiteral("landscape"))
+                                                      : nullptr;
+                auto* ok = sheet ? sheet->findChild<QDialogButtonBox*>() : nullptr;
+                if (!turn || !ok || !ok->button(QDialogButtonBox::Ok)) {
+                    ADD_FAILURE() << "the printer's properties have no landscape choice";
+                    if (sheet && sheet != dialog) sheet->close();
+                    return;
+                }
+                turn->click();
+                ok->button(QDialogButtonBox::Ok)->click();
+            });
+            properties->click();
+        }
         buttons->button(QDialogButtonBox::Ok)->click();
     });
+}
+
+// The width and height of a PDF's first page, in points.
+QSizeF pdfPageSize(const std::string& bytes) {
+    const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 struct ViewerFixture {
@@ -308,6 +339,29 @@ TEST(ViewPrint, PrintUsesTheReportFontSize) {
     EXPECT_GT(sheets[1], 2 * sheets[0]) << sheets[0] << " and " << sheets[1] << " sheets";
 }
 
+// The printer dialog opens at the printer chosen last, not at the default,
+// and a page turned to landscape there is printed landscape.
+TEST(ViewPrint, TheDialogOpensAtThePrinterChosenLastAndTheTurnedPageIsPrintedSo) {
+    ViewerFixture f;
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    f.viewer.showFile(f.report);
+    QString first, second;
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "1"}};
+    answerPrintDialog("Office", nullptr, &first);
+    f.viewer.Command2->click();
+    answerPrintDialog("Office", nullptr, &second, true);
+    f.viewer.Command2->click();
+    EXPECT_EQ(first, "Desk") << "the default printer first";
+    EXPECT_EQ(second, "Office");
+    std::string why;
+    ASSERT_TRUE(f.cups.jobsPrinted("Office", 2, why)) << why;
+    const std::vector<std::string> jobs = f.cups.jobData();
+    ASSERT_EQ(jobs.size(), 2u);
+    const QSizeF upright = pdfPageSize(jobs[0]), turned = pdfPageSize(jobs[1]);
+    EXPECT_GT(upright.height(), upright.width());
+    EXPECT_GT(turned.width(), turned.height());
+}
+
 // The printer dialog cancelled: nothing is printed and no copies are asked.
 TEST(ViewPrint, ThePrinterDialogCancelledPrintsNothing) {
     ViewerFixture f;
@@ -441,7 +495,8 @@ TEST(ViewPrint, StruckTextIsPrintedStruckThrough) {
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
     ASSERT_TRUE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
     const std::string pdf = ChangeExt(f.report, "pdf");
-    EXPECT_TRUE(pdfPageText(pdf, 1).contains("Older kept"));
+    // The struck word and the words after it stand side by side, as on the other line.
+    EXPECT_EQ(pdfPageText(pdf, 1).count("Older kept"), 2) << pdfPageText(pdf, 1).toStdString();
     const std::vector<int> runs = pdfInkRunsByLine(pdf, f.dir);
     ASSERT_EQ(runs.size(), 2u) << ::testing::PrintToString(runs);
     // Five letters at 11 points are some 45 pixels at 100 dpi.

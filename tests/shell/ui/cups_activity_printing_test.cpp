@@ -71,6 +71,30 @@ TEST(CupsActivityPrinting, ThePrinterListComesFromCupsWithItsDefault) {
     EXPECT_FALSE(printer.printRawJob("Nowhere", "Vexal", "x\r\n"));
 }
 
+// An instance the user set up (lpoptions) is offered as "printer/instance",
+// the default one too; a job for it goes to its printer.
+TEST(CupsActivityPrinting, APrinterInstanceIsListedByItsFullNameAndPrintsOnItsPrinter) {
+    testQtApp("test_shell_ui");
+    CupsServer cups({"Desk", "Office"});
+    ASSERT_TRUE(cups.ready) << cups.error;
+    const QString options = QDir::homePath() + "/.cups/lpoptions";
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + "/.cups"));
+    {
+        std::ofstream(options.toStdString(), std::ios::binary) << "Dest Office/draft\nDefault Office/draft\n";
+    }
+    struct Removed {
+        QString path;
+        ~Removed() { QFile::remove(path); }
+    } removed{options};
+
+    CupsPrinter printer;
+    std::string defaultName;
+    EXPECT_EQ(printer.installedPrinters(defaultName), (std::vector<std::string>{"Desk", "Office", "Office/draft"}));
+    EXPECT_EQ(defaultName, "Office/draft");
+    EXPECT_TRUE(printer.printRawJob("Office/draft", "Vexal", "Zeit 0:58.07\r\n"));
+    EXPECT_TRUE(cups.printed("Office", "Zeit 0:58.07\r\n")) << readAll(cups.device("Office"));
+}
+
 // Every line the timing log takes is printed as a job of its own as it is
 // logged; leaving timing ends the page with a form feed.
 TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsThePage) {

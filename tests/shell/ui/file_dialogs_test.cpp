@@ -162,6 +162,8 @@ TEST(FileDialogs, PatternsAsQtTakesThem) {
     EXPECT_EQ(qtNamePatterns("*.Mrc;*.Frc"), (QStringList{"*.Mrc", "*.Frc"}));
     EXPECT_EQ(qtNamePatterns(" *.cfg ; *.CFG ;"), (QStringList{"*.cfg", "*.CFG"}));
     EXPECT_EQ(qtNamePatterns("*.*"), QStringList{"*"});
+    // A blank part is no pattern, and a pattern (or "*.*" after "*") is listed once.
+    EXPECT_EQ(qtNamePatterns("*.Mrc; ;*.Frc;*.Mrc;*;*.*;*.txt"), (QStringList{"*.Mrc", "*.Frc", "*", "*.txt"}));
     EXPECT_EQ(qtFileFilter("Open Ladder File (*.Mrc,*.Frc)|*.Mrc;*.Frc"), "Open Ladder File (*.Mrc *.Frc)");
     EXPECT_EQ(qtFileFilter("Ladder File (*.MdL or *.FdL)|*.MdL;*.FdL"), "Ladder File (*.MdL *.FdL)");
     EXPECT_EQ(qtFileFilter("(*.ord)|*.ord"), "(*.ord)");

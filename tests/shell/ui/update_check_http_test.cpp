@@ -192,6 +192,54 @@ TEST(UpdateCheckHttp, AServiceThatNeverAnswersIsGivenUp) {
     EXPECT_EQ(f.server.requestsOnceRead(1), 1);
 }
 
+// What the client gives back for each kind of answer: the body only of a
+// reply with status 200, a failure said for everything else, and an address
+// that is not a web one is never fetched (a file's bytes never become a body).
+TEST(UpdateCheckHttp, TheClientsReplyForEachAnswer) {
+    shellQtApp();
+    TempDir dir;
+    const std::string local = dir.file("version.json");
+    TempDir::writeFile(local, R"({"data":{"info":{"version":"9.9.9"}}})");
+    struct Case {
+        const char* name;
+        int status;  // what the server answers; 0: it keeps silent
+        const char* url;  // nullptr: the server's address
+        bool ok;
+        int replyStatus;
+        const char* body;
+        bool timedOut;
+        int requests;
+    };
+    const std::string served = R"({"data":{"info":{"version":"2.3.0"}}})";
+    const Case cases[] = {
+        {"found", 200, nullptr, true, 200, served.c_str(), false, 1},
+        {"not found", 404, nullptr, false, 404, "", false, 1},
+        {"server error", 500, nullptr, false, 500, "", false, 1},
+        {"silent", 0, nullptr, false, 0, "", true, 1},
+        {"a file's address", 200, "file", false, 0, "", false, 0},
+        {"an ftp address", 200, "ftp", false, 0, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        if (c.status == 0)
+            server.silent();
+        else
+            server.reply(c.status, served);
+        std::string url = server.address() + "/";
+        if (c.url && std::string(c.url) == "file") url = "file://" + local;
+        if (c.url && std::string(c.url) == "ftp") url = "ftp" + server.address().substr(4) + "/";
+        QtHttpClient http;
+        const HttpReply r = http.get(url, {}, c.status == 0 ? 1000 : 30000);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.status, c.replyStatus);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.timedOut, c.timedOut);
+        EXPECT_EQ(r.error.empty(), c.ok) << r.error;
+        EXPECT_EQ(server.requestsOnceRead(c.requests), c.requests);
+    }
+}
+
 TEST(UpdateCheckHttp, NothingListensThereAndStartUpGoesOn) {
     shellQtApp();
     QtHttpClient http;
