@@ -100,6 +100,8 @@ TEST_F(FlashBoxTest, ANoticeAtTheFootStandsFlushInItsCorner) {
     boxes.ShowWarning("Battery Maybe Low");
     ASSERT_NE(port.warningBox(), nullptr);
     EXPECT_EQ(port.warningBox()->frameGeometry().bottomLeft(), main.frameGeometry().bottomLeft());
+    // Across the whole of the window's foot, so a long text takes few lines.
+    EXPECT_GE(port.warningBox()->frameGeometry().width(), main.frameGeometry().width());
     boxes.ShowWarning("");
 
     main.hide();
