@@ -71,6 +71,16 @@ TEST_F(FlashBoxTest, ShowsTheCutLinesUnderItsTitle) {
     EXPECT_EQ(lines.front(), "line 1");
     EXPECT_EQ(lines.back(), "line 22");
     EXPECT_TRUE(port.flashBox()->lineLabels()[0]->alignment() & Qt::AlignLeft);
+
+    // Each line stands as the caller's alignment letter says.
+    const std::vector<std::pair<const char*, Qt::Alignment>> alignments = {
+        {"L", Qt::AlignLeft}, {"C", Qt::AlignHCenter}, {"R", Qt::AlignRight}};
+    for (const auto& [letter, side] : alignments) {
+        SCOPED_TRACE(letter);
+        boxes.FlashMsg(-1, false, "Board 2 off", 0, 0, letter, "Board");
+        ASSERT_EQ(port.flashBox()->lineLabels().size(), 1u);
+        EXPECT_EQ(port.flashBox()->lineLabels()[0]->alignment() & Qt::AlignHorizontal_Mask, side);
+    }
 }
 
 TEST_F(FlashBoxTest, StandsTopOffsetBelowItsOwnerAndCentredOnIt) {
