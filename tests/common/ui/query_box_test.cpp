@@ -139,6 +139,17 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
     }
 }
 
+// The boxes' own captions come from the operator's text set; a text the set
+// lacks, or holds empty, keeps the box's English caption.
+TEST(BoxTextsOfTest, ATextMissingOrEmptyKeepsTheEnglishCaption) {
+    const TextSet set = {{textid::Okay, ""}, {textid::Cancel, "&Abbrechen"}, {textid::QueryTitle, "Vexal Frage"}};
+    const BoxTexts b = boxTextsOf(set);
+    EXPECT_EQ(b.okay, "&Okay");
+    EXPECT_EQ(b.cancel, "&Abbrechen");
+    EXPECT_EQ(b.queryTitle, "Vexal Frage");
+    EXPECT_EQ(b.yes, "&Yes");
+}
+
 TEST_F(QueryBoxTest, OkayBoxShowsOneOkayButtonInTheMiddleOfTheRow) {
     script.then([](QDialog* d) {
         frmQueryBox* box = asBox(d);
