@@ -78,6 +78,14 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
                 // after Abort no box shows, and a question answers its safe
                 // choice at once.
                 const std::string exitRun = core.boxes.QueryButtons("Exit Run", "Vexal Query", core.texts.NoText);
+                if (app.ending()) {
+                    // Nor does a message, a typed answer, a list or a long message.
+                    core.boxes.showFieldFormatMessage("MM:SS.##");
+                    std::string typed = "12";
+                    core.boxes.InputQuery("Bib?", "", 4, 4, 0, typed, "Vexal Query");
+                    core.boxes.PickFromList("Course?", {"Blue", "Red"}, 1);
+                    core.boxes.ShowLongMsg("Bib 12\r\nRun 2  1:01.99\r\n");
+                }
                 std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d boxes=%d exit=%s\n", loop, ticks,
                              app.ending() ? 1 : 0, log.c_str(), afterAbort, static_cast<int>(script.seen.size()),
                              exitRun.c_str());
