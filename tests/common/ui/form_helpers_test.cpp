@@ -49,6 +49,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     auto* mixedTag = static_cast<QLabel*>(make(new QLabel("keeps too"), "2127x"));
     auto* noTag = static_cast<QLabel*>(make(new QLabel("no tag"), {}));
     auto* tenDigits = static_cast<QLabel*>(make(new QLabel("ten digits"), "0000002127"));
+    auto* signedTag = static_cast<QLabel*>(make(new QLabel("signed"), "+2127"));
     auto* cancel = static_cast<QPushButton*>(make(new QPushButton("Cancel"), "1013"));
     auto* leading = static_cast<QPushButton*>(make(new QPushButton("x"), "1082 Okay"));
     auto* field = static_cast<QLineEdit*>(make(new QLineEdit("typed"), 1013));
@@ -86,6 +87,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(mixedTag->text(), "keeps too");  // a label needs a whole number
     EXPECT_EQ(noTag->text(), "no tag");
     EXPECT_EQ(tenDigits->text(), "ten digits");  // no text number is that long
+    EXPECT_EQ(signedTag->text(), "signed");       // nor has a sign
     EXPECT_EQ(cancel->text(), "&Cancel");
     EXPECT_EQ(leading->text(), "&Okay");  // other controls read the leading number
     EXPECT_EQ(field->text(), "typed");    // a text box has no caption
@@ -109,6 +111,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(own->text(), "&Cancel");
     // No unknown id was looked up (a missing text would show a box).
     EXPECT_TRUE(ui.ofKind("plain").empty());
+    TranslateForm(nullptr, core.texts);  // a form not made: nothing to do
 }
 
 TEST_F(FormHelpersTest, TranslateFormFontFlag) {
