@@ -486,7 +486,7 @@ frmWarning::frmWarning(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowClo
 
 void frmWarning::placeAtFoot(const QWidget* owner) {
     if (!owner) return;
-    // As wide as half the window, so a long text takes few lines, and set on
+    // As wide as the window, so a long text takes few lines, and set on
     // the window's foot at the left, over the timing keys' legend: the box
     // hides neither the board switch nor a course row the operator times by.
     const QRect g = owner->frameGeometry();

@@ -153,7 +153,7 @@ public:
     void setText(const std::string& text);
     // Makes the box tall enough for every wrapped line of its text.
     void fitText();
-    // Widens the box to half the owner's width and sets it on the owner's
+    // Widens the box to the owner's width and sets it on the owner's
     // bottom left corner.
     void placeAtFoot(const QWidget* owner);
     QLabel* label() const { return label_; }

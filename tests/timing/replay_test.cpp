@@ -231,7 +231,10 @@ TEST(Replay, TheProgramTimesTheRaceAsTheDriverDoes) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << TempDir::readFile(err);
     const std::string summary = TempDir::readFile(out);
     EXPECT_EQ(summary.substr(0, summary.find(" ticks=")), "lines=7 dispatched=7 commands=3");
-    EXPECT_NE(summary.find(" peak_kb="), std::string::npos);
+    // The program's own peak memory, read from the system: never nothing.
+    const size_t peak = summary.find(" peak_kb=");
+    ASSERT_NE(peak, std::string::npos);
+    EXPECT_GT(std::atol(summary.c_str() + peak + 9), 0L) << summary;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     EXPECT_EQ(TrimStr(ReadRacerRec(s, 2).value().Stat1), "DNF");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,9 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const AbortCase cases[] = {
         // Abort: the loop returns 1 after the failing tick, and no tick comes after it.
-        {"Abort", Qt::Key_A, "a", "loop=1 ticks=2 ending=1 log=line 1; after=0 boxes=1 exit=&No"},
+        {"Abort", Qt::Key_A, "a", "loop=1 ticks=2 ending=1 log=line 1; after=0 boxes=1 exit=&No gone=1 acted=0"},
         // Ignore: the tick goes on past the failed write, timing goes on.
-        {"Ignore", Qt::Key_I, "i", "loop=0 ticks=3 ending=0 log=line 1;line 3; after=0 boxes=2 exit=&No"},
+        {"Ignore", Qt::Key_I, "i", "loop=0 ticks=3 ending=0 log=line 1;line 3; after=0 boxes=2 exit=&No gone=1 acted=1"},
     };
     for (const AbortCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,9 +79,28 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
                 // after Abort no box shows, and a question answers its safe
                 // choice at once.
                 const std::string exitRun = core.boxes.QueryButtons("Exit Run", "Vexal Query", core.texts.NoText);
-                std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d boxes=%d exit=%s\n", loop, ticks,
-                             app.ending() ? 1 : 0, log.c_str(), afterAbort, static_cast<int>(script.seen.size()),
-                             exitRun.c_str());
+                if (app.ending()) {
+                    // Nor does a message, a typed answer, a list or a long message.
+                    core.boxes.showFieldFormatMessage("MM:SS.##");
+                    std::string typed = "12";
+                    core.boxes.InputQuery("Bib?", "", 4, 4, 0, typed, "Vexal Query");
+                    core.boxes.PickFromList("Course?", {"Blue", "Red"}, 1);
+                    core.boxes.ShowLongMsg("Bib 12\r\nRun 2  1:01.99\r\n");
+                }
+                // A timer that comes due after Abort acts no more.
+                int acted = 0;
+                QTimer due;
+                QObject::connect(&due, &QTimer::timeout, [&] { ++acted; });
+                due.start(3600000);
+                QTimerEvent dueNow(due.timerId());
+                QCoreApplication::sendEvent(&due, &dueNow);
+                // The objects' own bookkeeping as they go still runs.
+                QPointer<QObject> closing = new QObject;
+                closing->deleteLater();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d boxes=%d exit=%s gone=%d acted=%d\n",
+                             loop, ticks, app.ending() ? 1 : 0, log.c_str(), afterAbort,
+                             static_cast<int>(script.seen.size()), exitRun.c_str(), closing.isNull() ? 1 : 0, acted);
                 std::fflush(stderr);
                 std::_Exit(0);
             },

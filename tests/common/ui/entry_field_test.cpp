@@ -225,6 +225,20 @@ TEST_F(EntryFieldTest, InsertTogglesOvertypeAndTheCaret) {
     EXPECT_EQ(field.caretWidth(), 1);
     EXPECT_EQ(changes, 2);
 
+    // The caret is drawn as wide as the mode says; nothing else of the
+    // field differs from a plain text box.
+    QLineEdit plain;
+    plain.setFont(field.font());
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        field.setOvertypeMode(mode);
+        EXPECT_EQ(field.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &field), mode ? 7 : 1);
+        for (auto metric : {QStyle::PM_DefaultFrameWidth, QStyle::PM_ButtonMargin, QStyle::PM_LayoutLeftMargin})
+            EXPECT_EQ(field.style()->pixelMetric(metric, nullptr, &field), plain.style()->pixelMetric(metric, nullptr, &plain));
+        EXPECT_EQ(field.sizeHint(), plain.sizeHint());
+    }
+    field.setOvertypeMode(0);
+
     // A form that sees keys first toggles the state itself.
     field.setFormKeyPreview(true);
     pressKey(&field, Qt::Key_Insert);
@@ -258,6 +272,14 @@ TEST_F(EntryFieldTest, PasteGoesThroughTheFilter) {
         EXPECT_EQ(field.text(), c.expected);
         EXPECT_EQ(beeps, c.beeps);
     }
+    // An empty clipboard pasted over a selection leaves the field alone.
+    setUp(4, 4, 0, "1234");
+    field.setSelection(1, 2);
+    QApplication::clipboard()->clear();
+    pressKey(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), "1234");
+    EXPECT_EQ(field.selectedText(), "23");
+    EXPECT_EQ(beeps, 0);
     // Text from an input method goes the same way.
     setUp(4, 4, 0, "");
     QInputMethodEvent im;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_port.h"
 #include "qt_test_helpers.h"
 
@@ -71,6 +72,16 @@ TEST_F(FlashBoxTest, ShowsTheCutLinesUnderItsTitle) {
     EXPECT_EQ(lines.front(), "line 1");
     EXPECT_EQ(lines.back(), "line 22");
     EXPECT_TRUE(port.flashBox()->lineLabels()[0]->alignment() & Qt::AlignLeft);
+
+    // Each line stands as the caller's alignment letter says.
+    const std::vector<std::pair<const char*, Qt::Alignment>> alignments = {
+        {"L", Qt::AlignLeft}, {"C", Qt::AlignHCenter}, {"R", Qt::AlignRight}};
+    for (const auto& [letter, side] : alignments) {
+        SCOPED_TRACE(letter);
+        boxes.FlashMsg(-1, false, "Board 2 off", 0, 0, letter, "Board");
+        ASSERT_EQ(port.flashBox()->lineLabels().size(), 1u);
+        EXPECT_EQ(port.flashBox()->lineLabels()[0]->alignment() & Qt::AlignHorizontal_Mask, side);
+    }
 }
 
 TEST_F(FlashBoxTest, StandsTopOffsetBelowItsOwnerAndCentredOnIt) {
@@ -89,6 +100,35 @@ TEST_F(FlashBoxTest, StandsTopOffsetBelowItsOwnerAndCentredOnIt) {
     }
 }
 
+// A box named for a window of its own (the timing screen, a form) stands
+// over that window while it shows, over the main window otherwise.
+TEST_F(FlashBoxTest, StandsOverTheWindowItIsNamedFor) {
+    QWidget other;
+    other.setObjectName("frmTiming");
+    other.setGeometry(420, 300, 600, 400);
+    other.show();
+    QWidget unnamed;  // a window without a name is no owner either
+    unnamed.setGeometry(30, 500, 300, 200);
+    unnamed.show();
+    struct Case {
+        const char* owner;
+        const QWidget* over;
+    };
+    for (const Case& c : {Case{"frmTiming", &other}, Case{"frmMain", &main}, Case{" frmTiming ", &other},
+                          Case{"frmNotOpen", &main}, Case{"", &main}}) {
+        SCOPED_TRACE(c.owner);
+        boxes.FlashMsg(0, false, "Live link failed", 0, 0, "L", "Live", c.owner);
+        ASSERT_NE(port.flashBox(), nullptr);
+        EXPECT_EQ(port.flashBox()->frameGeometry().top(), c.over->frameGeometry().top());
+        EXPECT_NEAR(port.flashBox()->frameGeometry().center().x(), c.over->frameGeometry().center().x(), 1);
+    }
+    // Hidden, the named window is no place to stand: the main window is.
+    other.hide();
+    boxes.FlashMsg(0, false, "Live link failed", 0, 0, "L", "Live", "frmTiming");
+    ASSERT_NE(port.flashBox(), nullptr);
+    EXPECT_EQ(port.flashBox()->frameGeometry().top(), main.frameGeometry().top());
+}
+
 // A notice at the foot stands flush in a corner: the flash box in the
 // bottom-right corner of the timing window (of the screen when no window
 // shows), the warning at the window's foot on the left.
@@ -100,11 +140,21 @@ TEST_F(FlashBoxTest, ANoticeAtTheFootStandsFlushInItsCorner) {
     boxes.ShowWarning("Battery Maybe Low");
     ASSERT_NE(port.warningBox(), nullptr);
     EXPECT_EQ(port.warningBox()->frameGeometry().bottomLeft(), main.frameGeometry().bottomLeft());
+    // Across the whole of the window's foot, so a long text takes few lines.
+    EXPECT_GE(port.warningBox()->frameGeometry().width(), main.frameGeometry().width());
     boxes.ShowWarning("");
 
+    // Fitted to the window it stands over: its fonts follow the window's height.
+    boxes.FlashMsg(FlashAtFoot, false, "Live link failed", 0, 0, "L", "Live");
+    ASSERT_NE(port.flashBox(), nullptr);
+    ASSERT_NE(fitFontScale(&main), 1.0);
+    EXPECT_EQ(port.flashBox()->lineLabels()[0]->font().pointSize(), roundHalfEven(8.25 * fitFontScale(&main)));
+
+    // A hidden window is no owner: the box keeps its own fonts.
     main.hide();
     boxes.FlashMsg(FlashAtFoot, false, "Live link failed", 0, 0, "L", "Live");
     ASSERT_NE(port.flashBox(), nullptr);
+    EXPECT_EQ(port.flashBox()->lineLabels()[0]->font().pointSizeF(), 8.25);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(port.flashBox()->frameGeometry().bottomRight(), screen->availableGeometry().bottomRight());
@@ -144,6 +194,8 @@ TEST_F(FlashBoxTest, DoesNotTakeTheFocusFromTheTimingScreen) {
 }
 
 TEST_F(FlashBoxTest, WarningWindowShowsItsTextUntilRemoved) {
+    boxes.ShowWarning("");  // none shown yet: harmless
+    EXPECT_EQ(port.warningBox(), nullptr);
     boxes.ShowWarning("  Battery Maybe Low  ");
     ASSERT_NE(port.warningBox(), nullptr);
     EXPECT_TRUE(port.warningBox()->isVisible());

@@ -48,6 +48,8 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     auto* wordTag = static_cast<QLabel*>(make(new QLabel("keeps"), "abc"));
     auto* mixedTag = static_cast<QLabel*>(make(new QLabel("keeps too"), "2127x"));
     auto* noTag = static_cast<QLabel*>(make(new QLabel("no tag"), {}));
+    auto* tenDigits = static_cast<QLabel*>(make(new QLabel("ten digits"), "0000002127"));
+    auto* signedTag = static_cast<QLabel*>(make(new QLabel("signed"), "+2127"));
     auto* cancel = static_cast<QPushButton*>(make(new QPushButton("Cancel"), "1013"));
     auto* leading = static_cast<QPushButton*>(make(new QPushButton("x"), "1082 Okay"));
     auto* field = static_cast<QLineEdit*>(make(new QLineEdit("typed"), 1013));
@@ -58,6 +60,8 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     page->setProperty(TextIdProperty, 1093);
     tabs->addTab(page, "page");
     tabs->setTabToolTip(0, "1094");
+    tabs->addTab(new QWidget, "Racers");
+    tabs->setTabToolTip(1, "Racers of the run");
     auto* tree = static_cast<QTreeWidget*>(make(new QTreeWidget, {}));
     tree->setColumnCount(2);
     tree->setProperty(ColumnTextIdsProperty, "1100,1101");
@@ -65,6 +69,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
 
     QMenu* menu = form.menuBar()->addMenu("1006");
     QAction* entry = menu->addAction("1082");
+    entry->setToolTip("1101");
     QAction* separator = menu->addSeparator();
     QAction* word = menu->addAction("1st");
     QToolBar* bar = form.addToolBar("tools");
@@ -81,16 +86,23 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(wordTag->text(), "keeps");
     EXPECT_EQ(mixedTag->text(), "keeps too");  // a label needs a whole number
     EXPECT_EQ(noTag->text(), "no tag");
+    EXPECT_EQ(tenDigits->text(), "ten digits");  // no text number is that long
+    EXPECT_EQ(signedTag->text(), "signed");       // nor has a sign
     EXPECT_EQ(cancel->text(), "&Cancel");
     EXPECT_EQ(leading->text(), "&Okay");  // other controls read the leading number
     EXPECT_EQ(field->text(), "typed");    // a text box has no caption
     EXPECT_EQ(tip->toolTip(), "Vexal Message");
+    EXPECT_EQ(tip->text(), "tip");  // a button without a number keeps its caption
     EXPECT_EQ(tabs->tabText(0), "&Next");
     EXPECT_EQ(tabs->tabToolTip(0), "&Finish");
+    EXPECT_EQ(tabs->tabText(1), "Racers");
+    EXPECT_EQ(tabs->tabToolTip(1), "Racers of the run");
+    EXPECT_EQ(cancel->toolTip(), "");  // no tool tip given, none made
     EXPECT_EQ(tree->headerItem()->text(0), "Vexal Query");
     EXPECT_EQ(tree->headerItem()->text(1), "Vexal Message");
     EXPECT_EQ(menu->title(), "E&xit");
     EXPECT_EQ(entry->text(), "&Okay");
+    EXPECT_EQ(entry->toolTip(), "Vexal Message");
     EXPECT_TRUE(separator->isSeparator());
     EXPECT_EQ(word->text(), "1st");
     EXPECT_EQ(tool->toolTip(), "&Cancel");  // toolbar buttons: the tool tip only
@@ -99,12 +111,14 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(own->text(), "&Cancel");
     // No unknown id was looked up (a missing text would show a box).
     EXPECT_TRUE(ui.ofKind("plain").empty());
+    TranslateForm(nullptr, core.texts);  // a form not made: nothing to do
 }
 
 TEST_F(FormHelpersTest, TranslateFormFontFlag) {
     for (const std::string flag : {"", "Form"}) {
         SCOPED_TRACE(flag);
         QDialog form;
+        form.setWindowTitle("Design");
         QFont formFont("DejaVu Sans", 14);
         form.setFont(formFont);
         auto* label = new QLabel("x", &form);
@@ -112,6 +126,7 @@ TEST_F(FormHelpersTest, TranslateFormFontFlag) {
         label->setFont(own);
         TranslateForm(&form, core.texts, flag);
         EXPECT_EQ(label->font().pointSize(), flag.empty() ? 14 : 8);
+        EXPECT_EQ(form.windowTitle(), "Design");  // a form without a number keeps its title
     }
 }
 
@@ -130,6 +145,7 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         {"Arial_BOLD_10.5", "Arial", true, false, 10, {}},
         {"Ms Sans Serif_Bold_14", "Ms Sans Serif", true, false, 14, {}},
         {"Arial 12 italic", "Arial", false, true, 12, {}},
+        {"Arial_ _10", "Arial", false, false, 10, {}},  // blanks between two "_" name no font
         {"RED", "Start Font", false, false, 10, QColor(255, 0, 0)},
         {"Arial_REGULAR_8_BLUE", "Arial", false, false, 8, QColor(0, 0, 255)},
         // Every colour word, and the smallest sizes: a size rounds to at least 1.

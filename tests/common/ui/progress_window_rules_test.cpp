@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/progress_window.h"
+#include "platform/qt_ui_form_fit.h"
 #include "qt_test_helpers.h"
 #include "support/scripted_ui.h"
 
@@ -60,6 +65,73 @@ TEST_F(ProgressWindowRules, TheExtraTextShowsAsTypedAndCancelOnlyWhenTheJobCanSt
     EXPECT_FALSE(progress.cancelled());
     cancel->click();
     EXPECT_TRUE(progress.cancelled());
+}
+
+// A click on Cancel as the window system delivers it: queued, seen when
+// the events are let through.
+void queueClick(QPushButton* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+}
+
+// The job sees a click on Cancel at its next report, and keeps seeing it in
+// the same window; a job opened afterwards starts uncancelled.
+TEST_F(ProgressWindowRules, CancelIsSeenAtTheNextReportAndHoldsUntilTheWindowOpensAgain) {
+    ProgressWindow progress(core.texts, core.errors);
+    progress.setCancellable(1013);
+    progress.ShowProgress(0, 3, 2615, "NONE");
+    frmProgress* first = progress.window();
+    queueClick(first->cancelButton());
+    EXPECT_FALSE(progress.cancelled());
+    progress.ShowProgress(1, 3, 2615, "NONE");
+    EXPECT_TRUE(progress.cancelled());
+    progress.ShowProgress(2, 3, 2615, "NONE");
+    EXPECT_TRUE(progress.cancelled());
+    EXPECT_EQ(progress.window(), first);  // one window for the whole job
+    EXPECT_EQ(progress.window()->bar()->value(), 2);
+    progress.close();
+    progress.ShowProgress(0, 3, 2615, "NONE");
+    EXPECT_FALSE(progress.cancelled());
+}
+
+// Only a job that can stop lets other handlers run between its reports.
+TEST_F(ProgressWindowRules, OnlyAJobThatCanStopLetsTheEventsThrough) {
+    for (bool cancellable : {false, true}) {
+        SCOPED_TRACE(cancellable);
+        ProgressWindow progress(core.texts, core.errors);
+        if (cancellable) progress.setCancellable(1013);
+        QObject alive;
+        bool ran = false;
+        QTimer::singleShot(0, &alive, [&] { ran = true; });
+        progress.ShowProgress(0, 3, 2615, "NONE");
+        EXPECT_EQ(ran, cancellable);
+    }
+}
+
+// Over the shown main window the window is fitted to it and centred on it;
+// with the main window hidden it is not.
+TEST_F(ProgressWindowRules, OverTheMainWindowItIsFittedAndCentred) {
+    QWidget main;
+    main.setGeometry(50, 40, 700, 500);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        main.setVisible(shown);
+        ProgressWindow progress(core.texts, core.errors);
+        progress.setMainWindow(&main);
+        progress.ShowProgress(0, 3, 2615, "NONE");
+        const double design = QApplication::font().pointSizeF();
+        EXPECT_EQ(progress.window()->label()->font().pointSize(),
+                  shown ? roundHalfEven(design * fitFontScale(&main)) : roundHalfEven(design));
+        if (shown) {
+            // Centred, to within the width of its frame, which comes once it is up.
+            EXPECT_NEAR(progress.window()->frameGeometry().center().x(), main.frameGeometry().center().x(), 2);
+            EXPECT_NEAR(progress.window()->frameGeometry().center().y(), main.frameGeometry().center().y(), 2);
+        }
+    }
 }
 
 TEST_F(ProgressWindowRules, TheWindowGoesWithTheJobsProgress) {

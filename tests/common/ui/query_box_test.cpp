@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QStyle>
 
 #include "box_script.h"
@@ -82,6 +84,24 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
          "&Later",
          {"&Save", "&Print", "&Later"},
          {"&Save", "&Print", "&Later"}},
+        // "&Yes" as the caller's own cancel beside "&No" and a fourth
+        // caption: no yes/no question, so no places change.
+        {"No, a fourth and Yes to cancel",
+         "&No",
+         "",
+         "",
+         "&Later",
+         "&Yes",
+         {"&Later", "&No", "&Yes"},
+         {"&Later", "&No", "&Yes"}},
+        {"No, a third and Yes to cancel",
+         "&No",
+         "",
+         "&Later",
+         "",
+         "&Yes",
+         {"&Later", "&No", "&Yes"},
+         {"&Later", "&No", "&Yes"}},
         {"four buttons",
          "&1st",
          "&2nd",
@@ -117,6 +137,17 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
         });
         EXPECT_EQ(boxes.QueryButtons("Continue?", "Vexal Query", c.c1, c.c2, c.c3, c.c4, c.c5), defaultCaption);
     }
+}
+
+// The boxes' own captions come from the operator's text set; a text the set
+// lacks, or holds empty, keeps the box's English caption.
+TEST(BoxTextsOfTest, ATextMissingOrEmptyKeepsTheEnglishCaption) {
+    const TextSet set = {{textid::Okay, ""}, {textid::Cancel, "&Abbrechen"}, {textid::QueryTitle, "Vexal Frage"}};
+    const BoxTexts b = boxTextsOf(set);
+    EXPECT_EQ(b.okay, "&Okay");
+    EXPECT_EQ(b.cancel, "&Abbrechen");
+    EXPECT_EQ(b.queryTitle, "Vexal Frage");
+    EXPECT_EQ(b.yes, "&Yes");
 }
 
 TEST_F(QueryBoxTest, OkayBoxShowsOneOkayButtonInTheMiddleOfTheRow) {
@@ -259,6 +290,41 @@ TEST_F(QueryBoxTest, LongPromptsShowWrappedAndWhole) {
             ASSERT_EQ(lines.size(), static_cast<int>(c.lineLengths.size()));
             for (size_t i = 0; i < c.lineLengths.size(); ++i) EXPECT_EQ(lines[i].size(), c.lineLengths[i]);
         }
+    }
+}
+
+// A box centred on a window that stands partly off the screen, or near an
+// edge, is moved back inside the free area: its prompt and buttons show.
+TEST_F(QueryBoxTest, ABoxOverAWindowNearAnEdgeStaysOnTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect room = screen->availableGeometry();
+    QWidget main;
+    main.setObjectName("frmMain");
+    main.resize(300, 200);
+    main.show();
+    port.standOver(main);
+    struct EdgeCase {
+        const char* name;
+        QPoint at;
+    };
+    const std::vector<EdgeCase> cases = {
+        {"right edge", {room.right() - 150, room.top() + 100}},
+        {"bottom edge", {room.left() + 100, room.bottom() - 60}},
+        {"off the left", {room.left() - 250, room.top() + 100}},
+        {"off the top", {room.left() + 100, room.top() - 180}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.move(c.at);
+        QRect shown;
+        script.then([&](QDialog* d) {
+            shown = d->geometry();
+            asBox(d)->button(1)->click();
+        });
+        EXPECT_EQ(boxes.ButtonBox("Start the run?", "Vexal Query", "&Yes"), 1);
+        EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height() << " in " << room.width() << "x" << room.height();
     }
 }
 

@@ -51,7 +51,8 @@ TEST(WeasyPrintConverterRules, WhatComesOutOfTheConverterIsAPrintOnlyWhenItIsOne
         const char* said;   // what the error says, in two parts
         const char* alsoSaid;
     } cases[] = {
-        {"cannot be started", nullptr, 5000, nullptr, "could not be started", "no-python"},
+        // Told at once, not at the end of a wait as long as the time limit.
+        {"cannot be started", nullptr, 3600000, nullptr, "could not be started", "no-python"},
         {"fails with its reason", "echo 'CSS parse error: no such rule' >&2\nexit 3", 30000, nullptr,
          "The PDF converter ended with status 3: ", "CSS parse error: no such rule"},
         {"writes nothing", "exit 0", 30000, nullptr, "The PDF converter wrote no PDF", ""},
@@ -83,6 +84,49 @@ TEST(WeasyPrintConverterRules, WhatComesOutOfTheConverterIsAPrintOnlyWhenItIsOne
             EXPECT_NE(error.find(c.alsoSaid), std::string::npos) << error;
             EXPECT_FALSE(std::filesystem::exists(pdf)) << TempDir::readFile(pdf);
         }
+    }
+}
+
+// Where the PDF cannot go, the operator is told why and nothing stands in
+// its place that was not there: a folder at its name stays, a PDF whose
+// folder is gone is not made, and with no working folder nothing starts.
+TEST(WeasyPrintConverterRules, APdfThatCannotTakeItsPlaceIsToldAndNothingReplacesIt) {
+    if (!QApplication::instance()) testQtApp("test_skicross_ui");
+    struct Case {
+        const char* what;
+        const char* pdfName;
+        bool folderThere;   // an empty folder stands at the PDF's name
+        bool noWorkFolder;  // the system's temporary folder is a file
+        const char* said;
+    } cases[] = {
+        {"a folder at its name", "SXMEN-LDRRPT.pdf", true, false,
+         "cannot be replaced: a folder stands at its name"},
+        {"its folder gone", "gone/SXMEN-LDRRPT.pdf", false, false, "cannot be written: "},
+        {"no working folder", "SXMEN-LDRRPT.pdf", false, true, "No working folder for the PDF converter: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string templates = dir.file("SXRpt");
+        std::filesystem::create_directory(templates);
+        const std::string html = dir.file("SXMEN-LDRRPT.html");
+        TempDir::writeFile(html, "<html><body><p>Ladder</p></body></html>");
+        const std::string pdf = dir.file(c.pdfName);
+        if (c.folderThere) std::filesystem::create_directory(pdf);
+        const std::string python = standIn(dir, "python", "printf '%%PDF-1.7 the ladder' > \"$6\"");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        if (c.noWorkFolder) {
+            TempDir::writeFile(dir.file("tmp"), "a file, no folder");
+            qputenv("TMPDIR", QByteArray::fromStdString(dir.file("tmp")));
+        }
+        WeasyPrintConverter converter(templates, python, 30000);
+        std::string error;
+        const bool made = converter.convert(html, pdf, error);
+        if (c.noWorkFolder) tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+        EXPECT_FALSE(made);
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_EQ(std::filesystem::is_directory(pdf), c.folderThere);
+        if (!c.folderThere) EXPECT_FALSE(std::filesystem::exists(pdf));
     }
 }
 
