@@ -1041,6 +1041,135 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
     }
 }
 
+// A field still holding the focus is judged as left before a click on Okay
+// or on a trap button acts (neither button takes the focus): interval 2
+// emptied while interval 3 stands empties the intervals after it, so Okay
+// stores one interval and asks nothing, whichever button was clicked first.
+TEST_F(SetupWindowsTest, ChannelFormJudgesTheFieldLeftByAClickOnOkayOrATrapButton) {
+    for (const bool trapFirst : {false, true}) {
+        SCOPED_TRACE(trapFirst ? "trap button, then Okay" : "Okay");
+        frmTimerConfig* form = openChannelForm();
+        ASSERT_NE(form, nullptr);
+        ui.shown.clear();
+        const int menusBefore = menus;
+        type(form->Channel(0), QStringLiteral("c0"));
+        type(form->Channel(6), QStringLiteral("c6"));
+        type(form->Channel(1), QStringLiteral("c1"));
+        type(form->Channel(2), QStringLiteral("c2"));
+        type(form->Channel(3), QStringLiteral("c3"));
+        type(form->Channel(2), QString());
+        ASSERT_EQ(QApplication::focusWidget(), form->Channel(2));
+        if (trapFirst) {
+            mouseClick(form->cmdTrap(6));
+            EXPECT_EQ(form->Channel(3)->text(), QString());
+            EXPECT_EQ(QApplication::focusWidget(), form->Channel(2));
+        }
+        mouseClick(form->cmdOkay());
+        EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+        ASSERT_EQ(menus, menusBefore + 1);
+        const RaceSettings s = saved();
+        EXPECT_EQ(s.IntCount, 1);
+        EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt1], "C1 ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt2], "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt3], "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanFinish], "C6 ");
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// Insert in any field of the channel form switches every field between
+// inserting and typing over, and the program's own mode with them: a
+// location, a trap code and a trap length alike, shown or not.
+TEST_F(SetupWindowsTest, ChannelFormInsertSwitchesEveryFieldAndTheProgramsMode) {
+    frmTimerConfig* form = openChannelForm();
+    ASSERT_NE(form, nullptr);
+    std::vector<EntryField*> fields;
+    for (int r = 0; r < 7; ++r) {
+        fields.push_back(form->Channel(r));
+        fields.push_back(form->Channel(r + 10));
+        fields.push_back(form->TrapLen(r));
+    }
+    const int before = boxes.OvertypeMode;
+    for (EntryField* pressed : {form->Channel(0), form->Channel(12), form->TrapLen(1), form->Channel(6)}) {
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const int mode = 1 - boxes.OvertypeMode;
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return pressed->hasFocus(); }));
+        pressKey(pressed, Qt::Key_Insert);
+        EXPECT_EQ(boxes.OvertypeMode, mode);
+        for (EntryField* f : fields) EXPECT_EQ(f->overtypeMode(), mode) << f->objectName().toStdString();
+    }
+    EXPECT_EQ(boxes.OvertypeMode, before);
+    // Typed over in another field: the caret's character is replaced.
+    pressKey(form->Channel(6), Qt::Key_Insert);
+    type(form->Channel(1), QStringLiteral("c1"));
+    form->Channel(1)->setCursorPosition(0);
+    typeText(form->Channel(1), QStringLiteral("x"));
+    EXPECT_EQ(form->Channel(1)->text(), before ? QStringLiteral("XC1") : QStringLiteral("X1"));
+    form->cmdCancel()->click();
+    EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+}
+
+// A trap length is typed afresh: entering one that stands at 0.00 empties
+// it. Leaving it empty under a trap code for another field says so once and
+// brings the operator back to it. The start's trap row and the finish's.
+TEST_F(SetupWindowsTest, ChannelFormEmptiesANoughtTrapLengthOnEntryAndAsksForAMissingOne) {
+    struct Row {
+        int row, elsewhere;
+    };
+    for (const Row& t : {Row{0, 6}, Row{6, 1}}) {
+        SCOPED_TRACE(t.row);
+        frmTimerConfig* form = openChannelForm();
+        ASSERT_NE(form, nullptr);
+        ui.shown.clear();
+        mouseClick(form->cmdTrap(t.row));
+        EntryField* length = form->TrapLen(t.row);
+        EXPECT_EQ(length->text(), QStringLiteral("0.00"));
+        type(form->Channel(t.row + 10), QStringLiteral("t%1").arg(t.row));
+        length->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return length->hasFocus(); }));
+        EXPECT_EQ(length->text(), QString());
+
+        form->Channel(t.elsewhere)->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitFor([&] { return length->hasFocus(); }));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        EXPECT_EQ(length->text(), QString());
+        typeText(length, QStringLiteral("12.5"));
+        form->Channel(t.elsewhere)->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitFor([&] { return form->Channel(t.elsewhere)->hasFocus(); }));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        form->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// A repeated code is said when the operator leaves the field he typed it
+// into, not when he passes through fields as they were stored: a race whose
+// start and finish hold the same code opens without a word, Tab through
+// both says nothing, and the finish typed again is refused on leaving it.
+TEST_F(SetupWindowsTest, ChannelFormSaysARepeatedCodeOnlyOnLeavingTheFieldTypedInto) {
+    race.ChannelCodes[kChanStart] = "C0 ";
+    race.ChannelCodes[kChanFinish] = "C0 ";
+    frmTimerConfig* form = openChannelForm();
+    ASSERT_NE(form, nullptr);
+    ui.shown.clear();
+    for (EntryField* f : {form->Channel(0), form->Channel(6), form->Channel(1)}) {
+        f->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return f->hasFocus(); }));
+    }
+    EXPECT_TRUE(waitFor([&] { return form->Channel(1)->hasFocus() && ui.ofKind("button").empty(); }));
+    EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+
+    type(form->Channel(6), QStringLiteral("c0"));
+    form->Channel(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitFor([&] { return form->Channel(6)->hasFocus(); }));
+    ASSERT_EQ(ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
+    form->cmdCancel()->click();
+    EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+}
+
 // The parallel race's channel form for each way the starts are triggered:
 // separate start channels show all four fields and no banner; one start wand
 // keeps the Red start field and a banner that ends just before it; starts
