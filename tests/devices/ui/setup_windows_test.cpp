@@ -880,6 +880,10 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
             EXPECT_TRUE(par->banner()->isVisible());
             EXPECT_FALSE(par->Channel(1)->isVisible());
             EXPECT_EQ(par->Channel(2)->text(), QStringLiteral("C0"));
+            // The form's title heads the Blue course's frame only.
+            QStringList titles;
+            for (auto* g : par->findChildren<QGroupBox*>()) titles << g->title();
+            EXPECT_EQ(titles, QStringList({QStringLiteral("Timer Configuration"), QString()}));
             saveShot(par, QStringLiteral("frmTimerCfgPar.png"));
             par->cmdOkay()->click();
         });
