@@ -884,6 +884,12 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
             QStringList titles;
             for (auto* g : par->findChildren<QGroupBox*>()) titles << g->title();
             EXPECT_EQ(titles, QStringList({QStringLiteral("Timer Configuration"), QString()}));
+            // Blue course left in the highlight's colour, Red course right in red.
+            auto* blue = par->findChild<QWidget*>(QStringLiteral("Picture1"));
+            auto* red = par->findChild<QWidget*>(QStringLiteral("Picture2"));
+            ASSERT_TRUE(blue && red);
+            EXPECT_EQ(blue->palette().color(QPalette::Window), blue->palette().color(QPalette::Highlight));
+            EXPECT_EQ(red->palette().color(QPalette::Window), QColor(200, 0, 0));
             saveShot(par, QStringLiteral("frmTimerCfgPar.png"));
             par->cmdOkay()->click();
         });
@@ -891,6 +897,42 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_EQ(saved().StartTrigger, "S");
     EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
+// The parallel race's channel form says a repeated code when the operator
+// leaves the field he typed it into, not when he passes through the Blue and
+// Red finish as they were stored with the same code.
+TEST_F(SetupWindowsTest, ParallelChannelsFormSaysARepeatedCodeOnlyOnLeavingTheFieldTypedInto) {
+    race.RaceType = 3;
+    race.ParRound = 1;
+    race.ChannelCodes[kChanStart] = "C1 ";
+    race.ChannelCodes[kChanStart2] = "C2 ";
+    race.ChannelCodes[kChanFinish] = "C3 ";
+    race.ChannelCodes[kChanFinish2] = "C3 ";
+    bool ran = false;
+    beforeModal = [&](QWidget* w) {
+        auto* par = qobject_cast<frmTimerCfgPar*>(w);
+        if (!par) return;
+        QTimer::singleShot(0, par, [&, par] {
+            ran = true;
+            QApplication::setActiveWindow(par);
+            test::waitUntil([&] { return test::readyForKeys(par); });
+            ui.shown.clear();
+            for (int i : {3, 4, 1}) {
+                par->Channel(i)->setFocus(Qt::TabFocusReason);
+                test::waitUntil([&] { return par->Channel(i)->hasFocus(); });
+            }
+            EXPECT_TRUE(par->Channel(1)->hasFocus());
+            EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+            type(par->Channel(4), QStringLiteral("c3"));
+            par->Channel(1)->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(waitFor([&] { return par->Channel(4)->hasFocus(); }));
+            EXPECT_EQ(ui.ofKind("button").size(), 1u);
+            par->cmdCancel()->click();
+        });
+    };
+    EXPECT_FALSE(setup.ConfigTimer()) << "cancelled";
+    EXPECT_TRUE(ran);
 }
 
 // The channel form's rows and its keys, as the operator works them.
@@ -1305,19 +1347,21 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         EXPECT_EQ(race.DspBoard.ComPort, name);
         EXPECT_FALSE(form.isVisible());
 
-        // Again: Enter in the port keeps the form; Enter in another list is Okay.
+        // Again: Enter in the port keeps the form; Enter in another list is
+        // Okay. The main keyboard's Enter and the keypad's alike.
+        const Qt::Key enter = list % 2 ? Qt::Key_Return : Qt::Key_Enter;
         race.DspBoard.ComPort.clear();
         ASSERT_TRUE(rules.Load());
         frmComSettings again(rules, texts);
         QComboBox* port2 = showWithThePortFocused(again);
         port2->setCurrentIndex(port2->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
-        QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(port2->lineEdit(), enter);
         test::waitUntil([&] { return again.isVisible() && !rules.ComSettingsOk; });
         EXPECT_TRUE(again.isVisible());
         EXPECT_FALSE(rules.ComSettingsOk);
         again.list(list)->setFocus(Qt::TabFocusReason);
         test::waitUntil([&] { return again.list(list)->hasFocus(); });
-        QTest::keyClick(again.list(list), Qt::Key_Return);
+        QTest::keyClick(again.list(list), enter);
         test::waitUntil([&] { return rules.ComSettingsOk && !again.isVisible() && race.DspBoard.ComPort == "COM3"; });
         EXPECT_TRUE(rules.ComSettingsOk);
         EXPECT_FALSE(again.isVisible());
@@ -1342,6 +1386,28 @@ TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
         test::waitUntil([&] { return menus == (before + (k.leaves ? 1 : 0)) && race.TimerMenuId == 0; });
         EXPECT_EQ(menus, before + (k.leaves ? 1 : 0));
         EXPECT_EQ(race.TimerMenuId, 0);
+    }
+}
+
+// The timer panel goes back to the device panel on Esc, as its exit button
+// does; no other key leaves it or changes the timer.
+TEST_F(SetupWindowsTest, TheTimerPanelIsLeftByEscapeOnly) {
+    struct Key {
+        int key;
+        bool leaves;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, true}, Key{Qt::Key_F9, false}, Key{Qt::Key_Return, false},
+                         Key{Qt::Key_X, false}, Key{Qt::Key_Space, false}}) {
+        SCOPED_TRACE(k.key);
+        windows.showTimerPanel();
+        ASSERT_NE(windows.timerPanel(), nullptr);
+        const std::size_t before = host.hosted.size();
+        pressKey(windows.timerPanel(), k.key);
+        test::waitUntil([&] { return host.hosted.size() == before + (k.leaves ? 1 : 0); });
+        ASSERT_EQ(host.hosted.size(), before + (k.leaves ? 1 : 0));
+        if (k.leaves) EXPECT_EQ(host.hosted.back(), QStringLiteral("frmDevices"));
+        EXPECT_EQ(race.TimerMenuId, 0);
+        EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
     }
 }
 
