@@ -806,6 +806,9 @@ TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     const int com3 = form.list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith);
     ASSERT_GE(com3, 0);
     form.show();
+    // Port, speed, parity, data bits and stop bits stand side by side, in
+    // that order, none over another.
+    for (int k = 1; k < 5; ++k) EXPECT_GT(form.list(k)->geometry().left(), form.list(k - 1)->geometry().right()) << k;
     for (int k : {0, 1}) {
         form.list(k)->setFocus(Qt::TabFocusReason);
         test::waitUntil([&] { return form.list(k)->hasFocus(); });
