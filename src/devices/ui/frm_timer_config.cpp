@@ -318,6 +318,18 @@ void frmTimerConfig::okClicked() {
     finish();
 }
 
+void frmTimerConfig::keyPressEvent(QKeyEvent* event) {
+    // Esc is Cancel. A field passes its Esc on once it has cancelled: the
+    // key ends here, or the main menu, back in the form's place by then,
+    // would take it as its own Esc and ask to leave the program.
+    if (event->key() == Qt::Key_Escape) {
+        if (!closing_) cancelClicked();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void frmTimerConfig::cancelClicked() {
     closing_ = true;
     form_.Cancel();

@@ -132,13 +132,24 @@ TEST_F(FrmDisplaysTest, TheMenuListsEveryEntryInOrderAndEachModelEntrySetsItsMod
         });
         ASSERT_EQ(shown.size(), std::size(order));
         const int base = board == 1 ? 2340 : 1940;
+        // The room between an entry and the one above it: the same between
+        // entries of a group, more above "other" and above the last two.
+        std::vector<int> gaps;
         for (size_t i = 0; i < shown.size(); ++i) {
             SCOPED_TRACE(order[i]);
             const int entry = order[i] == 26 ? 2366 : base + order[i];
             EXPECT_EQ(shown[i]->text().toStdString(), texts.ResText(entry));
             if (i > 0)
-                EXPECT_GE(shown[i]->mapTo(&menu, QPoint(0, 0)).y(),
-                          shown[i - 1]->mapTo(&menu, QPoint(0, 0)).y() + shown[i - 1]->height());
+                gaps.push_back(shown[i]->mapTo(&menu, QPoint(0, 0)).y() -
+                               (shown[i - 1]->mapTo(&menu, QPoint(0, 0)).y() + shown[i - 1]->height()));
+        }
+        for (size_t i = 1; i < shown.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            EXPECT_GE(gaps[i - 1], 0);
+            if (order[i] == 26 || order[i] == 28)
+                EXPECT_GE(gaps[i - 1], gaps[0] + 10);
+            else
+                EXPECT_EQ(gaps[i - 1], gaps[0]);
         }
         for (int m = 0; m < 10; ++m) {
             SCOPED_TRACE(codes[m]);
@@ -154,6 +165,28 @@ TEST_F(FrmDisplaysTest, TheMenuListsEveryEntryInOrderAndEachModelEntrySetsItsMod
             QApplication::sendEvent(b, &release);
             EXPECT_EQ(record.Model, codes[m]);
         }
+    }
+}
+
+// Escape leaves the menu as its exit entry does; no other key does, on
+// either board's menu.
+TEST_F(FrmDisplaysTest, OnlyEscapeLeavesTheMenu) {
+    const struct {
+        int key;
+        bool leaves;
+    } keys[] = {{Qt::Key_Escape, true}, {Qt::Key_X, false},      {Qt::Key_Delete, false},
+                {Qt::Key_F2, false},    {Qt::Key_Space, false}, {Qt::Key_Escape, true}};
+    for (const int board : {1, 2}) {
+        SCOPED_TRACE(board);
+        frmDisplays menu(setup, board == 1 ? boards.DspBoard : boards.MtxBoard, board, texts);
+        int before = left;
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.key);
+            test::pressKey(&menu, k.key);
+            EXPECT_EQ(left, before + (k.leaves ? 1 : 0));
+            before = left;
+        }
+        EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
     }
 }
 

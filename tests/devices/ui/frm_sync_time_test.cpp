@@ -230,3 +230,44 @@ TEST_F(FrmSyncTimeTest, AFieldLeftWithTheMouseIsJudgedAndARefusedOneKeepsTheFocu
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// While the window waits for the time base's pulse only Esc ends it (as not
+// received); a letter, a digit, Enter, Tab, Space or a function key pressed
+// meanwhile leaves it waiting, and the pulse still closes it as received.
+TEST_F(FrmSyncTimeTest, WhileWaitingForThePulseOnlyEscEndsTheWindow) {
+    for (const bool pulse : {true, false}) {
+        SCOPED_TRACE(pulse ? "the pulse comes" : "Esc");
+        serial.writes.clear();
+        ASSERT_TRUE(rules.Load());
+        form = std::make_unique<frmSyncTime>(rules, boxes);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        for (int n = 1; n <= 5; ++n) test::pressKey(form->txtData(n), Qt::Key_Return);
+        type(6, "y");
+        ASSERT_TRUE(form->txtData(7)->isVisible());
+        for (int key : {int(Qt::Key_X), int(Qt::Key_7), int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Space),
+                        int(Qt::Key_F5)}) {
+            SCOPED_TRACE(key);
+            test::pressKey(form->txtData(7), key);
+            test::pressKey(form.get(), key);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_TRUE(form->txtData(7)->isVisible());
+        }
+        if (pulse) {
+            serial.deliver("12:00:00.000\r");
+            EXPECT_TRUE(test::waitUntil([&] { return !form->isVisible(); }));
+            EXPECT_TRUE(form->pulseReceived());
+        } else {
+            test::pressKey(form->txtData(7), Qt::Key_Escape);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_FALSE(form->pulseReceived());
+        }
+        form.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vexal

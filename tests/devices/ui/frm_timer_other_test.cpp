@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -231,6 +232,106 @@ TEST_F(FrmTimerOtherTest, TheWindowShowsTheTimersLineByItselfAndAStoredLayoutWhe
     }
     EXPECT_EQ(race.TimerLayout.SecStart, 11);
     EXPECT_EQ(race.TimerEol, 13);
+}
+
+}  // namespace
+}  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// The timer on a TCP socket of the test's own, its connection waited for.
+struct TcpPeer {
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    TcpPeer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] { peer = server.nextPendingConnection(); });
+    }
+    bool connected() {
+        QElapsedTimer t;
+        t.start();
+        while (!peer && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return peer != nullptr;
+    }
+};
+
+// The columns, widths and the line end are asked for only once the timer's
+// first line stands in the window, to be counted from: before it only the
+// line's place shows and Okay cannot be pressed.
+TEST_F(FrmTimerOtherTest, TheColumnsAreAskedForOnlyOnceTheTimersLineShows) {
+    TcpPeer timer;
+    UnlistedTimerLayout rules(race, devices, formSocket, clock);
+    rules.Protocol = "TCPIP";
+    rules.IPAddr = "127.0.0.1";
+    rules.IPPort = std::to_string(timer.server.serverPort());
+    ASSERT_TRUE(rules.Load());
+    frmTimerOther form(rules, boxes);
+    form.show();
+    std::vector<QWidget*> asked{form.cEOL()};
+    for (int n = 1; n <= 5; ++n) {
+        asked.push_back(form.Col(n));
+        asked.push_back(form.cLen(n));
+    }
+    for (QLabel* l : form.findChildren<QLabel*>()) {
+        const QString t = l->text();
+        if (t.endsWith(QStringLiteral("Start Column : ")) || t == QStringLiteral("Name LEN : ") ||
+            t == QStringLiteral("End Of Line Character : ") || t == QStringLiteral(" Ascii Value"))
+            asked.push_back(l);
+    }
+    ASSERT_EQ(asked.size(), 11u + 5 + 5 + 2);
+    for (QWidget* w : asked) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(form.Pulse()->isVisible());
+    EXPECT_FALSE(form.cmdOkay()->isEnabled());
+
+    ASSERT_TRUE(timer.connected());
+    timer.peer->write(First);
+    timer.peer->flush();
+    ASSERT_TRUE(learned(form));
+    for (QWidget* w : asked) EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(form.cmdOkay()->isEnabled());
+    form.cmdCancel()->click();
+}
+
+// Cancel and Esc alike leave the race's timer link as it stood before the
+// window, whatever the window opened and learned; Okay keeps what it learned.
+TEST_F(FrmTimerOtherTest, CancelOrEscLeavesTheRacesTimerAsItWas) {
+    for (const char* way : {"Cancel", "Esc"}) {
+        SCOPED_TRACE(way);
+        TcpPeer timer;
+        race.TimerModel = "OTHER";
+        race.TimerLink = "RS232";
+        race.TimerIP = "";
+        race.TimerPort = "";
+        race.TimerCommSettings = "";
+        race.TimerEol = 10;
+        race.TimerLineLen = 33;
+        UnlistedTimerLayout rules(race, devices, formSocket, clock);
+        rules.Protocol = "TCPIP";
+        rules.IPAddr = "127.0.0.1";
+        rules.IPPort = std::to_string(timer.server.serverPort());
+        ASSERT_TRUE(rules.Load());
+        {
+            frmTimerOther form(rules, boxes);
+            form.show();
+            ASSERT_TRUE(timer.connected());
+            timer.peer->write(First);
+            timer.peer->flush();
+            ASSERT_TRUE(learned(form));
+            EXPECT_EQ(race.TimerEol, 13);
+            if (std::string(way) == "Cancel")
+                form.cmdCancel()->click();
+            else
+                test::pressKey(form.Col(1), Qt::Key_Escape);
+            EXPECT_FALSE(form.accepted());
+            EXPECT_FALSE(form.isVisible());
+        }
+        EXPECT_EQ(race.TimerLink, "RS232");
+        EXPECT_EQ(race.TimerIP, "");
+        EXPECT_EQ(race.TimerPort, "");
+        EXPECT_EQ(race.TimerEol, 10);
+        EXPECT_EQ(race.TimerLineLen, 33);
+    }
 }
 
 }  // namespace

@@ -823,6 +823,9 @@ TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     const int com3 = form.list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith);
     ASSERT_GE(com3, 0);
     form.show();
+    // Port, speed, parity, data bits and stop bits stand side by side, in
+    // that order, none over another.
+    for (int k = 1; k < 5; ++k) EXPECT_GT(form.list(k)->geometry().left(), form.list(k - 1)->geometry().right()) << k;
     for (int k : {0, 1}) {
         form.list(k)->setFocus(Qt::TabFocusReason);
         test::waitUntil([&] { return form.list(k)->hasFocus(); });
@@ -897,6 +900,16 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
             EXPECT_TRUE(par->banner()->isVisible());
             EXPECT_FALSE(par->Channel(1)->isVisible());
             EXPECT_EQ(par->Channel(2)->text(), QStringLiteral("C0"));
+            // The form's title heads the Blue course's frame only.
+            QStringList titles;
+            for (auto* g : par->findChildren<QGroupBox*>()) titles << g->title();
+            EXPECT_EQ(titles, QStringList({QStringLiteral("Timer Configuration"), QString()}));
+            // Blue course left in the highlight's colour, Red course right in red.
+            auto* blue = par->findChild<QWidget*>(QStringLiteral("Picture1"));
+            auto* red = par->findChild<QWidget*>(QStringLiteral("Picture2"));
+            ASSERT_TRUE(blue && red);
+            EXPECT_EQ(blue->palette().color(QPalette::Window), blue->palette().color(QPalette::Highlight));
+            EXPECT_EQ(red->palette().color(QPalette::Window), QColor(200, 0, 0));
             saveShot(par, QStringLiteral("frmTimerCfgPar.png"));
             par->cmdOkay()->click();
         });
@@ -904,6 +917,42 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_EQ(saved().StartTrigger, "S");
     EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
+// The parallel race's channel form says a repeated code when the operator
+// leaves the field he typed it into, not when he passes through the Blue and
+// Red finish as they were stored with the same code.
+TEST_F(SetupWindowsTest, ParallelChannelsFormSaysARepeatedCodeOnlyOnLeavingTheFieldTypedInto) {
+    race.RaceType = 3;
+    race.ParRound = 1;
+    race.ChannelCodes[kChanStart] = "C1 ";
+    race.ChannelCodes[kChanStart2] = "C2 ";
+    race.ChannelCodes[kChanFinish] = "C3 ";
+    race.ChannelCodes[kChanFinish2] = "C3 ";
+    bool ran = false;
+    beforeModal = [&](QWidget* w) {
+        auto* par = qobject_cast<frmTimerCfgPar*>(w);
+        if (!par) return;
+        QTimer::singleShot(0, par, [&, par] {
+            ran = true;
+            QApplication::setActiveWindow(par);
+            test::waitUntil([&] { return test::readyForKeys(par); });
+            ui.shown.clear();
+            for (int i : {3, 4, 1}) {
+                par->Channel(i)->setFocus(Qt::TabFocusReason);
+                test::waitUntil([&] { return par->Channel(i)->hasFocus(); });
+            }
+            EXPECT_TRUE(par->Channel(1)->hasFocus());
+            EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+            type(par->Channel(4), QStringLiteral("c3"));
+            par->Channel(1)->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(waitFor([&] { return par->Channel(4)->hasFocus(); }));
+            EXPECT_EQ(ui.ofKind("button").size(), 1u);
+            par->cmdCancel()->click();
+        });
+    };
+    EXPECT_FALSE(setup.ConfigTimer()) << "cancelled";
+    EXPECT_TRUE(ran);
 }
 
 // The channel form's rows and its keys, as the operator works them.
@@ -1058,6 +1107,135 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
     }
 }
 
+// A field still holding the focus is judged as left before a click on Okay
+// or on a trap button acts (neither button takes the focus): interval 2
+// emptied while interval 3 stands empties the intervals after it, so Okay
+// stores one interval and asks nothing, whichever button was clicked first.
+TEST_F(SetupWindowsTest, ChannelFormJudgesTheFieldLeftByAClickOnOkayOrATrapButton) {
+    for (const bool trapFirst : {false, true}) {
+        SCOPED_TRACE(trapFirst ? "trap button, then Okay" : "Okay");
+        frmTimerConfig* form = openChannelForm();
+        ASSERT_NE(form, nullptr);
+        ui.shown.clear();
+        const int menusBefore = menus;
+        type(form->Channel(0), QStringLiteral("c0"));
+        type(form->Channel(6), QStringLiteral("c6"));
+        type(form->Channel(1), QStringLiteral("c1"));
+        type(form->Channel(2), QStringLiteral("c2"));
+        type(form->Channel(3), QStringLiteral("c3"));
+        type(form->Channel(2), QString());
+        ASSERT_EQ(QApplication::focusWidget(), form->Channel(2));
+        if (trapFirst) {
+            mouseClick(form->cmdTrap(6));
+            EXPECT_EQ(form->Channel(3)->text(), QString());
+            EXPECT_EQ(QApplication::focusWidget(), form->Channel(2));
+        }
+        mouseClick(form->cmdOkay());
+        EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+        ASSERT_EQ(menus, menusBefore + 1);
+        const RaceSettings s = saved();
+        EXPECT_EQ(s.IntCount, 1);
+        EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt1], "C1 ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt2], "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanInt3], "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanFinish], "C6 ");
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// Insert in any field of the channel form switches every field between
+// inserting and typing over, and the program's own mode with them: a
+// location, a trap code and a trap length alike, shown or not.
+TEST_F(SetupWindowsTest, ChannelFormInsertSwitchesEveryFieldAndTheProgramsMode) {
+    frmTimerConfig* form = openChannelForm();
+    ASSERT_NE(form, nullptr);
+    std::vector<EntryField*> fields;
+    for (int r = 0; r < 7; ++r) {
+        fields.push_back(form->Channel(r));
+        fields.push_back(form->Channel(r + 10));
+        fields.push_back(form->TrapLen(r));
+    }
+    const int before = boxes.OvertypeMode;
+    for (EntryField* pressed : {form->Channel(0), form->Channel(12), form->TrapLen(1), form->Channel(6)}) {
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const int mode = 1 - boxes.OvertypeMode;
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return pressed->hasFocus(); }));
+        pressKey(pressed, Qt::Key_Insert);
+        EXPECT_EQ(boxes.OvertypeMode, mode);
+        for (EntryField* f : fields) EXPECT_EQ(f->overtypeMode(), mode) << f->objectName().toStdString();
+    }
+    EXPECT_EQ(boxes.OvertypeMode, before);
+    // Typed over in another field: the caret's character is replaced.
+    pressKey(form->Channel(6), Qt::Key_Insert);
+    type(form->Channel(1), QStringLiteral("c1"));
+    form->Channel(1)->setCursorPosition(0);
+    typeText(form->Channel(1), QStringLiteral("x"));
+    EXPECT_EQ(form->Channel(1)->text(), before ? QStringLiteral("XC1") : QStringLiteral("X1"));
+    form->cmdCancel()->click();
+    EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+}
+
+// A trap length is typed afresh: entering one that stands at 0.00 empties
+// it. Leaving it empty under a trap code for another field says so once and
+// brings the operator back to it. The start's trap row and the finish's.
+TEST_F(SetupWindowsTest, ChannelFormEmptiesANoughtTrapLengthOnEntryAndAsksForAMissingOne) {
+    struct Row {
+        int row, elsewhere;
+    };
+    for (const Row& t : {Row{0, 6}, Row{6, 1}}) {
+        SCOPED_TRACE(t.row);
+        frmTimerConfig* form = openChannelForm();
+        ASSERT_NE(form, nullptr);
+        ui.shown.clear();
+        mouseClick(form->cmdTrap(t.row));
+        EntryField* length = form->TrapLen(t.row);
+        EXPECT_EQ(length->text(), QStringLiteral("0.00"));
+        type(form->Channel(t.row + 10), QStringLiteral("t%1").arg(t.row));
+        length->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return length->hasFocus(); }));
+        EXPECT_EQ(length->text(), QString());
+
+        form->Channel(t.elsewhere)->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitFor([&] { return length->hasFocus(); }));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        EXPECT_EQ(length->text(), QString());
+        typeText(length, QStringLiteral("12.5"));
+        form->Channel(t.elsewhere)->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitFor([&] { return form->Channel(t.elsewhere)->hasFocus(); }));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        form->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// A repeated code is said when the operator leaves the field he typed it
+// into, not when he passes through fields as they were stored: a race whose
+// start and finish hold the same code opens without a word, Tab through
+// both says nothing, and the finish typed again is refused on leaving it.
+TEST_F(SetupWindowsTest, ChannelFormSaysARepeatedCodeOnlyOnLeavingTheFieldTypedInto) {
+    race.ChannelCodes[kChanStart] = "C0 ";
+    race.ChannelCodes[kChanFinish] = "C0 ";
+    frmTimerConfig* form = openChannelForm();
+    ASSERT_NE(form, nullptr);
+    ui.shown.clear();
+    for (EntryField* f : {form->Channel(0), form->Channel(6), form->Channel(1)}) {
+        f->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return f->hasFocus(); }));
+    }
+    EXPECT_TRUE(waitFor([&] { return form->Channel(1)->hasFocus() && ui.ofKind("button").empty(); }));
+    EXPECT_TRUE(ui.ofKind("button").empty()) << ui.ofKind("button").front().text;
+
+    type(form->Channel(6), QStringLiteral("c0"));
+    form->Channel(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitFor([&] { return form->Channel(6)->hasFocus(); }));
+    ASSERT_EQ(ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
+    form->cmdCancel()->click();
+    EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+}
+
 // The parallel race's channel form for each way the starts are triggered:
 // separate start channels show all four fields and no banner; one start wand
 // keeps the Red start field and a banner that ends just before it; starts
@@ -1189,19 +1367,21 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         EXPECT_EQ(race.DspBoard.ComPort, name);
         EXPECT_FALSE(form.isVisible());
 
-        // Again: Enter in the port keeps the form; Enter in another list is Okay.
+        // Again: Enter in the port keeps the form; Enter in another list is
+        // Okay. The main keyboard's Enter and the keypad's alike.
+        const Qt::Key enter = list % 2 ? Qt::Key_Return : Qt::Key_Enter;
         race.DspBoard.ComPort.clear();
         ASSERT_TRUE(rules.Load());
         frmComSettings again(rules, texts);
         QComboBox* port2 = showWithThePortFocused(again);
         port2->setCurrentIndex(port2->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
-        QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(port2->lineEdit(), enter);
         test::waitUntil([&] { return again.isVisible() && !rules.ComSettingsOk; });
         EXPECT_TRUE(again.isVisible());
         EXPECT_FALSE(rules.ComSettingsOk);
         again.list(list)->setFocus(Qt::TabFocusReason);
         test::waitUntil([&] { return again.list(list)->hasFocus(); });
-        QTest::keyClick(again.list(list), Qt::Key_Return);
+        QTest::keyClick(again.list(list), enter);
         test::waitUntil([&] { return rules.ComSettingsOk && !again.isVisible() && race.DspBoard.ComPort == "COM3"; });
         EXPECT_TRUE(rules.ComSettingsOk);
         EXPECT_FALSE(again.isVisible());
@@ -1226,6 +1406,28 @@ TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
         test::waitUntil([&] { return menus == (before + (k.leaves ? 1 : 0)) && race.TimerMenuId == 0; });
         EXPECT_EQ(menus, before + (k.leaves ? 1 : 0));
         EXPECT_EQ(race.TimerMenuId, 0);
+    }
+}
+
+// The timer panel goes back to the device panel on Esc, as its exit button
+// does; no other key leaves it or changes the timer.
+TEST_F(SetupWindowsTest, TheTimerPanelIsLeftByEscapeOnly) {
+    struct Key {
+        int key;
+        bool leaves;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, true}, Key{Qt::Key_F9, false}, Key{Qt::Key_Return, false},
+                         Key{Qt::Key_X, false}, Key{Qt::Key_Space, false}}) {
+        SCOPED_TRACE(k.key);
+        windows.showTimerPanel();
+        ASSERT_NE(windows.timerPanel(), nullptr);
+        const std::size_t before = host.hosted.size();
+        pressKey(windows.timerPanel(), k.key);
+        test::waitUntil([&] { return host.hosted.size() == before + (k.leaves ? 1 : 0); });
+        ASSERT_EQ(host.hosted.size(), before + (k.leaves ? 1 : 0));
+        if (k.leaves) EXPECT_EQ(host.hosted.back(), QStringLiteral("frmDevices"));
+        EXPECT_EQ(race.TimerMenuId, 0);
+        EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
     }
 }
 
