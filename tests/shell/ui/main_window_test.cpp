@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -299,6 +300,18 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
         EXPECT_EQ(f.answers.prompts.size(), 3u);
         EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
     }
+    {
+        // The log cannot be shown and the operator ends the program from
+        // the error box: it ends with the code of an abort, not of an exit.
+        MainWindowFixture f;
+        f.answers.answers = {1, 1, 0};  // Yes, Yes, and "&Yes" to the log
+        f.app.race.RaceFilePath = f.dir.file("GS.cfg");
+        f.services.on.ViewReport = [](const std::string&) { throw ProgramAborted(); };
+        f.key(Qt::Key_F10);
+        EXPECT_EQ(f.services.calls.back(), "ViewReport");
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_FALSE(f.window.isVisible());
+    }
 }
 
 // In the main menu the function keys run their steps only on their own:
@@ -411,21 +424,67 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
 // A start-up that met an error before the operator first saw the program
 // shows the main window early, then the splash, then the main window again:
 // the second showing closes the splash (it stays on top of everything) and
-// leaves the bars as the race state set them.
+// leaves the bars as the race state set them. A splash already gone by then
+// (closed on its own) leaves the second showing nothing to close.
 TEST(MainWindow, ShowingTheWindowAgainClosesTheSplashAndKeepsTheBars) {
-    MainWindowFixture f;
-    const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
-    ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
-    f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
-    QPointer<frmSplash> splash = f.window.splash();
-    ASSERT_TRUE(splash);
-    f.window.showMainWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(splash) << "the splash stays up over the main window";
-    EXPECT_TRUE(f.window.isVisible());
-    EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
-    EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
-    EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+    for (const bool splashGoneFirst : {false, true}) {
+        SCOPED_TRACE(splashGoneFirst ? "splash gone first" : "splash up");
+        MainWindowFixture f;
+        const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
+        ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+        f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
+        QPointer<frmSplash> splash = f.window.splash();
+        ASSERT_TRUE(splash);
+        if (splashGoneFirst) {
+            splash->close();
+            test::waitUntil([&] { return splash.isNull(); });
+            ASSERT_FALSE(splash);
+        }
+        f.window.showMainWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(splash) << "the splash stays up over the main window";
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+        EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
+        EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+    }
+}
+
+// The main menu coming back leaves a form still open over it (the new
+// race's parameters) in front. The frame a form that closed itself left
+// behind (the timer's channels after Okay) is passed over: the menu stays
+// the active window and keeps its whole place.
+TEST(MainWindow, TheMenuComingBackLeavesOnlyAnOpenFormInFront) {
+    for (const bool formOpen : {false, true}) {
+        SCOPED_TRACE(formOpen ? "a form open" : "only a closed form's frame");
+        MainWindowFixture f;
+        QMdiArea* mdi = f.window.mdiArea();
+        auto* closed = new QWidget;
+        QMdiSubWindow* closedFrame = mdi->addSubWindow(closed);
+        closedFrame->show();
+        closed->hide();
+        QMdiSubWindow* openFrame = nullptr;
+        if (formOpen) {
+            openFrame = mdi->addSubWindow(new QWidget);
+            openFrame->show();
+        }
+        f.window.unloadMainMenu();
+        // Asked again with the menu already gone (the ladder screen kept up):
+        // nothing is left to take down.
+        f.window.unloadMainMenu();
+        EXPECT_EQ(f.window.mainMenu(), nullptr);
+        f.window.loadMainMenu();
+        frmMainMenu* menu = f.window.mainMenu();
+        ASSERT_NE(menu, nullptr);
+        QMdiSubWindow* inFront = formOpen ? openFrame : qobject_cast<QMdiSubWindow*>(menu->parentWidget());
+        ASSERT_NE(inFront, nullptr);
+        test::waitUntil([&] { return mdi->activeSubWindow() == inFront && (formOpen || menu->height() > 0); });
+        EXPECT_EQ(mdi->activeSubWindow(), inFront);
+        if (!formOpen) {
+            EXPECT_GE(menu->width(), mdi->viewport()->width() - 4);
+            EXPECT_GE(menu->height(), mdi->viewport()->height() - 4);
+        }
+    }
 }
 
 // Every entry of the device menus chooses its own device: the pop-up's
