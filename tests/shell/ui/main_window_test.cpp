@@ -316,7 +316,7 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
 
 // In the main menu the function keys run their steps only on their own:
 // with Shift, Ctrl or Alt held none of F1..F10 does anything, not even the
-// exit. Esc asks to exit whatever else is held.
+// exit; F11 and F12 are no step. Esc asks to exit whatever else is held.
 TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
     MainWindowFixture f;
     f.openSynchronisedRace();
@@ -325,6 +325,12 @@ TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
             f.key(k, mod);
             ASSERT_NE(f.window.mainMenu(), nullptr) << "F" << (k - Qt::Key_F1 + 1) << " with " << mod;
         }
+    // The keys past the ten steps run nothing and are left to the window.
+    for (int k : {Qt::Key_F11, Qt::Key_F12}) {
+        QKeyEvent past(QEvent::KeyPress, k, Qt::NoModifier);
+        EXPECT_FALSE(f.window.mainMenu()->handleKey(&past)) << "F" << (k - Qt::Key_F1 + 1);
+        f.key(k);
+    }
     EXPECT_TRUE(f.ran.empty());
     EXPECT_TRUE(f.answers.prompts.empty()) << "no exit question";
 
