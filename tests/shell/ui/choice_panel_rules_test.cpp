@@ -92,5 +92,30 @@ TEST(ChoicePanelLayout, EveryButtonShowsWholeInsideItsFrame) {
     }
 }
 
+// A caption longer than its button was drawn for widens the buttons, and
+// the frame and the panel with them: the whole caption shows, with a margin.
+TEST(ChoicePanelLayout, ALongCaptionWidensTheButtonsAndTheFrame) {
+    shellQtApp();
+    RacesFixture f;
+    ChoicePanel model = racePanel(f.texts);
+    ASSERT_FALSE(model.buttons.empty());
+    model.buttons.front().caption = "&New Race for the Spring Cup Final on the Lower Slope";
+    ChoicePanelForm form(model, [](int) {});
+    form.resize(1280, 1024);
+    form.show();
+    QPushButton* longest = form.button(model.buttons.front().index);
+    ASSERT_NE(longest, nullptr);
+    QString plain = longest->text();
+    plain.remove('&');
+    EXPECT_GE(longest->width(), longest->fontMetrics().horizontalAdvance(plain) + 24);
+    const QRect frame = form.Frame1->rect();
+    for (const PanelButton& b : model.buttons) {
+        SCOPED_TRACE(b.index);
+        EXPECT_EQ(form.button(b.index)->width(), longest->width());
+        EXPECT_TRUE(frame.contains(form.button(b.index)->geometry()));
+    }
+    EXPECT_TRUE(form.Picture1->rect().contains(form.Frame1->geometry()));
+}
+
 }  // namespace
 }  // namespace vexal::test
