@@ -211,14 +211,19 @@ TEST(MainWindow, PanelClicksAndFunctionKeysRunEnabledStepsOnly) {
     f.openSynchronisedRace();
     f.click(0, 3);
     f.click(1, 8);
-    f.key(Qt::Key_F2);
     f.key(Qt::Key_F8, Qt::ShiftModifier);  // with Shift: nothing
-    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "device-choice"}));
+    // The same key on the menu itself, when it holds the focus.
+    QKeyEvent onMenu(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(f.window.mainMenu(), &onMenu);
+    EXPECT_TRUE(onMenu.isAccepted());
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "utility"}));
+    f.key(Qt::Key_F2);
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "utility", "device-choice"}));
     // The device choice took the main menu's place: no key reaches a step
     // until the panel gives the menu back.
     EXPECT_EQ(f.window.mainMenu(), nullptr);
     f.key(Qt::Key_F1);
-    EXPECT_EQ(f.ran.size(), 3u);
+    EXPECT_EQ(f.ran.size(), 4u);
     f.app.returnToMainMenu();
     f.key(Qt::Key_F1);
     EXPECT_EQ(f.ran.back(), "race-choice");
@@ -453,6 +458,28 @@ TEST(MainWindow, ShowingTheWindowAgainClosesTheSplashAndKeepsTheBars) {
         EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
         EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
         EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+    }
+}
+
+// With a time-of-day board the menu shows the board's button, captioned
+// for what the board does; the menu resized keeps the caption.
+TEST(MainWindow, TheTimeOfDayButtonKeepsItsCaptionWhenTheMenuIsResized) {
+    MainWindowFixture f;
+    f.app.race.DspBoard.Model = "HL980";
+    frmMainMenu* menu = f.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return menu->cmdTOD->isVisible(); }));
+    int height = f.window.height();
+    for (const char* caption : {"Display TOD On", "Display TOD Off"}) {
+        SCOPED_TRACE(caption);
+        menu->cmdTOD->click();
+        EXPECT_EQ(menu->cmdTOD->text().toStdString(), caption);
+        const int menuHeight = menu->height();
+        height += 40;
+        f.window.resize(f.window.width(), height);
+        test::waitUntil([&] { return menu->height() != menuHeight; });
+        EXPECT_NE(menu->height(), menuHeight);
+        EXPECT_EQ(menu->cmdTOD->text().toStdString(), caption);
     }
 }
 
