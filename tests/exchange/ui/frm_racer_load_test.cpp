@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <functional>
 
 #include "exchange/import_fixture.h"
 #include "exchange/ui/racer_load_window.h"
@@ -57,6 +58,15 @@ TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
     form.cmdOkay()->click();
     EXPECT_EQ(ui.messages().back(), "< Racers Name > Field can not be zero length");
     EXPECT_TRUE(form.isVisible());
+    // A club column left empty is taken as 0, shown so while the page stays
+    // up for a length refused.
+    form.txtFLD(1)->setText("1");
+    form.txtFLD(3)->setText("");
+    form.txtFLD(4)->setText("");
+    form.cmdOkay()->click();
+    EXPECT_EQ(ui.messages().back(), "< Field Length > Field can not be zero length");
+    EXPECT_EQ(form.txtFLD(3)->fieldText(), "0");
+    EXPECT_TRUE(form.isVisible());
 
     // Name in columns 3-22, bib at 60.
     form.txtFLD(1)->setText("3");
@@ -85,8 +95,12 @@ TEST_F(FrmRacerLoadTest, GmsFromTheFirstPageDownToALoadedRacer) {
     chosenFile = file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n");
     ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
     ui.buttonAnswers = {1};  // yes, a GMS file
+    // The wizard makes way for the load's questions.
+    std::optional<bool> formInSightAtQuestion;
+    ui.whileBoxStands = [&](const ButtonBoxRequest&) { formInSightAtQuestion = form.isVisible(); };
     form.OptFileFormat(2)->click();
     form.cmdOkay()->click();
+    EXPECT_EQ(formInSightAtQuestion, std::optional<bool>(false));
     EXPECT_FALSE(form.dspFrame(1)->isVisible());
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(wizard.unloaded());
@@ -99,12 +113,34 @@ TEST_F(FrmRacerLoadTest, GmsFromTheFirstPageDownToALoadedRacer) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("Spring-C1.GMS")));
 }
 
+// Cancel, Esc and the window's close button each end the wizard, on the
+// first page and on a layout page, and load nothing.
 TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {
-    frmRacerLoad form(wizard, texts, &boxes);
-    form.show();
-    form.cmdCancel()->click();
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(wizard.unloaded());
+    struct Case {
+        const char* how;
+        bool onLayoutPage;
+        std::function<void(frmRacerLoad&)> leave;
+    } cases[] = {
+        {"Cancel", false, [](frmRacerLoad& f) { f.cmdCancel()->click(); }},
+        {"Esc", false, [](frmRacerLoad& f) { pressKey(&f, Qt::Key_Escape); }},
+        {"close button", false, [](frmRacerLoad& f) { f.close(); }},
+        {"Esc on the field numbers", true, [](frmRacerLoad& f) { pressKey(f.txtFLD(1), Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        RacerLoadWizard own{race, boxes, settings, import};
+        frmRacerLoad form(own, texts, &boxes);
+        form.show();
+        if (c.onLayoutPage) {
+            form.OptFileFormat(1)->click();
+            form.cmdOkay()->click();
+            form.cmdOkay()->click();  // "Field Numbers", chosen at first
+            ASSERT_TRUE(form.dspFrame(1)->isVisible());
+        }
+        c.leave(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(own.unloaded());
+    }
     EXPECT_TRUE(ui.ofKind("input").empty());
 }
 

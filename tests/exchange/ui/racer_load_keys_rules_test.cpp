@@ -61,5 +61,31 @@ TEST_F(RacerLoadKeys, EnterGoesRoundTheEntriesOfEachLayoutPage) {
     }
 }
 
+// The layout entries are the program's fields: a key they refuse beeps
+// through the program's sound, and they type in the Insert mode the
+// operator last chose in any field.
+TEST_F(RacerLoadKeys, TheLayoutEntriesBeepAndTypeAsThePrograms) {
+    for (const int overtype : {0, 1}) {
+        SCOPED_TRACE(overtype ? "overtype" : "insert");
+        boxes.OvertypeMode = overtype;
+        RacerLoadWizard w{race, boxes, settings, import};
+        frmRacerLoad form(w, texts, &boxes);
+        form.show();
+        form.OptFileFormat(1)->click();  // ASCII
+        form.cmdOkay()->click();
+        form.OptFileFormat(0)->click();  // fixed columns
+        form.cmdOkay()->click();
+        ASSERT_TRUE(form.dspFrame(1)->isVisible());
+        EntryField* name = form.txtFLD(1);
+        EXPECT_EQ(name->overtypeMode(), overtype);
+        const std::size_t beeps = ui.ofKind("beep").size();
+        name->setFocus();
+        pressKey(name, Qt::Key_A, Qt::NoModifier, "a");
+        EXPECT_GT(ui.ofKind("beep").size(), beeps);
+        EXPECT_EQ(name->fieldText(), "1");
+        form.cmdCancel()->click();
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

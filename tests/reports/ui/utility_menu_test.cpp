@@ -141,7 +141,7 @@ TEST(UtilityMenu, AnAnalysisThatIsMadeSaysNothing) {
 }
 
 // Over the main window the menu opens a quarter higher than centred, and
-// keeps that top for every later opening.
+// keeps that top for every later opening, the main window resized or not.
 TEST(UtilityMenu, TheFirstOpeningSitsAQuarterHigherThanCentred) {
     MenuFixture f;
     QWidget main;
@@ -158,9 +158,12 @@ TEST(UtilityMenu, TheFirstOpeningSitsAQuarterHigherThanCentred) {
     EXPECT_EQ(f.menu.rememberedTop, centredTop * 3 / 4);
     EXPECT_EQ(first.y(), centredTop * 3 / 4);
     first.hide();
+    // The main window made lower since: the menu keeps the first top.
+    main.setGeometry(0, 0, 1200, 700);
     frmUtilityMenu again(f.menu, f.texts, &main);
     again.show();
     EXPECT_EQ(again.y(), centredTop * 3 / 4);
+    EXPECT_EQ(f.menu.rememberedTop, centredTop * 3 / 4);
 }
 
 TEST(UtilityMenu, LaterOpeningsTakeTheFirstRaisedTop) {

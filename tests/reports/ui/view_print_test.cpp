@@ -36,6 +36,7 @@
 #include "reports/report_printing.h"
 #include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
+#include "support_qt/wait_until.h"
 #include "shell/version.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
@@ -258,6 +259,26 @@ TEST(ViewPrint, ExitClosesTheViewerAndLetsTheReportGo) {
     }
 }
 
+
+// The viewer lies over the main window, the report above its two buttons,
+// Print and then Exit, side by side.
+TEST(ViewPrint, TheViewerLiesOverTheMainWindowWithPrintThenExitUnderTheReport) {
+    ViewerFixture f;
+    QWidget main;
+    main.setGeometry(120, 90, 900, 640);
+    frmViewPrint viewer{f.texts, f.boxes, f.printer, f.font, &main};
+    EXPECT_EQ(viewer.geometry(), main.geometry());
+    viewer.show();
+    test::waitUntil([&] { return viewer.isVisible() && viewer.Command1->isVisible(); });
+    const QRect text = viewer.RichTextBox1->geometry();
+    const QRect print = viewer.Command2->geometry();
+    const QRect exit = viewer.Command1->geometry();
+    EXPECT_GT(print.top(), text.bottom());
+    EXPECT_EQ(exit.top(), print.top());
+    EXPECT_GT(exit.left(), print.right());
+    EXPECT_LE(exit.right(), viewer.width());
+    viewer.Command1->click();
+}
 
 // A report far larger than any report (a sparse file of 2 GB) is not read
 // into the viewer: the failure names it and its size at once, and the

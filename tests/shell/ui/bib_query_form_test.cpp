@@ -106,6 +106,7 @@ TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
     EXPECT_EQ(gate.lblFooter->text().toStdString(), "0 = Load Race");
     EXPECT_FALSE(gate.lblFooter->isHidden());
     EXPECT_EQ(gate.lblTitle->text().toStdString(), " INSERT IN GATE ");
+    EXPECT_EQ(gate.cmdExit->text().toStdString(), "X");
 
     frmBibQuery dns(bibQueryTexts(f.texts, "DID NOT START", 0));
     EXPECT_TRUE(dns.lblFooter->isHidden());

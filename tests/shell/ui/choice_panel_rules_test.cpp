@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "shell/races_fixture.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/shell_ui_helpers.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -89,6 +91,67 @@ TEST(ChoicePanelLayout, EveryButtonShowsWholeInsideItsFrame) {
             EXPECT_GT(b.height(), 0);
         }
         EXPECT_TRUE(form.Picture1->rect().contains(form.Frame1->geometry()));
+    }
+}
+
+// A caption longer than its button was drawn for widens the buttons, and
+// the frame and the panel with them: the whole caption shows, with a margin.
+TEST(ChoicePanelLayout, ALongCaptionWidensTheButtonsAndTheFrame) {
+    shellQtApp();
+    RacesFixture f;
+    ChoicePanel model = racePanel(f.texts);
+    ASSERT_FALSE(model.buttons.empty());
+    model.buttons.front().caption = "&New Race for the Spring Cup Final on the Lower Slope";
+    ChoicePanelForm form(model, [](int) {});
+    form.resize(1280, 1024);
+    form.show();
+    QPushButton* longest = form.button(model.buttons.front().index);
+    ASSERT_NE(longest, nullptr);
+    QString plain = longest->text();
+    plain.remove('&');
+    EXPECT_GE(longest->width(), longest->fontMetrics().horizontalAdvance(plain) + 24);
+    const QRect frame = form.Frame1->rect();
+    for (const PanelButton& b : model.buttons) {
+        SCOPED_TRACE(b.index);
+        EXPECT_EQ(form.button(b.index)->width(), longest->width());
+        EXPECT_TRUE(frame.contains(form.button(b.index)->geometry()));
+    }
+    EXPECT_TRUE(form.Picture1->rect().contains(form.Frame1->geometry()));
+}
+
+// A choice that leaves the panel up with the focus on nothing in particular
+// (no widget, or the main window itself: a new race given up) gives the
+// panel its keys back, so Enter works without a click.
+TEST(ChoicePanelForm, AChoiceThatLeavesThePanelUpGivesItTheKeysBack) {
+    shellQtApp();
+    RacesFixture f;
+    for (const bool onTheMainWindow : {false, true}) {
+        SCOPED_TRACE(onTheMainWindow ? "focus on the main window" : "focus on nothing");
+        QWidget main;
+        main.setFocusPolicy(Qt::StrongFocus);
+        main.resize(800, 600);
+        std::vector<int> pressed;
+        auto* form = new ChoicePanelForm(racePanel(f.texts), [&](int i) {
+            pressed.push_back(i);
+            if (onTheMainWindow) {
+                main.setFocus();
+            } else if (QWidget* w = QApplication::focusWidget()) {
+                w->clearFocus();
+            }
+        }, &main);
+        form->resize(800, 600);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        form->button(2)->setFocus();
+        waitUntil([&] { return form->button(2)->hasFocus(); });
+        form->button(2)->click();
+        waitUntil([&] { return form->hasFocus(); });
+        EXPECT_TRUE(form->hasFocus());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        QApplication::sendEvent(keys, &enter);
+        EXPECT_EQ(pressed, (std::vector<int>{2, 1}));
     }
 }
 

@@ -14,12 +14,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "common/boxes.h"
+#include "platform/folder_picker.h"
 #include "shell/ui/qt_file_dialogs.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
@@ -32,7 +34,7 @@ namespace vexal::test {
 namespace {
 
 enum class Kind { Save, Open, OpenOrNew };
-enum class Answer { TypeExisting, TypeNew, AcceptProposed, Escape, TypeThenEscape };
+enum class Answer { TypeExisting, TypeNew, TypeNewBare, AcceptProposed, Escape, TypeThenEscape };
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -47,6 +49,7 @@ const char* answerName(Answer a) {
     switch (a) {
         case Answer::TypeExisting: return "a file there typed";
         case Answer::TypeNew: return "a new name typed";
+        case Answer::TypeNewBare: return "a new name typed without its extension";
         case Answer::AcceptProposed: return "Enter on the name proposed";
         case Answer::Escape: return "Escape";
         case Answer::TypeThenEscape: return "a name typed, then Escape";
@@ -161,6 +164,7 @@ TEST(FileDialogAnswerRules, TheDialogGivesTheFileAnsweredOrNothing) {
         {Kind::Open, Answer::TypeThenEscape, false, std::nullopt, false},
         {Kind::OpenOrNew, Answer::TypeExisting, false, "GS.cfg", false},
         {Kind::OpenOrNew, Answer::TypeNew, false, "NEW.cfg", false},
+        {Kind::OpenOrNew, Answer::TypeNewBare, false, "NEW.cfg", false},
         {Kind::OpenOrNew, Answer::AcceptProposed, true, "SL.cfg", false},
         {Kind::OpenOrNew, Answer::Escape, false, std::nullopt, false},
         {Kind::OpenOrNew, Answer::Escape, true, std::nullopt, false},
@@ -184,6 +188,7 @@ TEST(FileDialogAnswerRules, TheDialogGivesTheFileAnsweredOrNothing) {
             switch (c.answer) {
                 case Answer::TypeExisting: typeAndEnter(d, "GS.cfg", s); break;
                 case Answer::TypeNew: typeAndEnter(d, "NEW.cfg", s); break;
+                case Answer::TypeNewBare: typeAndEnter(d, "NEW", s); break;
                 case Answer::AcceptProposed:
                     if (QLineEdit* field = nameField(d)) pressKey(field, Qt::Key_Return);
                     s.stillOpenAfterEnter = d.isVisible();
@@ -228,6 +233,37 @@ TEST(FileDialogAnswerRules, TheDialogGivesTheFileAnsweredOrNothing) {
         const std::string next = c.gives ? rig.races : rig.documents;
         EXPECT_EQ(QDir(rig.dialogs.startIn("C:\\")).absolutePath(),
                   QDir(QString::fromStdString(next)).absolutePath());
+    }
+}
+
+// The folder dialog gives the folder the operator leaves it on with Okay,
+// and nothing when he cancels it.
+TEST(FileDialogAnswerRules, TheFolderDialogGivesTheFolderChosenOrNothing) {
+    shellQtApp();
+    const struct {
+        const char* how;
+        bool okay;
+    } cases[] = {{"Okay", true}, {"Cancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        DialogsRig rig;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            waitUntil([] { return qobject_cast<frmDirGet*>(QApplication::activeModalWidget()) != nullptr; });
+            auto* picker = qobject_cast<frmDirGet*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            seen = picker->windowTitle() == "Race Folder";
+            (c.okay ? picker->okayButton() : picker->cancelButton())->click();
+        });
+        const std::optional<std::string> chosen = rig.dialogs.pickFolder("Race Folder", "*.cfg", rig.races);
+        EXPECT_TRUE(seen);
+        if (c.okay) {
+            ASSERT_TRUE(chosen.has_value());
+            EXPECT_EQ(QDir(QString::fromStdString(*chosen)).absolutePath(),
+                      QDir(QString::fromStdString(rig.races)).absolutePath());
+        } else {
+            EXPECT_EQ(chosen, std::nullopt);
+        }
     }
 }
 

@@ -173,5 +173,24 @@ TEST(FileDialogs, PatternsAsQtTakesThem) {
     EXPECT_EQ(qtFileFilter("Races|*.cfg|All Files"), "Races (*.cfg);;All Files");
 }
 
+// The extension a name typed without one takes: the first pattern's, when
+// it names one extension.
+TEST(FileDialogs, ANameTypedBareTakesTheFirstPatternsExtension) {
+    const struct {
+        const char* filter;
+        const char* extension;
+    } cases[] = {
+        {"Vexal Race (*.cfg)|*.cfg", "cfg"},
+        {"Races|*.cfg;*.CFG|All (*.*)|*.*", "cfg"},
+        {"Open Ladder File (*.Mrc,*.Frc)|*.Mrc;*.Frc", "Mrc"},
+        {"All (*.*)|*.*", ""},
+        {"Backups|*.c?g", ""},
+        {"Layout (*.Lot)", ""},
+        {"Layout (*.Lot)|", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(firstExtension(c.filter), c.extension) << c.filter;
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -210,14 +211,19 @@ TEST(MainWindow, PanelClicksAndFunctionKeysRunEnabledStepsOnly) {
     f.openSynchronisedRace();
     f.click(0, 3);
     f.click(1, 8);
-    f.key(Qt::Key_F2);
     f.key(Qt::Key_F8, Qt::ShiftModifier);  // with Shift: nothing
-    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "device-choice"}));
+    // The same key on the menu itself, when it holds the focus.
+    QKeyEvent onMenu(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(f.window.mainMenu(), &onMenu);
+    EXPECT_TRUE(onMenu.isAccepted());
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "utility"}));
+    f.key(Qt::Key_F2);
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "utility", "device-choice"}));
     // The device choice took the main menu's place: no key reaches a step
     // until the panel gives the menu back.
     EXPECT_EQ(f.window.mainMenu(), nullptr);
     f.key(Qt::Key_F1);
-    EXPECT_EQ(f.ran.size(), 3u);
+    EXPECT_EQ(f.ran.size(), 4u);
     f.app.returnToMainMenu();
     f.key(Qt::Key_F1);
     EXPECT_EQ(f.ran.back(), "race-choice");
@@ -299,11 +305,23 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
         EXPECT_EQ(f.answers.prompts.size(), 3u);
         EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
     }
+    {
+        // The log cannot be shown and the operator ends the program from
+        // the error box: it ends with the code of an abort, not of an exit.
+        MainWindowFixture f;
+        f.answers.answers = {1, 1, 0};  // Yes, Yes, and "&Yes" to the log
+        f.app.race.RaceFilePath = f.dir.file("GS.cfg");
+        f.services.on.ViewReport = [](const std::string&) { throw ProgramAborted(); };
+        f.key(Qt::Key_F10);
+        EXPECT_EQ(f.services.calls.back(), "ViewReport");
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_FALSE(f.window.isVisible());
+    }
 }
 
 // In the main menu the function keys run their steps only on their own:
 // with Shift, Ctrl or Alt held none of F1..F10 does anything, not even the
-// exit. Esc asks to exit whatever else is held.
+// exit; F11 and F12 are no step. Esc asks to exit whatever else is held.
 TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
     MainWindowFixture f;
     f.openSynchronisedRace();
@@ -312,6 +330,12 @@ TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
             f.key(k, mod);
             ASSERT_NE(f.window.mainMenu(), nullptr) << "F" << (k - Qt::Key_F1 + 1) << " with " << mod;
         }
+    // The keys past the ten steps run nothing and are left to the window.
+    for (int k : {Qt::Key_F11, Qt::Key_F12}) {
+        QKeyEvent past(QEvent::KeyPress, k, Qt::NoModifier);
+        EXPECT_FALSE(f.window.mainMenu()->handleKey(&past)) << "F" << (k - Qt::Key_F1 + 1);
+        f.key(k);
+    }
     EXPECT_TRUE(f.ran.empty());
     EXPECT_TRUE(f.answers.prompts.empty()) << "no exit question";
 
@@ -411,21 +435,89 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
 // A start-up that met an error before the operator first saw the program
 // shows the main window early, then the splash, then the main window again:
 // the second showing closes the splash (it stays on top of everything) and
-// leaves the bars as the race state set them.
+// leaves the bars as the race state set them. A splash already gone by then
+// (closed on its own) leaves the second showing nothing to close.
 TEST(MainWindow, ShowingTheWindowAgainClosesTheSplashAndKeepsTheBars) {
+    for (const bool splashGoneFirst : {false, true}) {
+        SCOPED_TRACE(splashGoneFirst ? "splash gone first" : "splash up");
+        MainWindowFixture f;
+        const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
+        ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+        f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
+        QPointer<frmSplash> splash = f.window.splash();
+        ASSERT_TRUE(splash);
+        if (splashGoneFirst) {
+            splash->close();
+            test::waitUntil([&] { return splash.isNull(); });
+            ASSERT_FALSE(splash);
+        }
+        f.window.showMainWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(splash) << "the splash stays up over the main window";
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+        EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
+        EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+    }
+}
+
+// With a time-of-day board the menu shows the board's button, captioned
+// for what the board does; the menu resized keeps the caption.
+TEST(MainWindow, TheTimeOfDayButtonKeepsItsCaptionWhenTheMenuIsResized) {
     MainWindowFixture f;
-    const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
-    ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
-    f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
-    QPointer<frmSplash> splash = f.window.splash();
-    ASSERT_TRUE(splash);
-    f.window.showMainWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(splash) << "the splash stays up over the main window";
-    EXPECT_TRUE(f.window.isVisible());
-    EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
-    EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
-    EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+    f.app.race.DspBoard.Model = "HL980";
+    frmMainMenu* menu = f.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return menu->cmdTOD->isVisible(); }));
+    int height = f.window.height();
+    for (const char* caption : {"Display TOD On", "Display TOD Off"}) {
+        SCOPED_TRACE(caption);
+        menu->cmdTOD->click();
+        EXPECT_EQ(menu->cmdTOD->text().toStdString(), caption);
+        const int menuHeight = menu->height();
+        height += 40;
+        f.window.resize(f.window.width(), height);
+        test::waitUntil([&] { return menu->height() != menuHeight; });
+        EXPECT_NE(menu->height(), menuHeight);
+        EXPECT_EQ(menu->cmdTOD->text().toStdString(), caption);
+    }
+}
+
+// The main menu coming back leaves a form still open over it (the new
+// race's parameters) in front. The frame a form that closed itself left
+// behind (the timer's channels after Okay) is passed over: the menu stays
+// the active window and keeps its whole place.
+TEST(MainWindow, TheMenuComingBackLeavesOnlyAnOpenFormInFront) {
+    for (const bool formOpen : {false, true}) {
+        SCOPED_TRACE(formOpen ? "a form open" : "only a closed form's frame");
+        MainWindowFixture f;
+        QMdiArea* mdi = f.window.mdiArea();
+        auto* closed = new QWidget;
+        QMdiSubWindow* closedFrame = mdi->addSubWindow(closed);
+        closedFrame->show();
+        closed->hide();
+        QMdiSubWindow* openFrame = nullptr;
+        if (formOpen) {
+            openFrame = mdi->addSubWindow(new QWidget);
+            openFrame->show();
+        }
+        f.window.unloadMainMenu();
+        // Asked again with the menu already gone (the ladder screen kept up):
+        // nothing is left to take down.
+        f.window.unloadMainMenu();
+        EXPECT_EQ(f.window.mainMenu(), nullptr);
+        f.window.loadMainMenu();
+        frmMainMenu* menu = f.window.mainMenu();
+        ASSERT_NE(menu, nullptr);
+        QMdiSubWindow* inFront = formOpen ? openFrame : qobject_cast<QMdiSubWindow*>(menu->parentWidget());
+        ASSERT_NE(inFront, nullptr);
+        test::waitUntil([&] { return mdi->activeSubWindow() == inFront && (formOpen || menu->height() > 0); });
+        EXPECT_EQ(mdi->activeSubWindow(), inFront);
+        if (!formOpen) {
+            EXPECT_GE(menu->width(), mdi->viewport()->width() - 4);
+            EXPECT_GE(menu->height(), mdi->viewport()->height() - 4);
+        }
+    }
 }
 
 // Every entry of the device menus chooses its own device: the pop-up's

@@ -95,5 +95,21 @@ TEST(SplashRules, EachLineInItsBoldArialSizeInAFixedWindow) {
     EXPECT_EQ(splash.height(), static_cast<int>(4245 * dpi / 1440));
 }
 
+// The splash stands across the middle of its screen: its left edge 3698
+// twips left of the middle, its top 2500 twips above it.
+TEST(SplashRules, ItStandsAcrossTheMiddleOfItsScreen) {
+    shellQtApp();
+    frmSplash splash(SplashInfo{"Vexal", "Vexal Timing", "Linux", "Version 2.2.13", ""});
+    splash.move(0, 0);
+    splash.placeOnScreen();
+    const QScreen* screen = splash.screen();
+    ASSERT_NE(screen, nullptr);
+    const double pixelsPerTwip = screen->logicalDotsPerInchY() / 1440;
+    const QRect g = screen->geometry();
+    ASSERT_GT(g.height() / pixelsPerTwip / 2, 2500);
+    EXPECT_NEAR(splash.x(), g.center().x() - 3698 * pixelsPerTwip, 2);
+    EXPECT_NEAR(splash.y(), g.center().y() - 2500 * pixelsPerTwip, 2);
+}
+
 }  // namespace
 }  // namespace vexal::test

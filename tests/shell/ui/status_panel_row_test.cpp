@@ -77,12 +77,16 @@ TEST(StatusPanelRow, AClickReportsAnEnabledPanelsNumberAndText) {
     std::vector<std::pair<int, QString>> clicked;
     QObject::connect(&row, &StatusPanelRow::panelClicked,
                      [&](int n, const QString& text) { clicked.emplace_back(n, text); });
-    auto press = [&](int n) {
+    auto press = [&](int n, Qt::MouseButton button = Qt::LeftButton) {
         QLabel* p = row.panel(n);
         const QPoint at = p->rect().center();
-        QMouseEvent e(QEvent::MouseButtonPress, at, p->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseButtonPress, at, p->mapToGlobal(at), button, button, Qt::NoModifier);
         QApplication::sendEvent(p, &e);
     };
+    // Only the left button runs a panel's command.
+    press(2, Qt::RightButton);
+    press(2, Qt::MiddleButton);
+    EXPECT_TRUE(clicked.empty());
     press(2);
     row.setPanelEnabled(2, false);
     EXPECT_FALSE(row.panelEnabled(2));
