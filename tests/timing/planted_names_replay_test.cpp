@@ -22,6 +22,7 @@
 #include "common/path_routines.h"
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_records.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
 #include "timing/replay.h"
@@ -236,18 +237,29 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
 // written: the replay says which category and times nothing, and neither the
 // race file nor the racer file changes.
 TEST(PlantedFolderReplay, ABlankedCategoryRecordIsRefusedNamingItsCategory) {
+    // The category blanked (with all the records after it): the Blue
+    // course's of a one-course race, the Red course's of a parallel race.
+    const struct {
+        RaceSpec race;
+        int category;
+    } cases[] = {{RaceSpec{3}, 1}, {RaceSpec{.racers = 3, .raceType = 3, .dualType = 1}, 2}};
+    for (const auto& c : cases)
     for (const char fill : {'\0', '\xFF'}) {
         SCOPED_TRACE(int(static_cast<unsigned char>(fill)));
+        SCOPED_TRACE(c.category);
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, RaceSpec{3});
+        const std::string raceFile = test::writeRace(dir, c.race);
         TempDir::writeFile(dir.file("lines.txt"), timyLines());
         std::string bytes = TempDir::readFile(raceFile);
-        bytes.replace(1280, bytes.size() - 1280, std::string(bytes.size() - 1280, fill));
+        const std::size_t from = static_cast<std::size_t>(categoryRecNo(c.category) - 1) * kRaceRecordSize;
+        ASSERT_LT(from, bytes.size());
+        bytes.replace(from, bytes.size() - from, std::string(bytes.size() - from, fill));
         TempDir::writeFile(raceFile, bytes);
         const std::string racers = TempDir::readFile(racerFilePath(raceFile));
         std::ostringstream out, err;
         EXPECT_NE(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0);
-        EXPECT_NE(err.str().find("the record of category 1"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("the record of category " + std::to_string(c.category)), std::string::npos)
+            << err.str();
         EXPECT_NE(err.str().find(raceFile), std::string::npos) << err.str();
         EXPECT_EQ(TempDir::readFile(raceFile), bytes);
         EXPECT_EQ(TempDir::readFile(racerFilePath(raceFile)), racers);

@@ -211,6 +211,61 @@ TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
     }
 }
 
+// A field entered or left before what it needs is told once and the focus
+// sent where the operator types next: a finish before its bib to the bib, a
+// start before its finish to the finish, a refused bib back to itself. The
+// operator then types there and goes on without being told again.
+TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
+    testQtApp("test_editing_ui");
+    struct Case {
+        const char* what;
+        const char* bib;  // typed first into row 4's bib, when given
+        const char* message;
+        EntryField* (frmEETCalc::*entered)(int) const;
+        EntryField* (frmEETCalc::*sentTo)(int) const;
+        const char* typed;  // what the operator types where he is sent
+        EntryField* (frmEETCalc::*next)(int) const;
+    };
+    const Case cases[] = {
+        {"finish before its bib", "", "Enter Bib# First", &frmEETCalc::HandFinish, &frmEETCalc::Bib, "3",
+         &frmEETCalc::HandFinish},
+        {"start before its finish", nullptr, "Enter Finish Hand Time First", &frmEETCalc::HandStart, &frmEETCalc::HandFinish,
+         "10:00:59.9", &frmEETCalc::HandStart},
+        {"a bib in no category", "999", "Bib Not in Category 1", &frmEETCalc::Bib, &frmEETCalc::Bib, "3",
+         &frmEETCalc::HandFinish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EetWindow w;
+        // Row 4 as the operator leaves it: its bib blanked, or a bib no
+        // category holds.
+        const bool badBib = (w.form.get()->*c.entered)(4) == w.form->Bib(4);
+        if (c.bib) typeTime(w.form->Bib(4), c.bib);
+        const std::size_t seen = w.t.race.ui.shown.size();
+        auto told = [&] {
+            std::vector<std::string> out;
+            for (std::size_t i = seen; i < w.t.race.ui.shown.size(); ++i)
+                if (w.t.race.ui.shown[i].kind == "button") out.push_back(w.t.race.ui.shown[i].text);
+            return out;
+        };
+        if (badBib)
+            w.form->HandFinish(5)->setFocus();
+        else
+            (w.form.get()->*c.entered)(4)->setFocus();
+        EntryField* sentTo = (w.form.get()->*c.sentTo)(4);
+        waitUntil([&] { return sentTo->hasFocus() && !told().empty(); });
+        EXPECT_TRUE(sentTo->hasFocus());
+        EXPECT_EQ(told(), std::vector<std::string>{c.message});
+        typeTime(sentTo, c.typed);
+        EntryField* next = (w.form.get()->*c.next)(4);
+        next->setFocus();
+        waitUntil([&] { return next->hasFocus() && sentTo->text() != ""; });
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_EQ(told(), std::vector<std::string>{c.message}) << "told again";
+        leaveTo(w.form->Bib(1));
+    }
+}
+
 // The window closes once the calculator is done: after Apply when no
 // further EET is wanted, and when one is wanted but no racer given.
 TEST(EetCalcFormRules, TheWindowClosesOnceTheCalculatorIsDone) {

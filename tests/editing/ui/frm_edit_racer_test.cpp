@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "editing/editor_race.h"
@@ -156,6 +157,47 @@ TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackT
     ASSERT_TRUE(shown);
     EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
     EXPECT_EQ(race.racer(12).S1Tod, 36000);
+}
+
+// The operator types a refused minute into racer 12's start and goes
+// straight on to OK or Cancel: the button keeps the keyboard (the cursor's
+// return to the refused box is dropped), Tab leads on from OK to Cancel,
+// and Cancel leaves the racer as he was.
+TEST(frmEditRacer, AButtonTakingTheKeyboardFromARefusedBoxKeepsIt) {
+    testQtApp("test_editing_ui");
+    for (const bool okay : {true, false}) {
+        SCOPED_TRACE(okay ? "OK" : "Cancel");
+        auto owned = raceWithIntermediates();
+        EditorRace& race = *owned;
+        race.rig.devices.TimerLinkOpen = 1;
+        race.clock.setMsOfDay(36300 * 1000);
+        bool shown = false;
+        race.formWindow = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+            showActive(form);
+            shown = true;
+            QPushButton* button = okay ? form.cmdOkay() : form.cmdCancel();
+            typeInto(form.txtEdit(kStart1Box + 1), "6");
+            button->setFocus(Qt::TabFocusReason);
+            test::waitUntil([&] { return form.txtEdit(kStart1Box + 1)->text() == "00"; });
+            // Every return the form asked for has run once this one has.
+            bool after = false;
+            QTimer::singleShot(0, &form, [&] { after = true; });
+            test::waitUntil([&] { return after; });
+            EXPECT_TRUE(button->hasFocus());
+            if (okay) {
+                pressKey(button, Qt::Key_Tab);
+                test::waitUntil([&] { return form.cmdCancel()->hasFocus(); });
+                EXPECT_TRUE(form.cmdCancel()->hasFocus());
+            }
+            form.cmdCancel()->click();
+        };
+        race.edit(12, {});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+        EXPECT_EQ(race.racer(12).S1Tod, 36000);
+    }
 }
 
 TEST(frmEditRacer, EscapeLeavesWithoutWriting) {

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -364,6 +365,18 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
         EXPECT_EQ(race.rig.loop.CtrlHeld, 0);
         EXPECT_EQ(race.rig.loop.AltHeld, 0);
     }
+    // A key held down repeats as releases and presses marked as repeats:
+    // Ctrl stays held until the key is let go.
+    press(Qt::Key_Control, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(w, &repeatUp);
+        QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(w, &repeatDown);
+    }
+    EXPECT_EQ(race.rig.loop.CtrlHeld, 1);
+    release(Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(race.rig.loop.CtrlHeld, 0);
 }
 
 // The cells (row, column from 1) the screen was asked to paint: every cell
@@ -570,8 +583,34 @@ TEST(TimingScreenPaint, ACellCopiedFromItsLookEqualsTheCellDrawnAfresh) {
     EXPECT_GT(big, 0);
 }
 
+// Painted anywhere but a plain picture of one pixel a point (a printer, a
+// recorded picture), every cell is drawn afresh: the screen recorded and
+// played back equals its cells drawn afresh.
+TEST(TimingScreenPaint, TheScreenRecordedElsewhereDrawsEveryCellAfresh) {
+    app();
+    TimingGrid grid;
+    grid.reset(false);
+    grid.AddScreenLabel("Run 2  Bib 27  0:48.172", 3, 1, 40, "LEFT", colour::Yellow, colour::Red, 1, 12, "HDR");
+    grid.AddScreenLabel("Run 1  Bib 4   0:51.305", 5, 1, 40, "LEFT", colour::WindowText, colour::WindowBack, 1, 8, "HDR");
+    TimingScreenWidget w(grid);
+    w.resize(1140, 560);
+    w.show();
+    test::waitUntil([&] { return w.backingStore() != nullptr; });
+    QPicture picture;
+    QPainter recorder(&picture);
+    w.render(&recorder);
+    recorder.end();
+    const QImage fresh = drawnAfresh(w, grid.paint());
+    QImage played(w.size(), fresh.format());
+    played.fill(Qt::white);
+    QPainter player(&played);
+    player.drawPicture(0, 0, picture);
+    player.end();
+    EXPECT_EQ(differingCells(played, fresh), (std::vector<std::pair<int, int>>{}));
+}
+
 // The screen and its rules end in either order: the one left behind keeps
-// no pointer to the other, so a late focus change reaches nothing.
+// no pointer to the other, so a late focus change or key reaches nothing.
 TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
     RecordingCommands commands;
     {
@@ -582,11 +621,19 @@ TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
         EXPECT_EQ(form->screen()->input(), nullptr);
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(form->screen(), &out);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(form->screen(), &release);
         form.reset();
     }
     ScreenInput input(rig->core.forScreenInput(), commands);
     form = std::make_unique<frmTimeMenu>(rig->session, &input);
+    // The screen opened again while the old one still waits for its end:
+    // the old one's end leaves the rules with the new one.
+    auto again = std::make_unique<frmTimeMenu>(rig->session, &input);
+    EXPECT_EQ(input.view(), again->screen());
     form.reset();
+    EXPECT_EQ(input.view(), again->screen());
+    again.reset();
     EXPECT_EQ(input.view(), nullptr);
 }
 
