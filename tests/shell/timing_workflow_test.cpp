@@ -273,22 +273,55 @@ TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
     EXPECT_TRUE(p.app->neighbours.TimingCommand.empty());
 }
 
+// A racer on either course keeps the operator in timing: Blue in an
+// individual race, Red in a parallel race with Blue empty.
 TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
-    WiredProgram p;
-    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    p.pulse("C0", tod(10, 1, 0));
-    ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), 1);
+    const struct {
+        const char* what;
+        bool red;
+        const char* startChannel;
+        const char* finishChannel;
+    } cases[] = {
+        {"Blue, individual race", false, "C0", "C1"},
+        {"Red, parallel race", true, "C3", "C4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredProgram p;
+        std::string path;
+        if (c.red) {
+            path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
+            ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+            ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+            p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+        } else {
+            path = writeRace(p.dir, {.racers = 10});
+        }
+        ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
+        if (c.red) {
+            // The Red course takes its pulses and is armed.
+            PulseLoopState& loop = p.timing->core.loop();
+            p.timing->session.SelectRedCourse();
+            if (loop.courses[1].IgnorePulses) p.command("I");
+            p.timing->session.SelectRedCourse();
+            if (!loop.courses[1].FinishArmed) p.command("A");
+        }
+        p.pulse(c.startChannel, tod(10, 1, 0));
+        ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), c.red ? 0 : 1);
+        ASSERT_EQ(p.timing->ranking.tables(Course::Red).NumOnCourse(), c.red ? 1 : 0);
 
-    p.ui.buttonAnswers = {1};  // no results dump
-    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
-    EXPECT_NE(p.ui.lastBoxText().find("Racers still ON COURSE"), std::string::npos) << p.ui.lastBoxText();
-    EXPECT_TRUE(p.app->neighbours.TimingActive) << "timing goes on";
+        p.ui.buttonAnswers = {1};  // no results dump
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_NE(p.ui.lastBoxText().find("Racers still ON COURSE"), std::string::npos) << p.ui.lastBoxText();
+        EXPECT_TRUE(p.app->neighbours.TimingActive) << "timing goes on";
 
-    // Once he is in, the operator may leave.
-    p.pulse("C1", tod(10, 2, 0));
-    p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
-    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
-    EXPECT_FALSE(p.app->neighbours.TimingActive);
+        // Once he is in, the operator may leave.
+        p.pulse(c.finishChannel, tod(10, 2, 0));
+        ASSERT_EQ(p.timing->ranking.tables(c.red ? Course::Red : Course::Blue).NumOnCourse(), 0);
+        p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_FALSE(p.app->neighbours.TimingActive);
+    }
 }
 
 // A Timy that sends no times at all: on the eleventh line without a time the
