@@ -68,13 +68,21 @@ TEST(TimingWorkflow, ATimerThatCannotBeReachedEndsTimingWithoutQuestionsBackAtTh
     // The first tick sets the run up; the App's timer port is empty, so the
     // link does not open and timing ends at once, without the run's questions.
     f.ui.buttonAnswers.clear();
+    const std::size_t shownBeforeTicks = f.ui.shown.size();
     for (int tick = 0; tick < 5 && f.app->neighbours.TimingActive; ++tick) f.timing->session.Timer1();
     EXPECT_FALSE(f.app->neighbours.TimingActive);
     EXPECT_EQ(f.screen.hidden, 1);
     EXPECT_TRUE(f.app->state.MenuActive) << "the main menu is back";
     EXPECT_FALSE(f.races->runs.timingLog.isOpen()) << "leaving timing closes the log";
     EXPECT_EQ(f.app->race.CurRun, 1);
-    EXPECT_GE(f.ui.ofKind("button").size(), 1u) << "the operator is told the timer did not open";
+    // The operator is told the timer did not open, and asked nothing: the
+    // exit's questions are skipped.
+    std::vector<ShownBox> told;
+    for (std::size_t i = shownBeforeTicks; i < f.ui.shown.size(); ++i)
+        if (f.ui.shown[i].kind == "button") told.push_back(f.ui.shown[i]);
+    EXPECT_GE(told.size(), 1u) << "the operator is told the timer did not open";
+    for (const auto& b : told) EXPECT_EQ(b.title, "Vexal Message") << b.text;
+    EXPECT_FALSE(f.app->state.ExitWithoutQuestion) << "the next exit asks its questions again";
 }
 
 TEST(TimingWorkflow, TheMainMenuClockShowsBlanksBeforeTheTimingSetUp) {
