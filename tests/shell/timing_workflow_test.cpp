@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -279,6 +280,26 @@ TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
     EXPECT_EQ(blue.NumOnCourse(), 1);
     EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "2");
     EXPECT_TRUE(p.app->neighbours.TimingCommand.empty());
+}
+
+// The F2 category list that cannot be logged is said in the error box: the
+// timing log stands where a folder now is.
+TEST(TimingWorkflow, AnF2CategoryListThatCannotBeLoggedIsSaidInTheErrorBox) {
+    WiredProgram p;
+    p.printers.installed = {"Desk Printer"};
+    p.printers.defaultName = "Desk Printer";
+    p.app->activity.ListPrinters();
+    p.ui.listAnswers.push_back(std::string("Desk Printer"));
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(path, 2));  // the log and the printer
+    std::filesystem::remove(timingLogPath(path));
+    std::filesystem::create_directories(timingLogPath(path));
+    p.ui.shown.clear();
+    p.ui.buttonAnswers = {2, 0, 0};  // the racers valid for run 1; the error box closed
+    p.command("F2");
+    const auto boxes = p.ui.ofKind("button");
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "Error Message") << boxes[1].text;
 }
 
 // A racer on either course keeps the operator in timing: Blue in an
