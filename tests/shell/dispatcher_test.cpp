@@ -506,6 +506,68 @@ TEST(MainMenu, NoDisplayBoardSwitchesTheFirstBoardOffInTheRaceFile) {
     g.app->NoDisplayEntry();
     EXPECT_EQ(TrimStr(g.app->race.DspBoard.Model), "NONE");
     EXPECT_TRUE(g.ui.ofKind("button").empty());
+
+    // A race file that cannot be written is said in the error box.
+    DispatchFixture h;
+    h.app->race.RaceFilePath = h.dir.file("gone/GS.cfg");
+    h.app->race.DspBoard.Model = "RTNM ";
+    h.ui.buttonAnswers = {0};
+    h.app->NoDisplayEntry();
+    ASSERT_EQ(h.ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(h.ui.ofKind("button")[0].title, "Error Message");
+}
+
+// With no race open the race parameters open without reading a file, and
+// nothing is said.
+TEST(MainMenu, EditRaceParametersWithNoRaceOpenReadsNothing) {
+    DispatchFixture f;
+    f.app->race.RaceFilePath.clear();
+    bool opened = false;
+    f.services.on.EditRaceParameters = [&] { opened = true; };
+    f.app->EditRaceParametersEntry();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+// A device's form that took the main menu's place gives it back: the menu's
+// keys work again.
+TEST(MainMenu, TheMenuGivenBackTakesItsKeysAgain) {
+    DispatchFixture f;
+    f.app->state.MenuActive = false;
+    f.effect.clear();
+    f.app->CommandFromKey("F1");
+    EXPECT_EQ(f.effect, "") << "no key while the menu is away";
+    f.app->returnToMainMenu();
+    f.app->CommandFromKey("F1");
+    EXPECT_EQ(f.effect, "race-choice");
+}
+
+// The main menu's clock gives the focus back to the racer editor while it
+// stands, and to nothing otherwise.
+TEST(MainMenu, TheClockRefocusesTheRacerEditorOnlyWhileItIsOpen) {
+    DispatchFixture f;
+    int refocused = 0;
+    f.services.on.RefocusRacerEdit = [&] { ++refocused; };
+    for (const bool open : {false, true}) {
+        refocused = 0;
+        f.app->neighbours.EditorOpen = open;
+        f.app->MenuClockTick();
+        EXPECT_EQ(refocused, open ? 1 : 0) << open;
+    }
+}
+
+// "No Matrix" says so and rings only from the pop-up menu; the Configure
+// Race menu's copy of the entry does nothing.
+TEST(MainMenu, NoMatrixSpeaksOnlyFromThePopUpMenu) {
+    for (const bool fromPopUp : {false, true}) {
+        DispatchFixture f;
+        f.app->NoMatrixEntry(fromPopUp);
+        std::vector<std::string> seen;
+        for (const auto& b : f.ui.shown) seen.push_back(b.kind + ":" + b.text);
+        const std::vector<std::string> said =
+            fromPopUp ? std::vector<std::string>{"plain:No Matrix Chosen", "sound:Ding"} : std::vector<std::string>{};
+        EXPECT_EQ(seen, said) << fromPopUp;
+    }
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "common/time_routines.h"
 #include "racefiles/racer_file.h"
 #include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "shell/version.h"
 #include "support/fixed_header.h"
 #include "support/recorded_report_windows.h"
+#include "timing/timing_race.h"
 
 namespace vexal::test {
 namespace {
@@ -52,7 +57,12 @@ struct EditingFixture : ShellFixture, EditingWindows {
         EXPECT_TRUE(app->neighbours.EditorOpen);
         opened.push_back(e.Bib2Edit);
     }
-    void showEetCalculator(EetCalculator&) override { ++eetForms; }
+    // What the operator does in the calculator's window (nothing when unset).
+    std::function<void(EetCalculator&)> onEetWindow;
+    void showEetCalculator(EetCalculator& calc) override {
+        ++eetForms;
+        if (onEetWindow) onEetWindow(calc);
+    }
     std::string askDiscGender() override {
         ++discGenderAsked;
         return discGender;
@@ -193,6 +203,53 @@ TEST(EditingWorkflow, TheEetBackupFileDialogAndWhatComesOfItsAnswer) {
             EXPECT_NE(after[0].text.find(club), std::string::npos) << after[0].text;
         }
     }
+}
+
+// The EET report the calculator writes carries the program's name and
+// version in its footer.
+TEST(EditingWorkflow, TheEetReportNamesTheProgramAndItsVersion) {
+    EditingFixture f;
+    const std::string path = writeRace(f.dir, {.racers = 30});
+    f.dialogs.openAnswers = {path};
+    f.app->RaceEntry(2);
+    ASSERT_EQ(f.app->race.RaceFilePath, path);
+    RaceSettings& race = f.app->race;
+    race.CurRun = 1;
+    race.cat(1).CatRacers = 30;
+    // Run 1 timed for every racer but 15: 60 s plus his bib in hundredths.
+    for (int bib = 1; bib <= 30; ++bib) {
+        if (bib == 15) continue;
+        RacerRec r = *ReadRacerRec(race, bib);
+        r.S1Tod = 36000 + 30 * bib;
+        r.F1Tod = r.S1Tod + 60 + bib / 100.0;
+        r.E1Sec = r.Total = r.TotalKey = STRNUM(60 + bib / 100.0, 5, 2);
+        r.FinFlg = 1;
+        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+    }
+    // Hand times for the ten references and for racer 15, then Apply and no
+    // other EET.
+    f.onEetWindow = [&](EetCalculator& calc) {
+        for (int row = 1; row <= 10; ++row) {
+            const int bib = std::stoi(calc.rows[static_cast<std::size_t>(row)].bib);
+            calc.FinishLeft(row, SecsToTime(36000 + 60 + bib / 100.0 - 0.05, 3, 1));
+            calc.StartLeft(row, "10:00:00.000");
+        }
+        calc.FinishLeft(0, "10:01:02");
+        calc.StartLeft(0, "10:00:00");
+        ASSERT_TRUE(calc.okayEnabled);
+        f.ui.buttonAnswers = {0, 0};
+        calc.Apply([] {});
+    };
+    f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    f.ui.buttonAnswers = {1, 1};  // category confirmed; hand times
+    f.editing->CalculateEet();
+    ASSERT_EQ(f.eetForms, 1);
+    ASSERT_EQ(f.reportWindows.viewed.size(), 1u);
+    const std::string report = TempDir::readFile(f.reportWindows.viewed[0]);
+    EXPECT_NE(report.find("Calculation for Bib# '15'"), std::string::npos) << report;
+    ASSERT_EQ(f.app->state.VersionText, " " + std::to_string(VersionMajor) + "." + std::to_string(VersionMinor) + "." +
+                                            std::to_string(VersionRevision));
+    EXPECT_NE(report.find("Vexal " + f.app->state.VersionText), std::string::npos) << report;
 }
 
 }  // namespace

@@ -235,6 +235,55 @@ TEST(PickSaveFile, NameWithoutExtensionTakesTheFiltersAndANewFolderIsStored) {
     EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), other);
 }
 
+TEST(PickSaveFile, TheStoredFolderChangesOnlyForAnotherFolder) {
+    struct Case {
+        const char* stored;  // <R> the races folder, <O> another
+        const char* answer;
+        const char* kept;
+        const char* file;
+    } cases[] = {
+        {"<R>", "<O>dh", "<O>", "<O>DH.cfg"},
+        // The same folder, stored with blanks around it, is no change.
+        {" <R> ", "<R>dh", " <R> ", "<R>DH.cfg"},
+        // A name without a folder leaves the stored folder alone.
+        {"<R>", "dh", "<R>", "DH.cfg"},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        const std::string races = f.folder("Races");
+        const std::string other = f.folder("Other");
+        auto expand = [&](std::string t) {
+            for (const auto& [mark, folder] : {std::pair{std::string("<R>"), races}, std::pair{std::string("<O>"), other}})
+                if (const auto at = t.find(mark); at != std::string::npos) t.replace(at, mark.size(), folder);
+            return t;
+        };
+        f.settings.saveSetting("Paths", "Race Path", expand(c.stored));
+        f.dialogs.saveAnswers = {expand(c.answer)};
+        EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1), expand(c.file)) << c.answer;
+        EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), expand(c.kept)) << c.answer;
+    }
+}
+
+// A file of that name the operator may not open is refused without a box:
+// the dialog asks again.
+TEST(PickSaveFile, AFileThatMayNotBeOpenedIsRefusedWithoutABox) {
+    RacesFixture f;
+    const std::string races = f.folder("Races");
+    TempDir::writeFile(races + "LOCKED.cfg", "a race");
+    std::filesystem::permissions(f.dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(races + "LOCKED.cfg", std::filesystem::perms::none);
+    f.dialogs.saveAnswers = {races + "locked.cfg", races + "new.cfg"};
+    const std::string found = inChild(ChildState::Unprivileged, [&]() -> std::string {
+        const std::string answer = f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1);
+        if (answer != races + "NEW.CFG") return "answered " + answer;
+        if (f.dialogs.saveStarts.size() != 2u) return "the dialog was not shown again";
+        if (!f.ui.shown.empty()) return "a box was shown: " + f.ui.shown[0].text;
+        return "";
+    });
+    EXPECT_EQ(found, "");
+    std::filesystem::permissions(races + "LOCKED.cfg", std::filesystem::perms::owner_all);
+}
+
 TEST(PickSaveFile, AnEmptyFileIsAcceptedAndCancelAnswersNothingWithErrFlagOne) {
     RacesFixture f;
     const std::string races = f.folder("Races");
@@ -279,6 +328,11 @@ TEST(PickFolder, StoresOnlyAChangedFolderAndStartsAtTheRootWhenTheStoredOneIsGon
     EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), other);
     EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), " " + other + " ");
 
+    // An empty answer is no choice: nothing is stored.
+    f.dialogs.folderAnswers = {std::string()};
+    EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), "");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), " " + other + " ");
+
     f.settings.saveSetting("Paths", "Skel Outputs", f.dir.file("gone/"));
     EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), "");  // cancelled
     EXPECT_EQ(f.dialogs.folderStarts.back(), "/");
@@ -305,6 +359,8 @@ TEST(FilterExtension, TakesTheFirstPatternsExtension) {
     EXPECT_EQ(filterExtension("Vexal Race (*.cfg)|*.cfg"), "cfg");
     EXPECT_EQ(filterExtension("Text (*.txt;*.csv)|*.txt;*.csv"), "txt");
     EXPECT_EQ(filterExtension("All (*.*)|*.*"), "");
+    EXPECT_EQ(filterExtension("All (*)|*"), "");
+    EXPECT_EQ(filterExtension("Readme|README"), "");
 }
 
 }  // namespace

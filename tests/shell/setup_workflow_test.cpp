@@ -202,11 +202,13 @@ TEST(SetupWorkflow, ANewRaceGivenUpAtAnyQuestionLeavesTheFolderAsItWas) {
             if (answered == kind.script.size()) {
                 ASSERT_TRUE(f.setup->setup.newRaceOpen()) << "the whole script sets the race up";
                 ASSERT_TRUE(f.setup->setup.parms.buttonsVisible);
+                EXPECT_FALSE(f.app->state.CommandsEnabled) << "the main menu's commands wait for the review";
                 f.setup->setup.parms.mouseDownCancel();
                 f.setup->setup.parms.Cancel();
             }
             EXPECT_FALSE(f.setup->setup.newRaceOpen());
             EXPECT_FALSE(f.setup->setup.flags.NewRaceOpen);
+            EXPECT_TRUE(f.app->state.CommandsEnabled) << "the main menu's commands are free again";
             EXPECT_EQ(f.app->race.RaceFilePath, "");
             const auto after = folderContents(club);
             std::vector<std::string> names, namesBefore;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -68,13 +69,21 @@ TEST(TimingWorkflow, ATimerThatCannotBeReachedEndsTimingWithoutQuestionsBackAtTh
     // The first tick sets the run up; the App's timer port is empty, so the
     // link does not open and timing ends at once, without the run's questions.
     f.ui.buttonAnswers.clear();
+    const std::size_t shownBeforeTicks = f.ui.shown.size();
     for (int tick = 0; tick < 5 && f.app->neighbours.TimingActive; ++tick) f.timing->session.Timer1();
     EXPECT_FALSE(f.app->neighbours.TimingActive);
     EXPECT_EQ(f.screen.hidden, 1);
     EXPECT_TRUE(f.app->state.MenuActive) << "the main menu is back";
     EXPECT_FALSE(f.races->runs.timingLog.isOpen()) << "leaving timing closes the log";
     EXPECT_EQ(f.app->race.CurRun, 1);
-    EXPECT_GE(f.ui.ofKind("button").size(), 1u) << "the operator is told the timer did not open";
+    // The operator is told the timer did not open, and asked nothing: the
+    // exit's questions are skipped.
+    std::vector<ShownBox> told;
+    for (std::size_t i = shownBeforeTicks; i < f.ui.shown.size(); ++i)
+        if (f.ui.shown[i].kind == "button") told.push_back(f.ui.shown[i]);
+    EXPECT_GE(told.size(), 1u) << "the operator is told the timer did not open";
+    for (const auto& b : told) EXPECT_EQ(b.title, "Vexal Message") << b.text;
+    EXPECT_FALSE(f.app->state.ExitWithoutQuestion) << "the next exit asks its questions again";
 }
 
 TEST(TimingWorkflow, TheMainMenuClockShowsBlanksBeforeTheTimingSetUp) {
@@ -273,22 +282,75 @@ TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
     EXPECT_TRUE(p.app->neighbours.TimingCommand.empty());
 }
 
-TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
+// The F2 category list that cannot be logged is said in the error box: the
+// timing log stands where a folder now is.
+TEST(TimingWorkflow, AnF2CategoryListThatCannotBeLoggedIsSaidInTheErrorBox) {
     WiredProgram p;
-    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    p.pulse("C0", tod(10, 1, 0));
-    ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), 1);
+    p.printers.installed = {"Desk Printer"};
+    p.printers.defaultName = "Desk Printer";
+    p.app->activity.ListPrinters();
+    p.ui.listAnswers.push_back(std::string("Desk Printer"));
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(path, 2));  // the log and the printer
+    std::filesystem::remove(timingLogPath(path));
+    std::filesystem::create_directories(timingLogPath(path));
+    p.ui.shown.clear();
+    p.ui.buttonAnswers = {2, 0, 0};  // the racers valid for run 1; the error box closed
+    p.command("F2");
+    const auto boxes = p.ui.ofKind("button");
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "Error Message") << boxes[1].text;
+}
 
-    p.ui.buttonAnswers = {1};  // no results dump
-    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
-    EXPECT_NE(p.ui.lastBoxText().find("Racers still ON COURSE"), std::string::npos) << p.ui.lastBoxText();
-    EXPECT_TRUE(p.app->neighbours.TimingActive) << "timing goes on";
+// A racer on either course keeps the operator in timing: Blue in an
+// individual race, Red in a parallel race with Blue empty.
+TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
+    const struct {
+        const char* what;
+        bool red;
+        const char* startChannel;
+        const char* finishChannel;
+    } cases[] = {
+        {"Blue, individual race", false, "C0", "C1"},
+        {"Red, parallel race", true, "C3", "C4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredProgram p;
+        std::string path;
+        if (c.red) {
+            path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
+            ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+            ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+            p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+        } else {
+            path = writeRace(p.dir, {.racers = 10});
+        }
+        ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
+        if (c.red) {
+            // The Red course takes its pulses and is armed.
+            PulseLoopState& loop = p.timing->core.loop();
+            p.timing->session.SelectRedCourse();
+            if (loop.courses[1].IgnorePulses) p.command("I");
+            p.timing->session.SelectRedCourse();
+            if (!loop.courses[1].FinishArmed) p.command("A");
+        }
+        p.pulse(c.startChannel, tod(10, 1, 0));
+        ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), c.red ? 0 : 1);
+        ASSERT_EQ(p.timing->ranking.tables(Course::Red).NumOnCourse(), c.red ? 1 : 0);
 
-    // Once he is in, the operator may leave.
-    p.pulse("C1", tod(10, 2, 0));
-    p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
-    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
-    EXPECT_FALSE(p.app->neighbours.TimingActive);
+        p.ui.buttonAnswers = {1};  // no results dump
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_NE(p.ui.lastBoxText().find("Racers still ON COURSE"), std::string::npos) << p.ui.lastBoxText();
+        EXPECT_TRUE(p.app->neighbours.TimingActive) << "timing goes on";
+
+        // Once he is in, the operator may leave.
+        p.pulse(c.finishChannel, tod(10, 2, 0));
+        ASSERT_EQ(p.timing->ranking.tables(c.red ? Course::Red : Course::Blue).NumOnCourse(), 0);
+        p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_FALSE(p.app->neighbours.TimingActive);
+    }
 }
 
 // A Timy that sends no times at all: on the eleventh line without a time the

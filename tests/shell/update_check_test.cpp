@@ -88,6 +88,11 @@ TEST(UpdateCheck, YesOpensTheReleasePageAndNothingElse) {
     EXPECT_EQ(http.headers[0][0].first, "User-Agent");
     EXPECT_EQ(http.timeouts[0], UpdateStatus::DefaultTimeoutMs);
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/"});
+    // Yes and No under the stop icon, Yes the default.
+    EXPECT_EQ(ui.lastButtonBox.icon, BoxIcon::Error);
+    EXPECT_EQ(ui.lastButtonBox.captions[0], "&Yes");
+    EXPECT_EQ(ui.lastButtonBox.cancelCaption, "&No");
+    EXPECT_EQ(ui.lastButtonBox.defaultButton, 1);
 
     // A browser that cannot be started leaves the program running.
     shell.accept = false;
@@ -138,6 +143,16 @@ TEST(UpdateCheck, ServiceSettingBecomesAnHttpsAddressOrNothing) {
              {"a{b", ""},
              {"a/b", ""},
              {"a_b", ""},
+             // The port: one to five digits after the colon, nothing else.
+             {"updates.example.org:1", "https://updates.example.org:1"},
+             {"updates.example.org:65535", "https://updates.example.org:65535"},
+             {"updates.example.org:", ""},
+             {"updates.example.org:123456", ""},
+             {"updates.example.org:8a", ""},
+             {"updates.example.org:/8", ""},
+             {":8443", ""},
+             {".example.org", ""},
+             {"-example.org", ""},
          }) {
         auto base = UpdateStatus::serviceBase(c.setting);
         EXPECT_EQ(base.value_or(""), c.base) << c.setting;

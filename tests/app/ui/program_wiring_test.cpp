@@ -9,8 +9,10 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 #include <fstream>
+#include <set>
 
 #include "app/program.h"
 #include "live/ui/live_manager.h"
@@ -28,6 +30,7 @@
 #include "support/temp_dir.h"
 #include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -35,6 +38,37 @@ namespace {
 struct BuiltProgram : ProgramRig {
     BuiltProgram() : ProgramRig("test_app_ui") { build(); }
 };
+
+// The timer and each board have a serial port and a socket of their own, the
+// live results a socket of theirs, and the port and link probes one of each:
+// nine links, none shared. Each socket reaches a listener on 127.0.0.1.
+TEST(ProgramWiring, TheTimerTheBoardsTheLiveResultsAndTheProbesHaveLinksOfTheirOwn) {
+    BuiltProgram b;
+    AppLinks& l = b.program->app.links;
+    const struct {
+        const char* name;
+        Link* link;
+        bool serial;
+    } links[] = {
+        {"TComm", l.TComm.get(), true},     {"TSock", l.TSock.get(), false},   {"DComm", l.DComm.get(), true},
+        {"DSock", l.DSock.get(), false},    {"MComm", l.MComm.get(), true},    {"MSock", l.MSock.get(), false},
+        {"LTSock", l.LTSock.get(), false},  {"TstComm", l.TstComm.get(), true}, {"TstSock", l.TstSock.get(), false},
+    };
+    std::set<const Link*> distinct;
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    for (const auto& k : links) {
+        ASSERT_NE(k.link, nullptr) << k.name;
+        EXPECT_EQ(dynamic_cast<const TappedLink*>(k.link) != nullptr, k.serial) << k.name;
+        distinct.insert(k.link);
+        if (k.serial) continue;
+        k.link->connectTcp("127.0.0.1", listener.serverPort());
+        EXPECT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); })) << k.name;
+        delete listener.nextPendingConnection();
+        k.link->close();
+    }
+    EXPECT_EQ(distinct.size(), std::size(links));
+}
 
 TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     BuiltProgram b;
