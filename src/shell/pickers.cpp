@@ -100,15 +100,17 @@ std::string Pickers::PickSaveFile(const std::string& title, const std::string& f
         if (ext.empty()) ext = filterExtension(filter);
         answer = ChangeExt(folder + upperAscii(name), ext);
         if (existCheck != 0) {
+            // The file of that name in any spelling; with none, the name
+            // itself, which may be a folder's or another entry's.
             const std::string existing = findFileAnyCase(answer);
             int errFlag = 0;
-            const int found = existing.empty() ? 0 : FileExists(existing, &errFlag);
+            const int found = FileExists(existing.empty() ? answer : existing, &errFlag);
             if (found == 1 || (wholeRaceSet && raceSetInUse(answer))) {
                 boxes_.ShowMsg(MsgFileExists);
                 continue;
             }
             // Refused silently: a name the file system will not open (a folder's name, no access).
-            if (found != -1 && !existing.empty()) continue;
+            if (found != -1 && errFlag != -1) continue;
         }
         break;
     }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
 #include "support/in_child.h"
@@ -282,6 +284,28 @@ TEST(PickSaveFile, AFileThatMayNotBeOpenedIsRefusedWithoutABox) {
     });
     EXPECT_EQ(found, "");
     std::filesystem::permissions(races + "LOCKED.cfg", std::filesystem::perms::owner_all);
+}
+
+// A folder or a FIFO under the name the answer would
+// take is no file a race can be made in: the dialog asks again, no box.
+TEST(PickSaveFile, ANameTakenByAFolderOrOtherEntryIsRefusedWithoutABox) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        const std::string races = f.folder("Races");
+        c.plant(races + "SUB.CFG");
+        f.dialogs.saveAnswers = {races + "sub.cfg", races + "new.cfg"};
+        EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1), races + "NEW.CFG") << c.what;
+        EXPECT_EQ(f.dialogs.saveStarts.size(), 2u) << c.what;
+        EXPECT_TRUE(f.ui.shown.empty()) << c.what;
+        EXPECT_EQ(f.errors.ErrFlag, 0) << c.what;
+    }
 }
 
 TEST(PickSaveFile, AnEmptyFileIsAcceptedAndCancelAnswersNothingWithErrFlagOne) {
