@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -885,6 +886,53 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     EXPECT_TRUE(rules.ComSettingsOk);
     EXPECT_EQ(race.DspBoard.ComPort, name);
     EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": 9600,", 0), 0u) << race.DspBoard.Settings;
+}
+
+// Browse opens the file dialog under its own caption; the device picked
+// there and accepted stands in the port list by its path, kept under a COM
+// name, and Okay stores that port.
+TEST_F(SetupWindowsTest, SerialSettingsFormTakesTheDevicePickedByBrowse) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    test::VirtualSerialPair unlisted(dir.path().string());
+    ASSERT_TRUE(unlisted.available());
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    frmComSettings form(rules, texts);
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    // The dialog, once it runs, is answered with the pty's path.
+    QString dialogTitle;
+    std::function<void()> answer = [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) {
+            QTimer::singleShot(0, &form, answer);
+            return;
+        }
+        dialogTitle = dialog->windowTitle();
+        dialog->selectFile(QString::fromStdString(unlisted.programEnd()));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Open button
+    };
+    QTimer::singleShot(0, &form, answer);
+    QTest::mouseClick(form.cmdBrowse(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialogTitle.isEmpty(); }));
+    EXPECT_EQ(dialogTitle, QStringLiteral("Browse..."));
+
+    QComboBox* port = form.list(0);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return port->currentText().toStdString().find(unlisted.programEnd()) != std::string::npos;
+    })) << port->currentText().toStdString();
+    const std::string line = port->currentText().toStdString();
+    const std::string name = line.substr(0, line.find(' '));
+    ASSERT_EQ(name.rfind("COM", 0), 0u) << line;
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, name), unlisted.programEnd());
+    QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, name);
+    EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": ", 0), 0u) << race.DspBoard.Settings;
 }
 
 TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
