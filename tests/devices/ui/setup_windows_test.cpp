@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QNetworkInterface>
 #include <QMenu>
 #include <QPointer>
@@ -1507,20 +1509,39 @@ TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
 }
 
 // The channel form opens under its title, and opening it again leaves one
-// form open: the one before is closed.
+// form open: the one before is closed, in an MDI area together with its
+// frame, so no empty frame stays beside the new one.
 TEST_F(SetupWindowsTest, TheChannelFormOpensOnceUnderItsTitle) {
-    ASSERT_TRUE(setup.ConfigTimer());
-    QPointer<frmTimerConfig> first = windows.timerConfig();
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
-    EXPECT_TRUE(first->isVisible());
-    ASSERT_TRUE(setup.ConfigTimer());
-    QPointer<frmTimerConfig> second = windows.timerConfig();
-    ASSERT_FALSE(second.isNull());
-    EXPECT_NE(second.data(), first.data());
-    EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
-    EXPECT_TRUE(second->isVisible());
-    second->cmdCancel()->click();
+    QMdiArea area;
+    area.resize(1024, 700);
+    area.show();
+    TimerSetupWindows inArea{setup, texts, host, nullptr, &area};
+    for (TimerSetupWindows* w : {&windows, &inArea}) {
+        const bool framed = w == &inArea;
+        SCOPED_TRACE(framed ? "in an MDI area" : "a window of its own");
+        hooks.on.showTimerConfig = [w](TimerConfigForm& f) { w->showTimerConfig(f); };
+        ASSERT_TRUE(setup.ConfigTimer());
+        QPointer<frmTimerConfig> first = w->timerConfig();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->isWindow(), !framed);
+        ASSERT_TRUE(setup.ConfigTimer());
+        QPointer<frmTimerConfig> second = w->timerConfig();
+        ASSERT_FALSE(second.isNull());
+        EXPECT_NE(second.data(), first.data());
+        EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
+        EXPECT_TRUE(second->isVisible());
+        if (framed) {
+            const auto oneFrame = [&] {
+                const auto subs = area.subWindowList();
+                return subs.size() == 1 && subs.front()->widget() == second.data() && subs.front()->isMaximized();
+            };
+            EXPECT_TRUE(waitFor(oneFrame)) << area.subWindowList().size() << " frames for one form";
+        }
+        second->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return second.isNull() && area.subWindowList().isEmpty(); }));
+    }
 }
 
 // The pulse test is left by Esc and by its exit button pressed with the
