@@ -2,12 +2,16 @@
 // in a field and the Cancel button alike end the step without a word, also
 // while the field just typed repeats another field's code. The main menu
 // coming back takes the focus from that field, which is then no field being
-// left for another.
+// left for another. The form stands maximized in a frame of its own in the
+// main window and takes that frame along when it ends.
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 
 #include "devices/channel_config.h"
 #include "devices/ui/frm_timer_config.h"
@@ -24,6 +28,15 @@ void typeInto(EntryField* f, const QString& text) {
     f->selectAll();
     pressKey(f, Qt::Key_Delete);
     for (QChar c : text) pressKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+// The form each frame of the main window's MDI area holds, by name ("" for
+// an empty frame).
+QStringList frames(TimingProgram& t) {
+    QStringList out;
+    for (QMdiSubWindow* w : t.window().mdiArea()->subWindowList())
+        out << (w->widget() ? w->widget()->objectName() : QString());
+    return out;
 }
 
 TEST(ChannelFormProgram, EscOrCancelWithARepeatedCodeEndsTheStepWithoutAWordAndStoresNothing) {
@@ -46,6 +59,46 @@ TEST(ChannelFormProgram, EscOrCancelWithARepeatedCodeEndsTheStepWithoutAWordAndS
         ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); })) << t.op.report();
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
         EXPECT_EQ(t.app().race.ChannelCodes, codesBefore);
+    }
+}
+
+// Config Timer shows the channel form maximized in a frame of its own in the
+// main window, in the main menu's place; pressed again while the form is up
+// it opens no second one. Okay and Cancel alike take the frame with the form:
+// the main menu comes back with no empty frame beside it.
+TEST(ChannelFormProgram, TheFormStandsMaximizedInTheMainWindowAndLeavesNoFrameBehind) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_TRUE(waitUntil([&] { return frames(t) == QStringList{"frmMainMenu"}; }))
+        << frames(t).join(',').toStdString();
+    for (const bool okay : {true, false}) {
+        SCOPED_TRACE(okay ? "Okay" : "Cancel");
+        t.clickPanel(1, 3);
+        QPointer<frmTimerConfig> config;
+        ASSERT_TRUE(waitUntil([&] { return (config = t.program->timerWindows.timerConfig()) != nullptr; }));
+        auto* frame = qobject_cast<QMdiSubWindow*>(config->parentWidget());
+        ASSERT_NE(frame, nullptr) << "the form stands in a window of its own";
+        EXPECT_EQ(frame->mdiArea(), t.window().mdiArea());
+        EXPECT_TRUE(waitUntil([&] { return frame->isVisible() && frame->isMaximized(); }));
+        EXPECT_EQ(frames(t), QStringList{"frmTimerConfig"});
+
+        // The step again, by its panel and by its key from the form's field.
+        t.clickPanel(1, 3);
+        config->Channel(0)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return config->Channel(0)->hasFocus(); }));
+        pressKey(config->Channel(0), Qt::Key_F3);
+        EXPECT_EQ(t.program->timerWindows.timerConfig(), config.data());
+        EXPECT_EQ(frames(t), QStringList{"frmTimerConfig"});
+
+        if (okay)
+            config->cmdOkay()->click();
+        else
+            config->cmdCancel()->click();
+        ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); })) << t.op.report();
+        EXPECT_TRUE(waitUntil([&] { return frames(t) == QStringList{"frmMainMenu"}; }))
+            << frames(t).join(',').toStdString();
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
     }
 }
 

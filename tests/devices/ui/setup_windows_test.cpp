@@ -17,12 +17,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QNetworkInterface>
 #include <QMenu>
 #include <QPointer>
@@ -887,6 +890,53 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": 9600,", 0), 0u) << race.DspBoard.Settings;
 }
 
+// Browse opens the file dialog under its own caption; the device picked
+// there and accepted stands in the port list by its path, kept under a COM
+// name, and Okay stores that port.
+TEST_F(SetupWindowsTest, SerialSettingsFormTakesTheDevicePickedByBrowse) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    test::VirtualSerialPair unlisted(dir.path().string());
+    ASSERT_TRUE(unlisted.available());
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    frmComSettings form(rules, texts);
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    // The dialog, once it runs, is answered with the pty's path.
+    QString dialogTitle;
+    std::function<void()> answer = [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) {
+            QTimer::singleShot(0, &form, answer);
+            return;
+        }
+        dialogTitle = dialog->windowTitle();
+        dialog->selectFile(QString::fromStdString(unlisted.programEnd()));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Open button
+    };
+    QTimer::singleShot(0, &form, answer);
+    QTest::mouseClick(form.cmdBrowse(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialogTitle.isEmpty(); }));
+    EXPECT_EQ(dialogTitle, QStringLiteral("Browse..."));
+
+    QComboBox* port = form.list(0);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return port->currentText().toStdString().find(unlisted.programEnd()) != std::string::npos;
+    })) << port->currentText().toStdString();
+    const std::string line = port->currentText().toStdString();
+    const std::string name = line.substr(0, line.find(' '));
+    ASSERT_EQ(name.rfind("COM", 0), 0u) << line;
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, name), unlisted.programEnd());
+    QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, name);
+    EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": ", 0), 0u) << race.DspBoard.Settings;
+}
+
 TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     race.RaceType = 3;
     race.ChannelCodes[kChanStart] = "C0 ";
@@ -1459,20 +1509,39 @@ TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
 }
 
 // The channel form opens under its title, and opening it again leaves one
-// form open: the one before is closed.
+// form open: the one before is closed, in an MDI area together with its
+// frame, so no empty frame stays beside the new one.
 TEST_F(SetupWindowsTest, TheChannelFormOpensOnceUnderItsTitle) {
-    ASSERT_TRUE(setup.ConfigTimer());
-    QPointer<frmTimerConfig> first = windows.timerConfig();
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
-    EXPECT_TRUE(first->isVisible());
-    ASSERT_TRUE(setup.ConfigTimer());
-    QPointer<frmTimerConfig> second = windows.timerConfig();
-    ASSERT_FALSE(second.isNull());
-    EXPECT_NE(second.data(), first.data());
-    EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
-    EXPECT_TRUE(second->isVisible());
-    second->cmdCancel()->click();
+    QMdiArea area;
+    area.resize(1024, 700);
+    area.show();
+    TimerSetupWindows inArea{setup, texts, host, nullptr, &area};
+    for (TimerSetupWindows* w : {&windows, &inArea}) {
+        const bool framed = w == &inArea;
+        SCOPED_TRACE(framed ? "in an MDI area" : "a window of its own");
+        hooks.on.showTimerConfig = [w](TimerConfigForm& f) { w->showTimerConfig(f); };
+        ASSERT_TRUE(setup.ConfigTimer());
+        QPointer<frmTimerConfig> first = w->timerConfig();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->isWindow(), !framed);
+        ASSERT_TRUE(setup.ConfigTimer());
+        QPointer<frmTimerConfig> second = w->timerConfig();
+        ASSERT_FALSE(second.isNull());
+        EXPECT_NE(second.data(), first.data());
+        EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
+        EXPECT_TRUE(second->isVisible());
+        if (framed) {
+            const auto oneFrame = [&] {
+                const auto subs = area.subWindowList();
+                return subs.size() == 1 && subs.front()->widget() == second.data() && subs.front()->isMaximized();
+            };
+            EXPECT_TRUE(waitFor(oneFrame)) << area.subWindowList().size() << " frames for one form";
+        }
+        second->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return second.isNull() && area.subWindowList().isEmpty(); }));
+    }
 }
 
 // The pulse test is left by Esc and by its exit button pressed with the
