@@ -1,7 +1,7 @@
 // Where the race parameters window comes up: filling the program's work area
 // when it has one, else as a window of its own over the main window; either
-// way Esc takes it down, nothing of it stays behind, and it comes up again
-// when asked for again.
+// way it comes up once however often it is asked for, Esc takes it down,
+// nothing of it stays behind, and it comes up again when asked for again.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,13 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
             EXPECT_TRUE(form->isWindow());
             EXPECT_EQ(form->parentWidget(), &main);
         }
+
+        // Asked for while it is up, the one window shows again: never a second.
+        setup.EditRaceParameters();
+        EXPECT_EQ(windows.raceParms(), form.data());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(main.findChildren<frmRaceParms*>().size(), 1);
+        EXPECT_EQ(mdi->subWindowList().size(), workArea ? 1 : 0);
 
         form->answerControl(4)->setFocus();
         test::waitUntil([&] { return form->answerControl(4)->hasFocus(); });
