@@ -1,7 +1,8 @@
 // Where the race parameters window comes up: filling the program's work area
 // when it has one, else as a window of its own over the main window; either
-// way Esc takes it down, nothing of it stays behind, and it comes up again
-// when asked for again.
+// way it comes up once however often it is asked for, Esc takes it down
+// (or, on a window of its own, its frame),
+// nothing of it stays behind, and it comes up again when asked for again.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,13 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
             EXPECT_EQ(form->parentWidget(), &main);
         }
 
+        // Asked for while it is up, the one window shows again: never a second.
+        setup.EditRaceParameters();
+        EXPECT_EQ(windows.raceParms(), form.data());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(main.findChildren<frmRaceParms*>().size(), 1);
+        EXPECT_EQ(mdi->subWindowList().size(), workArea ? 1 : 0);
+
         form->answerControl(4)->setFocus();
         test::waitUntil([&] { return form->answerControl(4)->hasFocus(); });
         pressKey(form->answerControl(4), Qt::Key_Escape);
@@ -80,8 +88,19 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(mdi->subWindowList().size(), workArea ? 1 : 0);
-        pressKey(form->answerControl(4), Qt::Key_Escape);
-        QApplication::processEvents();
+        if (workArea) {
+            pressKey(form->answerControl(4), Qt::Key_Escape);
+            QApplication::processEvents();
+            continue;
+        }
+        // A window of its own can be shut by its frame: taking the form down
+        // afterwards finds nothing left to close and leaves no window.
+        form->close();
+        test::waitUntil([&] { return form.isNull(); });
+        ASSERT_TRUE(form.isNull());
+        setup.closeNewRaceReview();
+        EXPECT_EQ(windows.raceParms(), nullptr);
+        EXPECT_TRUE(main.findChildren<frmRaceParms*>().isEmpty());
     }
 }
 
