@@ -253,6 +253,11 @@ TEST_F(SetupWindowsTest, ShowCatsListsEveryCategoryWithoutEntry) {
         EXPECT_FALSE(f.txtEntry(0)->isVisible());
         EXPECT_FALSE(f.cmdDone()->isVisible());
         EXPECT_TRUE(f.cmdExit()->isVisible());
+        // Nothing to clear in a list only shown; the list takes the room
+        // the hidden bib boxes leave.
+        EXPECT_FALSE(f.cmdClear()->isVisible());
+        EXPECT_LE(f.lstCat()->geometry().top(), f.txtEntry(0)->geometry().top());
+        EXPECT_TRUE(f.rect().contains(f.lstCat()->geometry()));
         saveShot(&f, "show_cats.png");
         f.cmdExit()->click();
     }};
