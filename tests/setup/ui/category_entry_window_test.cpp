@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -142,6 +143,37 @@ TEST(CategoryEntryWindow, EnterSendsTheKeyboardToTheOtherBox) {
         EXPECT_TRUE(moved);
         EXPECT_EQ(selected.toStdString(), c.selected);
     }
+}
+
+// A window coming up over the category window (a message, another program)
+// takes the keyboard without leaving the bib box: a blank box is not refused
+// for it, and the box has the keyboard again when the window goes.
+TEST(CategoryEntryWindow, AWindowOverTheFormLeavesNoBoxBehind) {
+    testQtApp("test_setup_ui");
+    WindowedSetup w;
+    ASSERT_NO_FATAL_FAILURE(w.newRaceOfOneCategory("OVER.cfg"));
+    SetupWindows& windows = w.windows;
+    bool backInBox = false;
+    WhenReady steps([&] { return readyForKeys(windows.category()); },
+                    [&] {
+                        frmCategory* f = windows.category();
+                        EntryField* box = f->txtEntry(0);
+                        EXPECT_TRUE(focusOn(box));
+                        typeDigits(box, "");
+                        {
+                            QDialog over(f);
+                            over.show();
+                            over.activateWindow();
+                            EXPECT_TRUE(waitUntil([&] { return over.isActiveWindow(); }));
+                        }
+                        f->activateWindow();
+                        backInBox = waitUntil([&] { return f->isActiveWindow() && box->hasFocus(); });
+                        f->reject();
+                    });
+    int cat = 1;
+    w.setup.SetCategory(cat, "");
+    EXPECT_TRUE(backInBox);
+    EXPECT_TRUE(w.ui.messages().empty()) << w.ui.messages().front();
 }
 
 }  // namespace
