@@ -60,5 +60,32 @@ TEST(LimitsWindow, EnterGoesOnAndTheButtonsStandBelowTheRows) {
     EXPECT_TRUE(dialog.cmdCancel()->parentWidget()->rect().contains(cancel));
 }
 
+// The rows stand in their fixed order: a row the race does not ask keeps its
+// room (the live link's codex and on-course rows, the traps), only the
+// board's rows give theirs up when there is no board. Rows 6 and 15 are the
+// forerunner and the first section.
+TEST(LimitsWindow, AnUnaskedRowKeepsItsRoomButTheBoardRowsWithoutABoard) {
+    testQtApp("test_setup_ui");
+    const struct {
+        bool board;
+        int stepsFrom6To15;  // 7, 8, (9, 10 shown or given up), 11, 12, 13, 14
+    } cases[] = {{false, 5}, {true, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        LimitsWindowRig rig;
+        rig.checks.boards = c.board;
+        ASSERT_NO_FATAL_FAILURE(rig.open());
+        frmChgLimits& dialog = *rig.dialog;
+        for (int n : {0, 1, 6, 15}) ASSERT_NE(dialog.ParmQues(n), nullptr) << n;
+        EXPECT_EQ(dialog.ParmQues(7), nullptr);
+        EXPECT_EQ(dialog.ParmQues(13), nullptr);
+        EXPECT_EQ(dialog.ParmQues(9) != nullptr, c.board);
+        const int step = dialog.ParmQues(1)->y() - dialog.ParmQues(0)->y();
+        ASSERT_GT(step, 0);
+        EXPECT_EQ(dialog.ParmQues(6)->y() - dialog.ParmQues(0)->y(), 6 * step);
+        EXPECT_EQ(dialog.ParmQues(15)->y() - dialog.ParmQues(6)->y(), c.stepsFrom6To15 * step);
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
