@@ -225,6 +225,8 @@ TEST_F(SetupWindowsTest, EscOnTheCategoryWindowAsksNothing) {
     setup.flags.NewRaceOpen = true;
     setup.flags.LastCatEntered = 1;
     driver.steps = {[](frmCategory& f) {
+        // Done names the category it closes, on two lines.
+        EXPECT_EQ(f.cmdDone()->text().toStdString(), "Cat 2\n&Done");
         typeInto(f.txtEntry(0), "0");
         typeInto(f.txtEntry(1), "5");
         f.cmdAdd()->click();  // a range from bib 0 is refused
