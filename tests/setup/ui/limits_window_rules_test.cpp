@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
@@ -58,6 +59,67 @@ TEST(LimitsWindow, EnterGoesOnAndTheButtonsStandBelowTheRows) {
     EXPECT_FALSE(ok.intersects(cancel));
     EXPECT_TRUE(dialog.cmdOkay()->parentWidget()->rect().contains(ok));
     EXPECT_TRUE(dialog.cmdCancel()->parentWidget()->rect().contains(cancel));
+}
+
+// The rows stand in their fixed order: a row the race does not ask keeps its
+// room (the live link's codex and on-course rows, the traps), only the
+// board's rows give theirs up when there is no board. Rows 6 and 15 are the
+// forerunner and the first section.
+TEST(LimitsWindow, AnUnaskedRowKeepsItsRoomButTheBoardRowsWithoutABoard) {
+    testQtApp("test_setup_ui");
+    const struct {
+        bool board;
+        int stepsFrom6To15;  // 7, 8, (9, 10 shown or given up), 11, 12, 13, 14
+    } cases[] = {{false, 5}, {true, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        LimitsWindowRig rig;
+        rig.checks.boards = c.board;
+        ASSERT_NO_FATAL_FAILURE(rig.open());
+        frmChgLimits& dialog = *rig.dialog;
+        for (int n : {0, 1, 6, 15}) ASSERT_NE(dialog.ParmQues(n), nullptr) << n;
+        EXPECT_EQ(dialog.ParmQues(7), nullptr);
+        EXPECT_EQ(dialog.ParmQues(13), nullptr);
+        EXPECT_EQ(dialog.ParmQues(9) != nullptr, c.board);
+        const int step = dialog.ParmQues(1)->y() - dialog.ParmQues(0)->y();
+        ASSERT_GT(step, 0);
+        EXPECT_EQ(dialog.ParmQues(6)->y() - dialog.ParmQues(0)->y(), 6 * step);
+        EXPECT_EQ(dialog.ParmQues(15)->y() - dialog.ParmQues(6)->y(), c.stepsFrom6To15 * step);
+    }
+}
+
+// Alt+O takes the boxes as they stand, also the one still being typed in:
+// an empty box refuses the window with its message and keeps it open, a
+// time typed and not left is stored.
+TEST(LimitsWindow, AltOTakesTheBoxStillBeingTyped) {
+    testQtApp("test_setup_ui");
+    const struct {
+        int box;
+        const char* typed;
+        bool closes;
+        double RaceSettings::*stored;
+        double seconds;
+    } cases[] = {
+        {0, "", false, &RaceSettings::StartInterval, 30},
+        {0, "45", true, &RaceSettings::StartInterval, 45},
+        {2, "25", true, &RaceSettings::MinOnCourse, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in box " + std::to_string(c.box));
+        LimitsWindowRig rig;
+        ASSERT_NO_FATAL_FAILURE(rig.open());
+        frmChgLimits& dialog = *rig.dialog;
+        EntryField* box = dialog.ParmAns(c.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(focusOn(box));
+        box->clear();
+        for (QChar ch : QString(c.typed)) QTest::keyClick(box, ch.toLatin1());
+        QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([&] { return dialog.isVisible() != c.closes && !rig.ui.shown.empty() != c.closes; }));
+        EXPECT_EQ(dialog.result(), c.closes ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(box->hasFocus() || c.closes);
+        EXPECT_EQ(rig.race.*c.stored, c.seconds);
+    }
 }
 
 }  // namespace

@@ -225,6 +225,8 @@ TEST_F(SetupWindowsTest, EscOnTheCategoryWindowAsksNothing) {
     setup.flags.NewRaceOpen = true;
     setup.flags.LastCatEntered = 1;
     driver.steps = {[](frmCategory& f) {
+        // Done names the category it closes, on two lines.
+        EXPECT_EQ(f.cmdDone()->text().toStdString(), "Cat 2\n&Done");
         typeInto(f.txtEntry(0), "0");
         typeInto(f.txtEntry(1), "5");
         f.cmdAdd()->click();  // a range from bib 0 is refused
@@ -253,6 +255,11 @@ TEST_F(SetupWindowsTest, ShowCatsListsEveryCategoryWithoutEntry) {
         EXPECT_FALSE(f.txtEntry(0)->isVisible());
         EXPECT_FALSE(f.cmdDone()->isVisible());
         EXPECT_TRUE(f.cmdExit()->isVisible());
+        // Nothing to clear in a list only shown; the list takes the room
+        // the hidden bib boxes leave.
+        EXPECT_FALSE(f.cmdClear()->isVisible());
+        EXPECT_LE(f.lstCat()->geometry().top(), f.txtEntry(0)->geometry().top());
+        EXPECT_TRUE(f.rect().contains(f.lstCat()->geometry()));
         saveShot(&f, "show_cats.png");
         f.cmdExit()->click();
     }};
