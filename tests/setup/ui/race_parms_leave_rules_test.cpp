@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -55,8 +56,23 @@ struct OpenParms {
     bool app = (testQtApp("test_setup_ui"), true);
     WindowedSetup w;
     frmRaceParms* form = nullptr;
+    // None of these steps opens a window of its own: one that comes is
+    // noted and sent away, so that the test fails instead of waiting on it.
+    QTimer modalGuard;
+    bool strayModal = false;
 
     OpenParms() {
+        modalGuard.setInterval(50);
+        QObject::connect(&modalGuard, &QTimer::timeout, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            strayModal = true;
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+            else
+                m->close();
+        });
+        modalGuard.start();
         w.slalomOfTwoCategories("SL.cfg");
         w.setup.EditRaceParameters();
         form = w.windows.raceParms();
@@ -72,6 +88,7 @@ struct OpenParms {
     }
     // Esc on the count row closes the form, as an operator leaves it.
     void close() {
+        EXPECT_FALSE(strayModal);
         if (!form) return;
         focusOn(form->answerControl(12));
         pressKey(form->answerControl(12), Qt::Key_Escape);
