@@ -188,6 +188,24 @@ TEST(RaceParmsLeave, TheLiveLinkListKeepsTheArrowKeysAndLeftAsksForTheAddressOnc
     p.close();
 }
 
+// A row left for another window of the work area runs its rule and leaves
+// the keyboard where the operator put it.
+TEST(RaceParmsLeave, ARowLeftForAnotherWindowOfTheWorkAreaLeavesTheKeyboardThere) {
+    OpenParms p;
+    ASSERT_NE(p.form, nullptr);
+    auto* notes = new QLineEdit;
+    QMdiSubWindow* sub = p.w.mdi->addSubWindow(notes);
+    sub->show();
+    ASSERT_TRUE(focusOn(p.form->answerControl(4), Qt::TabFocusReason));
+    p.form->ParmAns(4)->setText(QStringLiteral("50"));
+    ASSERT_TRUE(focusOn(notes, Qt::MouseFocusReason));
+    EXPECT_EQ(p.w.setup.parms.Answers[4], "50.00");
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(notes->hasFocus());
+    delete sub;
+    p.close();
+}
+
 // A list turned with the mouse wheel while the keyboard is elsewhere is
 // what OK stores: the form holds what the list shows.
 TEST(RaceParmsLeave, AListTurnedByTheWheelWithoutTheFocusIsWhatOkStores) {
