@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "racefiles/race_file.h"
 #include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
@@ -22,21 +24,41 @@ struct ScriptedLimitsWindow : LimitsWindow {
     void showLimitsForm(LimitsForm& form) override { operatorOnForm(form); }
 };
 
-TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
+// The program's timing, race, set-up and limits workflows over a ready race,
+// opened as the operator opens it; the limits form's window is the test's.
+struct LimitsRig {
     ShellFixture f;
-    f.englishChosen();
-    ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
-    TimingWorkflow timing(*f.app, f.screen, f.pause);
-    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
-    f.services.races = &races;
-    f.services.timing = &timing;
-    SetupWorkflow setup(*f.app, races, setupWindowsAlone());
+    std::unique_ptr<TimingWorkflow> timing;
+    std::unique_ptr<RaceWorkflow> races;
+    std::unique_ptr<SetupWorkflow> setup;
     ScriptedLimitsWindow window;
-    LimitsWorkflow limits(*f.app, timing, setup.setup, window);
-    f.services.limits = &limits;
-    dialogs.openAnswers = {writeReadyRace(f.dir.file("Club") + "/")};
-    f.app->RaceEntry(2);
+    std::unique_ptr<LimitsWorkflow> limits;
+
+    // Fails the calling test when the program does not start.
+    bool open() {
+        f.englishChosen();
+        if (f.app->Main() != StartupResult::Running) return false;
+        timing = std::make_unique<TimingWorkflow>(*f.app, f.screen, f.pause);
+        races = std::make_unique<RaceWorkflow>(*f.app, dialogs, timing->core, stepsWithoutWizard(),
+                                               parallelFormsAlone(), layoutFormAlone());
+        f.services.races = races.get();
+        f.services.timing = timing.get();
+        setup = std::make_unique<SetupWorkflow>(*f.app, *races, setupWindowsAlone());
+        limits = std::make_unique<LimitsWorkflow>(*f.app, *timing, setup->setup, window);
+        f.services.limits = limits.get();
+        dialogs.openAnswers = {writeReadyRace(f.dir.file("Club") + "/")};
+        f.app->RaceEntry(2);
+        return true;
+    }
+};
+
+TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
+    LimitsRig rig;
+    ASSERT_TRUE(rig.open());
+    ShellFixture& f = rig.f;
+    TimingWorkflow& timing = *rig.timing;
+    ScriptedLimitsWindow& window = rig.window;
     int shown = 0;
     window.operatorOnForm = [&](LimitsForm& form) {
         ++shown;
@@ -62,20 +84,11 @@ TEST(LimitsWorkflow, TheFormShowsAndStoresTheProgramsSwitches) {
     constexpr int LogOnlyRow = 5, OnCourseRow = 8, PushRow = 13, FinishRow = 14, FirstSectionRow = 15;
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "from on to off" : "from off to on");
-        ShellFixture f;
-        f.englishChosen();
-        ASSERT_EQ(f.app->Main(), StartupResult::Running);
-        ScriptedDialogs dialogs;
-        TimingWorkflow timing(*f.app, f.screen, f.pause);
-        RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
-        f.services.races = &races;
-        f.services.timing = &timing;
-        SetupWorkflow setup(*f.app, races, setupWindowsAlone());
-        ScriptedLimitsWindow window;
-        LimitsWorkflow limits(*f.app, timing, setup.setup, window);
-        f.services.limits = &limits;
-        dialogs.openAnswers = {writeReadyRace(f.dir.file("Club") + "/")};
-        f.app->RaceEntry(2);
+        LimitsRig rig;
+        ASSERT_TRUE(rig.open());
+        ShellFixture& f = rig.f;
+        TimingWorkflow& timing = *rig.timing;
+        ScriptedLimitsWindow& window = rig.window;
 
         // A live-linked race with both traps and two intermediate sections.
         f.app->race.LiveLinkOn = 1;
