@@ -163,10 +163,7 @@ TEST(TimingKeys, CtrlAndAltThenFOrSMakeAPulseFromTheClockAndNothingElseDoes) {
 // asking; only the ghost racer (Ctrl+G) still asks the course.
 TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerAsks) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
-    ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
-    ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
-    p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+    const std::string path = p.writeCourseRace(true);
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
     ScreenInput& input = p.timing->input;
     PulseLoopState& loop = p.timing->core.loop();

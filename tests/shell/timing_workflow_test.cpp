@@ -317,15 +317,7 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WiredProgram p;
-        std::string path;
-        if (c.red) {
-            path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
-            ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
-            ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
-            p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
-        } else {
-            path = writeRace(p.dir, {.racers = 10});
-        }
+        const std::string path = p.writeCourseRace(c.red);
         ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
         if (c.red) {
             // The Red course takes its pulses and is armed.

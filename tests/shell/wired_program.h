@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
 #include "shell/app.h"
 #include "shell/headless_timing.h"
 #include "shell/parallel_forms_alone.h"
@@ -94,6 +96,17 @@ struct WiredProgram {
              ++i)
             tick();
         tick();
+    }
+    // The race of a course case: ten racers on one course, or a parallel
+    // race of four whose race list's one race ("Duals") is put on both
+    // courses when timing starts.
+    std::string writeCourseRace(bool bothCourses) {
+        if (!bothCourses) return writeRace(dir, {.racers = 10});
+        const std::string path = writeRace(dir, {.racers = 4, .raceType = 3, .dualType = 1});
+        EXPECT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+        EXPECT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+        ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+        return path;
     }
     // Opens the race and starts timing run 1 with the pulses taken and the
     // finish armed.
