@@ -120,6 +120,7 @@ TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
     Program& p = *b.program;
     p.app.state.ProgramTitle = "Vexal  v2.2.13";
     p.app.state.VersionText = " 2.2.13";
+    p.app.state.PrinterName = "Desk";
     // The finish order report of no race: a title typed, every other
     // question left by its way out.
     QTimer closer;
@@ -140,6 +141,8 @@ TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
     p.utilityMenu.hooks.finishOrderReport();
     EXPECT_EQ(p.reportWriter.ProgramName, "Vexal");
     EXPECT_EQ(p.reportWriter.VersionText, " 2.2.13");
+    // The utility reports go to the printer the operator chose.
+    EXPECT_EQ(p.utilityReports.PrinterName, "Desk");
 }
 
 // The hooks of the race, set-up, device and report workflows and of the
