@@ -120,6 +120,7 @@ TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
     Program& p = *b.program;
     p.app.state.ProgramTitle = "Vexal  v2.2.13";
     p.app.state.VersionText = " 2.2.13";
+    p.app.state.PrinterName = "Desk";
     // The finish order report of no race: a title typed, every other
     // question left by its way out.
     QTimer closer;
@@ -140,6 +141,8 @@ TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
     p.utilityMenu.hooks.finishOrderReport();
     EXPECT_EQ(p.reportWriter.ProgramName, "Vexal");
     EXPECT_EQ(p.reportWriter.VersionText, " 2.2.13");
+    // The utility reports go to the printer the operator chose.
+    EXPECT_EQ(p.utilityReports.PrinterName, "Desk");
 }
 
 // The hooks of the race, set-up, device and report workflows and of the
@@ -274,6 +277,67 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
     std::ifstream log(timingLogPath(p.app.race.RaceFilePath), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "10:01:00.00 START    1\r\nSYNC 10:00:00.00\r\n");
+}
+
+// A synchronisation line with no race open goes nowhere and says nothing; one
+// the race's log cannot take is printed and the operator is told it is
+// missing from the log; one the log takes shows no box.
+TEST(ProgramWiring, ASynchronisationLineTheLogCannotTakeIsReportedOnlyThen) {
+    const struct {
+        const char* name;
+        const char* raceFile;  // in the temporary folder; "" no race open
+        bool printed;
+        bool told;
+        bool logged;
+    } cases[] = {
+        {"no race open", "", false, false, false},
+        {"the race's folder is gone", "gone/race.cfg", true, true, false},
+        {"the log takes it", "race.cfg", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrinter printer;
+        printer.installed = {"Desk"};
+        printer.defaultName = "Desk";
+        ProgramRig b("test_app_ui");
+        b.printers = &printer;
+        Program& p = b.build();
+        p.app.activity.ListPrinters();
+        p.app.state.LogOnly = 0;
+        p.app.state.PrinterIndex = p.app.activity.SelectPrinter("Desk");
+        ASSERT_EQ(p.app.state.PrinterIndex, 0);
+        p.app.race.RaceFilePath = *c.raceFile ? b.dir.file(c.raceFile) : std::string();
+
+        std::vector<std::string> told;
+        QTimer reader;
+        reader.setInterval(5);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<frmQueryBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            told.push_back(box->request().prompt);
+            for (int k : {1, 2, 3, 4, 0})
+                if (box->button(k) && !box->button(k)->isHidden()) {
+                    box->button(k)->click();
+                    return;
+                }
+        });
+        reader.start();
+        p.timers.hooks().logLine("SYNC 10:00:00.00");
+        reader.stop();
+
+        EXPECT_EQ(printer.jobBytes(), c.printed ? std::vector<std::string>{"SYNC 10:00:00.00\r\n"}
+                                                : std::vector<std::string>{});
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            // The box wraps its prompt; the line is read without the breaks.
+            std::string said = told[0];
+            std::erase_if(said, [](char ch) { return ch == '\n' || ch == ' '; });
+            EXPECT_NE(said.find("SYNC10:00:00.00"), std::string::npos) << told[0];
+        }
+        std::ifstream log(timingLogPath(b.dir.file("race.cfg")), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, c.logged ? "SYNC 10:00:00.00\r\n" : "");
+    }
 }
 
 TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {
