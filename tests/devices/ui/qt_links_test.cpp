@@ -636,8 +636,9 @@ TEST(TcpLinkStateRule, AWaitWhileConnectingNeverGivesUpTheConnection) {
 }
 
 // A connection that stays under way (the device's queue of connections is
-// full: it answers none) is not given up by a wait for the timer's bytes, and
-// the wait hands the loop back at once.
+// full: it answers none) is not given up by a wait for the timer's bytes.
+// How long the wait rests is held above, on a connection the events have
+// not carried on yet.
 TEST(TcpLinkStateRule, AWaitOnAConnectionStillUnderWayNeverGivesItUp) {
     QtClock clock;
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -661,9 +662,7 @@ TEST(TcpLinkStateRule, AWaitOnAConnectionStillUnderWayNeverGivesItUp) {
     t.start();
     while (link.state() == LinkState::Connecting && t.elapsed() < 300) clock.processEvents();
     ASSERT_EQ(link.state(), LinkState::Connecting) << "the connection came up: the queue was not full";
-    t.restart();
     EXPECT_FALSE(link.waitForBytes(1000));
-    EXPECT_LT(t.elapsed(), 900) << "the wait held the loop while connecting";
     clock.processEvents();
     EXPECT_EQ(link.state(), LinkState::Connecting);
     link.close();
