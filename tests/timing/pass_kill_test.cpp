@@ -34,6 +34,7 @@
 #include "ranking/time_arithmetic.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
+#include "timing/write_kill.h"
 
 namespace vexal {
 namespace {
@@ -46,14 +47,9 @@ using test::Timing;
 using test::timy;
 using test::tod;
 
-// The writes counted in this process, and the one before which it ends.
-int writesSeen = 0;
-int killAt = 0;
-
-void countWrite() {
-    ++writesSeen;
-    if (killAt > 0 && writesSeen == killAt) _exit(0);
-}
+using test::countWrite;
+using test::killAt;
+using test::writesSeen;
 
 struct CountWrites {
     CountWrites() {

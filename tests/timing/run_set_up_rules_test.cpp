@@ -16,6 +16,7 @@
 #include "racefiles/race_list.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
+#include "timing/write_kill.h"
 
 namespace vexal::test {
 namespace {
@@ -109,13 +110,6 @@ TEST(ContinuedGateRules, TheGhostRacerStaysInHisGatePastAReversedDnsOnTheOtherCo
 // racer, stopped at each of its writes: where the log ends with the heat's
 // line, the session opened over the run finishes the pass and says so, in
 // the log and to the operator, naming the heat.
-int writesSeen = 0;
-int killAt = 0;
-void countWrite() {
-    ++writesSeen;
-    if (killAt > 0 && writesSeen == killAt) _exit(0);
-}
-
 TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
     TempDir base;
     const std::string race = writeRace(base, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
