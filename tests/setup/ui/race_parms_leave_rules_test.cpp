@@ -61,7 +61,8 @@ struct OpenParms {
     QTimer modalGuard;
     bool strayModal = false;
 
-    OpenParms() {
+    // The two-category para slalom, or the parallel race of two races.
+    explicit OpenParms(bool parallel = false) {
         modalGuard.setInterval(50);
         QObject::connect(&modalGuard, &QTimer::timeout, [this] {
             QWidget* m = QApplication::activeModalWidget();
@@ -73,7 +74,10 @@ struct OpenParms {
                 m->close();
         });
         modalGuard.start();
-        w.slalomOfTwoCategories("SL.cfg");
+        if (parallel)
+            w.parallelOfTwoRaces("PGS.cfg");
+        else
+            w.slalomOfTwoCategories("SL.cfg");
         w.setup.EditRaceParameters();
         form = w.windows.raceParms();
         QApplication::setActiveWindow(&w.main);
@@ -226,6 +230,45 @@ TEST(RaceParmsLeave, AListTurnedByTheWheelWithoutTheFocusIsWhatOkStores) {
     EXPECT_TRUE(waitUntil([&] { return p.w.mdi->subWindowList().isEmpty(); }));
     EXPECT_EQ(p.w.race.ParaEvent, "0");
     EXPECT_EQ(p.w.race.ParmsConfirmed, "Y");
+}
+
+// OK clicked with the keyboard on the count row of a parallel race: the
+// row's leave runs first. Three races kept at "No" leave the form open and
+// OK stores the rows; three races taken with "Yes" whose set-up is left
+// without the races defined (this set-up defines none) cancel the form in
+// that leave, and OK stores nothing after it.
+TEST(RaceParmsLeave, OkOnTheCountRowOfAParallelRaceStoresNothingWhenItsLeaveCancels) {
+    const struct {
+        int answer;  // 1 "&No", 2 "&Yes"
+        bool cancelled;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelled ? "Yes, no races defined" : "No");
+        OpenParms p(true);
+        ASSERT_NE(p.form, nullptr);
+        ASSERT_EQ(p.shown(12), "2");
+        ASSERT_DOUBLE_EQ(p.w.race.StartInterval, 30);
+        const std::string before = TempDir::readFile(p.w.race.RaceFilePath);
+        ASSERT_TRUE(focusOn(p.form->answerControl(4), Qt::TabFocusReason));
+        p.form->ParmAns(4)->setText(QStringLiteral("52.5"));
+        pressKey(p.form->answerControl(4), Qt::Key_Tab);
+        ASSERT_TRUE(waitUntil([&] { return p.focusedOn(5); }));
+        ASSERT_TRUE(focusOn(p.form->answerControl(12), Qt::TabFocusReason));
+        p.form->ParmAns(12)->setText(QStringLiteral("3"));
+        p.w.ui.button(c.answer);
+        click(p.form->cmdOkay());
+        EXPECT_TRUE(waitUntil([&] { return p.w.mdi->subWindowList().isEmpty(); }));
+        EXPECT_FALSE(p.w.setup.parms.loaded);
+        ASSERT_EQ(p.w.ui.questions().size(), 1u);
+        EXPECT_NE(p.w.ui.questions()[0].find("Do you wish to change the number of Races"), std::string::npos);
+        EXPECT_TRUE(p.w.ui.buttonAnswers.empty());
+        EXPECT_EQ(p.w.ui.messages(), std::vector<std::string>{});
+        EXPECT_DOUBLE_EQ(p.w.race.StartInterval, c.cancelled ? 30 : 52.5);
+        EXPECT_EQ(p.w.race.ParmsConfirmed == "Y", !c.cancelled);
+        if (!c.cancelled) EXPECT_EQ(p.w.race.NumCats, 4);
+        EXPECT_EQ(TempDir::readFile(p.w.race.RaceFilePath) == before, c.cancelled);
+        EXPECT_FALSE(p.strayModal);
+    }
 }
 
 }  // namespace

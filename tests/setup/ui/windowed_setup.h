@@ -90,6 +90,28 @@ struct WindowedSetup {
         race.CurCat = {0, 0};
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
+
+    // A single-elimination parallel giant slalom of two races, four
+    // categories (Blue and Red of each race, bibs 1-10, 11-20, 21-30,
+    // 31-40), every category written to the race file.
+    void parallelOfTwoRaces(const std::string& file) {
+        newRace(file);
+        race.RaceType = 3;
+        race.DualType = 1;
+        race.ParRound = -1;
+        race.Discipline = "GS";
+        race.NumCats = 4;
+        race.CatsCreated = 1;
+        setup.resetCategories(4);
+        for (int c = 1; c <= 4; ++c) {
+            race.cat(c).CatBibList = "," + std::to_string(10 * c - 9) + "-" + std::to_string(10 * c) + ",";
+            race.cat(c).CatBibPad = 0;
+            race.CurCat[0] = static_cast<std::int16_t>(c);
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        }
+        race.CurCat = {0, 0};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
 };
 
 }  // namespace vexal::test
