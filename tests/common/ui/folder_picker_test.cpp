@@ -19,6 +19,7 @@
 #include "platform/qt_ui_form_fit.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -201,33 +202,41 @@ TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
     EXPECT_EQ(script.unscripted, 0);
 }
 
-// A start folder deep in the tree is brought into view once the tree has
-// read the folders above it.
+// The tree reads folders in the background. Folders made beside the start
+// folder while the picker stands are read after its first layout, as on a
+// slow disk: those that sort before it push it down, and once its parent is
+// read again (a folder made after it) it is brought back into view.
 TEST_F(FolderPickerTest, TheStartFolderIsBroughtIntoViewOnceItsParentsAreRead) {
-    QString deep = root;
-    for (const char* part : {"Season", "2026", "Cups", "Alpine", "Giant Slalom", "Race Days", "Day 2"}) {
-        deep += QStringLiteral("/") + part;
-        // Folders beside each step that sort before it, read after it, push it further down.
-        for (int k = 0; k < 30; ++k)
-            fs::create_directories((deep + QString("/0%1 Before").arg(k, 2, 10, QChar('0'))).toStdString());
-    }
-    fs::create_directories(deep.toStdString());
-    // As the picker is opened: the start folder is set, then it is shown.
+    const QString parent = root + "/Season/2026";
+    const QString start = parent + "/Day 2";
+    fs::create_directories(start.toStdString());
     frmDirGet picker(core.boxes);
     picker.resize(600, 400);
-    picker.setSelectedPath(deep);
-    picker.show();
     QTreeView* tree = picker.tree();
-    QElapsedTimer t;
-    t.start();
-    bool inView = false;
-    while (!inView && t.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(folders, nullptr);
+    QStringList read;
+    QObject::connect(folders, &QFileSystemModel::directoryLoaded, &picker, [&](const QString& path) { read << path; });
+    auto inView = [&] {
         const QRect at = tree->visualRect(tree->currentIndex());
-        inView = !at.isEmpty() && tree->viewport()->rect().contains(at);
-    }
-    EXPECT_TRUE(inView);
-    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(deep));
+        return !at.isEmpty() && tree->viewport()->rect().contains(at);
+    };
+    auto listed = [&] { return folders->rowCount(folders->index(parent)); };
+    // As the picker is opened: the start folder is set, then it is shown.
+    picker.setSelectedPath(start);
+    picker.show();
+    ASSERT_TRUE(waitUntil([&] { return read.contains(parent); }));
+
+    // 300 folders that sort before it: read and sorted, they stand above it.
+    constexpr int Before = 300;
+    for (int k = 0; k < Before; ++k)
+        fs::create_directories((parent + QString("/0%1 Before").arg(k, 3, 10, QChar('0'))).toStdString());
+    ASSERT_TRUE(waitUntil([&] { return listed() == Before + 1 && folders->index(start).row() == Before; }));
+    // One made after it: its parent read again, the start folder is in view.
+    fs::create_directories((parent + "/Zz After").toStdString());
+    EXPECT_TRUE(waitUntil([&] { return listed() == Before + 2 && inView(); }));
+    EXPECT_EQ(folders->index(start).row(), Before);
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(start));
 }
 
 }  // namespace
