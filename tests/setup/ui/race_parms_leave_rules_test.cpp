@@ -232,7 +232,7 @@ TEST(RaceParmsLeave, AListTurnedByTheWheelWithoutTheFocusIsWhatOkStores) {
     EXPECT_EQ(p.w.race.ParmsConfirmed, "Y");
 }
 
-// OK clicked with the keyboard on the count row of a parallel race: the
+// OK clicked while the count row of a parallel race has the keyboard: the
 // row's leave runs first. Three races kept at "No" leave the form open and
 // OK stores the rows; three races taken with "Yes" whose set-up is left
 // without the races defined (this set-up defines none) cancel the form in
