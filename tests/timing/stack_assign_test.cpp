@@ -363,12 +363,16 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
 }
 
-// The racer file moved away at the first write after the watch is armed (the
-// log's lines of the assignment come first), as a disk taken away would
-// leave it: every read of a record not read before fails.
+// At the n-th write after the watch is armed (the log's lines of the
+// assignment come first) the racer file goes away, as a disk taken away
+// would leave it: every read of a record not read before fails. With no
+// file to take away, that write fails, as a full disk fails it.
 std::string racerFileToMove;
-void moveRacerFileAway() {
-    if (racerFileToMove.empty()) return;
+int writesBeforeFault = 0;
+void faultAtWrite() {
+    if (writesBeforeFault <= 0 || --writesBeforeFault > 0) return;
+    if (racerFileToMove.empty())
+        throw VexalError(errnum::DeviceIo, "Cannot write to the racer file: no space left on device", "WriteRacerRec");
     std::filesystem::rename(racerFileToMove, racerFileToMove + ".away");
     racerFileToMove.clear();
 }
@@ -380,19 +384,30 @@ void moveRacerFileAway() {
 // keeps the record), his record cannot be read: his finish is not made with
 // the line and his old finish stands, the course is as it was, the operator
 // is told the line was not taken and why, the log says so below the
-// assignment, and the line stays on the stack. Either way no other racer
-// takes the line, and the racer on course takes the next finish.
+// assignment, and the line stays on the stack. The same when the write of
+// his record with his finish undone fails, after his rank rows were taken
+// away: they are his again. Either way no other racer takes the line, the
+// finish rows show each racer's rank, and the racer on course takes the
+// next finish.
 TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNoOtherRacerTakesTheLine) {
     struct Case {
         const char* name;
         bool byCommand;
+        int atWrite;           // the write the racer file goes at, or that fails
+        bool fileGoes;
         const char* runOne;    // racer 1's run 1 afterwards
         const char* shown;     // his newest finisher's row
         int stacked;           // lines left on the stack
         bool refused;
+        const char* why;       // what the operator is told of the file
+        const char* ranks[2];  // the ranks the finish rows show once racer 2 finished, newest first
     };
-    for (const Case& c : {Case{"F6 in a pass", true, "00052.125", "0:52.125", 0, false},
-                          Case{"the assignment alone", false, "00040.370", "0:40.370", 1, true}}) {
+    for (const Case& c : {Case{"F6 in a pass", true, 1, true, "00052.125", "0:52.125", 0, false, "does not exist",
+                               {"RNK 1  ", "RNK 2  "}},
+                          Case{"the assignment alone", false, 1, true, "00040.370", "0:40.370", 1, true,
+                               "does not exist", {"RNK 2  ", "RNK 1  "}},
+                          Case{"the assignment alone, his record's write failing", false, 2, false, "00040.370",
+                               "0:40.370", 1, true, "no space left", {"RNK 2  ", "RNK 1  "}}}) {
         SCOPED_TRACE(c.name);
         test::TimingRace race({.racers = 4});
         race.start();
@@ -408,8 +423,9 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
         const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
         const std::size_t logBefore = race.log().size();
-        racerFileToMove = racers;
-        guarded::watchWrites(&moveRacerFileAway);
+        racerFileToMove = c.fileGoes ? racers : std::string();
+        writesBeforeFault = c.atWrite;
+        guarded::watchWrites(&faultAtWrite);
         if (c.byCommand) {
             race.ui.listAnswers = {chosen};
             race.rig.bibAnswers = {1};
@@ -421,8 +437,13 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         }
         guarded::watchWrites(nullptr);
         racerFileToMove.clear();
-        ASSERT_TRUE(std::filesystem::exists(racers + ".away")) << "the racer file was never moved";
-        std::filesystem::rename(racers + ".away", racers);
+        ASSERT_EQ(writesBeforeFault, 0) << "the fault never came";
+        if (c.fileGoes) std::filesystem::rename(racers + ".away", racers);
+        // What the screen shows of his finish: his rank in the category.
+        race.tick();
+        const auto& newest = race.session.rows.panel[0].FinishRows[1];
+        ASSERT_NE(race.session.grid.label(Zone::Blue, newest[0]), nullptr);
+        EXPECT_EQ(race.session.grid.label(Zone::Blue, newest[0])->text, "RNK 1  ");
 
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
         EXPECT_EQ(race.racer(1).FinFlg, 1);
@@ -438,7 +459,7 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         for (auto b : race.ui.shown) {
             std::replace(b.text.begin(), b.text.end(), '\n', ' ');
             if (b.text.find("was not taken by racer 1") != std::string::npos) told = true;
-            if (b.text.find("does not exist") != std::string::npos) why = true;
+            if (b.text.find(c.why) != std::string::npos) why = true;
         }
         EXPECT_EQ(told, c.refused);
         EXPECT_EQ(why, c.refused);
@@ -454,6 +475,16 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.450");
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
         EXPECT_TRUE(race.onCourse().empty());
+        // The finish rows: racer 2 newest, each with his rank in the category.
+        race.tick();
+        for (int r = 1; r <= 2; ++r) {
+            const auto& row = race.session.rows.panel[0].FinishRows[static_cast<std::size_t>(r)];
+            const ScreenLabel* bib = race.session.grid.label(Zone::Blue, row[1]);
+            const ScreenLabel* title = race.session.grid.label(Zone::Blue, row[0]);
+            ASSERT_TRUE(bib && title);
+            EXPECT_EQ(TrimStr(bib->text).substr(0, 1), r == 1 ? "2" : "1");
+            EXPECT_EQ(title->text, c.ranks[r - 1]) << "finish row " << r;
+        }
     }
 }
 

@@ -452,11 +452,12 @@ const StopCase kCases[] = {
      {{kCourseQuestion, 1}}},
     // The racer put in the gate out of order leaves it without starting:
     // the operator loads the pair's race again ("In Gate" with no bib),
-    // puts another racer in the gate, gives him "DNS", or takes back the
-    // start of the racer before him (a false start sends that racer back
-    // to the gate). The next start is the gate's racer's, not his. On Blue
-    // and on Red, in run 1 and in run 2 (category 2 on Blue); in an
-    // individual race where the command is one.
+    // puts another racer in the gate (or the ghost racer in front of him),
+    // gives him "DNS", or takes back the start of the racer before him (a
+    // false start sends that racer back to the gate). The next start is
+    // the gate's racer's, not his. On Blue and on Red, in run 1 and in run
+    // 2 (category 2 on Blue); in an individual race where the command is
+    // one.
     {"RacerPutInTheGateThenRaceLoadedOnBlue",
      qualificationRace,
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#F1 0", timy("C3", 1, 30), timy("C1", 1, 40),
@@ -481,6 +482,11 @@ const StopCase kCases[] = {
      individualRace,
      {timy("C0", 1, 0), "#F1 4", "#F1 3", timy("C0", 1, 30), timy("C1", 1, 50), timy("C1", 2, 25, 7),
       timy("C0", 2, 40)}},
+    {"RacerPutInTheGateThenTheGhostRacerOnBlue",
+     qualificationRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#G", timy("C3", 1, 30), timy("C1", 1, 40),
+      timy("C4", 1, 41), timy("C0", 2, 0), timy("C1", 2, 20, 17), timy("C0", 2, 40), timy("C1", 3, 0)},
+     {{kCourseQuestion, 2}}},
     {"RacerPutInTheGateThenDns",
      individualRace,
      {timy("C0", 1, 0), "#F1 3", "#F4 3", timy("C0", 1, 30), timy("C1", 1, 50), timy("C1", 2, 25, 7),
