@@ -487,6 +487,12 @@ const StopCase kCases[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#G", timy("C3", 1, 30), timy("C1", 1, 40),
       timy("C4", 1, 41), timy("C0", 2, 0), timy("C1", 2, 20, 17), timy("C0", 2, 40), timy("C1", 3, 0)},
      {{kCourseQuestion, 2}}},
+    // The same start gives racer 1's start to racer 3, who leaves the gate
+    // by it; racer 1 goes back to the gate.
+    {"RacerPutInTheGateThenSameStart",
+     individualRace,
+     {timy("C0", 1, 0), "#F1 3", "#SS", timy("C1", 1, 45), timy("C0", 2, 0), timy("C0", 2, 30), timy("C1", 2, 50, 7),
+      timy("C1", 3, 10)}},
     {"RacerPutInTheGateThenDns",
      individualRace,
      {timy("C0", 1, 0), "#F1 3", "#F4 3", timy("C0", 1, 30), timy("C1", 1, 50), timy("C1", 2, 25, 7),
