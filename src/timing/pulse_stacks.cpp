@@ -127,7 +127,6 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     const CategoryCounters countersBefore = p_.ranking.counters();
     const FinishRankTable finishRanksBefore = p_.ranking.finishRanks(course);
     const SectionRankTables sectionRanksBefore = p_.ranking.sectionRanks();
-    const RunningRankTable runningRanksBefore = p_.ranking.RankTable();
     // A finisher's record before his finish is undone in it.
     std::optional<RacerRec> finishedRecord;
     // An assignment that does not finish him changes nothing of what the
@@ -140,7 +139,6 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         p_.ranking.counters() = countersBefore;
         p_.ranking.finishRanks(course) = finishRanksBefore;
         p_.ranking.sectionRanks() = sectionRanksBefore;
-        p_.ranking.RankTable() = runningRanksBefore;
         std::vector<std::string> unmade;
         if (finishedRecord) {
             if (const FileStatus st = WriteRacerRec(race, bib, *finishedRecord); !st) unmade.push_back(st.message());

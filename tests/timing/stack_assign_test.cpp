@@ -485,6 +485,11 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
             EXPECT_EQ(TrimStr(bib->text).substr(0, 1), r == 1 ? "2" : "1");
             EXPECT_EQ(title->text, c.ranks[r - 1]) << "finish row " << r;
         }
+        // The section ranks' finish column (the reference of the gaps) ranks
+        // them the same: racer 1 starts first, racer 2 second.
+        const bool twoAhead = std::string(c.ranks[0]) == "RNK 1  ";
+        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 1), twoAhead ? 2 : 1);
+        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 2), twoAhead ? 1 : 2);
     }
 }
 
