@@ -12,6 +12,7 @@
 #include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/best_lists.h"
 #include "timing/timing_race.h"
@@ -361,6 +362,101 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     EXPECT_EQ(race.racer(1).FinFlg, 1);
     EXPECT_EQ(race.racer(2).FinFlg, 0);
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+}
+
+// A finish line timed before the heat's start (10:00:30.37; the heat starts
+// at 10:01:00), given with F6 to a racer of a parallel race, is treated as
+// the same line arriving from the timer: one finish rule for both. Courses
+// started by one trigger (the wand "S", the key "T") score the time behind
+// the partner, so the line finishes him either way: the first of the pair
+// gets 0 and his line starts his partner, who is then timed behind it; after
+// his partner's finish a line before it (before his start) gives him 0, not
+// a negative time or one rolled over. With separate starts ("Y") a line not
+// later than his start gives him no run: he stays on course; the stacked
+// line is refused, told, and stays on the stack, the live one is used up.
+// Either course: Blue racer 1 and Red racer 5 run the heat as a pair.
+TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        bool partnerFirst;        // the partner finishes before the line is given
+        const char* runTime;      // the racer's stored run time ("" none: he stays on course)
+        std::int64_t start;       // the racer's stored start
+        const char* partnerRun;   // the partner's run once he finished (10:02:00.25)
+        std::int64_t partnerStart;
+    };
+    const std::int64_t line = tod(10, 0, 30, 37), heat = tod(10, 1, 0), partnerFinish = tod(10, 2, 0, 25);
+    const Case cases[] = {
+        {"wand, first of the pair", "S", false, "00000.000", line, "00089.880", line},
+        {"wand, after his partner", "S", true, "00000.000", partnerFinish, "00000.000", partnerFinish},
+        {"typed start, first of the pair", "T", false, "00000.000", line, "00089.880", line},
+        {"typed start, after his partner", "T", true, "00000.000", partnerFinish, "00000.000", partnerFinish},
+        {"separate starts", "Y", false, "", heat, "00060.25", heat},
+        {"separate starts, after his partner", "Y", true, "", heat, "00060.25", heat},
+    };
+    for (const Case& c : cases)
+        for (const bool red : {false, true})
+            for (const bool stacked : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (red ? ", Red" : ", Blue") + (stacked ? ", stacked" : ", live"));
+                test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+                race.start();
+                race.openCourses();
+                RaceSettings& s = race.rig.race;
+                s.StartTrigger = c.trigger;
+                const bool oneTrigger = std::string(c.trigger) != "Y";
+                if (oneTrigger) {
+                    s.KeepDecimals = 3;
+                    ASSERT_TRUE(createPairingFile(pairingFilePath(s.RaceFilePath)).ok());
+                }
+                const Course own = red ? Course::Red : Course::Blue;
+                const int bib = red ? 5 : 1, partner = red ? 1 : 5;
+                if (std::string(c.trigger) == "T") {
+                    race.clock.setMsOfDay(heat / 100);
+                    race.command("T");
+                    race.drain();
+                } else {
+                    race.pulse("C0", heat);
+                    if (!oneTrigger) race.pulse("C3", heat);
+                }
+                ASSERT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
+                ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+                const char* partnerFinishes = red ? "C1" : "C4";
+                if (c.partnerFirst) race.pulse(partnerFinishes, partnerFinish);
+
+                if (stacked) {
+                    std::string l = race.rig.pulses.BuildPulseLine(red ? "FINISH RED" : "FINISH",
+                                                                   static_cast<double>(line) / 100000.0);
+                    race.rig.stacks.push(own, l);
+                    race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                    race.rig.bibAnswers = {bib};
+                    race.ui.buttonAnswers = {red ? 1 : 2};  // the course asked for F6
+                    race.command("F6");
+                    race.tick();
+                } else {
+                    race.arrive(red ? "C4" : "C1", line);
+                    race.drain();
+                }
+                if (!c.partnerFirst) race.pulse(partnerFinishes, partnerFinish);
+
+                const bool taken = *c.runTime != '\0';
+                const RacerRec r = race.racer(bib);
+                EXPECT_EQ(TrimStr(r.E1Sec), c.runTime);
+                EXPECT_EQ(r.FinFlg, taken ? 1 : 0);
+                EXPECT_EQ(toUnits(r.S1Tod), c.start);
+                EXPECT_EQ(toUnits(r.F1Tod), taken ? line : toUnits(-1));
+                EXPECT_EQ(race.onCourse(own), taken ? std::vector<int>{} : std::vector<int>{bib});
+                const RacerRec p = race.racer(partner);
+                EXPECT_EQ(TrimStr(p.E1Sec), c.partnerRun);
+                EXPECT_EQ(toUnits(p.S1Tod), c.partnerStart);
+                EXPECT_EQ(toUnits(p.F1Tod), partnerFinish);
+                // Only a refused stacked line is left on the stack, and the operator is told.
+                EXPECT_EQ(race.rig.stacks.count(own), stacked && !taken ? 1 : 0);
+                std::string said = race.ui.lastBoxText();
+                std::replace(said.begin(), said.end(), '\n', ' ');
+                EXPECT_EQ(said.find("is not later than the start of racer " + std::to_string(bib)) != std::string::npos,
+                          stacked && !taken)
+                    << said;
+            }
 }
 
 // At the n-th write after the watch is armed (the log's lines of the
