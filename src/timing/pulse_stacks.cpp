@@ -150,9 +150,9 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     // run: the finish would leave him on course. It is refused before
     // anything moves.
     auto beforeStart = [&](double start) {
-        if (TrimStr(race.StartTrigger) != "Y") return false;
+        if (!refusesRun(race, 0)) return false;  // it takes every run
         std::string factor = p_.ranking.readRacer(bib).Factor;
-        return toUnits(RunTime(start, p_.pulses.pulseSeconds(chosen), factor, race)) == 0;
+        return refusesRun(race, RunTime(start, p_.pulses.pulseSeconds(chosen), factor, race));
     };
     auto refuse = [&](const std::string& why) {
         p_.pulses.logLine(why);
