@@ -157,7 +157,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
-    if (TrimView(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
+    if (refusesRun(s_, run)) return finishUp();
 
     OnCourseEntry finished = std::move(entry);
     entry = t.blankEntry();

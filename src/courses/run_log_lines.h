@@ -54,9 +54,10 @@ struct GhostGateLine {
 std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std::string& line);
 
 // The log line of a racer the operator put in a course's gate ("In Gate"
-// with his bib), out of the start list's order: no file keeps where the
-// gate stands, and a run continued after a stop before his start puts him
-// back in the gate from this line.
+// with his bib), out of the start list's order, and of the racer a command
+// left in the gate when it took such a racer out of it without his start:
+// no file keeps where the gate stands, and a run continued after a stop
+// before his start puts him back in the gate from this line.
 std::string racerInGateLogLine(const Texts& texts, Course course, int bib);
 struct RacerInGateLine {
     Course course = Course::Blue;

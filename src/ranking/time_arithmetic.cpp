@@ -38,6 +38,10 @@ bool isSingleTriggerRace(const RaceSettings& s) {
     return t == "S" || t == "T";
 }
 
+bool refusesRun(const RaceSettings& s, double run) {
+    return TrimStr(s.StartTrigger) == "Y" && toUnits(run) == 0;
+}
+
 double RunTime(double start, double finish, std::string& factor, const RaceSettings& s) {
     // 1. The factor: only a para event applies one.
     if (TrimStr(factor).empty() || LeadingNumber(factor) == 0 || TrimStr(s.ParaEvent) == "0") {

@@ -34,6 +34,12 @@ bool insideAcceptanceDelay(double pulseTod, double lastAcceptedTod, double delay
 // True for a race whose two courses are started by one trigger ("S" or "T").
 bool isSingleTriggerRace(const RaceSettings& s);
 
+// True when the race does not take this run time: a race with separate
+// starts ("Y") gives no run of 0, a finish not later than the racer's start
+// (he stays on course). One trigger scores the time behind the partner,
+// where 0 is the first of a pair's run.
+bool refusesRun(const RaceSettings& s, double run);
+
 // The stored run time of a start and a finish time of day: the difference as
 // the timer gives it (rounded to the timer's decimals), cut to KeepDecimals,
 // kept to one hour at most (3600.00 stays; 3600.01 becomes 0.01), multiplied

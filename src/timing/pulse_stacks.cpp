@@ -125,16 +125,34 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     const BestTimes bestBefore = race.best(course);
     const int finishersBefore = p_.loop.courses[ci].LastFinishersCount;
     const CategoryCounters countersBefore = p_.ranking.counters();
+    const FinishRankTable finishRanksBefore = p_.ranking.finishRanks(course);
+    const SectionRankTables sectionRanksBefore = p_.ranking.sectionRanks();
     // A finisher's record before his finish is undone in it.
     std::optional<RacerRec> finishedRecord;
+    // An assignment that does not finish him changes nothing of what the
+    // course, its lists, counts and rank rows, or his record showed before
+    // it; what could not be put back is said.
+    auto putBack = [&] {
+        t = tablesBefore;
+        race.best(course) = bestBefore;
+        p_.loop.courses[ci].LastFinishersCount = finishersBefore;
+        p_.ranking.counters() = countersBefore;
+        p_.ranking.finishRanks(course) = finishRanksBefore;
+        p_.ranking.sectionRanks() = sectionRanksBefore;
+        std::vector<std::string> unmade;
+        if (finishedRecord) {
+            if (const FileStatus st = WriteRacerRec(race, bib, *finishedRecord); !st) unmade.push_back(st.message());
+        }
+        return unmade;
+    };
 
     // With separate starts a line timed at or before his start gives him no
     // run: the finish would leave him on course. It is refused before
     // anything moves.
     auto beforeStart = [&](double start) {
-        if (TrimStr(race.StartTrigger) != "Y") return false;
+        if (!refusesRun(race, 0)) return false;  // it takes every run
         std::string factor = p_.ranking.readRacer(bib).Factor;
-        return toUnits(RunTime(start, p_.pulses.pulseSeconds(chosen), factor, race)) == 0;
+        return refusesRun(race, RunTime(start, p_.pulses.pulseSeconds(chosen), factor, race));
     };
     auto refuse = [&](const std::string& why) {
         p_.pulses.logLine(why);
@@ -226,41 +244,33 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         failure = e.what();
     }
     armed = wasArmed;
-    if (failure) {
-        // A record could not be read or written once the log showed the
-        // assignment: nobody is finished with the line. The course, its
-        // lists and counts and his record are put back as they were (left on
-        // course he would take the next racer's finish), and the log and the
-        // operator are told why; the line stays on the stack.
-        t = tablesBefore;
-        race.best(course) = bestBefore;
-        p_.loop.courses[ci].LastFinishersCount = finishersBefore;
-        p_.ranking.counters() = countersBefore;
-        runLines = RunLogLines{};
-        std::vector<std::string> said{*failure};
-        if (finishedRecord) {
-            if (const FileStatus st = WriteRacerRec(race, bib, *finishedRecord); !st) said.push_back(st.message());
-        }
+    // Nobody is finished with the line: all is put back as it was (left on
+    // course he would take the next racer's finish), the log and the
+    // operator are told the line was not taken and why (said), and the line
+    // stays on the stack.
+    auto notTaken = [&](std::vector<std::string> said) {
+        for (const std::string& m : putBack()) said.push_back(m);
         const std::string why = refusal(7672);
-        std::string shown = why + "\r\n";
+        std::string shown = why;
+        if (!said.empty()) shown += "\r\n";
         for (const std::string& l : said) shown += "\r\n" + l;
         said.push_back(why);
         p_.pulses.logLines(said);
         p_.boxes.ShowMsg(0, shown);
         lineInHand.clear();
         return false;
+    };
+    if (failure) {
+        // A record could not be read or written once the log showed the
+        // assignment.
+        runLines = RunLogLines{};
+        return notTaken({*failure});
     }
     p_.pulses.LogRunTimes(runLines);
 
-    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
-        // The finish did not take him after all: the course is put back as
-        // it was, the racer set aside in his own slot, and the line stays on
-        // the stack.
-        t = tablesBefore;
-        race.best(course) = bestBefore;
-        p_.loop.courses[ci].LastFinishersCount = finishersBefore;
-        return refuse(refusal(7672));
-    }
+    // The finish did not take him after all; the racer set aside is back
+    // in his own slot with the course.
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) return notTaken({});
     // He left the last section, so the racer set aside has his slot again.
     if (displaced && t.OnCourseCount[lastS] < t.MaxPerSection) {
         ++t.OnCourseCount[lastS];

@@ -773,6 +773,14 @@ std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     return {*ghost_->started};
 }
 
+std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
+    const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
+    const std::size_t from = runBegins(texts, tail, race.CurRun);
+    for (std::size_t i = tail.size(); i-- > from;)
+        if (const auto l = readRacerInGateLogLine(texts, tail[i]); l && l->course == course) return l->bib;
+    return std::nullopt;
+}
+
 void RunSetUp::racerInGateAfterResume() {
     // The racer the operator put in a course's gate, whose start has not
     // come yet, stands there again: no file keeps where the gate stood. The
@@ -780,19 +788,15 @@ void RunSetUp::racerInGateAfterResume() {
     // status or a finish, his record says where he is.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
-    const std::size_t from = runBegins(p_.texts, tail, run);
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        std::optional<RacerInGateLine> put;
-        for (std::size_t i = tail.size(); i-- > from && !put;)
-            if (const auto l = readRacerInGateLogLine(p_.texts, tail[i]); l && l->course == c) put = l;
-        if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
-        auto read = ReadRacerRec(s, put->bib);
+        const std::optional<int> put = racerPutInGate(p_.texts, s, c);
+        if (!put || *put < 1 || *put > kMaxBib) continue;
+        auto read = ReadRacerRec(s, *put);
         if (!read) throw std::runtime_error(read.message());
         if (read->FinFlg >= run || (runStart(*read, run) >= 0 && !startTakenBack(*read, run))) continue;
         CourseTables& t = tables(c);
-        const int pos = p_.gate.FindStartBib(c, put->bib);
+        const int pos = p_.gate.FindStartBib(c, *put);
         if (pos < 1) continue;
         t.GatePos = pos;
         t.OnDeckText = p_.gate.UpcomingRacer(c, pos, 2);

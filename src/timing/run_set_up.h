@@ -34,6 +34,12 @@ namespace vexal {
 
 class TimingCommands;
 
+// The racer the newest "put in the gate" line of the current run on the
+// timing log names for the course, whether or not he stands there still;
+// none without such a line. A run continued after a stop puts him back in
+// the gate from it while he has not started.
+std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
+
 // What the set-up works with; it outlives the set-up.
 struct RunSetUpParts {
     RaceSettings& race;

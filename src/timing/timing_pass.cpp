@@ -12,6 +12,7 @@
 #include "devices/timer_lines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "timing/run_set_up.h"
 #include "timing/timing_commands.h"
 
 namespace vexal {
@@ -297,12 +298,12 @@ bool TimingPass::runCommands() {
     // clears its last start time: that start's time is kept, so that the
     // same start coming in again is not taken for the restart.
     const std::array<double, 2> startsBefore{p_.loop.courses[0].LastStartTime, p_.loop.courses[1].LastStartTime};
-    const std::array<GhostPlace, 2> ghostBefore{ghostPlace(Course::Blue), ghostPlace(Course::Red)};
+    const std::array<GatePlace, 2> gatesBefore{gatePlace(Course::Blue), gatePlace(Course::Red)};
     const bool ends = p_.commands.run(code, line) == AfterCommand::EndPass;
     for (std::size_t k = 0; k < 2; ++k)
         if (startsBefore[k] > 0 && !(p_.loop.courses[k].LastStartTime > 0))
             p_.loop.courses[k].FalseStartTime = startsBefore[k];
-    logGhostLeavingGate(ghostBefore);
+    logGatesLeft(gatesBefore);
     if (ends) {
         holdLine(PulseLine);
         PulseLine.clear();
@@ -316,28 +317,52 @@ bool TimingPass::runCommands() {
     return false;
 }
 
-TimingPass::GhostPlace TimingPass::ghostPlace(Course c) {
+TimingPass::GatePlace TimingPass::gatePlace(Course c) {
     const CourseTables& t = tables(c);
-    GhostPlace at;
-    at.inGate = TrimStr(t.InGateText).rfind("000", 0) == 0;
-    for (int s = 0; s <= t.IntCount && s < static_cast<int>(t.CourseTable.size()); ++s)
-        for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
-            if (t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bibText() == "000") ++at.onCourse;
+    GatePlace at;
+    const std::string gate = TrimStr(t.InGateText);
+    if (gate.rfind("000", 0) == 0) {
+        at.bib = 0;
+    } else {
+        const int bib = static_cast<int>(LeadingNumber(TrimStr(gate.substr(0, std::min<std::size_t>(4, gate.size())))));
+        if (bib > 0) at.bib = bib;
+    }
+    at.onCourse = timesOnCourse(c, at.bib);
     return at;
 }
 
-void TimingPass::logGhostLeavingGate(const std::array<GhostPlace, 2>& before) {
-    // No file keeps the ghost racer in a gate: when a command takes him out
-    // of it other than by a start of his (his DNS there, a racer put in the
-    // gate in front of him, the pair's race loaded, a false start sending
-    // the racer before him back), the log says so, for a run continued
-    // after a stop to leave him out. A start of his is logged as a start.
+int TimingPass::timesOnCourse(Course c, int bib) {
+    if (bib < 0) return 0;
+    const CourseTables& t = tables(c);
+    int times = 0;
+    for (int s = 0; s <= t.IntCount && s < static_cast<int>(t.CourseTable.size()); ++s)
+        for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k) {
+            const std::string on = TrimStr(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bibText());
+            if (bib == 0 ? on == "000" : (on != "000" && LeadingNumber(on) == bib)) ++times;
+        }
+    return times;
+}
+
+void TimingPass::logGatesLeft(const std::array<GatePlace, 2>& before) {
+    // No file keeps where a gate stands: a run continued after a stop reads
+    // from the log who stood in it out of the start list's order (the ghost
+    // racer, a racer the operator put there). When a command takes such a
+    // racer out of the gate other than by a start of his (his DNS there,
+    // another racer put in the gate, the pair's race loaded, a false start
+    // sending the racer before him back), the log says so, for the
+    // continued run to leave him out: the ghost racer's line says he left
+    // the gate, and for a racer the log names whom the gate holds now. A
+    // start of his is logged as a start.
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const GhostPlace& was = before[static_cast<std::size_t>(courseIndex(c))];
-        const GhostPlace now = ghostPlace(c);
-        if (was.inGate && !now.inGate && now.onCourse <= was.onCourse)
+        const GatePlace& was = before[static_cast<std::size_t>(courseIndex(c))];
+        const GatePlace now = gatePlace(c);
+        if (was.bib < 0 || now.bib == was.bib || timesOnCourse(c, was.bib) > was.onCourse) continue;
+        if (was.bib == 0) {
             p_.pulses.logLine(ghostGateLogLine(p_.texts, c, false));
+        } else if (now.bib > 0 && racerPutInGate(p_.texts, p_.race, c) == was.bib) {
+            p_.pulses.logLine(racerInGateLogLine(p_.texts, c, now.bib));
+        }
     }
 }
 

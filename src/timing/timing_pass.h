@@ -108,16 +108,17 @@ public:
 private:
     // The command phase; true when the pass ends after it.
     bool runCommands();
-    // Where a course's ghost racer is: in its gate, and on its course how
-    // many times.
-    struct GhostPlace {
-        bool inGate = false;
+    // Who stands in a course's gate (bib 0 the ghost racer, -1 no one),
+    // and how many times he is on its course.
+    struct GatePlace {
+        int bib = -1;
         int onCourse = 0;
     };
-    GhostPlace ghostPlace(Course c);
-    // The ghost racer a command took out of a gate without starting him:
-    // the log says he left it.
-    void logGhostLeavingGate(const std::array<GhostPlace, 2>& before);
+    GatePlace gatePlace(Course c);
+    int timesOnCourse(Course c, int bib);
+    // A racer whom only the log keeps in a gate, taken out of it by a
+    // command without starting him: the log says so.
+    void logGatesLeft(const std::array<GatePlace, 2>& before);
     void giveStackedPulse();
     void dispatch(RunLogLines& runLines);
     void leftoverLog(RunLogLines& runLines);

@@ -2,7 +2,8 @@
 // the live results to the Blue course's category, and the manager is sent
 // the course's picture on the next tick; a category picked from the
 // category list puts that category's next racer into the gate, whoever of
-// another category still waits.
+// another category still waits. The log names the racer put in the gate,
+// and whom the gate holds once a command took him out of it unstarted.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,57 @@ TEST(InGateRules, ACategoryPickedFromTheListPutsItsNextRacerInTheGate) {
         race.command("GB");
         EXPECT_EQ(gateBib(race), c.gate);
         EXPECT_TRUE(race.ui.ofKind("input").empty()) << "no bib or category is asked";
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The log names a racer in the gate only where no file keeps him there: the
+// racer the operator put in it, and whom the gate holds when a command took
+// that racer out of it without his start. A command that moves the gate of
+// the start list's own order logs no such line.
+TEST(InGateRules, TheLogNamesWhomTheGateHoldsOnlyAfterACommandTookOutTheRacerPutThere) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> commands;  // after racer 1 started
+        std::vector<std::string> named;                             // the log's gate lines, in order
+    };
+    const Case cases[] = {
+        {"a false start, nobody put in the gate", {{"FS", ""}}, {}},
+        {"a DNS of the racer in the gate, nobody put there", {{"F4", "2"}}, {}},
+        {"racer 3 put in the gate, then a false start of racer 1",
+         {{"F1", "3"}, {"FS", ""}},
+         {"Blue course: racer 3 put in the gate", "Blue course: racer 1 put in the gate"}},
+        {"racer 3 put in the gate, then his DNS",
+         {{"F1", "3"}, {"F4", "3"}},
+         {"Blue course: racer 3 put in the gate", "Blue course: racer 4 put in the gate"}},
+        {"racer 3 put in the gate, then a DNS of another racer", {{"F1", "3"}, {"F4", "5"}},
+         {"Blue course: racer 3 put in the gate"}},
+        // The same start gives racer 1's start to racer 3, who leaves the
+        // gate by it, and sends racer 1 back to the gate.
+        {"racer 3 put in the gate, then a same start", {{"F1", "3"}, {"SS", ""}},
+         {"Blue course: racer 3 put in the gate"}},
+        {"racer 3 put in the gate, then racer 5", {{"F1", "3"}, {"F1", "5"}},
+         {"Blue course: racer 3 put in the gate", "Blue course: racer 5 put in the gate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 6});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        for (const auto& [code, bib] : c.commands) {
+            if (code == "SS") race.ui.buttonAnswers = {1};  // Yes: the start was the gate's racer's
+            race.command(code, bib);
+        }
+        std::vector<std::string> named;
+        for (const std::string& l : race.log())
+            if (l.find("put in the gate") != std::string::npos) named.push_back(TrimStr(l));
+        EXPECT_EQ(named, c.named);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/best_lists.h"
 #include "timing/timing_race.h"
@@ -363,12 +364,111 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
 }
 
-// The racer file moved away at the first write after the watch is armed (the
-// log's lines of the assignment come first), as a disk taken away would
-// leave it: every read of a record not read before fails.
+// A finish line timed before the heat's start (10:00:30.37; the heat starts
+// at 10:01:00), given with F6 to a racer of a parallel race, is treated as
+// the same line arriving from the timer: one finish rule for both. Courses
+// started by one trigger (the wand "S", the key "T") score the time behind
+// the partner, so the line finishes him either way: the first of the pair
+// gets 0 and his line starts his partner, who is then timed behind it; after
+// his partner's finish a line before it (before his start) gives him 0, not
+// a negative time or one rolled over. With separate starts ("Y") a line not
+// later than his start gives him no run: he stays on course; the stacked
+// line is refused, told, and stays on the stack, the live one is used up.
+// Either course: Blue racer 1 and Red racer 5 run the heat as a pair.
+TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        bool partnerFirst;        // the partner finishes before the line is given
+        const char* runTime;      // the racer's stored run time ("" none: he stays on course)
+        std::int64_t start;       // the racer's stored start
+        const char* partnerRun;   // the partner's run once he finished (10:02:00.25)
+        std::int64_t partnerStart;
+    };
+    const std::int64_t line = tod(10, 0, 30, 37), heat = tod(10, 1, 0), partnerFinish = tod(10, 2, 0, 25);
+    const Case cases[] = {
+        {"wand, first of the pair", "S", false, "00000.000", line, "00089.880", line},
+        {"wand, after his partner", "S", true, "00000.000", partnerFinish, "00000.000", partnerFinish},
+        {"typed start, first of the pair", "T", false, "00000.000", line, "00089.880", line},
+        {"typed start, after his partner", "T", true, "00000.000", partnerFinish, "00000.000", partnerFinish},
+        {"separate starts", "Y", false, "", heat, "00060.25", heat},
+        {"separate starts, after his partner", "Y", true, "", heat, "00060.25", heat},
+    };
+    for (const Case& c : cases)
+        for (const bool red : {false, true})
+            for (const bool stacked : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (red ? ", Red" : ", Blue") + (stacked ? ", stacked" : ", live"));
+                test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+                race.start();
+                race.openCourses();
+                RaceSettings& s = race.rig.race;
+                s.StartTrigger = c.trigger;
+                const bool oneTrigger = std::string(c.trigger) != "Y";
+                if (oneTrigger) {
+                    s.KeepDecimals = 3;
+                    ASSERT_TRUE(createPairingFile(pairingFilePath(s.RaceFilePath)).ok());
+                }
+                const Course own = red ? Course::Red : Course::Blue;
+                const int bib = red ? 5 : 1, partner = red ? 1 : 5;
+                if (std::string(c.trigger) == "T") {
+                    race.clock.setMsOfDay(heat / 100);
+                    race.command("T");
+                    race.drain();
+                } else {
+                    race.pulse("C0", heat);
+                    if (!oneTrigger) race.pulse("C3", heat);
+                }
+                ASSERT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
+                ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+                const char* partnerFinishes = red ? "C1" : "C4";
+                if (c.partnerFirst) race.pulse(partnerFinishes, partnerFinish);
+
+                if (stacked) {
+                    std::string l = race.rig.pulses.BuildPulseLine(red ? "FINISH RED" : "FINISH",
+                                                                   static_cast<double>(line) / 100000.0);
+                    race.rig.stacks.push(own, l);
+                    race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                    race.rig.bibAnswers = {bib};
+                    race.ui.buttonAnswers = {red ? 1 : 2};  // the course asked for F6
+                    race.command("F6");
+                    race.tick();
+                } else {
+                    race.arrive(red ? "C4" : "C1", line);
+                    race.drain();
+                }
+                if (!c.partnerFirst) race.pulse(partnerFinishes, partnerFinish);
+
+                const bool taken = *c.runTime != '\0';
+                const RacerRec r = race.racer(bib);
+                EXPECT_EQ(TrimStr(r.E1Sec), c.runTime);
+                EXPECT_EQ(r.FinFlg, taken ? 1 : 0);
+                EXPECT_EQ(toUnits(r.S1Tod), c.start);
+                EXPECT_EQ(toUnits(r.F1Tod), taken ? line : toUnits(-1));
+                EXPECT_EQ(race.onCourse(own), taken ? std::vector<int>{} : std::vector<int>{bib});
+                const RacerRec p = race.racer(partner);
+                EXPECT_EQ(TrimStr(p.E1Sec), c.partnerRun);
+                EXPECT_EQ(toUnits(p.S1Tod), c.partnerStart);
+                EXPECT_EQ(toUnits(p.F1Tod), partnerFinish);
+                // Only a refused stacked line is left on the stack, and the operator is told.
+                EXPECT_EQ(race.rig.stacks.count(own), stacked && !taken ? 1 : 0);
+                std::string said = race.ui.lastBoxText();
+                std::replace(said.begin(), said.end(), '\n', ' ');
+                EXPECT_EQ(said.find("is not later than the start of racer " + std::to_string(bib)) != std::string::npos,
+                          stacked && !taken)
+                    << said;
+            }
+}
+
+// At the n-th write after the watch is armed (the log's lines of the
+// assignment come first) the racer file goes away, as a disk taken away
+// would leave it: every read of a record not read before fails. With no
+// file to take away, that write fails, as a full disk fails it.
 std::string racerFileToMove;
-void moveRacerFileAway() {
-    if (racerFileToMove.empty()) return;
+int writesBeforeFault = 0;
+void faultAtWrite() {
+    if (writesBeforeFault <= 0 || --writesBeforeFault > 0) return;
+    if (racerFileToMove.empty())
+        throw VexalError(errnum::DeviceIo, "Cannot write to the racer file: no space left on device", "WriteRacerRec");
     std::filesystem::rename(racerFileToMove, racerFileToMove + ".away");
     racerFileToMove.clear();
 }
@@ -380,19 +480,30 @@ void moveRacerFileAway() {
 // keeps the record), his record cannot be read: his finish is not made with
 // the line and his old finish stands, the course is as it was, the operator
 // is told the line was not taken and why, the log says so below the
-// assignment, and the line stays on the stack. Either way no other racer
-// takes the line, and the racer on course takes the next finish.
+// assignment, and the line stays on the stack. The same when the write of
+// his record with his finish undone fails, after his rank rows were taken
+// away: they are his again. Either way no other racer takes the line, the
+// finish rows show each racer's rank, and the racer on course takes the
+// next finish.
 TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNoOtherRacerTakesTheLine) {
     struct Case {
         const char* name;
         bool byCommand;
+        int atWrite;           // the write the racer file goes at, or that fails
+        bool fileGoes;
         const char* runOne;    // racer 1's run 1 afterwards
         const char* shown;     // his newest finisher's row
         int stacked;           // lines left on the stack
         bool refused;
+        const char* why;       // what the operator is told of the file
+        const char* ranks[2];  // the ranks the finish rows show once racer 2 finished, newest first
     };
-    for (const Case& c : {Case{"F6 in a pass", true, "00052.125", "0:52.125", 0, false},
-                          Case{"the assignment alone", false, "00040.370", "0:40.370", 1, true}}) {
+    for (const Case& c : {Case{"F6 in a pass", true, 1, true, "00052.125", "0:52.125", 0, false, "does not exist",
+                               {"RNK 1  ", "RNK 2  "}},
+                          Case{"the assignment alone", false, 1, true, "00040.370", "0:40.370", 1, true,
+                               "does not exist", {"RNK 2  ", "RNK 1  "}},
+                          Case{"the assignment alone, his record's write failing", false, 2, false, "00040.370",
+                               "0:40.370", 1, true, "no space left", {"RNK 2  ", "RNK 1  "}}}) {
         SCOPED_TRACE(c.name);
         test::TimingRace race({.racers = 4});
         race.start();
@@ -408,8 +519,9 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
         const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
         const std::size_t logBefore = race.log().size();
-        racerFileToMove = racers;
-        guarded::watchWrites(&moveRacerFileAway);
+        racerFileToMove = c.fileGoes ? racers : std::string();
+        writesBeforeFault = c.atWrite;
+        guarded::watchWrites(&faultAtWrite);
         if (c.byCommand) {
             race.ui.listAnswers = {chosen};
             race.rig.bibAnswers = {1};
@@ -421,8 +533,13 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         }
         guarded::watchWrites(nullptr);
         racerFileToMove.clear();
-        ASSERT_TRUE(std::filesystem::exists(racers + ".away")) << "the racer file was never moved";
-        std::filesystem::rename(racers + ".away", racers);
+        ASSERT_EQ(writesBeforeFault, 0) << "the fault never came";
+        if (c.fileGoes) std::filesystem::rename(racers + ".away", racers);
+        // What the screen shows of his finish: his rank in the category.
+        race.tick();
+        const auto& newest = race.session.rows.panel[0].FinishRows[1];
+        ASSERT_NE(race.session.grid.label(Zone::Blue, newest[0]), nullptr);
+        EXPECT_EQ(race.session.grid.label(Zone::Blue, newest[0])->text, "RNK 1  ");
 
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
         EXPECT_EQ(race.racer(1).FinFlg, 1);
@@ -438,7 +555,7 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         for (auto b : race.ui.shown) {
             std::replace(b.text.begin(), b.text.end(), '\n', ' ');
             if (b.text.find("was not taken by racer 1") != std::string::npos) told = true;
-            if (b.text.find("does not exist") != std::string::npos) why = true;
+            if (b.text.find(c.why) != std::string::npos) why = true;
         }
         EXPECT_EQ(told, c.refused);
         EXPECT_EQ(why, c.refused);
@@ -454,6 +571,21 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.450");
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), c.runOne);
         EXPECT_TRUE(race.onCourse().empty());
+        // The finish rows: racer 2 newest, each with his rank in the category.
+        race.tick();
+        for (int r = 1; r <= 2; ++r) {
+            const auto& row = race.session.rows.panel[0].FinishRows[static_cast<std::size_t>(r)];
+            const ScreenLabel* bib = race.session.grid.label(Zone::Blue, row[1]);
+            const ScreenLabel* title = race.session.grid.label(Zone::Blue, row[0]);
+            ASSERT_TRUE(bib && title);
+            EXPECT_EQ(TrimStr(bib->text).substr(0, 1), r == 1 ? "2" : "1");
+            EXPECT_EQ(title->text, c.ranks[r - 1]) << "finish row " << r;
+        }
+        // The section ranks' finish column (the reference of the gaps) ranks
+        // them the same: racer 1 starts first, racer 2 second.
+        const bool twoAhead = std::string(c.ranks[0]) == "RNK 1  ";
+        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 1), twoAhead ? 2 : 1);
+        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 2), twoAhead ? 1 : 2);
     }
 }
 
