@@ -4,6 +4,11 @@
 // Racers and "Other Ascii File Formats". The program stays up through every
 // step and each step's window ends with its step: after F3's Okay no empty
 // frame of the channel form is left in the main window.
+//
+// "Stays up" is more than a window still shown: main() ends the program when
+// the main window says the program is ending, or when Abort was chosen in an
+// error box (the application's ending flag), and neither shows on a window
+// that the test's own rig keeps. Each walk watches both.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "common/text_routines.h"
 #include "devices/channel_config.h"
@@ -22,7 +28,9 @@
 #include "devices/ui/frm_timer_tst.h"
 #include "devices/ui/frm_timer_config.h"
 #include "exchange/ui/frm_racer_load.h"
+#include "platform/qt_application.h"
 #include "platform/qt_ui_entry_field.h"
+#include "racefiles/race_file.h"
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
 
@@ -35,6 +43,24 @@ void typeInto(EntryField* f, const QString& text) {
     pressKey(f, Qt::Key_Delete);
     for (QChar c : text) pressKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
+
+// What main() ends the program on, seen from the walk: the main window's
+// "program ending", and Abort chosen in an error box.
+struct ProgramEndWatch {
+    explicit ProgramEndWatch(TimingProgram& t) : t_(t) {
+        QObject::connect(&t.window(), &frmMain::programEnding, &t.window(), [this](int code) {
+            ended = true;
+            exitCode = code;
+        });
+    }
+    bool programEnded() const { return ended || static_cast<QtApplication&>(t_.qt).ending(); }
+
+    bool ended = false;
+    int exitCode = 0;
+
+private:
+    TimingProgram& t_;
+};
 
 // The main window's frames that hold no form: a window that outlived its step.
 int emptyFrames(frmMain& window) {
@@ -52,6 +78,7 @@ TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramA
     VirtualSerialPair typed((t.dir.path() / "typed").string());
     ASSERT_TRUE(typed.available());
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ProgramEndWatch end(t);
     const int framesAtStart = static_cast<int>(t.window().mdiArea()->subWindowList().size());
     EXPECT_EQ(emptyFrames(t.window()), 0);
 
@@ -115,6 +142,7 @@ TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramA
     EXPECT_TRUE(asciiPage);
     EXPECT_TRUE(formShown);
     EXPECT_TRUE(t.window().isVisible()) << "the program's window stays";
+    EXPECT_FALSE(end.programEnded()) << "exit code " << end.exitCode;
     EXPECT_TRUE(t.app().state.MenuActive);
     EXPECT_EQ(emptyFrames(t.window()), 0);
 }
@@ -124,14 +152,61 @@ TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramA
 // unlisted timer's layout window on the same typed path (a line learned,
 // then Cancel), lines sent while no window reads them, then F3 and F4 "Other
 // Ascii File Formats" as above. The program stays up and its window stays.
-TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThenOtherAsciiKeepTheProgram) {
+// Rows: a race of one course; a ski cross race opened for timing ("TIME", as
+// the operator opens its qualification run); and the timer sending lines all
+// along, a few milliseconds apart, good ones, cut ones and ones without a
+// time, while each window opens, reads and closes.
+struct PulseWalkRow {
+    const char* name;
+    bool skiCross;
+    bool linesAllAlong;
+};
+
+class TypedPortPulseWalk : public ::testing::TestWithParam<PulseWalkRow> {};
+
+TEST_P(TypedPortPulseWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThenOtherAsciiKeepTheProgram) {
+    const PulseWalkRow& row = GetParam();
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");
     std::filesystem::create_directories(t.dir.path() / "typed");
     VirtualSerialPair typed((t.dir.path() / "typed").string());
     ASSERT_TRUE(typed.available());
-    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    if (row.skiCross) {
+        ASSERT_EQ(t.app().Main(), StartupResult::Running);
+        t.window().resize(1280, 760);
+        const std::string race = writeRace(t.dir, {.racers = 5});
+        {
+            RaceSettings s;
+            s.RaceFilePath = race;
+            ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+            s.Discipline = "SX";
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        ChoicePanelForm* races = t.raceChoicePanel();
+        ASSERT_NE(races, nullptr);
+        t.op.file(race);
+        t.op.button("TIME RACERS QUALIFICATION", 2);  // "TIME"
+        races->press(2);
+        ASSERT_TRUE(waitUntil([&] { return t.op.done() && t.app().race.RaceFilePath == race; })) << t.op.report();
+        ASSERT_TRUE(t.app().state.MenuActive) << t.op.report();
+        ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    }
+    ProgramEndWatch end(t);
     TimerSimulator timy("Timy");
+    QTimer lines;
+    int sent = 0;
+    QObject::connect(&lines, &QTimer::timeout, [&] {
+        ++sent;
+        if (sent % 7 == 3)
+            typed.write("NO TIME ON THIS LINE\r");
+        else if (sent % 7 == 5)
+            typed.write("C1  10:0");  // a line cut short, run into the next one
+        else
+            typed.write(timy.pulse(sent % 2 ? "C1" : "C0", tod(10, 2, sent % 60)));
+    });
+    if (row.linesAllAlong) lines.start(3);
 
     t.clickPanel(1, 2);
     ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
@@ -158,7 +233,8 @@ TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThen
     EXPECT_TRUE(pulseShown) << t.op.report();
 
     // The unlisted timer on the same typed path: RS232, the path typed, the
-    // serial settings as offered, a line learned, then Cancel.
+    // serial settings as offered, a line learned, then Cancel. With lines
+    // coming all along, the line learned is whichever came first.
     t.op.button("Select Communication Protocol", 2);
     t.op.pick("", "Another device");
     t.op.type("Type the path", typed.programEnd());
@@ -170,7 +246,10 @@ TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThen
         auto* form = qobject_cast<frmTimerOther*>(w);
         if (!form) return;
         typed.write("C1  10:00:20.00  0002\r");
-        learned = waitUntil([&] { return form->Pulse()->text().startsWith(QStringLiteral("C1  10:00:20.00")); });
+        learned = waitUntil([&] {
+            const QString shown = form->Pulse()->text();
+            return row.linesAllAlong ? !shown.trimmed().isEmpty() : shown.startsWith(QStringLiteral("C1  10:00:20.00"));
+        });
         form->cmdCancel()->click();
     });
     t.program->timerWindows.timerPanel()->cmdFunc(27)->click();
@@ -190,6 +269,8 @@ TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThen
     typeInto(config->Channel(6), "1");
     config->cmdOkay()->click();
     ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); }));
+    EXPECT_EQ(TrimStr(t.app().race.ChannelCodes[kChanStart]), "0");
+    EXPECT_EQ(TrimStr(t.app().race.ChannelCodes[kChanFinish]), "1");
 
     bool asciiPage = false;
     t.op.then("", [&](QWidget* w) {
@@ -204,12 +285,24 @@ TEST(TypedPortWalk, ThePulseTestAndTheUnlistedLayoutOnATypedPathThenChannelsThen
     });
     t.clickPanel(1, 4);
     ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    lines.stop();
     EXPECT_TRUE(asciiPage);
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
     EXPECT_TRUE(t.window().isVisible()) << "the program's window stays";
+    EXPECT_FALSE(end.programEnded()) << "exit code " << end.exitCode;
     EXPECT_TRUE(t.app().state.MenuActive);
     EXPECT_EQ(emptyFrames(t.window()), 0);
+    if (row.linesAllAlong) {
+        EXPECT_GT(sent, 20) << "the timer sent lines all along the walk";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Races, TypedPortPulseWalk,
+                         ::testing::Values(PulseWalkRow{"OneCourseRace", false, false},
+                                           PulseWalkRow{"SkiCrossRaceOpenedForTiming", true, false},
+                                           PulseWalkRow{"TimerSendingAllAlong", false, true},
+                                           PulseWalkRow{"SkiCrossRaceWithTheTimerSendingAllAlong", true, true}),
+                         [](const ::testing::TestParamInfo<PulseWalkRow>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vexal::test
