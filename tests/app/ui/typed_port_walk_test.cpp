@@ -107,8 +107,8 @@ TEST(TypedPortWalk, TheTimyOnATypedPathThenChannelsThenOtherAsciiKeepTheProgramA
     ASSERT_TRUE(waitUntil([&] { return (config = t.program->timerWindows.timerConfig()) != nullptr; }));
     typeInto(config->Channel(0), "0");
     typeInto(config->Channel(6), "1");
-    config->Channel(1)->setFocus(Qt::TabFocusReason);
-    waitUntil([&] { return config->Channel(1)->hasFocus(); });
+    // The finish's code is judged when its field is left, as a Tab would.
+    ASSERT_TRUE(focusOn(config->Channel(0), Qt::TabFocusReason));
     config->cmdOkay()->click();
     ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); }))
         << "the channel form ends with its Okay";
