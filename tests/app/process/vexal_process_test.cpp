@@ -1,0 +1,287 @@
+// The built program itself, started as the operator starts it, with a home,
+// a configuration folder, a documents folder and a working folder of its own
+// in a temporary folder: nothing of the machine's is read or written.
+//
+// What is looked at is what the operator or a stored file shows: where the
+// settings file lands and what the first start writes to it, where the races
+// folder is made, whether the program is still running, and its exit code.
+// Where the test must press a key or see that the program's event loop runs,
+// the program shows its windows on Qt's VNC screen at a port on 127.0.0.1;
+// the test speaks the few messages of the RFB protocol it needs (the
+// greeting, a picture request, a key).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::TempDir;
+
+// Long enough for a sanitized build on a machine busy with other work.
+constexpr int WaitCapMs = 30000;
+
+QCoreApplication& coreApp() {
+    static int argc = 1;
+    static char name[] = "test_app_process";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// Polls until done() holds (another process is the one to make it hold), or
+// the cap has passed; says whether it holds.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= WaitCapMs) return done();
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+std::string fileText(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The operator's folders in one temporary folder, and the program started
+// over them.
+class VexalProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        coreApp();
+        for (const std::string& d : {home(), config(), start(), root.file("run")})
+            std::filesystem::create_directories(d);
+        std::filesystem::permissions(root.file("run"), std::filesystem::perms::owner_all);
+    }
+
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(WaitCapMs);
+        }
+        if (HasFailure()) std::printf("The program's output:\n%s\n", fileText(root.file("output.txt")).c_str());
+    }
+
+    std::string home() const { return root.file("home"); }
+    std::string config() const { return root.file("home/.config"); }
+    std::string start() const { return root.file("start"); }
+    // Where QSettings keeps the settings of the organisation and program "Vexal".
+    std::string settingsFile() const { return config() + "/Vexal/Vexal.conf"; }
+
+    // The desktop's own record of the user's folders names the documents folder.
+    void nameDocumentsFolder(const std::string& folder) {
+        TempDir::writeFile(config() + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + folder + "\"\n");
+    }
+
+    // Starts the program on the platform named (offscreen, or Qt's VNC
+    // screen), its printers asked of the CUPS server named.
+    void startProgram(const QString& platform, const QString& cupsServer) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(home()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config()));
+        env.insert("XDG_CACHE_HOME", QString::fromStdString(home() + "/.cache"));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home() + "/.local/share"));
+        env.insert("XDG_STATE_HOME", QString::fromStdString(home() + "/.local/state"));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root.file("run")));
+        env.remove("XDG_DOCUMENTS_DIR");
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.insert("CUPS_SERVER", cupsServer);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QString::fromStdString(start()));
+        program.setStandardOutputFile(QString::fromStdString(root.file("output.txt")));
+        program.setStandardErrorFile(QString::fromStdString(root.file("output.txt")), QIODevice::Append);
+        program.start(VEXAL_PROGRAM_FILE, {});
+        ASSERT_TRUE(program.waitForStarted(WaitCapMs)) << program.errorString().toStdString();
+    }
+
+    // No CUPS server: a socket nobody listens at, in the temporary folder.
+    QString noPrinters() const { return QString::fromStdString(root.file("no-cups.sock")); }
+    QString vncScreen() { return QString("vnc:size=640x480:port=%1").arg(vncPort); }
+
+    // The first start has asked for the language: the box waits for the operator.
+    bool languageAsked() {
+        return waitUntil([&] { return fileText(settingsFile()).find("Languages=0") != std::string::npos; });
+    }
+
+    QString setting(const QString& key) const {
+        return QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat).value(key).toString();
+    }
+
+    // Connects to the program's VNC screen. Qt opens it once the program's
+    // event loop first runs: until then the connection is refused.
+    bool vncConnect() {
+        return waitUntil([&] {
+                   if (program.state() == QProcess::NotRunning) return true;
+                   vnc.abort();
+                   vnc.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(vncPort));
+                   return vnc.waitForConnected(WaitCapMs);
+               }) &&
+               vnc.state() == QAbstractSocket::ConnectedState;
+    }
+
+    // The screen's greeting, which the program's event loop sends once it
+    // has taken the connection; "" when the program ended without one.
+    std::string vncGreeting() {
+        waitUntil([&] {
+            return vnc.bytesAvailable() >= 12 || vnc.state() != QAbstractSocket::ConnectedState ||
+                   program.state() == QProcess::NotRunning;
+        });
+        return vnc.read(12).toStdString();
+    }
+
+    bool readVnc(qint64 count, QByteArray& into) {
+        waitUntil([&] { return vnc.bytesAvailable() >= count || vnc.state() != QAbstractSocket::ConnectedState; });
+        into = vnc.read(count);
+        return into.size() == count;
+    }
+
+    // The rest of the RFB handshake (version 3.3, no security): the screen is
+    // then the test's.
+    bool vncHandshake() {
+        vnc.write("RFB 003.003\n");
+        QByteArray security, init;
+        if (!readVnc(4, security) || qFromBigEndian<quint32>(security.constData()) != 1) return false;
+        vnc.write(QByteArray(1, '\1'));  // shared
+        if (!readVnc(24, init)) return false;
+        QByteArray name;
+        if (!readVnc(qFromBigEndian<quint32>(init.constData() + 20), name)) return false;
+        // Pictures of 32-bit pixels in the raw encoding. The screen sends none
+        // before it is told an encoding, and Qt's VNC screen reads the pixel
+        // format unset if it is not told that either.
+        const char pixelFormat[20] = {0, 0, 0, 0, 32, 24, 0, 1, 0, char(255), 0, char(255), 0, char(255), 16, 8, 0};
+        vnc.write(pixelFormat, sizeof pixelFormat);
+        const char encodings[8] = {2, 0, 0, 1, 0, 0, 0, 0};
+        vnc.write(encodings, sizeof encodings);
+        return true;
+    }
+
+    // Asks for a picture of the screen's first pixel and waits until it comes:
+    // the program's event loop has served the request.
+    bool vncPicture() {
+        vnc.readAll();
+        char request[10] = {3, 0};  // non-incremental, x 0, y 0, 1 x 1
+        qToBigEndian<quint16>(1, request + 6);
+        qToBigEndian<quint16>(1, request + 8);
+        vnc.write(request, sizeof request);
+        QByteArray header;
+        return readVnc(4, header) && header.at(0) == 0;
+    }
+
+    void vncKey(quint32 keysym) {
+        for (char down : {1, 0}) {
+            char event[8] = {4, down};
+            qToBigEndian<quint32>(keysym, event + 4);
+            vnc.write(event, sizeof event);
+        }
+        vnc.flush();
+    }
+
+    bool ended() {
+        return waitUntil([&] { return program.state() == QProcess::NotRunning; });
+    }
+
+    TempDir root;
+    QProcess program;
+    QTcpSocket vnc;
+    int vncPort = freePort();
+};
+
+// The first start, the settings file nobody has written yet: the program
+// keeps its settings in the user's configuration folder under its own name,
+// makes the home folder and its races folder in the operator's documents
+// folder (not the home folder, not the folder it was started in), names
+// both in the settings and asks for the language.
+TEST_F(VexalProcess, FirstStartKeepsItsFoldersUnderTheDocumentsFolder) {
+    struct Case {
+        const char* what;
+        bool named;  // the desktop names the documents folder; else Qt's own under the home folder
+    };
+    for (const Case& c : {Case{"documents folder named by the desktop", true}, Case{"no folder named", false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(config());
+        std::filesystem::create_directories(config());
+        const std::string documents = c.named ? root.file("papers") : home() + "/Documents";
+        if (c.named) nameDocumentsFolder(documents);
+        startProgram("offscreen", noPrinters());
+
+        ASSERT_TRUE(languageAsked()) << settingsFile();
+        EXPECT_EQ(setting("Paths/Vexal Path").toStdString(), documents + "/Vexal/");
+        EXPECT_EQ(setting("Paths/Race Path").toStdString(), documents + "/Vexal/Races/");
+        EXPECT_TRUE(std::filesystem::is_directory(documents + "/Vexal/Races"));
+        EXPECT_FALSE(std::filesystem::exists(home() + "/Vexal"));
+        EXPECT_FALSE(std::filesystem::exists(start() + "/Vexal"));
+        // The language box waits for the operator.
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        ASSERT_TRUE(ended());
+    }
+}
+
+// Esc in the first start's language box ends the start-up: the program
+// ends, with exit code 0.
+TEST_F(VexalProcess, StartUpEndedByTheOperatorEndsTheProgramWithCodeZero) {
+    startProgram(vncScreen(), noPrinters());
+    ASSERT_TRUE(languageAsked());
+    ASSERT_TRUE(vncConnect());
+    ASSERT_EQ(vncGreeting(), "RFB 003.003\n");
+    ASSERT_TRUE(vncHandshake());
+    // The language box is on the screen before the key is pressed.
+    ASSERT_TRUE(vncPicture());
+    vncKey(0xff1b);  // Esc
+    ASSERT_TRUE(ended()) << "the program still runs after the start-up ended";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A start with the language already chosen goes through the start-up to
+// the main window, and the program runs on: its event loop still serves
+// the screen once the start-up's last step, the printer list, is done.
+TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUp) {
+    std::filesystem::create_directories(config() + "/Vexal");
+    TempDir::writeFile(settingsFile(), "[Settings]\nLanguage=0\nLanguages=0\n");
+    // The printers' server: the program asks it for the printers as the last
+    // step of its start-up, and waits for its answer there.
+    QTcpServer cups;
+    ASSERT_TRUE(cups.listen(QHostAddress::LocalHost, 0));
+    startProgram(vncScreen(), QString("127.0.0.1:%1").arg(cups.serverPort()));
+    ASSERT_TRUE(cups.waitForNewConnection(WaitCapMs)) << "the program never asked for its printers";
+    QTcpSocket* asked = cups.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
+    // Connected while the program still waits for its printers; its event
+    // loop has run before (the splash was painted), so the screen is open.
+    ASSERT_TRUE(vncConnect());
+    // No printers: the server goes, and the start-up ends its last step.
+    asked->abort();
+    cups.close();
+    EXPECT_EQ(vncGreeting(), "RFB 003.003\n") << "no event loop ran after the start-up";
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace vexal
