@@ -181,24 +181,41 @@ protected:
         return true;
     }
 
-    // Asks for a picture of the screen's first pixel and waits until it comes:
-    // the program's event loop has served the request.
+    // Asks for a picture of the screen's first pixel and reads it whole: the
+    // program's event loop has served the request.
     bool vncPicture() {
-        vnc.readAll();
         char request[10] = {3, 0};  // non-incremental, x 0, y 0, 1 x 1
         qToBigEndian<quint16>(1, request + 6);
         qToBigEndian<quint16>(1, request + 8);
         vnc.write(request, sizeof request);
         QByteArray header;
-        return readVnc(4, header) && header.at(0) == 0;
+        if (!readVnc(4, header) || header.at(0) != 0) return false;
+        for (int n = qFromBigEndian<quint16>(header.constData() + 2); n > 0; --n) {
+            QByteArray rect, pixels;
+            if (!readVnc(12, rect)) return false;
+            const int width = qFromBigEndian<quint16>(rect.constData() + 4);
+            const int height = qFromBigEndian<quint16>(rect.constData() + 6);
+            if (!readVnc(qint64(width) * height * 4, pixels)) return false;
+        }
+        return true;
     }
 
-    void vncKey(quint32 keysym) {
-        for (char down : {1, 0}) {
+    // Keys as the RFB protocol names them (X11 key symbols).
+    static constexpr quint32 Esc = 0xff1b, AltLeft = 0xffe9;
+
+    // A key pressed and released, with a modifier held down if one is given.
+    void vncKey(quint32 first, quint32 second = 0) {
+        auto send = [&](quint32 keysym, char down) {
             char event[8] = {4, down};
             qToBigEndian<quint32>(keysym, event + 4);
             vnc.write(event, sizeof event);
+        };
+        send(first, 1);
+        if (second) {
+            send(second, 1);
+            send(second, 0);
         }
+        send(first, 0);
         vnc.flush();
     }
 
@@ -253,7 +270,7 @@ TEST_F(VexalProcess, StartUpEndedByTheOperatorEndsTheProgramWithCodeZero) {
     ASSERT_TRUE(vncHandshake());
     // The language box is on the screen before the key is pressed.
     ASSERT_TRUE(vncPicture());
-    vncKey(0xff1b);  // Esc
+    vncKey(Esc);
     ASSERT_TRUE(ended()) << "the program still runs after the start-up ended";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
@@ -261,8 +278,10 @@ TEST_F(VexalProcess, StartUpEndedByTheOperatorEndsTheProgramWithCodeZero) {
 
 // A start with the language already chosen goes through the start-up to
 // the main window, and the program runs on: its event loop still serves
-// the screen once the start-up's last step, the printer list, is done.
-TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUp) {
+// the screen once the start-up's last step, the printer list, is done. It
+// runs until the operator leaves it from the main menu (Esc, and Yes to
+// the questions whether to end it): then it ends, with exit code 0.
+TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUpUntilTheOperatorLeavesIt) {
     std::filesystem::create_directories(config() + "/Vexal");
     TempDir::writeFile(settingsFile(), "[Settings]\nLanguage=0\nLanguages=0\n");
     // The printers' server: the program asks it for the printers as the last
@@ -279,8 +298,22 @@ TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUp) {
     // No printers: the server goes, and the start-up ends its last step.
     asked->abort();
     cups.close();
-    EXPECT_EQ(vncGreeting(), "RFB 003.003\n") << "no event loop ran after the start-up";
-    EXPECT_EQ(program.state(), QProcess::Running);
+    ASSERT_EQ(vncGreeting(), "RFB 003.003\n") << "no event loop ran after the start-up";
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    ASSERT_TRUE(vncHandshake());
+    ASSERT_TRUE(vncPicture());
+    vncKey(Esc);
+    // Yes (Alt+Y) to each question, each time the screen has been served
+    // again, until the program has gone.
+    waitUntil([&] {
+        if (!vncPicture()) return true;
+        vncKey(AltLeft, 'y');
+        return program.state() == QProcess::NotRunning;
+    });
+    ASSERT_TRUE(ended()) << "the program still runs after the operator left it";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace
