@@ -253,9 +253,10 @@ TEST_F(VexalProcess, FirstStartKeepsItsFoldersUnderTheDocumentsFolder) {
         EXPECT_TRUE(std::filesystem::is_directory(documents + "/Vexal/Races"));
         EXPECT_FALSE(std::filesystem::exists(home() + "/Vexal"));
         EXPECT_FALSE(std::filesystem::exists(start() + "/Vexal"));
-        // The language box waits for the operator.
+        // The language box waits for the operator; the system's request to
+        // end (SIGTERM, as at a shutdown) still ends the program.
         EXPECT_EQ(program.state(), QProcess::Running);
-        program.kill();
+        program.terminate();
         ASSERT_TRUE(ended());
     }
 }
