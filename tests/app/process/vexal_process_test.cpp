@@ -4,7 +4,8 @@
 //
 // What is looked at is what the operator or a stored file shows: where the
 // settings file lands and what the first start writes to it, where the races
-// folder is made, whether the program is still running, and its exit code.
+// folder is made, whether the program is still running, its exit code, and
+// the ladder's print-out beside its ladder.
 // Where the test must press a key or see that the program's event loop runs,
 // the program shows its windows on Qt's VNC screen at a port on 127.0.0.1;
 // the test speaks the few messages of the RFB protocol it needs (the
@@ -26,12 +27,14 @@
 #include <functional>
 #include <string>
 
+#include "skicross/ladder_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
 namespace {
 
 using test::TempDir;
+using test::writeLadderInput;
 
 // Long enough for a sanitized build on a machine busy with other work.
 constexpr int WaitCapMs = 30000;
@@ -101,7 +104,8 @@ protected:
 
     // Starts the program on the platform named (offscreen, or Qt's VNC
     // screen), its printers asked of the CUPS server named.
-    void startProgram(const QString& platform, const QString& cupsServer) {
+    void startProgram(const QString& platform, const QString& cupsServer,
+                      const std::string& file = VEXAL_PROGRAM_FILE) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(home()));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(config()));
@@ -116,13 +120,14 @@ protected:
         program.setWorkingDirectory(QString::fromStdString(start()));
         program.setStandardOutputFile(QString::fromStdString(root.file("output.txt")));
         program.setStandardErrorFile(QString::fromStdString(root.file("output.txt")), QIODevice::Append);
-        program.start(VEXAL_PROGRAM_FILE, {});
+        program.start(QString::fromStdString(file), {});
         ASSERT_TRUE(program.waitForStarted(WaitCapMs)) << program.errorString().toStdString();
     }
 
     // No CUPS server: a socket nobody listens at, in the temporary folder.
     QString noPrinters() const { return QString::fromStdString(root.file("no-cups.sock")); }
     QString vncScreen() { return QString("vnc:size=640x480:port=%1").arg(vncPort); }
+    static constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 
     // The first start has asked for the language: the box waits for the operator.
     bool languageAsked() {
@@ -201,7 +206,12 @@ protected:
     }
 
     // Keys as the RFB protocol names them (X11 key symbols).
-    static constexpr quint32 Esc = 0xff1b, AltLeft = 0xffe9;
+    static constexpr quint32 Esc = 0xff1b, AltLeft = 0xffe9, F1 = 0xffbe, Enter = 0xff0d, Tab = 0xff09, Down = 0xff54;
+
+    // Text typed key by key.
+    void vncType(const std::string& text) {
+        for (char c : text) vncKey(static_cast<quint8>(c));
+    }
 
     // A key pressed and released, with a modifier held down if one is given.
     void vncKey(quint32 first, quint32 second = 0) {
@@ -315,6 +325,103 @@ TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUpUntilTheOperatorLeavesIt) {
     ASSERT_TRUE(ended()) << "the program still runs after the operator left it";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The ski cross ladder's print-out is made from the templates in the SXRpt
+// folder beside the program file, wherever the program is installed and
+// whatever folder it is started in. The program is put in a folder of its
+// own with no templates: the operator makes a Mens ladder race (F1, New
+// Race, SX, one run, LADDER, the ladder input), shows its ladder (File,
+// Output Completed Mens Vexal Ladder, Log Only, Okay) and prints it: no
+// print is made, and the earlier print beside the ladder stays as it was.
+// The templates the build put beside the built program are then put beside
+// this one, and the next print makes the ladder's PDF, with its racers.
+TEST_F(VexalProcess, LadderPrintTakesItsTemplatesFromTheProgramsFolder) {
+    std::filesystem::create_directories(config() + "/Vexal");
+    TempDir::writeFile(settingsFile(), "[Settings]\nLanguage=0\nLanguages=0\n");
+    const std::string folder = root.file("installed");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(VEXAL_PROGRAM_FILE, folder + "/vexal");
+    const std::string races = root.file("races");
+    std::filesystem::create_directories(races);
+    writeLadderInput(races + "/SXM08.Mrc", 8);
+    const std::string pdf = races + "/SXM08-LDRRPT.pdf";
+    TempDir::writeFile(pdf, "%PDF- an earlier print");
+
+    startProgram(QString("vnc:size=%1x%2:port=%3").arg(ScreenWidth).arg(ScreenHeight).arg(vncPort), noPrinters(),
+                 folder + "/vexal");
+    ASSERT_TRUE(vncConnect());
+    ASSERT_EQ(vncGreeting(), "RFB 003.003\n");
+    ASSERT_TRUE(vncHandshake());
+    // Each group of keys waits for the program to have taken them, so the
+    // next group reaches the window the last one opened (a group ends with
+    // the key that opens a window): the screen asked for with the keys may
+    // be served before they are taken, the screen asked for once it has
+    // come only after.
+    auto keys = [&](const std::function<void()>& send) {
+        send();
+        return vncPicture() && vncPicture();
+    };
+    ASSERT_TRUE(keys([&] { vncKey(F1); }));
+    ASSERT_TRUE(keys([&] { vncKey(Enter); }));  // New Race, the first choice
+    ASSERT_TRUE(keys([&] {
+        vncType(races + "/SXMEN.cfg");
+        vncKey(Enter);
+    }));
+    ASSERT_TRUE(keys([&] {
+        vncType("SX");
+        vncKey(Enter);
+    }));
+    ASSERT_TRUE(keys([&] {
+        vncKey(Tab);
+        vncKey(' ');
+    }));  // 1 Run
+    ASSERT_TRUE(keys([&] {
+        vncKey(Tab);
+        vncKey(' ');
+    }));  // LADDER
+    ASSERT_TRUE(keys([&] {
+        vncType(races + "/SXM08.Mrc");
+        vncKey(Enter);
+    }));
+    ASSERT_TRUE(keys([&] { vncKey(' '); }));  // Okay to "Mens Ladder Loaded"
+    // The ladder screen stands in the main window with the keyboard
+    // elsewhere: Tab takes it there.
+    ASSERT_TRUE(keys([&] { vncKey(Tab); }));
+    // The File menu drops down as a window of its own: the arrow keys wait
+    // for it.
+    ASSERT_TRUE(keys([&] { vncKey(AltLeft, 'f'); }));
+    ASSERT_TRUE(keys([&] {
+        for (int i = 0; i < 3; ++i) vncKey(Down);
+        vncKey(Enter);
+    }));
+    ASSERT_TRUE(keys([&] {
+        vncKey(Tab);
+        vncKey(' ');
+    }));                                      // Log Only
+    ASSERT_TRUE(keys([&] { vncKey(' '); }));  // Okay to "Ladder Processing must be Completed First"
+    ASSERT_TRUE(std::filesystem::exists(races + "/SXM08.MLD")) << "no ladder was made";
+
+    // Print Ladder: after the four heats of the field of 8, the fifth stop
+    // of the screen's Tab order.
+    ASSERT_TRUE(keys([&] {
+        for (int i = 0; i < 5; ++i) vncKey(Tab);
+        vncKey(' ');
+    }));
+    ASSERT_TRUE(keys([&] { vncKey(' '); }));  // Okay to "PDF Report could not be made"
+    ASSERT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(fileText(pdf), "%PDF- an earlier print") << "a print made with no templates beside the program";
+
+    std::filesystem::copy(std::filesystem::path(VEXAL_PROGRAM_FILE).parent_path() / "SXRpt", folder + "/SXRpt",
+                          std::filesystem::copy_options::recursive);
+    // Print Ladder again: it has kept the keyboard.
+    ASSERT_TRUE(keys([&] { vncKey(' '); }));
+    ASSERT_TRUE(waitUntil([&] { return fileText(pdf).rfind("%PDF-1.", 0) == 0; })) << "no PDF made: " << fileText(pdf);
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(WaitCapMs));
+    const std::string printed = text.readAllStandardOutput().toStdString();
+    for (const char* racer : {"Racer 11", "Racer 18"}) EXPECT_NE(printed.find(racer), std::string::npos) << printed;
 }
 
 }  // namespace
