@@ -230,6 +230,8 @@ void LadderScreenHost::showScreen() {
     QObject::connect(form, &frmLDRMenu::exitProgramChosen, &p_.window, [this] { p_.window.closeMainWindow(); });
     frame_ = p_.window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
     frame_->showMaximized();
+    // The operator's next key is the screen's, as with the timing screen.
+    form->setFocus();
 }
 
 void LadderScreenHost::hideScreen() {

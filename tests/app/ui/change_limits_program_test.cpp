@@ -82,7 +82,8 @@ TEST(ChangeLimitsProgram, APushStartTrapGivenInConfigTimerIsActiveAtTheNextF3) {
     config->cmdTrap(0)->click();
     typeInto(config->Channel(TimerConfigForm::TrapField), "c7");
     typeInto(config->TrapLen(0), "10");
-    focusOn(config->Channel(1), Qt::TabFocusReason);
+    // The trap's length is judged when its field is left, as a Tab would.
+    ASSERT_TRUE(focusOn(config->Channel(0), Qt::TabFocusReason));
     config->cmdOkay()->click();
     test::waitUntil([&] { return t.op.unexpected.empty() && t.app().race.ChannelCodes[kChanSpd0] == "C7 "; });
     ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();

@@ -118,6 +118,24 @@ struct LadderWalk {
         EXPECT_EQ(p->window.panel(), nullptr);
         EXPECT_FALSE(p->window.StatusBar(0)->isVisible());
         EXPECT_FALSE(p->app.state.MenuActive);
+        // The keyboard is the ladder screen's: once the main window is
+        // active again (the box before it gone), Alt+F drops its File menu
+        // down, as the operator's first key after the load.
+        frmLDRMenu* form = screen();
+        p->window.activateWindow();
+        ASSERT_TRUE(waitUntil([&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == form || form->isAncestorOf(f));
+        })) << "the keyboard is not on the ladder screen";
+        QMenu* file = nullptr;
+        for (QAction* m : form->menuBar->actions())
+            if (m->menu() && m->text().remove('&') == "File") file = m->menu();
+        ASSERT_NE(file, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([&] { return file->isVisible(); })) << "Alt+F";
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !file->isVisible(); }));
     }
 
     // A heat's results through the entry panel: the racer of row r gets place r.

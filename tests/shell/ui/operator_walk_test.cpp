@@ -266,7 +266,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
         pressKey(f, Qt::Key_Delete);
         typeKeys(f, code);
     }
-    focusOn(config->Channel(1), Qt::TabFocusReason);
+    ASSERT_TRUE(focusOn(config->Channel(0), Qt::TabFocusReason));
     saveShot(config, "07-channels.png");
     config->cmdOkay()->click();
     test::waitUntil([&] {
