@@ -218,10 +218,11 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     ASSERT_EQ(back.port(), port);
     race.pulse("C0", tod(10, 0, 10));
     // The events run between the ticks, as in the program; an attempt under
-    // way is waited for before the next tick.
+    // way is waited for before the next tick: it ends refused or taken by
+    // the manager (the next tick's poll then finds the link open).
     for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
         race.tick();
-        waitFor([&] { return !live().reconnecting(); });
+        waitFor([&] { return !live().reconnecting() || back.connections > 0; });
     }
     ASSERT_TRUE(live().LiveLinkOpen);
     EXPECT_FALSE(race.ui.flashVisible);

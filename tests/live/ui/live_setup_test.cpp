@@ -146,10 +146,11 @@ TEST_F(TwoCategoryLiveRace, EveryCategoryIsPostedAtTheStartOfTimingEvenWithTheMa
     LiveManager back(port);
     ASSERT_EQ(back.port(), port);
     // The events run between the ticks, as in the program; an attempt under
-    // way is waited for before the next tick.
+    // way is waited for before the next tick: it ends refused or taken by
+    // the manager (the next tick's poll then finds the link open).
     for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
         race.tick();
-        waitFor([&] { return !live().reconnecting(); });
+        waitFor([&] { return !live().reconnecting() || back.connections > 0; });
     }
     ASSERT_TRUE(live().LiveLinkOpen);
     race.pulse("C1", tod(10, 11, 22));
