@@ -9,7 +9,6 @@
 // A port that will not open is a serial pair the operator picked, gone before
 // the program opens it. The TCP link fails on a port number no connection can
 // be made to, before any connection is tried.
-// While the channel form stands, the step bar's keys start no other step.
 
 #include <gtest/gtest.h>
 
