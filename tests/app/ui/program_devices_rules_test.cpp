@@ -1,5 +1,5 @@
-// The timer windows the program opens only when the timer's link opened, as
-// the operator meets them from the timer panel:
+// Which timer windows show when the timer's link will not open, as the
+// operator meets them from the timer panel:
 // - the unlisted timer's layout window: on RS-232 it shows even when the
 //   port will not open (the operator is told and may still cancel it); on
 //   TCP/IP a link that fails ends the choice without the window, the race's
