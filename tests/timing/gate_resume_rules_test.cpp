@@ -1,0 +1,89 @@
+// A run continued after a stop puts back in the gate the racer the operator
+// put there ("In Gate" with his bib), the newest of them, as long as he has
+// not started since: the gate's three rows are those of the run that never
+// stopped, at the stop and after the gate's racer starts, in run 1 and in
+// run 2.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text_routines.h"
+#include "timing/continued_run.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::TempDir;
+using test::Timing;
+using test::timy;
+using test::tod;
+
+std::string gateRows(Timing& t) {
+    const CourseTables& tables = t.rig.ranking.tables(Course::Blue);
+    auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
+    return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
+           bib(tables.OnDeckText) + "'";
+}
+
+// Six racers in one category; in run 2 run 1 was timed whole first.
+std::string race(TempDir& dir, int run) {
+    const std::string file = test::writeRace(dir, test::RaceSpec{.racers = 6});
+    if (run == 2) {
+        {
+            Timing t(file, 9 * 3600 * 1000);
+            t.openCourses();
+            t.rig.race.KeepDecimals = 3;
+            test::TimerSimulator sim("Timy");
+            for (int bib = 1; bib <= 6; ++bib) {
+                t.feed(sim.pulseText("C0", tod(9, bib, 0)));
+                t.feed(sim.pulseText("C1", tod(9, bib, 40, 7 * bib)));
+            }
+        }
+        test::makeRunTwo(file);
+    }
+    return file;
+}
+
+TEST(GateResumeRules, TheContinuedRunHasTheGateOfTheRunThatNeverStopped) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;  // before the stop
+        const char* gate;                // the gate's racer at the stop, in both runs
+    };
+    const Case cases[] = {
+        {"racer 3, then racer 5 put in the gate", {timy("C0", 1, 0), "#F1 3", "#F1 5"}, "5"},
+        {"racer 5, then racer 3 put in the gate", {timy("C0", 1, 0), "#F1 5", "#F1 3"}, "3"},
+        {"racer 5 put in the gate, started since", {timy("C0", 1, 0), "#F1 5", timy("C0", 1, 30)}, "6"},
+    };
+    // After the stop the gate's racer starts: the gate goes on from his place.
+    const std::string after = timy("C0", 6, 0);
+    for (const int run : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run));
+            TempDir dir, stopped;
+            const std::string file = race(dir, run);
+            std::string kept, atStop, afterStart;
+            {
+                Timing t(file, 10 * 3600 * 1000);
+                t.openCourses();
+                for (const std::string& l : c.lines) t.feed(l);
+                atStop = gateRows(t);
+                kept = test::copyRace(file, stopped);
+                t.feed(after);
+                afterStart = gateRows(t);
+            }
+            EXPECT_EQ(TrimStr(atStop.substr(9, atStop.find('\'', 9) - 9)), c.gate) << atStop;
+            Timing continued(kept, 10 * 3600 * 1000 + 5 * 60 * 1000);
+            EXPECT_EQ(gateRows(continued), atStop);
+            continued.openCourses();
+            continued.feed(after);
+            EXPECT_EQ(gateRows(continued), afterStart);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal
