@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
 
@@ -28,9 +30,28 @@ std::string gateRows(Timing& t) {
            bib(tables.OnDeckText) + "'";
 }
 
-// Six racers in one category; in run 2 run 1 was timed whole first.
-std::string race(TempDir& dir, int run) {
+// Six racers in one category; in run 2 run 1 was timed whole first. With a
+// second category, bibs 11-14 in it, starting in bib order.
+std::string race(TempDir& dir, int run, bool secondCategory) {
     const std::string file = test::writeRace(dir, test::RaceSpec{.racers = 6});
+    if (secondCategory) {
+        RaceSettings s;
+        s.RaceFilePath = file;
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.NumCats = 2;
+        s.Cats.resize(3);
+        CategorySettings& two = s.cat(2);
+        two.CatBibList = "11-14";
+        two.CatRacers = 4;
+        two.CatCodex = "NONE";
+        two.CatForerunner = "N";
+        s.CurCat[0] = 2;
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        s.CurCat[0] = 1;
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_TRUE(WriteRacerRec(s, 10 + i, test::makeRacer(test::RacerSpec(10 + i, i, "Racer " + std::to_string(10 + i), 2))).ok());
+    }
     if (run == 2) {
         {
             Timing t(file, 9 * 3600 * 1000);
@@ -52,19 +73,22 @@ TEST(GateResumeRules, TheContinuedRunHasTheGateOfTheRunThatNeverStopped) {
         const char* what;
         std::vector<std::string> lines;  // before the stop
         const char* gate;                // the gate's racer at the stop, in both runs
+        bool secondCategory = false;     // (timed in run 1 only)
     };
     const Case cases[] = {
         {"racer 3, then racer 5 put in the gate", {timy("C0", 1, 0), "#F1 3", "#F1 5"}, "5"},
         {"racer 5, then racer 3 put in the gate", {timy("C0", 1, 0), "#F1 5", "#F1 3"}, "3"},
         {"racer 5 put in the gate, started since", {timy("C0", 1, 0), "#F1 5", timy("C0", 1, 30)}, "6"},
+        {"racer 12 of category 2 put in the gate", {timy("C0", 1, 0), "#F1 12"}, "12", true},
     };
     // After the stop the gate's racer starts: the gate goes on from his place.
     const std::string after = timy("C0", 6, 0);
     for (const int run : {1, 2}) {
         for (const Case& c : cases) {
+            if (c.secondCategory && run == 2) continue;
             SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run));
             TempDir dir, stopped;
-            const std::string file = race(dir, run);
+            const std::string file = race(dir, run, c.secondCategory);
             std::string kept, atStop, afterStart;
             {
                 Timing t(file, 10 * 3600 * 1000);
