@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
@@ -23,8 +25,8 @@ using test::Timing;
 using test::timy;
 using test::tod;
 
-std::string gateRows(Timing& t) {
-    const CourseTables& tables = t.rig.ranking.tables(Course::Blue);
+std::string gateRows(Timing& t, Course c = Course::Blue) {
+    const CourseTables& tables = t.rig.ranking.tables(c);
     auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
     return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
            bib(tables.OnDeckText) + "'";
@@ -106,6 +108,53 @@ TEST(GateResumeRules, TheContinuedRunHasTheGateOfTheRunThatNeverStopped) {
             continued.feed(after);
             EXPECT_EQ(gateRows(continued), afterStart);
         }
+    }
+}
+
+// A parallel race's qualification: category 1 (bibs 1-4) on Blue, category
+// 2 (bibs 5-8) on Red, one heat.
+std::string pairRace(TempDir& dir) {
+    const std::string file = test::writeRace(dir, test::RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    EXPECT_TRUE(writeRaceList(raceListPath(file), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(file)).ok());
+    RaceSettings s;
+    s.RaceFilePath = file;
+    for (int cat : {2, 1}) {
+        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        s.ParRound = 1;
+        s.PairRacers = 8;
+        s.CurCat[0] = static_cast<std::int16_t>(cat);
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    s.CurCat[1] = 2;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    return file;
+}
+
+// Each course of a pair takes back the racer put in its own gate, whichever
+// course's line the log shows last.
+TEST(GateResumeRules, EachCourseOfAPairTakesBackItsOwnRacerPutInTheGate) {
+    for (const bool blueFirst : {true, false}) {
+        SCOPED_TRACE(blueFirst ? "Blue first" : "Red first");
+        TempDir dir, stopped;
+        const std::string file = pairRace(dir);
+        std::string kept, atStop;
+        {
+            Timing t(file, 10 * 3600 * 1000);
+            t.openCourses();
+            t.feed(timy("C0", 1, 0));
+            t.feed(timy("C3", 1, 0, 20));
+            for (const Course c : blueFirst ? std::vector{Course::Blue, Course::Red} : std::vector{Course::Red, Course::Blue}) {
+                t.ui.answers = {{"SELECT COURSE", c == Course::Blue ? 2 : 1}};
+                t.feed(c == Course::Blue ? "#F1 4" : "#F1 8");
+            }
+            atStop = "Blue " + gateRows(t, Course::Blue) + "; Red " + gateRows(t, Course::Red);
+            kept = test::copyRace(file, stopped);
+        }
+        EXPECT_NE(atStop.find("Blue in gate '4'"), std::string::npos) << atStop;
+        EXPECT_NE(atStop.find("Red in gate '8'"), std::string::npos) << atStop;
+        Timing continued(kept, 10 * 3600 * 1000 + 5 * 60 * 1000);
+        EXPECT_EQ("Blue " + gateRows(continued, Course::Blue) + "; Red " + gateRows(continued, Course::Red), atStop);
     }
 }
 
