@@ -139,7 +139,8 @@ TEST(LoggedPulses, TheGhostRacersGateLineIsReadAsWritten) {
 
 // The line of a racer put in a gate: the course and the bib written are
 // read back, for the lowest and the highest bib on either course; the
-// ghost racer's line and a line with no bib are none.
+// ghost racer's line and a line with no bib, a bib past 999 or a bib
+// with a letter are none.
 TEST(LoggedPulses, TheRacerPutInTheGatesLineIsReadAsWritten) {
     ScriptedUi ui;
     MemorySettings settings;
@@ -157,6 +158,10 @@ TEST(LoggedPulses, TheRacerPutInTheGatesLineIsReadAsWritten) {
     EXPECT_FALSE(readRacerInGateLogLine(texts, ghostGateLogLine(texts, Course::Blue, true)).has_value());
     EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer  put in the gate").has_value());
     EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer 1000 put in the gate").has_value());
+    // A bib is digits only: a line with a letter in it names nobody.
+    for (const char* bib : {"4x", "x4", "x"})
+        EXPECT_FALSE(readRacerInGateLogLine(texts, std::string("Red course: racer ") + bib + " put in the gate").has_value())
+            << bib;
     EXPECT_FALSE(readRacerInGateLogLine(texts, "Green: racer 3 put in the gate").has_value());
 }
 

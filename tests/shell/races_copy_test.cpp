@@ -308,6 +308,35 @@ TEST(PickSaveFile, ANameTakenByAFolderOrOtherEntryIsRefusedWithoutABox) {
     }
 }
 
+// A blank name (spaces, or a folder alone) is no name: the dialog asks again,
+// no box. With the existence check off, a file that holds a race already is
+// taken as it is.
+TEST(PickSaveFile, ABlankNameIsAskedAgainAndAnUsedFileIsTakenWithoutTheCheck) {
+    struct Case {
+        const char* what;
+        const char* first;  // the dialog's first answer, in the races folder
+        int existCheck;
+        const char* answer;  // in the races folder
+        std::size_t asked;
+    } cases[] = {
+        {"spaces", "   .cfg", 1, "NEW.CFG", 2},
+        {"spaces without extension", "  ", 1, "NEW.CFG", 2},
+        {"the folder alone", "", 1, "NEW.CFG", 2},
+        {"a race's file, check off", "old.cfg", 0, "OLD.CFG", 1},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        const std::string races = f.folder("Races");
+        TempDir::writeFile(races + "OLD.cfg", "a race");
+        f.dialogs.saveAnswers = {races + c.first, races + "new.cfg"};
+        EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", c.existCheck),
+                  races + c.answer)
+            << c.what;
+        EXPECT_EQ(f.dialogs.saveStarts.size(), c.asked) << c.what;
+        EXPECT_TRUE(f.ui.shown.empty()) << c.what;
+    }
+}
+
 TEST(PickSaveFile, AnEmptyFileIsAcceptedAndCancelAnswersNothingWithErrFlagOne) {
     RacesFixture f;
     const std::string races = f.folder("Races");

@@ -3,7 +3,8 @@
 // the course's picture on the next tick; a category picked from the
 // category list puts that category's next racer into the gate, whoever of
 // another category still waits. The log names the racer put in the gate,
-// and whom the gate holds once a command took him out of it unstarted.
+// and nobody else, and whom the gate holds once a command took him out of it
+// unstarted.
 
 #include <gtest/gtest.h>
 
@@ -121,11 +122,54 @@ TEST(InGateRules, ACategoryPickedFromTheListPutsItsNextRacerInTheGate) {
     }
 }
 
-}  // namespace
-}  // namespace vexal::test
-
-namespace vexal::test {
-namespace {
+// The log says whom the operator put in the gate, once ("Blue course: racer
+// 3 put in the gate"), by his bib or as the next racer of the category he
+// picked: a run continued after a stop puts him back there. A bib the gate
+// does not take (a racer who finished the run) leaves no such line.
+TEST(InGateRules, TheLogNamesTheRacerPutInTheGateAndNobodyElse) {
+    struct Case {
+        const char* what;
+        int finishedFirst;  // racers of category 1 who start and finish before
+        int bib;            // put in the gate by his bib (0: category 2 picked)
+        const char* gate;
+        const char* logged;  // the log's line ("": none)
+    };
+    const Case cases[] = {
+        {"racer 3 by his bib", 0, 3, "3", "Blue course: racer 3 put in the gate"},
+        {"racer 4 by his bib after racer 1 finished", 1, 4, "4", "Blue course: racer 4 put in the gate"},
+        {"racer 1, who finished", 1, 1, "2", ""},
+        {"category 2 picked: its next racer", 0, 0, "5", "Blue course: racer 5 put in the gate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4});
+        addSecondCategory(race);
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < c.finishedFirst; ++i) {
+            race.pulse("C0", tod(10, 1, 30 * i));
+            race.pulse("C1", tod(10, 2, 30 * i));
+        }
+        const std::size_t logBefore = race.log().size();
+        if (c.bib > 0) {
+            race.command("F1", std::to_string(c.bib));
+        } else {
+            race.services.onBibList = [&] {
+                race.rig.loop.CommandBib = "GetCat";
+                race.rig.TimingCommand = "F1";
+            };
+            race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   2"; };
+            race.command("GB");
+        }
+        race.tick();
+        EXPECT_EQ(gateBib(race), c.gate);
+        const std::vector<std::string> log = race.log();
+        std::vector<std::string> put;
+        for (std::size_t i = logBefore; i < log.size(); ++i)
+            if (log[i].find("put in the gate") != std::string::npos) put.push_back(log[i]);
+        EXPECT_EQ(put, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+    }
+}
 
 // The log names a racer in the gate only where no file keeps him there: the
 // racer the operator put in it, and whom the gate holds when a command took

@@ -85,6 +85,7 @@ TEST(ChannelFormProgram, TheFormStandsMaximizedInTheMainWindowAndLeavesNoFrameBe
 
         // The step again, by its panel and by its key from the form's field.
         t.clickPanel(1, 3);
+        ASSERT_EQ(t.program->timerWindows.timerConfig(), config.data()) << "the panel opened a second form";
         config->Channel(0)->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(waitUntil([&] { return config->Channel(0)->hasFocus(); }));
         pressKey(config->Channel(0), Qt::Key_F3);

@@ -813,6 +813,28 @@ TEST_F(SetupWindowsTest, ChannelFormRefusesAndCancels) {
     EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
 }
 
+// Esc is Cancel wherever the focus stands in the channel form, on a field
+// or on one of its buttons: nothing typed is stored, the main menu comes
+// back once and the form goes.
+TEST_F(SetupWindowsTest, EscFromAFieldOrAButtonCancelsTheChannelFormOnce) {
+    for (const int where : {0, 1, 2}) {
+        SCOPED_TRACE(where == 0 ? "a field" : where == 1 ? "Okay" : "Cancel");
+        frmTimerConfig* form = openChannelForm();
+        ASSERT_NE(form, nullptr);
+        type(form->Channel(0), QStringLiteral("c0"));
+        QWidget* target = where == 0 ? static_cast<QWidget*>(form->Channel(0))
+                          : where == 1 ? static_cast<QWidget*>(form->cmdOkay())
+                                       : static_cast<QWidget*>(form->cmdCancel());
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::waitUntil([&] { return target->hasFocus(); }));
+        const int before = menus;
+        pressKey(target, Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+        EXPECT_EQ(menus, before + 1);
+        EXPECT_EQ(saved().ChannelCodes[kChanStart], "   ");
+    }
+}
+
 TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     if (!pty()) GTEST_SKIP() << "no socat pty pair";
     ComSettingsForm& rules = setup.comSettings;
