@@ -47,18 +47,24 @@ TEST(GateLeftRules, EachCoursesGateHoldsItsOwnRacerPutThereInASessionOpenedOverT
         std::string blue, red;                            // the gates after the session opened again
     };
     const Case cases[] = {
-        {"Red's racer first, then Blue's", {{1, "7"}, {2, "3"}}, "3", "7"},
-        {"Blue's racer first, then Red's", {{2, "3"}, {1, "7"}}, "3", "7"},
+        {"Red's racer first, then Blue's", {{1, "9"}, {2, "3"}}, "3", "9"},
+        {"Blue's racer first, then Red's", {{2, "3"}, {1, "9"}}, "3", "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir base;
-        const std::string race = writeRace(base, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+        const std::string race = writeRace(base, RaceSpec{.racers = 6, .raceType = 3, .dualType = 1});
         ASSERT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
         ASSERT_TRUE(createPairingFile(pairingFilePath(race)).ok());
         auto gate = [](Timing& t, Course course) {
             return TrimStr(t.rig.ranking.tables(course).InGateText.substr(0, 4));
         };
+        // The gate and the racers due after its racer, next up and on deck.
+        auto rows = [](Timing& t, Course course) {
+            const CourseTables& g = t.rig.ranking.tables(course);
+            return std::vector<std::string>{g.InGateText, g.NextUpText, g.OnDeckText};
+        };
+        std::vector<std::string> blueRows, redRows;
         {
             Timing t(race, 10 * 3600 * 1000);
             t.openCourses();
@@ -68,12 +74,18 @@ TEST(GateLeftRules, EachCoursesGateHoldsItsOwnRacerPutThereInASessionOpenedOverT
             }
             ASSERT_EQ(gate(t, Course::Blue), c.blue);
             ASSERT_EQ(gate(t, Course::Red), c.red);
+            blueRows = rows(t, Course::Blue);
+            redRows = rows(t, Course::Red);
+            ASSERT_NE(TrimStr(blueRows[2]), "");
+            ASSERT_NE(TrimStr(redRows[2]), "");
             ASSERT_TRUE(t.rig.saveHeaders().ok());
             t.rig.session.Unload();
         }
         Timing t(race, 10 * 3600 * 1000 + 60000);
         EXPECT_EQ(gate(t, Course::Blue), c.blue);
         EXPECT_EQ(gate(t, Course::Red), c.red);
+        EXPECT_EQ(rows(t, Course::Blue), blueRows);
+        EXPECT_EQ(rows(t, Course::Red), redRows);
     }
 }
 
