@@ -134,52 +134,56 @@ TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
 
 // A racer who finished is given a stacked line: his old finish line is
 // offered to the other course's stack only while a racer is on that course,
-// and goes there only when the operator says Yes. Either course: the Red
-// course runs category 2.
+// and goes there only when the operator says Yes. A racer still on course
+// has no old line: nothing is offered. Either course: the Red course runs
+// category 2.
 TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
     for (const bool red : {false, true})
-        for (const bool otherRacing : {true, false})
-            for (const bool yes : {true, false}) {
-                SCOPED_TRACE(std::string(red ? "a Red finisher" : "a Blue finisher") +
-                             (otherRacing ? ", a racer on the other course" : ", the other course empty") +
-                             (yes ? ", Yes" : ", No"));
-                test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
-                race.start();
-                race.openCourses();
-                const Course own = red ? Course::Red : Course::Blue;
-                const Course other = red ? Course::Blue : Course::Red;
-                const int bib = red ? 11 : 1;
-                race.pulse("C0", tod(10, 1, 0));
-                race.pulse("C3", tod(10, 1, 0, 2));
-                race.pulse(red ? "C4" : "C1", tod(10, 1, 50));  // the racer finishes
-                if (!otherRacing) race.pulse(red ? "C1" : "C4", tod(10, 1, 55));
-                ASSERT_EQ(race.onCourse(other).empty(), !otherRacing);
-                const int otherStacked = race.rig.stacks.count(other);
+        for (const bool finished : {true, false})
+            for (const bool otherRacing : {true, false})
+                for (const bool yes : {true, false}) {
+                    SCOPED_TRACE(std::string(red ? "a Red " : "a Blue ") + (finished ? "finisher" : "racer on course") +
+                                 (otherRacing ? ", a racer on the other course" : ", the other course empty") +
+                                 (yes ? ", Yes" : ", No"));
+                    test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
+                    race.start();
+                    race.openCourses();
+                    const Course own = red ? Course::Red : Course::Blue;
+                    const Course other = red ? Course::Blue : Course::Red;
+                    const int bib = red ? 11 : 1;
+                    race.pulse("C0", tod(10, 1, 0));
+                    race.pulse("C3", tod(10, 1, 0, 2));
+                    if (finished) race.pulse(red ? "C4" : "C1", tod(10, 1, 50));  // the racer finishes
+                    if (!otherRacing) race.pulse(red ? "C1" : "C4", tod(10, 1, 55));
+                    ASSERT_EQ(race.onCourse(other).empty(), !otherRacing);
+                    const int otherStacked = race.rig.stacks.count(other);
 
-                std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115.52);
-                race.rig.stacks.push(own, l);
-                race.rig.loop.ActiveCourse = red ? 2 : 1;
-                race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
-                race.rig.bibAnswers = {bib};
-                race.ui.buttonAnswers = {red ? 1 : 2, yes ? 1 : 2};  // the course asked for F6; the old line's question
-                race.command("F6");
-                race.tick();
-                EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), red ? "00055.50" : "00055.52");
+                    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115.52);
+                    race.rig.stacks.push(own, l);
+                    race.rig.loop.ActiveCourse = red ? 2 : 1;
+                    race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                    race.rig.bibAnswers = {bib};
+                    // The course asked for F6; the old line's question.
+                    race.ui.buttonAnswers = {red ? 1 : 2, yes ? 1 : 2};
+                    race.command("F6");
+                    race.tick();
+                    EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), red ? "00055.50" : "00055.52");
 
-                const std::string question = red ? "In the BLUE Course Stack" : "In the RED Course Stack";
-                int asked = 0;
-                for (const auto& b : race.ui.shown)
-                    if (b.text.find(question) != std::string::npos) ++asked;
-                EXPECT_EQ(asked, otherRacing ? 1 : 0);
-                const bool placed = otherRacing && yes;
-                EXPECT_EQ(race.rig.stacks.count(other), otherStacked + (placed ? 1 : 0));
-                if (placed && !race.rig.stacks.lines(other).empty()) {
-                    // Behind the lines already there: the old finish on the other course's channel.
-                    std::string old = race.rig.pulses.BuildPulseLine(red ? "FINISH BLUE" : "FINISH RED", 36000 + 110);
-                    while (!old.empty() && old.back() == ' ') old.pop_back();
-                    EXPECT_EQ(race.rig.stacks.lines(other).back(), old);
+                    const std::string question = red ? "In the BLUE Course Stack" : "In the RED Course Stack";
+                    int asked = 0;
+                    for (const auto& b : race.ui.shown)
+                        if (b.text.find(question) != std::string::npos) ++asked;
+                    EXPECT_EQ(asked, finished && otherRacing ? 1 : 0);
+                    const bool placed = finished && otherRacing && yes;
+                    EXPECT_EQ(race.rig.stacks.count(other), otherStacked + (placed ? 1 : 0));
+                    if (placed && !race.rig.stacks.lines(other).empty()) {
+                        // Behind the lines already there: the old finish on the other course's channel.
+                        std::string old =
+                            race.rig.pulses.BuildPulseLine(red ? "FINISH BLUE" : "FINISH RED", 36000 + 110);
+                        while (!old.empty() && old.back() == ' ') old.pop_back();
+                        EXPECT_EQ(race.rig.stacks.lines(other).back(), old);
+                    }
                 }
-            }
 }
 
 // A line stacked on one course given to a racer who runs on the other: the
