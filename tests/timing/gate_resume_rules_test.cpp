@@ -111,25 +111,6 @@ TEST(GateResumeRules, TheContinuedRunHasTheGateOfTheRunThatNeverStopped) {
     }
 }
 
-// A parallel race's qualification: category 1 (bibs 1-4) on Blue, category
-// 2 (bibs 5-8) on Red, one heat.
-std::string pairRace(TempDir& dir) {
-    const std::string file = test::writeRace(dir, test::RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-    EXPECT_TRUE(writeRaceList(raceListPath(file), {{1, "Heat 1", 1, 2}}).ok());
-    EXPECT_TRUE(createPairingFile(pairingFilePath(file)).ok());
-    RaceSettings s;
-    s.RaceFilePath = file;
-    for (int cat : {2, 1}) {
-        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = 1;
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
-    return file;
-}
 
 // Each course of a pair takes back the racer put in its own gate, whichever
 // course's line the log shows last.
@@ -137,7 +118,7 @@ TEST(GateResumeRules, EachCourseOfAPairTakesBackItsOwnRacerPutInTheGate) {
     for (const bool blueFirst : {true, false}) {
         SCOPED_TRACE(blueFirst ? "Blue first" : "Red first");
         TempDir dir, stopped;
-        const std::string file = pairRace(dir);
+        const std::string file = test::writeQualificationRace(dir);
         std::string kept, atStop;
         {
             Timing t(file, 10 * 3600 * 1000);

@@ -338,7 +338,9 @@ TEST(Replay, AParallelRaceWithAnEmptyRaceListOrADamagedPairingFileNamesTheFile) 
         std::ostringstream out, err;
         EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 3) << err.str();
         EXPECT_NE(err.str().find(ChangeExt(raceFile, c.named)), std::string::npos) << err.str();
-        if (!c.pairing.empty()) EXPECT_EQ(TempDir::readFile(prs), c.pairing);
+        if (!c.pairing.empty()) {
+            EXPECT_EQ(TempDir::readFile(prs), c.pairing);
+        }
     }
 }
 

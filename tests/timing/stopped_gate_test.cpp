@@ -215,35 +215,15 @@ std::string individualRaceInRunTwo(TempDir& dir) {
     return race;
 }
 
-// The parallel race of 4 racers a course, each course with its own start
-// (Blue C0, Red C3) and finish (Blue C1, Red C4), in its qualification
-// race; with intermediates (Int1 C5, ...) where asked.
-std::string qualificationRaceWith(TempDir& dir, int intCount) {
-    const std::string race =
-        test::writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
-    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
-    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
-    RaceSettings s;
-    s.RaceFilePath = race;
-    for (int cat : {2, 1}) {
-        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = 1;
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
-    return race;
-}
-
+// The parallel race in its qualification race (each course its own start
+// and finish).
 std::string qualificationRace(TempDir& dir) {
-    return qualificationRaceWith(dir, 0);
+    return test::writeQualificationRace(dir);
 }
 
 // The same race with a timing point on the Blue course (Int1, C5).
 std::string qualificationRaceWithSplit(TempDir& dir) {
-    return qualificationRaceWith(dir, 1);
+    return test::writeQualificationRace(dir, 1);
 }
 
 // The same race in run 2 after a run 1 timed whole, as the run control

@@ -229,6 +229,29 @@ inline std::string writeOneWandPenaltyRace(TempDir& dir) {
     return raceFile;
 }
 
+// The parallel race of 4 racers a course, each course with its own start
+// (Blue C0, Red C3) and finish (Blue C1, Red C4), in its qualification race
+// (category 1 on Blue, category 2 on Red, one heat); with intermediates
+// (Int1 C5, ...) where asked.
+inline std::string writeQualificationRace(TempDir& dir, int intCount = 0) {
+    const std::string race =
+        writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
+    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    RaceSettings s;
+    s.RaceFilePath = race;
+    for (int cat : {2, 1}) {
+        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        s.ParRound = 1;
+        s.PairRacers = 8;
+        s.CurCat[0] = static_cast<std::int16_t>(cat);
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    s.CurCat[1] = 2;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    return race;
+}
+
 // The bytes an ALGE timer sent during one run of a real race (CR-ended
 // lines: bib entries, starts on C0, finishes on C1, its own run times "RT").
 inline std::string timyRecording() {
