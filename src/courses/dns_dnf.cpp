@@ -198,7 +198,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     switchBack();
     if (!dns) return true;
 
-    if (bib == static_cast<int>(LeadingNumber(charColumns(t.InGateText, 1, 4))))
+    if (bib == t.gateBib())
         t.GatePos = gate_.NextToStart(course, t.GatePos);
     refreshGate(course, false);
     ops_.ParallelDns(course, bib, countBlue, countRed, heat);

@@ -100,12 +100,10 @@ std::string racerInGateLogLine(const Texts& texts, Course course, int bib) {
 std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const std::string& line) {
     const auto held = placeholderTexts(line, texts.ResText(TxtRacerInGate));
     if (!held || held->size() != 2) return std::nullopt;
-    const std::string& bib = (*held)[1];
-    if (bib.empty() || bib.size() > 3 || !std::all_of(bib.begin(), bib.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        return std::nullopt;
+    const std::optional<int> bib = loggedBib((*held)[1]);
     const auto c = loggedCourse(texts, (*held)[0]);
-    if (!c) return std::nullopt;
-    return RacerInGateLine{*c, std::stoi(bib)};
+    if (!bib || !c) return std::nullopt;
+    return RacerInGateLine{*c, *bib};
 }
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {

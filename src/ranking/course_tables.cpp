@@ -31,6 +31,10 @@ std::string OnCourseEntry::bibText() const {
     return TrimStr(std::string_view(RacerText).substr(0, 4));
 }
 
+int CourseTables::gateBib() const {
+    return static_cast<int>(LeadingNumber(TrimStr(InGateText.substr(0, std::min<std::size_t>(4, InGateText.size())))));
+}
+
 int OnCourseEntry::bib() const {
     // atoi skips the leading blanks itself and stops at the trailing ones:
     // the first 4 characters are read as they stand, without a copy.

@@ -129,6 +129,8 @@ public:
     int StartCount = 0;
     int GatePos = 0;          // start-list position of the racer in the gate
     std::string InGateText;   // start entry of the racer in the gate
+    // The bib of the racer in the gate (0: none, or the ghost racer).
+    int gateBib() const;
     std::string NextUpText;   // the racer after him
     std::string OnDeckText;   // the second racer after him
     double NextStartDue = 0;  // PC clock (s since midnight) when the next start is due

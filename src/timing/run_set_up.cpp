@@ -445,12 +445,6 @@ std::vector<int> bibsOfLogText(const std::string& line, const std::string& patte
     return bibs;
 }
 
-// The bib of the racer in the course's gate (0 none, the ghost racer).
-int gateBib(const CourseTables& t) {
-    return static_cast<int>(
-        LeadingNumber(TrimStr(t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size())))));
-}
-
 // The log's newest lines without the blank ones at its end.
 std::vector<std::string> logEnd(const std::string& raceFile, std::size_t bytes) {
     std::vector<std::string> tail = newestLogLines(raceFile, bytes);
@@ -660,7 +654,7 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
     } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
         auto read = ReadRacerRec(s, heat.opponent);
         if (!read) throw std::runtime_error(read.message());
-        if (read->FinFlg < run && gateBib(tables(other)) == heat.opponent) {
+        if (read->FinFlg < run && tables(other).gateBib() == heat.opponent) {
             answer.heat = Heat::Bye;
             answer.byeTime = heat.byeTime;
         } else {
@@ -815,7 +809,7 @@ void RunSetUp::ghostAfterResume() {
     ghost_.reset();
     if (ghost.started || ghost.outOfGate) return;
     const Course c = ghost.course;
-    if (gateBib(tables(c)) == 0 && !TrimStr(tables(c).InGateText).empty()) return;
+    if (tables(c).gateBib() == 0 && !TrimStr(tables(c).InGateText).empty()) return;
     int bib = kGhostGateBib;
     std::string noCategory;
     p_.pulses.StartRacer(c, bib, p_.loop.courses[c].LastFinishersCount, noCategory);
@@ -884,7 +878,7 @@ void RunSetUp::falseStartAfterResume() {
 
 void RunSetUp::passGate(Course course, int bib) {
     CourseTables& t = tables(course);
-    if (bib < 1 || gateBib(t) != bib) return;
+    if (bib < 1 || t.gateBib() != bib) return;
     t.GatePos = p_.gate.NextToStart(course, t.GatePos);
     t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
@@ -1209,7 +1203,7 @@ void RunSetUp::gatePastDns(Course course) {
     CourseTables& t = tables(course);
     const int run = p_.race.CurRun;
     for (int passed = 0; passed < t.StartCount; ++passed) {
-        const int bib = gateBib(t);
+        const int bib = t.gateBib();
         if (bib < 1 || bib > kMaxBib) return;
         auto read = ReadRacerRec(p_.race, bib);
         if (!read) throw std::runtime_error(read.message());

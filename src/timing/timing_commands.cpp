@@ -172,9 +172,7 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
     p_.pulses.StartRacer(course, bib, courses[course].LastFinishersCount, categoryText);
     // No file keeps where the gate stands: the log says whom the operator
     // put there, for a run continued after a stop before his start.
-    const std::string& gate = p_.ranking.tables(course).InGateText;
-    const int inGate = static_cast<int>(LeadingNumber(TrimStr(gate.substr(0, std::min<std::size_t>(4, gate.size())))));
-    if (bib > 0 && bib <= kMaxBib && inGate == bib) p_.pulses.logLine(racerInGateLogLine(p_.texts, course, bib));
+    if (bib > 0 && bib <= kMaxBib && p_.ranking.tables(course).gateBib() == bib) p_.pulses.logLine(racerInGateLogLine(p_.texts, course, bib));
     // The live results follow the Blue course to the racer's category.
     if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }

@@ -320,12 +320,10 @@ bool TimingPass::runCommands() {
 TimingPass::GatePlace TimingPass::gatePlace(Course c) {
     const CourseTables& t = tables(c);
     GatePlace at;
-    const std::string gate = TrimStr(t.InGateText);
-    if (gate.rfind("000", 0) == 0) {
+    if (TrimStr(t.InGateText).rfind("000", 0) == 0) {
         at.bib = 0;
-    } else {
-        const int bib = static_cast<int>(LeadingNumber(TrimStr(gate.substr(0, std::min<std::size_t>(4, gate.size())))));
-        if (bib > 0) at.bib = bib;
+    } else if (const int bib = t.gateBib(); bib > 0) {
+        at.bib = bib;
     }
     at.onCourse = timesOnCourse(c, at.bib);
     return at;
