@@ -268,8 +268,13 @@ void RunSetUp::positionFirstGate() {
         // finished this run (a start position saved before his finish), nor
         // one who is on course (a start position saved before his start).
         if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun) ||
-                       t.ONCOURSE(bib, OnCourseOp::Check) > 0))
+                       t.ONCOURSE(bib, OnCourseOp::Check) > 0)) {
+            // The gate moves on from him as his start moves it, with the
+            // racer due after him as NEXT UP: the start position goes to
+            // that racer, where the header saved after the start has it.
+            t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
             t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+        }
     }
     // With nobody due after the racer in the gate, the gate goes to the end
     // of the list and the IN GATE row takes the racer due from there. A
@@ -354,11 +359,16 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(),
-                              takeUpHeat()})
+    for (const auto& lines : {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(), takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
+    reversedDnsAfterResume();
     ghostAfterResume();
+    // A wand start cut short goes to whoever stands in the Red gate: the
+    // heat a DNS decided, the racer put in the gate and the ghost racer are
+    // back there first.
+    const std::vector<std::string> wand = takeUpWandStart();
+    taken.insert(taken.end(), wand.begin(), wand.end());
     falseStartAfterResume();
     mendCutBestLists();
     if (taken.empty()) return;
@@ -815,6 +825,35 @@ void RunSetUp::ghostAfterResume() {
     p_.pulses.StartRacer(c, bib, p_.loop.courses[c].LastFinishersCount, noCategory);
 }
 
+void RunSetUp::reversedDnsAfterResume() {
+    // A reversed DNS puts its racer back in his gate, where his DNS had
+    // moved it past him; the course's start position stays past him, and
+    // no file keeps the gate. While no newer line of the course put another
+    // racer (or the ghost racer) in the gate and he has not started since,
+    // he stands there again. (A reversal the log ends with is the pass
+    // itself, taken up by takeUpHeat.)
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    if (!twoCourses()) return;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t from = runBegins(p_.texts, tail, run);
+    for (Course c : {Course::Blue, Course::Red}) {
+        for (std::size_t i = tail.size(); i-- > from;) {
+            if (const auto put = readRacerInGateLogLine(p_.texts, tail[i]); put && put->course == c) break;
+            if (const auto ghost = readGhostGateLogLine(p_.texts, tail[i]); ghost && ghost->course == c) break;
+            const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, tail[i]);
+            if (!heat || heat->course != c) continue;
+            if (!heat->reverse || heat->bib < 1 || heat->bib > kMaxBib) break;
+            auto read = ReadRacerRec(s, heat->bib);
+            if (!read) throw std::runtime_error(read.message());
+            if (read->FinFlg >= run || (runStart(*read, run) >= 0 && !startTakenBack(*read, run))) break;
+            p_.loop.courses[c].GateBib = heat->bib;
+            gateAfterResume(c);
+            break;
+        }
+    }
+}
+
 void RunSetUp::falseStartAfterResume() {
     // A false start takes back the course's newest start and keeps its time
     // with the course until the next false start there; a racer waiting in
@@ -1051,11 +1090,23 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
     const int run = s.CurRun;
     CourseTiming& blue = p_.loop.courses[Course::Blue];
     CourseTiming& red = p_.loop.courses[Course::Red];
-    const int blueBib = blue.StartedBib;
-    if (blueBib < 1 || blueBib > kMaxBib || tables(Course::Blue).ONCOURSE(blueBib, OnCourseOp::Check) <= 0) return {};
-    auto blueRec = ReadRacerRec(s, blueBib);
-    if (!blueRec || startTakenBack(*blueRec, run)) return {};
-    const double wand = runStart(*blueRec, run);
+    int blueBib = blue.StartedBib;
+    double wand = -1;
+    if (blueBib >= 1 && blueBib <= kMaxBib && tables(Course::Blue).ONCOURSE(blueBib, OnCourseOp::Check) > 0) {
+        auto blueRec = ReadRacerRec(s, blueBib);
+        if (blueRec && !startTakenBack(*blueRec, run)) wand = runStart(*blueRec, run);
+    }
+    // The ghost racer the wand started in the Blue gate's place (no record
+    // holds his start; the log put him back on course) when he is the newer.
+    const CourseTables& bt = tables(Course::Blue);
+    for (int sec = 0; sec <= bt.IntCount && sec < static_cast<int>(bt.CourseTable.size()); ++sec)
+        for (int k = 1; k <= bt.OnCourseCount[static_cast<std::size_t>(sec)]; ++k) {
+            const OnCourseEntry& e = bt.CourseTable[static_cast<std::size_t>(sec)][static_cast<std::size_t>(k)];
+            if (TrimStr(e.RacerText.substr(0, 4)) != "000" || (wand >= 0 && toUnits(wand) >= toUnits(e.StartTime)))
+                continue;
+            blueBib = 0;
+            wand = e.StartTime;
+        }
     if (!(wand >= 0)) return {};
     // The Red course took it: its newest start is the same, or the racer
     // paired with the Blue one has a start of this run.
@@ -1064,13 +1115,14 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
         if (r && toUnits(runStart(*r, run)) == toUnits(wand)) return {};
     }
     if (auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), blueBib);
-        paired && *paired >= 1 && *paired <= kMaxBib) {
+        blueBib >= 1 && paired && *paired >= 1 && *paired <= kMaxBib) {
         auto r = ReadRacerRec(s, *paired);
         if (r && runStart(*r, run) >= 0 && CategoryOfBib(s, *paired) == s.CurCat[1]) return {};
     }
     // The log, where it shows the Blue start, shows whether the Red course
     // answered its line (a start, or the line ignored).
-    const std::string blueMark = " " + text(5051) + " " + rightText(std::to_string(blueBib), 4);
+    const std::string blueMark =
+        " " + text(5051) + " " + rightText(blueBib == 0 ? std::string("000") : std::to_string(blueBib), 4);
     const std::vector<std::string> tail = newestLogLines(s.RaceFilePath, LogTailBytes);
     for (std::size_t i = tail.size(); i-- > 0;) {
         const std::string& l = tail[i];
@@ -1081,10 +1133,12 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
             if (tail[j].rfind(line, 0) == 0) return {};
         break;
     }
+    // The racer in the Red gate, or the ghost racer a DNS put there.
     CourseTables& rt = tables(Course::Red);
-    if (rt.GatePos < 1 || rt.GatePos > rt.StartCount) return {};
+    const bool redGhost = TrimStr(rt.InGateText).rfind("000", 0) == 0;
+    if (!redGhost && (rt.GatePos < 1 || rt.GatePos > rt.StartCount)) return {};
     const int saved = red.StartedBib;
-    red.StartedBib = blue.StartedBib;
+    red.StartedBib = blueBib;
     std::string line = p_.pulses.BuildPulseLine("START", wand);
     const std::string logged = p_.pulses.StartPulse(Course::Red, line, red.StartedBib, red.LastStartTime);
     if (!pulseLogBib(p_.texts, logged, 0)) {
@@ -1128,6 +1182,35 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
                                              {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
         }
     }
+    // A partner out of the heat (a DNS or DNF: the newest finisher of the
+    // other course raced the ghost racer or the penalty) takes that finish
+    // as his start too, after the finisher's record is written.
+    for (Course c : {Course::Blue, Course::Red}) {
+        const Course finishedOn = otherCourse(c);
+        if (p_.loop.courses[finishedOn].LastFinishersCount < 1) continue;
+        const int bib = tables(finishedOn).LastFinishers[1].bib();
+        if (bib < 1 || bib > kMaxBib) continue;
+        auto racer = ReadRacerRec(s, bib);
+        if (!racer || !RunInProgress::finishedWithTime(*racer, run)) continue;
+        const double finish = runFinish(*racer, run);
+        if (toUnits(runStart(*racer, run)) != toUnits(finish)) continue;
+        auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), bib);
+        if (!paired || *paired < 1 || *paired > kMaxBib || tables(c).ONCOURSE(*paired, OnCourseOp::Check) > 0) continue;
+        auto partner = ReadRacerRec(s, *paired);
+        if (!partner || !startsWithD(TrimStr(run == 2 ? partner->Stat2 : partner->Stat1))) continue;
+        if (toUnits(runStart(*partner, run)) == toUnits(finish)) continue;
+        // A bye is no finish: the racer who did not start takes no start from it.
+        bool bye = false;
+        for (const std::string& l : logEnd(s.RaceFilePath, LogTailBytes))
+            if (const auto heat = readDnsHeatLine(p_.texts, l); heat && heat->bib == *paired) bye = heat->bye;
+        if (bye) continue;
+        int section = 0, slot = 0;
+        p_.pulses.SetStartTime(c, *paired, section, slot, finish);
+        said.push_back(fillPlaceholders(text(TxtPartnerStart),
+                                        {{"XcccX", logCourseName(p_.texts, c)},
+                                         {"XbbbX", std::to_string(*paired)},
+                                         {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
+    }
     return said;
 }
 
@@ -1160,7 +1243,9 @@ void RunSetUp::regateAfterResume(Course course) {
     if (t.GatePos < 1 || t.GatePos > t.StartCount || t.GatePos >= static_cast<int>(t.StartList.size())) return;
     const int bib = static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
     if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
-        t.NextUpText.clear();
+        // The gate moves on from him as his start moves it, the racer due
+        // after him as NEXT UP: the start position goes to that racer.
+        t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
         t.GatePos = p_.gate.NextToStart(course, t.GatePos);
     }
     t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);

@@ -151,6 +151,9 @@ private:
     // While the log shows no start of the ghost racer since his heat's
     // line, he is put back in the gate.
     void ghostAfterResume();
+    // The racer whose DNS the operator reversed, not started since, is put
+    // back in his gate.
+    void reversedDnsAfterResume();
     // A false start leaves with its course the time of the start it took
     // back, so that a copy of that line coming in later is asked about; no
     // record keeps it once the racer started again (none ever keeps the
