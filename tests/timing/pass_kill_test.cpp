@@ -33,6 +33,7 @@
 #include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
 #include "timing/continued_run.h"
+#include "timing/parallel_round.h"
 #include "timing/timing_race.h"
 #include "timing/write_kill.h"
 
@@ -40,8 +41,9 @@ namespace vexal {
 namespace {
 
 using test::CourseState;
-using test::RaceSpec;
 using test::fileBytes;
+using test::RaceSpec;
+using test::setRound;
 using test::TempDir;
 using test::Timing;
 using test::timy;
@@ -104,22 +106,6 @@ std::string twoStartRace(TempDir& dir) {
     EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(raceFile)).ok());
     return raceFile;
-}
-
-// The race set to a round of its parallel race: 1 its qualification race,
-// above 1 a round of that many racers.
-void setRound(const std::string& raceFile, int round) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    for (int cat : {2, 1}) {
-        ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = static_cast<std::int16_t>(round);
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
 }
 
 // The two-start race in its qualification race.

@@ -23,6 +23,7 @@
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
 #include "timing/continued_run.h"
+#include "timing/parallel_round.h"
 #include "timing/timing_race.h"
 #include "timing/write_kill.h"
 
@@ -88,22 +89,6 @@ struct RoundCase {
 
 void PrintTo(const RoundCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-// The race set to a round of its parallel race: 1 its qualification race,
-// above 1 a round of that many racers.
-void setRound(const std::string& raceFile, int round) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    for (int cat : {2, 1}) {
-        ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = static_cast<std::int16_t>(round);
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
 }
 
 // The one-wand race (Blue 1-4 finishing on C1, Red 5-8 on C2) in a round of 8.
