@@ -15,6 +15,7 @@
 
 #include "common/text_routines.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "setup/race_setup.h"
 #include "setup/setup_texts.h"
 #include "setup/ui/setup_translate.h"
@@ -126,6 +127,7 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
     translateSetupForm(this, setup_.boxes.texts());
     setWindowTitle(qtText(StripHotKeys(setupResText(setup_.boxes.texts(), setupText::ParmsFrame))));
     syncFromModel();
+    new FormKeys(*this);
 }
 
 frmRaceParms::~frmRaceParms() = default;
@@ -196,8 +198,17 @@ bool frmRaceParms::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A list's own pop-up or another window taking the focus is no leave.
-            if (row == focusedRow_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (row == focusedRow_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                // A button pressed (clicked or by its keys) is known before
+                // the row it leaves is judged: Cancel's press quiets the rules.
+                if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
+                    if (QApplication::focusWidget() == cancel_)
+                        form_.mouseDownCancel();
+                    else if (QApplication::focusWidget() == ok_)
+                        form_.mouseDownOk();
+                }
                 leaveFocusedRow();
+            }
         } else if (event->type() == QEvent::KeyPress && resp_[static_cast<std::size_t>(row)]) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
