@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -121,6 +122,15 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
     cancel_->setFocusPolicy(Qt::NoFocus);
     ok_->setVisible(false);
     cancel_->setVisible(false);
+    // Mouse down on a button is noted before the row it leaves is judged.
+    connect(ok_, &QPushButton::pressed, this, [this] {
+        form_.mouseDownOk();
+        leaveFocusedRow();
+    });
+    connect(cancel_, &QPushButton::pressed, this, [this] {
+        form_.mouseDownCancel();
+        leaveFocusedRow();
+    });
     connect(ok_, &QPushButton::clicked, this, &frmRaceParms::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &frmRaceParms::cancelClicked);
 
@@ -199,14 +209,10 @@ bool frmRaceParms::eventFilter(QObject* watched, QEvent* event) {
             auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A list's own pop-up or another window taking the focus is no leave.
             if (row == focusedRow_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                // A button pressed (clicked or by its keys) is known before
-                // the row it leaves is judged: Cancel's press quiets the rules.
-                if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
-                    if (QApplication::focusWidget() == cancel_)
-                        form_.mouseDownCancel();
-                    else if (QApplication::focusWidget() == ok_)
-                        form_.mouseDownOk();
-                }
+                // A click on the form's surface or on a button (which takes
+                // no focus) hands the focus to the form itself: the row is
+                // left when that press arrives, once a button's press is noted.
+                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == this) return false;
                 leaveFocusedRow();
             }
         } else if (event->type() == QEvent::KeyPress && resp_[static_cast<std::size_t>(row)]) {
@@ -240,6 +246,11 @@ void frmRaceParms::leaveFocusedRow() {
     else if (auto* field = qobject_cast<EntryField*>(control))
         form_.setText(row, field->text().toStdString());
     form_.leaveRow(row);
+}
+
+void frmRaceParms::mousePressEvent(QMouseEvent* event) {
+    leaveFocusedRow();
+    QWidget::mousePressEvent(event);
 }
 
 void frmRaceParms::okClicked() {
