@@ -10,6 +10,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 #include "racefiles/race_records.h"
 
@@ -123,6 +124,7 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     });
     connect(okay_, &QPushButton::clicked, this, [this] { okay(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    new FormKeys(*this);
 }
 
 void frmDisplayOther::Parms_Visible(bool pageOne) {
@@ -137,8 +139,7 @@ void frmDisplayOther::okay() {
     std::array<std::string, 13> codes{};
     for (int i = 1; i <= 12; ++i) codes[static_cast<std::size_t>(i)] = TrimStr(AscChr(i)->text().toStdString());
     const std::string templ = template_->text().toStdString();
-    const TemplateCheck check =
-        checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts());
+    const TemplateCheck check = checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts());
     if (!check.ok()) {
         boxes_.ShowMsg(0, check.message);
         if (check.field == TemplateField::Code) {

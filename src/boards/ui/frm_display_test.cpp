@@ -8,6 +8,7 @@
 #include "boards/board_test.h"
 #include "common/texts.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -78,6 +79,7 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, bool todDisp
     });
     connect(blank_, &QPushButton::clicked, this, [this] { test_.Blank(); });
     connect(done_, &QPushButton::clicked, this, [this] { finish(); });
+    new FormKeys(*this);
 }
 
 void frmDisplayTest::finish() {

@@ -8,6 +8,7 @@
 #include "boards/board_setup.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "platform/qt_ui_form_keys.h"
 #include "racefiles/race_records.h"
 
 namespace vexal {
@@ -48,6 +49,7 @@ frmDisplays::frmDisplays(BoardSetup& setup, const BoardCfg& record, int board, c
     for (int i = 0; i < 11; ++i)
         if (record.Model == codes[i]) model = StripHotKeys(texts_.ResText(base + (i < 10 ? i + 1 : 26)));
     setFrameCaption(qs(StripHotKeys(texts_.ResText(board == 1 ? 2370 : 1970)) + " < " + model + " >"));
+    new FormKeys(*this);
 }
 
 QPushButton* frmDisplays::cmdFunc(int index) const {

@@ -13,6 +13,7 @@
 #include "common/texts.h"
 #include "devices/timer_choice.h"
 #include "devices/ui/device_form_style.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -70,6 +71,7 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
         QPushButton* b = buttons_[k];
         menu->addAction(qs(texts.ResText(devicetext::DeviceMenuBase + k)), b, [b] { b->click(); });
     }
+    new FormKeys(*this);
 }
 
 QString frmDevices::frameCaption() const {
@@ -135,6 +137,7 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
         QPushButton* b = buttons_[k];
         menu->addAction(qs(texts.ResText(devicetext::TimerMenuBase + k)), b, [b] { b->click(); });
     }
+    new FormKeys(*this);
 }
 
 void frmTimers::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "devices/serial_form.h"
 #include "devices/ui/device_form_style.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -74,6 +75,7 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
     });
     TranslateForm(this, texts);
     setWindowTitle(qs(form_.caption));
+    new FormKeys(*this);
 }
 
 void frmComSettings::showPorts() {

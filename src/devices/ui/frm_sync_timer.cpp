@@ -9,6 +9,7 @@
 #include "devices/clock_sync.h"
 #include "devices/ui/device_form_style.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -50,6 +51,7 @@ frmSyncTimer::frmSyncTimer(ClockSync& sync, const Texts& texts, QWidget* parent)
     connect(poll_, &QTimer::timeout, this, &frmSyncTimer::poll);
     poll_->start();
     syncFromRules();
+    new FormKeys(*this);
 }
 
 // The rules close the window themselves (Esc, the exit button, the Timy warning).

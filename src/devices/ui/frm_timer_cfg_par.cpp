@@ -14,6 +14,7 @@
 #include "devices/ui/device_form_style.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -114,6 +115,7 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
     TranslateForm(this, texts, "keep fonts");
     setWindowTitle(stripped(texts, 2800));
     syncFromForm();
+    keys_ = new FormKeys(*this);
 }
 
 void frmTimerCfgPar::syncFromForm() {
@@ -150,6 +152,8 @@ bool frmTimerCfgPar::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 1; i <= 4; ++i) {
         if (channel_[static_cast<std::size_t>(i)] != watched) continue;
         form_.channelLostFocus(i);
+        // A channel the rules refused asks for the focus back.
+        if (form_.focusRequest >= 1 && form_.focusRequest <= 4) keys_->fieldRefused();
         applyFocusRequest();
     }
     return QDialog::eventFilter(watched, event);

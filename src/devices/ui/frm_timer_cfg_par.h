@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace vexal {
 
+class FormKeys;
 class Boxes;
 class EntryField;
 class ParallelChannelsForm;
@@ -44,6 +45,8 @@ private:
     QPushButton *ok_ = nullptr, *cancel_ = nullptr;
     bool syncing_ = false;
     bool closing_ = false;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

@@ -16,6 +16,7 @@
 #include "devices/ui/device_form_style.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -188,6 +189,7 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
         }
     }
     syncFromForm();
+    keys_ = new FormKeys(*this);
 }
 
 QPushButton* frmTimerConfig::cmdTrap(int index) const {
@@ -279,6 +281,8 @@ void frmTimerConfig::lostFocus(int field) {
     else
         form_.channelLostFocus(field);
     syncFromForm();
+    // A field the rules refused asks for the focus back.
+    if (form_.focusRequest >= 0) keys_->fieldRefused();
     applyFocusRequest();
 }
 

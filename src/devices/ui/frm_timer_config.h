@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace vexal {
 
+class FormKeys;
 class Boxes;
 class EntryField;
 class TimerConfigForm;
@@ -61,6 +62,8 @@ private:
     int focused_ = -1;
     bool syncing_ = false;
     bool closing_ = false;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

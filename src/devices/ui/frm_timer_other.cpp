@@ -10,6 +10,7 @@
 #include "devices/ui/device_form_style.h"
 #include "devices/unlisted_timer_layout.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -112,6 +113,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     poll_->setInterval(100);
     connect(poll_, &QTimer::timeout, this, &frmTimerOther::poll);
     poll_->start();
+    new FormKeys(*this);
 }
 
 frmTimerOther::~frmTimerOther() {

@@ -9,6 +9,7 @@
 #include "devices/pulse_test.h"
 #include "devices/ui/device_form_style.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -61,6 +62,7 @@ frmTimerTst::frmTimerTst(PulseTest& test, const Texts& texts, QWidget* parent) :
     connect(poll_, &QTimer::timeout, this, &frmTimerTst::poll);
     poll_->start();
     syncFromRules();
+    new FormKeys(*this);
 }
 
 void frmTimerTst::closeWindow() {

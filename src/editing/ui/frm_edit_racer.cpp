@@ -16,6 +16,7 @@
 #include "editing/racer_editor.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -77,6 +78,7 @@ frmEditRacer::frmEditRacer(RacerEditor& editor, const Texts& texts, Boxes& boxes
         const QRect owner = parent->geometry();
         move(owner.left() + (owner.width() - width()) / 2, owner.top() + (owner.height() - height()) / 2);
     }
+    keys_ = new FormKeys(*this);
 }
 
 void frmEditRacer::addLabel(int index, const QString& caption, int left, int top, int width) {
@@ -284,6 +286,8 @@ bool frmEditRacer::eventFilter(QObject* watched, QEvent* event) {
         inRule_ = true;
         editor_.LostFocus(i);
         inRule_ = false;
+        // A rule that told the operator why sends him back to the box.
+        if (editor_.RefocusAfterMessage) keys_->fieldRefused();
         syncFromModel();
         QTimer::singleShot(0, this, [this] {
             if (!closing_) refocus();

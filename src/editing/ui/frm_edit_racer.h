@@ -15,6 +15,7 @@ class QGroupBox;
 
 namespace vexal {
 
+class FormKeys;
 class Boxes;
 class EntryField;
 class RacerEditor;
@@ -66,6 +67,8 @@ private:
     // must not run another rule.
     bool inRule_ = false;
     bool closing_ = false;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

@@ -14,6 +14,7 @@
 #include "editing/eet_calculator.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -125,6 +126,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     frame->setGeometry(px(60), px(60), px(9900), px(7900));
     setFixedSize(px(10020), px(8020));
     syncFromModel();
+    keys_ = new FormKeys(*this);
 }
 
 frmEETCalc::~frmEETCalc() = default;
@@ -184,8 +186,10 @@ bool frmEETCalc::eventFilter(QObject* watched, QEvent* event) {
         if (watched == bib_[r] && !in) {
             calc_.rows[r].bib = e->fieldText();
             // A bib refused with a message is typed again in its own field.
-            if (!calc_.CheckReferenceBib(row) && !TrimStr(e->fieldText()).empty())
+            if (!calc_.CheckReferenceBib(row) && !TrimStr(e->fieldText()).empty()) {
+                keys_->fieldRefused();
                 QTimer::singleShot(0, e, [e] { e->setFocus(); });
+            }
         } else if (watched == finish_[r]) {
             if (in && TrimStr(calc_.rows[r].bib).empty()) {
                 boxes_.ShowMsg(56);
@@ -206,8 +210,10 @@ bool frmEETCalc::eventFilter(QObject* watched, QEvent* event) {
             } else {
                 calc_.StartLeft(row, e->fieldText());
                 // A start left blank after its finish is asked for where it is.
-                if (TrimStr(e->fieldText()).empty() && !TrimStr(calc_.rows[r].finish).empty())
+                if (TrimStr(e->fieldText()).empty() && !TrimStr(calc_.rows[r].finish).empty()) {
+                    keys_->fieldRefused();
                     QTimer::singleShot(0, e, [e] { e->setFocus(); });
+                }
             }
         } else {
             busy_ = false;

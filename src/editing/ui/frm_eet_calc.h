@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace vexal {
 
+class FormKeys;
 class Boxes;
 class EntryField;
 class EetCalculator;
@@ -54,6 +55,8 @@ private:
     QPushButton* clear_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool busy_ = false;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

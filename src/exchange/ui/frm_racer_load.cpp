@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -79,6 +80,7 @@ frmRacerLoad::frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* b
     wizard_.WizardPage = wizardpage::FileFormat;
     wizard_.Activate();
     showLoadPage();
+    new FormKeys(*this);
 }
 
 void frmRacerLoad::resizeTwips(int heightTwips, int widthTwips) {

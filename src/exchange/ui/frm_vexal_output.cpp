@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "exchange/results_output.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -42,6 +43,7 @@ frmVexalOutput::frmVexalOutput(ResultsOutput& output, const Texts& texts, QWidge
     cancel_->setGeometry(px(4740 - 1320), px(height - 500), px(1000), px(375));
     connect(ok_, &QPushButton::clicked, this, &frmVexalOutput::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    new FormKeys(*this);
 }
 
 void frmVexalOutput::okClicked() {

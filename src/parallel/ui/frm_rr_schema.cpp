@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/qt_ui_form_keys.h"
+
 namespace vexal {
 
 namespace {
@@ -114,6 +116,7 @@ frmRRSchema::frmRRSchema(RRLayout& layout, QWidget* parent) : QDialog(parent), l
         syncFromModel();
     });
     syncFromModel();
+    new FormKeys(*this);
 }
 
 void frmRRSchema::takeEntries() {

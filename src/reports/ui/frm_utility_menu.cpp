@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -51,6 +52,7 @@ frmUtilityMenu::frmUtilityMenu(UtilityMenu& menu, Texts& texts, QWidget* parent)
         reject();
         menu_.closed();
     });
+    new FormKeys(*this);
 }
 
 int frmUtilityMenu::choice() const {

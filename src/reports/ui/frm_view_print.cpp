@@ -12,6 +12,7 @@
 #include "common/error_state.h"
 #include "common/guarded_files.h"
 #include "common/text_routines.h"
+#include "platform/qt_ui_form_keys.h"
 #include "racefiles/record_io.h"
 
 namespace vexal {
@@ -63,6 +64,7 @@ frmViewPrint::frmViewPrint(Texts& texts, Boxes& boxes, ReportPrinter& printer, R
 
     // The viewer lies over the main window.
     if (parent) setGeometry(parent->window()->geometry());
+    new FormKeys(*this);
 }
 
 void frmViewPrint::showFile(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "setup/race_setup.h"
 #include "setup/setup_texts.h"
 #include "setup/ui/setup_translate.h"
@@ -110,6 +111,7 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
 
     translateSetupForm(this, setup_.boxes.texts());
     syncFromModel();
+    keys_ = new FormKeys(*this);
 }
 
 frmCategory::~frmCategory() = default;
@@ -223,9 +225,11 @@ bool frmCategory::eventFilter(QObject* watched, QEvent* event) {
         leaving_ = true;
         form_.leaveEntry(k);
         leaving_ = false;
-        if (form_.BlankMsgShown && form_.isOpen())
+        if (form_.BlankMsgShown && form_.isOpen()) {
+            keys_->fieldRefused();
             QTimer::singleShot(0, this,
                                [this, k] { entries_[static_cast<std::size_t>(k)]->setFocus(Qt::OtherFocusReason); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@ class QTextEdit;
 
 namespace vexal {
 
+class FormKeys;
 class CategoryForm;
 class EntryField;
 class RaceSetup;
@@ -60,6 +61,8 @@ private:
     // A box is being left (Tab, a click elsewhere).
     bool leaving_ = false;
     bool finished_ = false;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

@@ -12,6 +12,7 @@
 #include "common/texts.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 #include "setup/limits_form.h"
 
@@ -94,6 +95,7 @@ frmChgLimits::frmChgLimits(LimitsForm& form, const Texts& texts, Boxes& boxes, Q
     const int width = 120 + kLabelWidth + 120 + kAnswerWidth + 240;
     frame->setGeometry(px(60), px(60), px(width), px(top + 800));
     setFixedSize(px(width + 120), px(top + 920));
+    keys_ = new FormKeys(*this);
 }
 
 void frmChgLimits::showPairs() {
@@ -115,7 +117,10 @@ bool frmChgLimits::eventFilter(QObject* watched, QEvent* event) {
             e->setText(QString::fromStdString(row.answer));
         } else if (event->type() == QEvent::FocusOut) {
             row.text = e->fieldText();
-            if (!form_.LeaveField(n)) QTimer::singleShot(0, e, [e] { e->setFocus(); });
+            if (!form_.LeaveField(n)) {
+                keys_->fieldRefused();
+                QTimer::singleShot(0, e, [e] { e->setFocus(); });
+            }
         }
         break;
     }

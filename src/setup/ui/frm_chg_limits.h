@@ -11,6 +11,7 @@ class QRadioButton;
 
 namespace vexal {
 
+class FormKeys;
 class Boxes;
 class EntryField;
 class LimitsForm;
@@ -42,6 +43,8 @@ private:
     std::array<QRadioButton*, 20> no_{};
     QPushButton* okay_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    // Every way of pressing a button leaves the focused field first.
+    FormKeys* keys_ = nullptr;
 };
 
 }  // namespace vexal

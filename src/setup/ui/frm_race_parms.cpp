@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include "common/text_routines.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 #include "setup/race_setup.h"
 #include "setup/setup_texts.h"
 #include "setup/ui/setup_translate.h"
@@ -120,12 +122,22 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
     cancel_->setFocusPolicy(Qt::NoFocus);
     ok_->setVisible(false);
     cancel_->setVisible(false);
+    // Mouse down on a button is noted before the row it leaves is judged.
+    connect(ok_, &QPushButton::pressed, this, [this] {
+        form_.mouseDownOk();
+        leaveFocusedRow();
+    });
+    connect(cancel_, &QPushButton::pressed, this, [this] {
+        form_.mouseDownCancel();
+        leaveFocusedRow();
+    });
     connect(ok_, &QPushButton::clicked, this, &frmRaceParms::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &frmRaceParms::cancelClicked);
 
     translateSetupForm(this, setup_.boxes.texts());
     setWindowTitle(qtText(StripHotKeys(setupResText(setup_.boxes.texts(), setupText::ParmsFrame))));
     syncFromModel();
+    new FormKeys(*this);
 }
 
 frmRaceParms::~frmRaceParms() = default;
@@ -196,8 +208,13 @@ bool frmRaceParms::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A list's own pop-up or another window taking the focus is no leave.
-            if (row == focusedRow_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (row == focusedRow_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                // A click on the form's surface or on a button (which takes
+                // no focus) hands the focus to the form itself: the row is
+                // left when that press arrives, once a button's press is noted.
+                if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == this) return false;
                 leaveFocusedRow();
+            }
         } else if (event->type() == QEvent::KeyPress && resp_[static_cast<std::size_t>(row)]) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -229,6 +246,11 @@ void frmRaceParms::leaveFocusedRow() {
     else if (auto* field = qobject_cast<EntryField*>(control))
         form_.setText(row, field->text().toStdString());
     form_.leaveRow(row);
+}
+
+void frmRaceParms::mousePressEvent(QMouseEvent* event) {
+    leaveFocusedRow();
+    QWidget::mousePressEvent(event);
 }
 
 void frmRaceParms::okClicked() {

@@ -10,6 +10,7 @@
 
 #include "common/text_routines.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_keys.h"
 
 namespace vexal {
 
@@ -84,6 +85,7 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
     });
     connect(txtQuery, &EntryField::enterAccepted, this, [this] { take(); });
     txtQuery->setFocus();
+    new FormKeys(*this);
 }
 
 void frmBibQuery::take() {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "common/text_routines.h"
+#include "platform/qt_ui_form_keys.h"
 #include "shell/race_choice.h"
 
 namespace vexal {
@@ -67,6 +68,7 @@ ChoicePanelForm::ChoicePanelForm(ChoicePanel model, std::function<void(int)> onB
         actions_[index] = action;
     }
     setModel(model_);
+    new FormKeys(*this);
 }
 
 void ChoicePanelForm::setModel(const ChoicePanel& model) {

@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "common/text_routines.h"
+#include "platform/qt_ui_form_keys.h"
 
 namespace vexal {
 
@@ -212,6 +213,7 @@ frmHeats::frmHeats(SkiCross& sx, const Texts& texts, int top, int bottom, QWidge
     rule->setFrameShape(QFrame::HLine);
     grid->addWidget(rule, perHeat + 1, 0, 1, 7);
     grid->setColumnMinimumWidth(4, 260);
+    new FormKeys(*this);
 }
 
 QLabel* frmHeats::cell(int row, int column) const {
@@ -357,6 +359,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, CommandGuard& guard, QW
     buildMenus();
     buildResultsMenu();
     refresh();
+    new FormKeys(*this);
 }
 
 void frmLDRMenu::place(QWidget* w, int left, int top, int width, int height) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/qt_ui_form_keys.h"
 #include "timing/screen_input.h"
 
 namespace vexal {
@@ -54,6 +55,7 @@ frmCats::frmCats(PickLists& lists, QWidget* owner) : QDialog(owner), lists_(list
         accept();
     });
     resize(160, 260);
+    new FormKeys(*this);
 }
 
 frmBibs::frmBibs(PickLists& lists, QWidget* owner) : QDialog(owner), lists_(lists) {
@@ -80,6 +82,7 @@ frmBibs::frmBibs(PickLists& lists, QWidget* owner) : QDialog(owner), lists_(list
         lists_.catButton();
     });
     resize(170, 300);
+    new FormKeys(*this);
 }
 
 bool frmBibs::eventFilter(QObject* watched, QEvent* event) {
@@ -134,6 +137,7 @@ frmPickList::frmPickList(PickLists& lists, QWidget* owner) : QDialog(owner), lis
         reject();
     });
     resize(560, 340);
+    new FormKeys(*this);
 }
 
 void frmPickList::pick() {

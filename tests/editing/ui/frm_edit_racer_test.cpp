@@ -200,6 +200,134 @@ TEST(frmEditRacer, AButtonTakingTheKeyboardFromARefusedBoxKeepsIt) {
     }
 }
 
+// Racer 12's status typed into its box and Okay pressed at once, by each
+// key that presses it and by a click: the status is taken in through its
+// box's rule before the commit, so the racer file holds it, in run 1 and in
+// run 2 alike. A status the rule refuses keeps the form open with its
+// message and writes nothing.
+TEST(frmEditRacer, EveryWayOfPressingOkayTakesTheTypedStatusIn) {
+    testQtApp("test_editing_ui");
+    enum class Press { AltKey, Click };
+    struct Case {
+        const char* what;
+        int run;
+        Press press;
+    };
+    const Case cases[] = {
+        {"run 1, Alt+O", 1, Press::AltKey},
+        {"run 2, Alt+O", 2, Press::AltKey},
+        {"run 1, a click", 1, Press::Click},
+        {"run 2, a click", 2, Press::Click},
+    };
+    for (const Case& c : cases) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (refused ? ", refused" : ""));
+            auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
+            EditorRace& race = *owned;
+            RacerRec r = race.racer(12);
+            r.S1Tod = 36000;
+            r.F1Tod = 36091.27;
+            r.E1Sec = "00091.27 ";
+            r.Total = "00091.27 ";
+            r.FinFlg = 1;
+            if (c.run == 2) {
+                r.S2Tod = 39000;
+                r.F2Tod = 39090.5;
+                r.E2Sec = "00090.50 ";
+                r.Total = "00181.77 ";
+                r.FinFlg = 2;
+            }
+            race.write(12, r);
+            race.rig.race.CurRun = c.run;
+            race.clock.setMsOfDay(40000 * 1000);
+            const RacerRec before = race.racer(12);
+            const int box = c.run == 1 ? kStatus1Box : kStatus2Box;
+            bool shown = false, stayed = false;
+            race.formWindow = [&](RacerEditor& e) {
+                ASSERT_TRUE(e.FormLoad());
+                frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+                showActive(form);
+                shown = true;
+                EntryField* status = form.txtEdit(box);
+                typeInto(status, refused ? "XYZ" : "DSQ");
+                ASSERT_TRUE(status->hasFocus());
+                switch (c.press) {
+                    case Press::AltKey:
+                        QTest::keyClick(status, Qt::Key_O, Qt::AltModifier);
+                        break;
+                    case Press::Click:
+                        QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
+                        break;
+                }
+                if (refused) {
+                    test::waitUntil([&] { return !race.messages().empty() && status->hasFocus(); });
+                    stayed = !e.unloaded() && form.isVisible() && status->hasFocus();
+                    form.reject();
+                } else {
+                    test::waitUntil([&] { return e.unloaded(); });
+                }
+            };
+            race.edit(12, {});
+            ASSERT_TRUE(shown);
+            if (refused) {
+                EXPECT_TRUE(stayed);
+                EXPECT_EQ(race.messages(), std::vector<std::string>{"ONLY DNS, DNF, DSQ or '   ' are Valid"});
+                EXPECT_EQ(race.racer(12), before);
+            } else {
+                EXPECT_TRUE(race.messages().empty());
+                EXPECT_EQ(TrimStr(c.run == 1 ? race.racer(12).Stat1 : race.racer(12).Stat2), "DSQ");
+            }
+        }
+    }
+}
+
+// A time typed into racer 12's finish or start and not left, then Alt+O:
+// the time is taken in through its group's rule before the commit. A start
+// later than the timer's clock is refused with its message while the race
+// is timed, and the form stays with the keyboard in the refused box.
+TEST(frmEditRacer, AltOTakesTheTimeStillBeingTyped) {
+    testQtApp("test_editing_ui");
+    const struct {
+        const char* what;
+        int box;
+        const char* typed;
+        bool link;
+        const char* message;  // "" none: the form closes
+        double finish;
+    } cases[] = {
+        {"finish seconds", kFinish1Box + 2, "32", false, "", 36092.27},
+        {"start minute later than the timer", kStart1Box + 1, "6", true, "Time Greater then Time on Timer", 36091.27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owned = raceWithIntermediates();
+        EditorRace& race = *owned;
+        race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
+        race.clock.setMsOfDay((c.link ? 36300 : 37000) * 1000);
+        bool stayed = false;
+        race.formWindow = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+            showActive(form);
+            EntryField* box = form.txtEdit(c.box);
+            typeInto(box, c.typed);
+            QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+            if (c.message[0]) {
+                test::waitUntil([&] { return !race.messages().empty() && box->hasFocus(); });
+                stayed = !e.unloaded() && box->hasFocus();
+                form.reject();
+            } else {
+                test::waitUntil([&] { return e.unloaded(); });
+            }
+        };
+        race.edit(12, {});
+        EXPECT_EQ(race.messages(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(stayed, c.message[0] != 0);
+        EXPECT_EQ(race.racer(12).F1Tod, c.finish);
+        EXPECT_EQ(race.racer(12).S1Tod, 36000);
+    }
+}
+
 TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     testQtApp("test_editing_ui");
     auto owned = raceWithIntermediates();

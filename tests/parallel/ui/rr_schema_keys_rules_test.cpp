@@ -1,8 +1,8 @@
-// The round-robin layout form names no default button: Enter clicks none of
-// its buttons, wherever the focus stands (the finishing position just typed,
-// or a button reached by Tab). A stray Enter must not add a row, wipe the
-// layout, ask for a file or leave the form; the focused button is clicked
-// by Space, its Alt key or the mouse.
+// The round-robin layout form names no default button: Enter in the
+// finishing position just typed clicks none of its buttons. A stray Enter
+// must not add a row, wipe the layout, ask for a file or leave the form. A
+// button reached by Tab is pressed by Enter, as by Space, its Alt key or the
+// mouse.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -90,19 +91,20 @@ void withLayoutForm(KeysRig& rig, int rows, const std::function<void(frmRRSchema
     EXPECT_TRUE(ran);
 }
 
-TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
+TEST(RRSchemaKeyRules, EnterInThePositionBoxClicksNoButtonEnterOnAButtonPressesIt) {
     testQtApp("test_parallel_ui");
     struct Case {
         const char* name;
         QPushButton* (frmRRSchema::*button)() const;
         bool belowTheGrid;
+        int key;  // Return, or Enter of the keypad
     } cases[] = {
-        {"Add to Layout", &frmRRSchema::cmdSaveLayout, false},
-        {"Remove Layout", &frmRRSchema::cmdClear, false},
-        {"Load from Saved Layout File", &frmRRSchema::cmdLoad, true},
-        {"Save to Layout File", &frmRRSchema::cmdSave, true},
-        {"Process Layout", &frmRRSchema::cmdProcess, true},
-        {"Cancel", &frmRRSchema::cmdCancel, true},
+        {"Add to Layout", &frmRRSchema::cmdSaveLayout, false, Qt::Key_Return},
+        {"Remove Layout", &frmRRSchema::cmdClear, false, Qt::Key_Enter},
+        {"Load from Saved Layout File", &frmRRSchema::cmdLoad, true, Qt::Key_Return},
+        {"Save to Layout File", &frmRRSchema::cmdSave, true, Qt::Key_Enter},
+        {"Process Layout", &frmRRSchema::cmdProcess, true, Qt::Key_Return},
+        {"Cancel", &frmRRSchema::cmdCancel, true, Qt::Key_Enter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,13 +112,12 @@ TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
         withLayoutForm(rig, 4, [&](frmRRSchema& form) {
             const std::vector<LayoutRow> before = rig.layout.rows;
             const std::size_t boxes = rig.ui.shown.size();
-            // Enter in the finishing position box, then on the button.
+            // Enter in the finishing position box.
             form.txtFinPos()->setFocus(Qt::TabFocusReason);
             form.txtFinPos()->setText("2");
             pressKey(form.txtFinPos(), Qt::Key_Return);
             QPushButton* button = (form.*c.button)();
-            ASSERT_TRUE(tabTo(c.belowTheGrid ? form.txtRRPos() : form.txtFinPos(), button, c.belowTheGrid));
-            for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) pressKey(button, key);
+            QSignalSpy presses(button, &QPushButton::clicked);
             test::waitUntil([&] {
                 return form.isVisible() && !rig.layout.hidden && !rig.layout.CancelPending &&
                        rig.layout.rows == before && form.flex()->rowCount() == 5 && rig.ui.shown.size() == boxes &&
@@ -129,6 +130,11 @@ TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
             EXPECT_EQ(form.flex()->rowCount(), 5);
             EXPECT_EQ(rig.ui.shown.size(), boxes) << rig.ui.lastBoxText();
             EXPECT_EQ(rig.filesAsked, 0);
+            EXPECT_EQ(presses.count(), 0);
+            // Enter on the button reached by Tab presses it.
+            ASSERT_TRUE(tabTo(c.belowTheGrid ? form.txtRRPos() : form.txtFinPos(), button, c.belowTheGrid));
+            pressKey(button, c.key);
+            EXPECT_TRUE(test::waitUntil([&] { return presses.count() == 1; }));
         });
     }
 }

@@ -14,9 +14,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -43,8 +44,7 @@ bool settle() {
 void click(QWidget* w) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     QPointer<QWidget> target(w);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     if (!target) return;
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -113,10 +113,8 @@ TEST(RaceParmsLeave, ATimeOrNumberRowLeftByTabClickOrEnterKeepsItsAnswerInItsOwn
         const char* answer;
         int next;
     } cases[] = {
-        {4, "45", Leave::Tab, -1, "45.00", 5},
-        {5, "1:5.3", Leave::Click, 8, "1:05.30", 8},
-        {6, "7.1", Leave::Enter, -1, "07.10", 7},
-        {7, "3.456", Leave::Tab, -1, "3.46", 8},
+        {4, "45", Leave::Tab, -1, "45.00", 5},    {5, "1:5.3", Leave::Click, 8, "1:05.30", 8},
+        {6, "7.1", Leave::Enter, -1, "07.10", 7}, {7, "3.456", Leave::Tab, -1, "3.46", 8},
         {8, "0.7", Leave::Click, 4, "0.70", 4},
     };
     for (const auto& c : cases) {
@@ -267,6 +265,30 @@ TEST(RaceParmsLeave, OkOnTheCountRowOfAParallelRaceStoresNothingWhenItsLeaveCanc
         EXPECT_EQ(p.w.race.ParmsConfirmed == "Y", !c.cancelled);
         if (!c.cancelled) EXPECT_EQ(p.w.race.NumCats, 4);
         EXPECT_EQ(TempDir::readFile(p.w.race.RaceFilePath) == before, c.cancelled);
+        EXPECT_FALSE(p.strayModal);
+    }
+}
+
+// Cancel pressed while the live-timing address row is being emptied, by a
+// click or by Alt+C: the press is known before the row is judged, so its
+// rule does nothing and live timing stays on; the form closes unsaved.
+TEST(RaceParmsLeave, CancelPressedFromTheAddressRowQuietsItsRule) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Alt+C" : "a click");
+        OpenParms p;
+        ASSERT_NE(p.form, nullptr);
+        ASSERT_TRUE(p.w.race.LiveLinkOn);
+        QWidget* address = p.form->answerControl(11);
+        ASSERT_TRUE(focusOn(address, Qt::TabFocusReason));
+        p.form->ParmAns(11)->setText(QString());
+        QPushButton* cancel = p.form->cmdCancel();
+        if (byKey)
+            QTest::keyClick(address, Qt::Key_C, Qt::AltModifier);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !p.w.setup.parms.loaded; }));
+        EXPECT_TRUE(p.w.race.LiveLinkOn);
+        EXPECT_EQ(p.w.race.LivePcAddress, "192.168.10.5");
         EXPECT_FALSE(p.strayModal);
     }
 }

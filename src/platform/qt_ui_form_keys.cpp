@@ -1,0 +1,162 @@
+#include "platform/qt_ui_form_keys.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QWidget>
+
+namespace vexal {
+
+namespace {
+
+// A message box or a list's pop-up taking the keyboard for a while is no
+// leave of the field, and its return no arrival by the operator's choice.
+bool passingFocus(const QFocusEvent* e) {
+    return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+}
+
+bool isTypedField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+bool isEnter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+FormKeys::FormKeys(QWidget& form) : QObject(&form), form_(form) {
+    form_.installEventFilter(this);
+    for (QWidget* w : form_.findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool FormKeys::isOwnButton(QObject* o) const {
+    auto* b = qobject_cast<QPushButton*>(o);
+    return b && b->window() == form_.window() && form_.isAncestorOf(b);
+}
+
+QPushButton* FormKeys::buttonOfKey(int key, Qt::KeyboardModifiers mods) const {
+    if (mods != Qt::AltModifier || key == Qt::Key_Alt) return nullptr;
+    const QKeySequence pressed(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+    QPushButton* found = nullptr;
+    for (QPushButton* b : form_.findChildren<QPushButton*>()) {
+        if (!isOwnButton(b) || !b->isVisible() || !b->isEnabled()) continue;
+        if (QKeySequence::mnemonic(b->text()) != pressed) continue;
+        // Two buttons underlining one letter take turns at the focus, as
+        // the toolkit has them; neither is pressed.
+        if (found) return nullptr;
+        found = b;
+    }
+    return found;
+}
+
+QPushButton* FormKeys::defaultButton() const {
+    for (QPushButton* b : form_.findChildren<QPushButton*>())
+        if (isOwnButton(b) && b->isDefault() && b->isVisible() && b->isEnabled()) return b;
+    return nullptr;
+}
+
+void FormKeys::giveBack(QWidget* field) {
+    if (field && field->isVisible() && field->isEnabled() && form_.isAncestorOf(field))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void FormKeys::press(QPushButton* button) {
+    QPointer<QPushButton> b(button);
+    if (!b || !b->isVisible() || !b->isEnabled()) return;
+    QPointer<QWidget> field = QApplication::focusWidget();
+    const int before = refusals_;
+    // The field is left as a click on the button leaves it.
+    if (field != b && b->focusPolicy() != Qt::NoFocus) b->setFocus(Qt::ShortcutFocusReason);
+    if (refusals_ != before) {
+        giveBack(field);
+        return;
+    }
+    if (b && b->isVisible() && b->isEnabled()) b->click();
+    // The form still stands and its button sent the keyboard nowhere (its
+    // action refused, or asks for more): the operator goes on typing where
+    // he was.
+    if (b && field != b && QApplication::focusWidget() == b && form_.isVisible()) giveBack(field);
+}
+
+bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            // Controls a form makes later (a list's buttons) answer alike.
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+            break;
+        case QEvent::FocusOut:
+            if (!passingFocus(static_cast<QFocusEvent*>(event))) {
+                refusalsAtLeave_ = refusals_;
+                left_ = qobject_cast<QWidget*>(watched);
+            }
+            break;
+        case QEvent::FocusIn: {
+            // The keyboard brought here by Tab or by the form: a refusal the
+            // rule already told is done with. A click keeps it for its press.
+            auto* e = static_cast<QFocusEvent*>(event);
+            if (!passingFocus(e) && e->reason() != Qt::MouseFocusReason) refusalsAtLeave_ = refusals_;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            if (isOwnButton(watched) && refusals_ != refusalsAtLeave_) {
+                refusalsAtLeave_ = refusals_;
+                giveBack(left_);
+                return true;
+            }
+            break;
+        case QEvent::ShortcutOverride: {
+            // Claimed here, so no menu bar's shortcut takes the key; the key
+            // press that follows presses the button.
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (buttonOfKey(e->key(), e->modifiers())) {
+                e->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (QPushButton* b = buttonOfKey(e->key(), e->modifiers())) {
+                press(b);
+                return true;
+            }
+            if (!isEnter(e)) break;
+            if (isOwnButton(watched)) {
+                press(static_cast<QPushButton*>(watched));
+                return true;
+            }
+            // Enter a typed field did not take: the default button's. Enter
+            // on a list stays the form's own (a pick).
+            if (watched == &form_ && isTypedField(QApplication::focusWidget())) {
+                if (QPushButton* b = defaultButton()) {
+                    press(b);
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::Shortcut:
+            if (isOwnButton(watched) && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                press(static_cast<QPushButton*>(watched));
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vexal

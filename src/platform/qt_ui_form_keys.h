@@ -1,0 +1,51 @@
+#pragma once
+// A form's buttons pressed from the keyboard go the road a click goes. A
+// click moves the focus to its button first, so the field the operator was
+// typing in is left and its leave rule takes the typed text in, or refuses
+// it, before the button acts. Every other way of pressing a button does the
+// same: its Alt key, Enter or Space on it, and Enter for the form's default
+// button. A press (key or click) whose leave rule refused the field is
+// dropped: the form stays, the rule's message has said why, and the field
+// has the keyboard back to be corrected. Enter on a focused button presses
+// it on every form, and while a form has the keyboard its buttons' Alt keys
+// are its own, whatever a menu bar of the same window underlines.
+//
+// Esc stays each form's own: it leaves without taking anything in.
+
+#include <QObject>
+#include <QPointer>
+
+class QPushButton;
+class QWidget;
+
+namespace vexal {
+
+class FormKeys : public QObject {
+public:
+    // Made once the form's controls exist; a child of the form, gone with it.
+    explicit FormKeys(QWidget& form);
+
+    // The form's leave handler says the rule of the field just left refused
+    // it; the press that left the field is then dropped.
+    void fieldRefused() { ++refusals_; }
+
+    // Presses a button as its keys do: the focused field is left first.
+    void press(QPushButton* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* buttonOfKey(int key, Qt::KeyboardModifiers mods) const;
+    QPushButton* defaultButton() const;
+    bool isOwnButton(QObject* o) const;
+    void giveBack(QWidget* field);
+
+    QWidget& form_;
+    int refusals_ = 0;
+    // Refusals counted when the focus last left a control, and that control.
+    int refusalsAtLeave_ = 0;
+    QPointer<QWidget> left_;
+};
+
+}  // namespace vexal
