@@ -247,10 +247,16 @@ TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrS
         ChoicePanelForm* races = t.raceChoicePanel();
         ASSERT_NE(races, nullptr);
         t.op.file(t.racePath);
-        t.op.okay(told);
+        // The box tells of the race being opened, under that race's name.
+        std::string titleDuringNotice;
+        t.op.then(told, [&](QWidget* w) {
+            titleDuringNotice = t.window().windowTitle().toStdString();
+            ScriptedOperator::acknowledging()(w);
+        });
         races->press(2);
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        EXPECT_EQ(titleDuringNotice, t.app().mainCaption(t.racePath));
         bool namesTheBoard = false;
         for (const std::string& seen : t.op.seen)
             if (seen.find(told) != std::string::npos)
