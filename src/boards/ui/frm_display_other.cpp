@@ -23,7 +23,8 @@ QString qs(const std::string& text) {
 
 }  // namespace
 
-frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWidget* parent)
+frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, const std::string& settingsShown,
+                                 QWidget* parent)
     : QDialog(parent), board_(board), boxes_(boxes) {
     setObjectName(boardNo == 1 ? QStringLiteral("frmDisplayOther") : QStringLiteral("frmMatrixesOther"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -38,7 +39,7 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     comLabel->setTextFormat(Qt::PlainText);
     comLabel->setProperty(TextIdProperty, 3600);
     comLabel->setGeometry(12, 10, 260, 24);
-    auto* com = new QLabel(qs(board_.Settings), this);
+    auto* com = new QLabel(qs(settingsShown), this);
     com->setTextFormat(Qt::PlainText);
     com->setObjectName(QStringLiteral("lblCom"));
     com->setGeometry(280, 10, 460, 24);
@@ -137,8 +138,7 @@ void frmDisplayOther::okay() {
     std::array<std::string, 13> codes{};
     for (int i = 1; i <= 12; ++i) codes[static_cast<std::size_t>(i)] = TrimStr(AscChr(i)->text().toStdString());
     const std::string templ = template_->text().toStdString();
-    const TemplateCheck check =
-        checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts());
+    const TemplateCheck check = checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts());
     if (!check.ok()) {
         boxes_.ShowMsg(0, check.message);
         if (check.field == TemplateField::Code) {
