@@ -40,6 +40,18 @@ inline std::function<void(QWidget*)> leave() {
     };
 }
 
+// The bibs first to last typed into the category form, added, and Done.
+inline std::function<void(QWidget*)> enteringBibs(const char* first, const char* last) {
+    return [first, last](QWidget* d) {
+        auto* f = qobject_cast<frmCategory*>(d);
+        if (!f) return;
+        f->txtEntry(0)->setText(first);
+        f->txtEntry(1)->setText(last);
+        f->cmdAdd()->click();
+        f->cmdDone()->click();
+    };
+}
+
 struct NewRaceWalk {
     ProgramRig rig{"test_app_ui"};
     ScriptedOperator op;
@@ -125,14 +137,7 @@ struct NewRaceWalk {
         answerIntervalsAndDelays();
         op.button("Live Timing Manager", No);
         op.type("Number of Categories", "1");
-        op.then("", [](QWidget* d) {
-            auto* f = qobject_cast<frmCategory*>(d);
-            if (!f) return;
-            f->txtEntry(0)->setText("1");
-            f->txtEntry(1)->setText("10");
-            f->cmdAdd()->click();
-            f->cmdDone()->click();
-        });
+        op.then("", enteringBibs("1", "10"));
         op.button("PADDED", 0);
         op.button("FORERUNNER", 0);
         op.button("NOT a Foreruner", 0);

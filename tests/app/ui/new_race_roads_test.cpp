@@ -299,14 +299,7 @@ TEST(NewRaceLeft, EveryQuestionOfASkiCrossTimeRaceLeftLeavesTheFolderAsItWas) {
         for (const Question& x : intervalsAndDelays()) q.push_back(x);
         q.push_back({"Live Timing Manager", Question::YesNo, answers.pressing(No), {}, true});
         q.push_back({"Number of Categories", Question::Typed, ScriptedOperator::typing("1"), "0"});
-        q.push_back({"Enter Category Bib Numbers", Question::Entry, [](QWidget* d) {
-                         auto* f = qobject_cast<frmCategory*>(d);
-                         if (!f) return;
-                         f->txtEntry(0)->setText("1");
-                         f->txtEntry(1)->setText("10");
-                         f->cmdAdd()->click();
-                         f->cmdDone()->click();
-                     }});
+        q.push_back({"Enter Category Bib Numbers", Question::Entry, enteringBibs("1", "10")});
         return q;
     });
 }
@@ -329,14 +322,7 @@ std::vector<Question> parallelSlalom(ScriptedOperator& answers, const std::strin
 
 // A race of racers drawn in pairs: its bibs 1 to 4, typed into the race's bib form.
 Question pairedBibs() {
-    return {"Enter Bib Numbers", Question::Closes, [](QWidget* d) {
-                auto* f = qobject_cast<frmCategory*>(d);
-                if (!f) return;
-                f->txtEntry(0)->setText("1");
-                f->txtEntry(1)->setText("4");
-                f->cmdAdd()->click();
-                f->cmdDone()->click();
-            }};
+    return {"Enter Bib Numbers", Question::Closes, enteringBibs("1", "4")};
 }
 
 TEST(NewRaceLeft, EveryQuestionOfARoundRobinParallelRaceLeftLeavesTheFolderAsItWas) {
