@@ -5,6 +5,7 @@
 #include "boards/ui/frm_display_other.h"
 #include "boards/ui/frm_display_test.h"
 #include "boards/ui/frm_displays.h"
+#include "devices/link_choice.h"
 #include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/ui/frm_sync_time.h"
@@ -133,7 +134,8 @@ std::string ProgramDevices::chooseComPort(const std::string& deviceName) {
 }
 
 void ProgramDevices::checkPortConflicts() {
-    CheckPortConflicts(p_.app.race, p_.app.boards, p_.app.deviceNotices, p_.timers.links.ports(), [this] { p_.timers.saveRaceHdr(); });
+    CheckPortConflicts(p_.app.race, p_.app.boards, p_.app.deviceNotices, p_.timers.links.ports(),
+                       [this] { p_.timers.saveRaceHdr(); });
 }
 
 void ProgramDevices::setFrameCaption(const std::string& caption) {
@@ -151,7 +153,8 @@ bool ProgramDevices::otherBoardSerial(int board) {
 }
 
 void ProgramDevices::otherBoardTemplate(int board) {
-    frmDisplayOther dialog(board == 1 ? p_.app.boards.DspBoard : p_.app.boards.MtxBoard, board, p_.app.boxes,
+    BoardCfg& cfg = board == 1 ? p_.app.boards.DspBoard : p_.app.boards.MtxBoard;
+    frmDisplayOther dialog(cfg, board, p_.app.boxes, settingsAsGiven(p_.timers.links.ports(), cfg.Settings),
                            &p_.window);
     dialog.exec();
 }

@@ -48,8 +48,7 @@ void TimerConfigForm::Load() {
     intervalRowsEnabled = race_.RaceType == 2 && race_.StartKind == 0;
     const auto& codes = race_.ChannelCodes;
     for (int r = 0; r < Rows; ++r) {
-        const bool used = r == 0 || r == 6 || intervalRowsEnabled;
-        if (!used) continue;
+        if (!rowInUse(r)) continue;
         chan(r) = TrimStr(codes[locationCode[r]]);
         chan(r + TrapField) = TrimStr(codes[trapCode[r]]);
         len(r) = lengthText(race_.TrapDistance[static_cast<std::size_t>(r)]);
@@ -146,10 +145,11 @@ void TimerConfigForm::channelLostFocus(int i) {
     const bool empty = TrimStr(chan(i)).empty();
     if (i < Rows && empty) {
         // Emptying a location empties the places after it up to interval 5.
+        // Rows the race does not use stay empty.
         for (int k = i; k <= 5; ++k) {
             chan(k).clear();
             chan(k + TrapField).clear();
-            len(k) = "0.00";
+            if (rowInUse(k)) len(k) = "0.00";
         }
     }
     if (i >= TrapField && empty) len(i - TrapField) = "0.00";
@@ -213,8 +213,7 @@ bool TimerConfigForm::Okay() {
     auto& codes = race_.ChannelCodes;
     auto& dist = race_.TrapDistance;
     for (int r = 0; r < Rows; ++r) {
-        const bool used = r == 0 || r == 6 || intervalRowsEnabled;
-        if (!used) continue;
+        if (!rowInUse(r)) continue;
         codes[locationCode[r]] = channelCodeField(chan(r));
         codes[trapCode[r]] = channelCodeField(chan(r + TrapField));
         dist[static_cast<std::size_t>(r)] = TrimStr(chan(r + TrapField)).empty() ? 0.0 : lengthValue(r);

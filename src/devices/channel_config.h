@@ -75,6 +75,8 @@ public:
 
     bool DuplicateChannel(int index);
     // Whether a channel field index is one of the form's (0-6, 10-16).
+    // The start and the finish always; the intervals while their rows are enabled.
+    bool rowInUse(int r) const { return r == 0 || r == 6 || intervalRowsEnabled; }
     static bool isField(int i) { return (i >= 0 && i < Rows) || (i >= TrapField && i < TrapField + Rows); }
     // The length text of a stored distance: no leading zeros, two decimals.
     static std::string lengthText(double metres);

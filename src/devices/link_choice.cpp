@@ -81,6 +81,12 @@ std::string portAsGiven(PortScanner& ports, const std::string& comName) {
     return device.empty() ? name : device;
 }
 
+std::string settingsAsGiven(PortScanner& ports, const std::string& settings) {
+    const std::size_t colon = settings.find(':');
+    if (colon == std::string::npos) return settings;
+    return portAsGiven(ports, settings.substr(0, colon)) + settings.substr(colon);
+}
+
 bool LinkChoice::isDevicePath(const std::string& text) {
     const std::string t = TrimStr(text);
     return !t.empty() && (t[0] == '/' || t[0] == '\\' || t.find(':') == 1);

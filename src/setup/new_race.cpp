@@ -481,7 +481,6 @@ bool RaceSetup::NewRace(NewRaceFiles& made) {
     walk.openRaceParms();
     if (!walk.askRaceQuestions()) {
         parms.Unload();
-        setMenuFree(true);
         return false;
     }
     walk.keepFinishedCategories();

@@ -160,6 +160,10 @@ void RaceParmsForm::Unload() {
     if (!loaded) return;
     loaded = false;
     buttonsVisible = false;
+    // The form held the main menu's steps while it stood; whatever road it
+    // leaves by (OK, Cancel, Esc, a new race given up or gone on to its
+    // ladder), the steps are the menu's again.
+    setup_.setMenuFree(true);
     setup_.refreshMenuState();
     setup_.view().closeRaceParms();
 }
@@ -406,7 +410,6 @@ bool RaceParmsForm::Ok() {
     race.LivePcAddress = v.LivePcAddress;
     race.NumCats = v.NumCats;
     race.CatsCreated = race.RaceType >= 3 ? 2 : 1;
-    setup_.setMenuFree(true);
     race.ParmsConfirmed = "Y";
     // A new race is confirmed: it ends here, its files kept.
     setup_.endNewRace(false);
@@ -420,7 +423,6 @@ bool RaceParmsForm::Ok() {
 
 void RaceParmsForm::Cancel() {
     RaceSettings& race = setup_.race;
-    setup_.setMenuFree(true);
     setup_.setMenuSteps(SavedSteps);
     if (setup_.newRaceOpen()) {
         race.ParmsConfirmed = "N";

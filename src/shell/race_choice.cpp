@@ -391,8 +391,10 @@ void RaceChooser::OpenRaceFile() {
     traps.PushStartActive = race.TrapDistance[0] > 0;
     traps.FinishTrapActive = race.TrapDistance[6] > 0;
     hooks.resetLiveState();
-    // Stored values the load had to correct are told once the race is open.
+    // Stored values the load had to correct are told once the race is open,
+    // under the name of the race they belong to.
     if (!warnings.empty()) {
+        hooks.updateCaption();
         std::string all;
         for (const auto& w : warnings) all += (all.empty() ? "" : LineEnd) + w;
         boxes.ShowMsg(0, all);

@@ -381,6 +381,20 @@ TEST_F(ChannelsTest, TheMissingLengthIsAskedForUntilItsTrapCodeIsEmptied) {
     }
 }
 
+// Emptying the start empties the places after it: a race with intermediate
+// times gets "0.00" in each interval's length, one without keeps its
+// disabled interval rows empty.
+TEST_F(ChannelsTest, EmptyingTheStartLeavesDisabledIntervalRowsEmpty) {
+    for (const int raceType : {2, 1}) {
+        SCOPED_TRACE(raceType);
+        race.RaceType = static_cast<std::int16_t>(raceType);
+        form.Load();
+        type(form, 0, "");
+        EXPECT_EQ(form.TrapLen[0], "0.00");
+        for (std::size_t k = 1; k <= 5; ++k) EXPECT_EQ(form.TrapLen[k], raceType == 2 ? "0.00" : "") << k;
+    }
+}
+
 TEST_F(ChannelsTest, RaceWithoutIntervalsDropsItsHiddenIntervalCodes) {
     // Codes left from when the race had intervals would still take pulses.
     race.RaceType = 1;

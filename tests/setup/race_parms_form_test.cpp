@@ -302,14 +302,17 @@ TEST_F(RaceParmsFormTest, LeavingTheLiveAddressByTheLiveAnswerAndWhatWasTyped) {
     for (std::size_t k = 0; k < form.rows.size(); ++k) EXPECT_EQ(form.rows[k].text, before[k]) << k;
 }
 
-TEST_F(RaceParmsFormTest, EscapeClosesWithoutStoringOrGivingTheMenuBack) {
+// Esc stores nothing; the steps the form held are the menu's again, as on
+// every road out of the form, or F1 and the step bar would stay dead.
+TEST_F(RaceParmsFormTest, EscapeClosesWithoutStoringAndFreesTheMenusSteps) {
     openIndividual();
+    ASSERT_FALSE(menuFree);
     steps[3] = true;
     form.setText(4, "2:00.00");
     form.escapePressed();
     EXPECT_EQ(view.parmsClosed, 1);
     EXPECT_EQ(race.StartInterval, 30.0);
-    EXPECT_FALSE(menuFree);
+    EXPECT_TRUE(menuFree);
     EXPECT_GE(refreshes, 1);
 }
 

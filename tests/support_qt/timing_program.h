@@ -65,8 +65,15 @@ public:
         steps.push_back({std::move(expect), std::move(act)});
     }
     // Clicks button k of a query box (1..4; 0 the cancel button).
-    void button(std::string expect, int k) {
-        then(std::move(expect), [this, k](QWidget* w) {
+    void button(std::string expect, int k) { then(std::move(expect), pressing(k)); }
+    // Types the answer into a typed-answer box and presses its first button.
+    void type(std::string expect, const std::string& answer) { then(std::move(expect), typing(answer)); }
+    // Picks the entry that holds the text in a list box.
+    void pick(std::string expect, const std::string& entry) { then(std::move(expect), picking(entry)); }
+
+    // The answers themselves, for a script that puts them together.
+    std::function<void(QWidget*)> pressing(int k) {
+        return [this, k](QWidget* w) {
             auto* box = qobject_cast<frmQueryBox*>(w);
             if (box && box->button(k) && !box->button(k)->isHidden()) {
                 box->button(k)->click();
@@ -74,30 +81,29 @@ public:
             }
             unexpected.push_back("no button " + std::to_string(k) + " on: " + textOf(w));
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        });
+        };
     }
-    // Types the answer into a typed-answer box and presses its first button.
-    void type(std::string expect, const std::string& answer) {
-        then(std::move(expect), [answer](QWidget* w) {
+    static std::function<void(QWidget*)> typing(const std::string& answer) {
+        return [answer](QWidget* w) {
             auto* box = qobject_cast<frmQueryBox*>(w);
             if (!box || !box->field()) return;
             box->field()->setText(QString::fromStdString(answer));
             box->button(1)->click();
-        });
+        };
     }
-    // Picks the entry that holds the text in a list box.
-    void pick(std::string expect, const std::string& entry) {
-        then(std::move(expect), [entry](QWidget* w) {
+    static std::function<void(QWidget*)> picking(const std::string& entry) {
+        return [entry](QWidget* w) {
             auto* list = qobject_cast<frmQueryList*>(w);
             if (!list) return;
             const int i = list->choices()->findText(QString::fromStdString(entry), Qt::MatchContains);
             list->choices()->setCurrentIndex(i);
             list->okayButton()->click();
-        });
+        };
     }
     // A message box: its one button, whichever it is.
-    void okay(std::string expect) {
-        then(std::move(expect), [](QWidget* w) {
+    void okay(std::string expect) { then(std::move(expect), acknowledging()); }
+    static std::function<void(QWidget*)> acknowledging() {
+        return [](QWidget* w) {
             auto* box = qobject_cast<frmQueryBox*>(w);
             for (int k : {1, 2, 3, 4, 0}) {
                 if (box && box->button(k) && !box->button(k)->isHidden()) {
@@ -105,17 +111,18 @@ public:
                     return;
                 }
             }
-        });
+        };
     }
     // A file dialog: the path typed into its name field, then Enter.
-    void file(const std::string& path) {
-        then("", [path](QWidget* d) {
+    void file(const std::string& path) { then("", naming(path)); }
+    static std::function<void(QWidget*)> naming(const std::string& path) {
+        return [path](QWidget* d) {
             auto* files = qobject_cast<QFileDialog*>(d);
             auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
             if (!name) return;
             name->setText(QString::fromStdString(path));
             pressKey(name, Qt::Key_Return);
-        });
+        };
     }
     bool done() const { return steps.empty(); }
     // Stops and starts looking at the windows (a measurement of the

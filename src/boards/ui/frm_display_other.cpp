@@ -24,7 +24,8 @@ QString qs(const std::string& text) {
 
 }  // namespace
 
-frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWidget* parent)
+frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, const std::string& settingsShown,
+                                 QWidget* parent)
     : QDialog(parent), board_(board), boxes_(boxes) {
     setObjectName(boardNo == 1 ? QStringLiteral("frmDisplayOther") : QStringLiteral("frmMatrixesOther"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -39,7 +40,7 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     comLabel->setTextFormat(Qt::PlainText);
     comLabel->setProperty(TextIdProperty, 3600);
     comLabel->setGeometry(12, 10, 260, 24);
-    auto* com = new QLabel(qs(board_.Settings), this);
+    auto* com = new QLabel(qs(settingsShown), this);
     com->setTextFormat(Qt::PlainText);
     com->setObjectName(QStringLiteral("lblCom"));
     com->setGeometry(280, 10, 460, 24);

@@ -22,7 +22,10 @@ class frmDisplayOther : public QDialog {
     Q_OBJECT
 public:
     // board: 1 the 1st display board, 2 the 2nd (the frame caption).
-    frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWidget* parent = nullptr);
+    // settingsShown: the board's serial settings as the operator reads them,
+    // its port named as he gave it.
+    frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, const std::string& settingsShown,
+                    QWidget* parent = nullptr);
 
     EntryField* AscChr(int i) const { return codes_[static_cast<std::size_t>(i)]; }
     EntryField* DspLen() const { return width_; }

@@ -93,10 +93,7 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
                 else
                     focusNextChild();
             });
-            connect(field, &EntryField::escPressed, this, [this] {
-                focusedRow_ = -1;
-                form_.escapePressed();
-            });
+            connect(field, &EntryField::escPressed, this, &frmRaceParms::escape);
             ans_[static_cast<std::size_t>(row)] = field;
             control = field;
         }
@@ -251,6 +248,25 @@ void frmRaceParms::leaveFocusedRow() {
 void frmRaceParms::mousePressEvent(QMouseEvent* event) {
     leaveFocusedRow();
     QWidget::mousePressEvent(event);
+}
+
+void frmRaceParms::escape() {
+    // The form closes as it is: the row being left runs no rule.
+    focusedRow_ = -1;
+    form_.escapePressed();
+}
+
+void frmRaceParms::keyPressEvent(QKeyEvent* event) {
+    // Esc wherever the form has the keys (a list row, the form itself) closes
+    // it as Esc in a typed row does. It never goes on to the main menu, whose
+    // Esc would offer to leave the program under a race being made: not even
+    // the Esc of a typed row, which has closed the form already.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (form_.loaded) escape();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmRaceParms::okClicked() {

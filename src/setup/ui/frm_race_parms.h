@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int rowOf(QObject* control) const;
@@ -46,6 +47,8 @@ private:
     // Gives the form the focus unless one of its rows has it.
     void takeKeys();
     void layoutRows();
+    // Esc: the form closes without storing anything.
+    void escape();
     void okClicked();
     void cancelClicked();
 

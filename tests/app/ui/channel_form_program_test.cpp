@@ -103,5 +103,37 @@ TEST(ChannelFormProgram, TheFormStandsMaximizedInTheMainWindowAndLeavesNoFrameBe
     }
 }
 
+// The interval rows of a race without intermediate times are disabled and
+// stay empty: their trap lengths show nothing, at the first opening of the
+// form, with the start's code still to be typed, as at every later one, also
+// once the operator has passed the empty start field.
+TEST(ChannelFormProgram, TheDisabledIntervalRowsShowNoTrapLength) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5, .startCode = "   "}));
+    for (const int opening : {1, 2}) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        t.clickPanel(1, 3);
+        QPointer<frmTimerConfig> config;
+        ASSERT_TRUE(waitUntil([&] { return (config = t.program->timerWindows.timerConfig()) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return config->isVisible(); }));
+        auto intervalLengths = [&] {
+            QStringList shown;
+            for (int r = 1; r <= 5; ++r) {
+                EXPECT_FALSE(config->TrapLen(r)->isEnabled()) << r;
+                shown << config->TrapLen(r)->text();
+            }
+            return shown.join('|').toStdString();
+        };
+        EXPECT_EQ(intervalLengths(), "||||");
+        ASSERT_TRUE(focusOn(config->Channel(0), Qt::TabFocusReason));
+        ASSERT_TRUE(focusOn(config->Channel(6), Qt::TabFocusReason));
+        EXPECT_EQ(intervalLengths(), "||||") << "after the empty start was passed";
+        config->cmdCancel()->click();
+        ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive && config.isNull(); })) << t.op.report();
+    }
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 }  // namespace
 }  // namespace vexal::test

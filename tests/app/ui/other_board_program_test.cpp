@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -176,9 +177,11 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
             focusOn(form->cmdOkay(), Qt::TabFocusReason);
             form->cmdOkay()->click();
         });
+        std::string settingsShown;
         t.op.then("", [&](QWidget* w) {
             auto* form = qobject_cast<frmDisplayOther*>(w);
             if (!form) return;
+            if (auto* com = form->findChild<QLabel*>("lblCom")) settingsShown = com->text().toStdString();
             form->cmdNext()->click();
             form->DspLen()->setText("12");
             form->Template()->setText("BBB M:SS.DD");
@@ -188,6 +191,9 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
         EXPECT_NE(portLine.find(t.board->programEnd()), std::string::npos) << portLine;
+        // The template form names the board's port by the device picked, as
+        // the port list showed it, not by the name the race file keeps.
+        EXPECT_EQ(settingsShown, t.board->programEnd() + ": 9600,N,8,1");
 
         const BoardCfg stored = storedBoard(t.racePath, board);
         EXPECT_EQ(stored.Model, "OTHER");
@@ -247,15 +253,22 @@ TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrS
         ChoicePanelForm* races = t.raceChoicePanel();
         ASSERT_NE(races, nullptr);
         t.op.file(t.racePath);
-        t.op.okay(told);
+        // The box tells of the race being opened, under that race's name.
+        std::string titleDuringNotice;
+        t.op.then(told, [&](QWidget* w) {
+            titleDuringNotice = t.window().windowTitle().toStdString();
+            ScriptedOperator::acknowledging()(w);
+        });
         races->press(2);
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        EXPECT_EQ(titleDuringNotice, t.app().mainCaption(t.racePath));
         bool namesTheBoard = false;
         for (const std::string& seen : t.op.seen)
             if (seen.find(told) != std::string::npos)
-                namesTheBoard = seen.find(c.board == 1 ? "1st display board" : "2nd display board") != std::string::npos &&
-                                (!c.port || seen.find("COM3") != std::string::npos);
+                namesTheBoard =
+                    seen.find(c.board == 1 ? "1st display board" : "2nd display board") != std::string::npos &&
+                    (!c.port || seen.find("COM3") != std::string::npos);
         EXPECT_TRUE(namesTheBoard) << t.op.report();
 
         const BoardCfg stored = storedBoard(t.racePath, c.board);

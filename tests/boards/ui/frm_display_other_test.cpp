@@ -8,9 +8,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <vector>
 #include <QPushButton>
 #include <QWidget>
+#include <vector>
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(FrmDisplayOtherTest, OkayStoresOnlyATemplateWhoseLettersHaveCodes) {
-    frmDisplayOther form(board, 1, boxes);
+    frmDisplayOther form(board, 1, boxes, board.Settings);
     form.show();
     EXPECT_EQ(form.AscChr(1)->text(), "13") << "the record's codes are offered";
     EXPECT_TRUE(form.pageOne());
@@ -80,7 +80,7 @@ TEST_F(FrmDisplayOtherTest, OkayStoresOnlyATemplateWhoseLettersHaveCodes) {
 // The code and width fields keep the program's key rules: three digits at
 // most, a letter beeps twice, Enter moves on to the next code, Esc cancels.
 TEST_F(FrmDisplayOtherTest, TheCodeFieldsTakeDigitsOnlyAndEscCancels) {
-    frmDisplayOther form(board, 1, boxes);
+    frmDisplayOther form(board, 1, boxes, board.Settings);
     form.show();
     EntryField* a = form.AscChr(1);
     a->setFocus();
@@ -98,13 +98,13 @@ TEST_F(FrmDisplayOtherTest, TheCodeFieldsTakeDigitsOnlyAndEscCancels) {
 
 TEST_F(FrmDisplayOtherTest, CancelStoresNothingAndABoardWithoutSettingsStartsWithoutCodes) {
     {
-        frmDisplayOther form(board, 1, boxes);
+        frmDisplayOther form(board, 1, boxes, board.Settings);
         form.AscChr(1)->setText("99");
         form.cmdCancel()->click();
     }
     EXPECT_EQ(board.Codes[1], "13");
     board.Settings.clear();
-    frmDisplayOther form(board, 2, boxes);
+    frmDisplayOther form(board, 2, boxes, board.Settings);
     EXPECT_EQ(board.Codes[1], "");
     EXPECT_EQ(form.AscChr(1)->text(), "");
 }
@@ -124,7 +124,7 @@ class FrmDisplayOtherTemplates : public FrmDisplayOtherTest, public ::testing::W
 
 TEST_P(FrmDisplayOtherTemplates, OkayRefusesOnlyAControlLetterWithoutItsCode) {
     const TemplateCase& c = GetParam();
-    frmDisplayOther form(board, 1, boxes);
+    frmDisplayOther form(board, 1, boxes, board.Settings);
     form.show();
     for (int i = 1; i <= 12; ++i) form.AscChr(i)->clear();
     for (const auto& [i, code] : c.codes) form.AscChr(i)->setText(QString::fromStdString(code));
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, FrmDisplayOtherTemplates,
 // last code to Next, from the length to the template; Back returns the caret
 // to the first code.
 TEST_F(FrmDisplayOtherTest, EnterMovesInTheWindowsOrder) {
-    frmDisplayOther form(board, 1, boxes);
+    frmDisplayOther form(board, 1, boxes, board.Settings);
     form.show();
     form.AscChr(12)->setFocus();
     test::pressKey(form.AscChr(12), Qt::Key_Return);
@@ -195,7 +195,7 @@ TEST_F(FrmDisplayOtherTest, EnterMovesInTheWindowsOrder) {
 // table of control letters in three rows of three, the length, the template
 // and the buttons.
 TEST_F(FrmDisplayOtherTest, NoPartOfEitherPageCoversAnotherOrLeavesTheWindow) {
-    frmDisplayOther form(board, 1, boxes);
+    frmDisplayOther form(board, 1, boxes, board.Settings);
     form.show();
     for (const bool pageOne : {true, false}) {
         SCOPED_TRACE(pageOne ? "page 1" : "page 2");
