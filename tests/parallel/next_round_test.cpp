@@ -158,6 +158,67 @@ TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
     }
 }
 
+// Losers of equal start positions: the loser of the first semi-final goes
+// on Blue, whichever course he lost on.
+TEST(BuildNextRound, LosersOfEqualStartPositionsPutTheFirstSemiFinalsLoserOnBlue) {
+    struct Case {
+        const char* what;
+        const char* times[4];  // bibs 4, 1 (heat 1) and 3, 2 (heat 2)
+        Lists expected;
+    } cases[] = {
+        {"loser 4 of heat 1, loser 2 of heat 2", {"41.00", "40.00", "40.00", "41.00"}, {"4,3", "2,1", 2, 2}},
+        {"loser 1 of heat 1, loser 3 of heat 2", {"40.00", "41.00", "41.00", "40.00"}, {"1,4", "3,2", 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Girls", 4}});
+        ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        const int bibs[] = {4, 1, 3, 2};
+        for (int i = 0; i < 4; ++i) {
+            f.setResult(bibs[i], c.times[i]);
+            RacerRec r = f.racer(bibs[i]);
+            r.Start1 = "  1";
+            ASSERT_TRUE(WriteRacerRec(f.race, bibs[i], r).ok());
+        }
+        f.buttons({1});
+        nextRound(f);
+        EXPECT_EQ(storedLists(f, 1), c.expected);
+    }
+}
+
+// A total of 1800 s or more counts as 1800 s, as a racer without a valid
+// time does: two such racers send the Blue racer on, whatever their totals.
+TEST(BuildNextRound, TotalsOf1800SecondsOrMoreCountAsNoValidTime) {
+    struct Case {
+        const char* what;
+        const char* blue;  // bib 4's total (heat 1, against bib 1)
+        const char* red;
+        const char* redStatus;
+        Lists expected;  // the final: the winners of heat 1 and of heat 2 (bib 3)
+    } cases[] = {
+        {"31 minutes against a DNF", "31:00.00", "40.00", "DNF", {"4", "3", 1, 1}},
+        {"31:40 against 31 minutes", "31:40.00", "31:00.00", "", {"4", "3", 1, 1}},
+        {"30 minutes against 30 minutes", "30:00.00", "30:00.00", "", {"4", "3", 1, 1}},
+        {"31 minutes against 29:59.99", "31:00.00", "29:59.99", "", {"3", "1", 1, 1}},
+        {"29:59.99 against 30 minutes", "29:59.99", "30:00.00", "", {"4", "3", 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParallelFixture f(2);
+        setUpBrackets(f, {{"Girls", 4}});
+        ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        f.setResult(4, c.blue);
+        f.setResult(1, c.red, c.redStatus);
+        f.setResult(3, "40.00");
+        f.setResult(2, "41.00");
+        f.buttons({0});  // no race for third place
+        nextRound(f);
+        EXPECT_EQ(storedLists(f, 1), c.expected);
+        EXPECT_EQ(f.shownWith("TIED"), 0);
+    }
+}
+
 TEST(BuildNextRound, EachRaceKeepsItsOwnSizeSoSmallerRacesJoinLater) {
     ParallelFixture f(2);
     setUpBrackets(f, {{"A", 16}, {"B", 8, 100}, {"C", 4, 200}});
