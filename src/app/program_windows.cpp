@@ -192,7 +192,7 @@ std::optional<std::string> ExportWindows::openFile(const std::string& title, con
 }
 
 std::string ExportWindows::askOutputFields() {
-    return p_.timing.ranking.AskOutputFields();
+    return p_.timing.ranking().AskOutputFields();
 }
 
 // Results written out or into the sibling race file: the category's live

@@ -22,7 +22,7 @@ void LimitsWorkflow::ShowChangeLimits() {
     t.sendOnCourseInfo = &st.SendOnCourseInfo;
     t.pushTrapOn = &app.devices.traps.PushStartActive;
     t.finishTrapOn = &app.devices.traps.FinishTrapActive;
-    t.sectionOn = &timing.ranking.tables(Course::Blue).SectionOn;
+    t.sectionOn = &timing.ranking().tables(Course::Blue).SectionOn;
     LimitsForm form(race, app.boards, app.settings, app.boxes, t, *this);
     form.Load();
     window_.showLimitsForm(form);

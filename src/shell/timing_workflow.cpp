@@ -28,22 +28,22 @@ TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& p
 void TimingWorkflow::LoadTimingScreen() {
     core.live().VersionNumber = app.state.VersionNumber;
     // The channel codes may have changed since the race was opened.
-    ranking.refreshChannels();
+    ranking().refreshChannels();
     app.state.MenuActive = true;
     input.reset(app.race.DualType > 0);
-    windows_.showTimingScreen(session);
+    windows_.showTimingScreen(session());
     app.neighbours.TimingActive = true;
 }
 
 void TimingWorkflow::UnloadTimingScreen() {
     windows_.hideTimingScreen();
-    session.Unload();
+    session().Unload();
     app.neighbours.TimingActive = false;
 }
 
 std::string TimingWorkflow::SyncedTimeOfDay() {
     int check = 0;
-    return session.SyncedTimeOfDay("", check, -1);
+    return session().SyncedTimeOfDay("", check, -1);
 }
 
 void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
@@ -62,7 +62,7 @@ void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
         // timing screen's switch does; the timer's flag is left clear.
         app.devices.CommsError = 0;
         app.boards.BoardsOn = 0;
-        app.boards.ClearDisplay1([this] { pulses.saveHeader(Course::Blue); });
+        app.boards.ClearDisplay1([this] { pulses().saveHeader(Course::Blue); });
     }
 }
 
@@ -139,7 +139,7 @@ bool TimingWorkflow::ChooseActivityOutput() {
 
 void TimingWorkflow::printCategoryList() {
     // The run's start order of the Blue course: the racers valid for the run.
-    const CourseTables& blue = ranking.tables(Course::Blue);
+    const CourseTables& blue = ranking().tables(Course::Blue);
     std::vector<int> startOrder;
     for (int i = 1; i <= blue.StartCount && i < static_cast<int>(blue.StartList.size()); ++i)
         startOrder.push_back(

@@ -57,9 +57,11 @@ public:
     // windows' query box.
     BibQuery bibQuery;
     TimingCore core;
-    Ranking& ranking = core.ranking();
-    PulseRoutines& pulses = core.pulses();
-    TimingSession& session = core.session();
+    // The parts of the core the shell and its windows reach, read through
+    // the core each time: none is held apart from it.
+    Ranking& ranking() { return core.ranking(); }
+    PulseRoutines& pulses() { return core.pulses(); }
+    TimingSession& session() { return core.session(); }
     // The operator's keys and mouse on the timing screen; their commands go
     // through the App's dispatcher.
     ScreenInput input{core.forScreenInput(), *this};
@@ -100,7 +102,7 @@ public:
     void ResetAllDefaults() override;
     // Where timing activity goes: the log alone, or the printer as well.
     bool ChooseActivityOutput() override;
-    bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
+    bool LoadNextParRace(int nameSlot) override { return session().LoadNextParRace(nameSlot); }
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;

@@ -9,7 +9,6 @@ TimingSession::TimingSession(TimingParts parts)
       grid(parts.screen.grid),
       rows(parts.screen.rows),
       p_(std::move(parts)),
-      screen_(p_.screen),
       pass_(TimingPassParts{p_.race, p_.ranking, p_.pulses, p_.loop, p_.devices, p_.boxes, p_.texts, p_.clock, p_.host,
                             p_.finish, p_.live, p_.run, p_.screen, p_.commands, p_.assign, p_.stacks,
                             p_.TimingCommand}),
@@ -20,7 +19,7 @@ TimingSession::TimingSession(TimingParts parts)
 // ---- Life of the screen ----
 
 void TimingSession::Load() {
-    screen_.load();
+    p_.screen.load();
     setUpFailed_ = 0;
     p_.run.linkDown = false;
     for (std::size_t k = 0; k < 2; ++k) {
@@ -34,7 +33,7 @@ void TimingSession::Load() {
     p_.run.PendingDnfBib = 0;
     pass_.load();
     p_.run.TimingActive = -1;
-    screen_.showBanners();
+    p_.screen.showBanners();
 }
 
 void TimingSession::Unload() {
@@ -76,7 +75,7 @@ void TimingSession::Timer1() {
 }
 
 void TimingSession::TimerHeartBeat() {
-    screen_.heartBeat();
+    p_.screen.heartBeat();
     p_.live.heartbeat();
 }
 

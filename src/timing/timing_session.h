@@ -69,7 +69,7 @@ public:
     // Milliseconds (1 to 100) until the running time of day shown moves on
     // a tenth of a second; 100 while it shows no clock. The screen beats
     // then: nothing else it shows moves between two ticks.
-    int msUntilTimeOfDayMoves() const { return screen_.msUntilTimeOfDayMoves(); }
+    int msUntilTimeOfDayMoves() const { return p_.screen.msUntilTimeOfDayMoves(); }
 
     // How the screen's life stands, as the form and the shell read it: the
     // set-up waits for the first tick; it failed or was cancelled; the
@@ -87,7 +87,7 @@ public:
     // The PC clock corrected to the timer's clock, " " and 12 characters;
     // blanks until the clocks are synchronised.
     std::string SyncedTimeOfDay(const std::string& line, int& check, int hourPad) {
-        return screen_.SyncedTimeOfDay(line, check, hourPad, pass_.lineWaited());
+        return p_.screen.SyncedTimeOfDay(line, check, hourPad, pass_.lineWaited());
     }
 
     // --- Direct actions of the screen ---
@@ -104,12 +104,12 @@ public:
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
     // What the running clock shows while the timer link is closed.
     static constexpr const char* LinkClosedText = TimingScreen::LinkClosedText;
-    void writeCategoryHeaders(const std::string& text) { screen_.writeCategoryHeaders(text); }
+    void writeCategoryHeaders(const std::string& text) { p_.screen.writeCategoryHeaders(text); }
     void showCourseHeaders(std::string blue, std::string red) {
-        screen_.showCourseHeaders(std::move(blue), std::move(red));
+        p_.screen.showCourseHeaders(std::move(blue), std::move(red));
     }
-    void SelectBlueCourse() { screen_.SelectBlueCourse(); }
-    void SelectRedCourse() { screen_.SelectRedCourse(); }
+    void SelectBlueCourse() { p_.screen.SelectBlueCourse(); }
+    void SelectRedCourse() { p_.screen.SelectRedCourse(); }
 
     // The screen the form draws.
     TimingGrid& grid;
@@ -123,13 +123,12 @@ public:
     int strayLineAnswer() const { return pass_.strayLineAnswer(); }
     void forgetStrayAnswer() { pass_.forgetStrayAnswer(); }
     // Everything the rows keep from tick to tick is forgotten at once.
-    void forgetKeptRows() { screen_.forgetKeptRows(); }
+    void forgetKeptRows() { p_.screen.forgetKeptRows(); }
 
 private:
     std::string text(int id) const { return p_.texts.ResText(id); }
 
     TimingParts p_;
-    TimingScreen& screen_;
     TimingPass pass_;
     RunSetUp setUp_;
     int setUpPending_ = 0;

@@ -180,6 +180,14 @@ TEST(WrapPromptTest, LinesOfTheBox) {
         {"\"q\" ab  \rcd  ", {8, 2}},
         {"ab\r   ", {2}},
         {std::string(80, 'x') + " " + std::string(10, 'y'), {80, 10}},  // the blank at the break goes
+        // A blank at character 80 or at character 81 breaks after character
+        // 80, though an earlier blank would do; only the blank at the break
+        // goes, a second one stays with the rest.
+        {"ab " + std::string(76, 'x') + " " + std::string(10, 'y'), {79, 10}},
+        {"ab " + std::string(77, 'x') + " " + std::string(10, 'y'), {80, 10}},
+        {"ab " + std::string(76, 'x') + "  " + std::string(10, 'y'), {79, 11}},
+        // Neither: the break comes after the last blank among the first 80.
+        {"ab " + std::string(78, 'x') + " " + std::string(10, 'y'), {2, 78, 10}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines = wrapPrompt(c.prompt);

@@ -98,6 +98,26 @@ TEST_F(SpeedTrapTest, AnIntermediateTrapWithoutASectionTimeKeepsItsTime) {
     EXPECT_EQ(race.read(2).Sect[1].TrapSpd, std::string(6, ' '));
 }
 
+// Every intermediate trap, the fifth included, keeps its speed in the
+// racer's record for the reports: each trap here is 0.20 s behind its
+// intermediate and 10 m longer than the one before.
+TEST(SpeedTrapIntermediates, EachOfTheFiveTrapsWritesItsSpeed) {
+    PulseRace race{{"1-2"}, "Y", 1, 5};
+    for (int b = 1; b <= 2; ++b) race.write({b, b});
+    for (int n = 1; n <= 5; ++n) race.useTrap(n, 10.0 * n);
+    race.beginTiming(1);
+    race.start(t0);
+    const char* speeds[] = {"180.00", "360.00", "540.00", "720.00", "900.00"};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("trap " + std::to_string(n));
+        const std::int64_t atSplit = t0 + n * 1000000;
+        race.split(n, atSplit);
+        EXPECT_EQ(race.speed(n, atSplit + 20000), test::timyText(race, "D" + std::to_string(n), atSplit + 20000) +
+                                                      " Spd" + std::to_string(n) + "    1 " + speeds[n - 1]);
+        EXPECT_EQ(race.read(1).Sect[static_cast<std::size_t>(n)].TrapSpd, speeds[n - 1]);
+    }
+}
+
 // A trap of no length with a valid section time gives speed 0.00.
 TEST_F(SpeedTrapTest, ATrapOfNoLengthGivesZero) {
     race.s.TrapDistance[0] = 0;

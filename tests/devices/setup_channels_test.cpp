@@ -284,6 +284,24 @@ TEST_F(ChannelsTest, ACodeIsKeptInCapitalsAndThreeCharactersAtMost) {
     EXPECT_EQ(form.Channel[6], "ABC");
 }
 
+// A code is stored left-justified and padded to three, however the operator
+// typed it: a timer's line carries "C0 ", and a code stored as " C0" would
+// never match a pulse. Both channel forms store codes the same way.
+TEST_F(ChannelsTest, ACodeTypedWithBlanksIsStoredLeftJustified) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{" c0", "C0 "}, {"  7", "7  "}, {"c0 ", "C0 "}, {"c1x", "C1X"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+        form.Load();
+        type(form, 0, c.typed);
+        type(form, 6, "F9");
+        ASSERT_TRUE(form.Okay()) << ::testing::PrintToString(messages());
+        EXPECT_EQ(saved().ChannelCodes[kChanStart], c.stored);
+    }
+}
+
 // All five intervals count, and the fifth may not skip the fourth.
 TEST_F(ChannelsTest, AllFiveIntervalsAreCountedAndTheFifthCannotSkipTheFourth) {
     struct Case {
@@ -747,6 +765,39 @@ TEST_F(ParallelTest, TypedCodesAndStrayFieldNumbers) {
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_EQ(saved().ChannelCodes[kChanFinish], "C5X");
     EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C4 ");
+}
+
+// Which fields Okay wants filled depends on how the starts are triggered:
+// separate starts all four, one start wand the common start and both
+// finishes, typed starts both finishes. A code typed with blanks around it
+// is stored left-justified like any other.
+TEST_F(ParallelTest, OkayWantsTheFieldsTheStartTriggerUses) {
+    struct Case {
+        const char* trigger;
+        int emptied;  // the field left blank (0 none)
+        bool refused;
+    } cases[] = {
+        {"Y", 1, true},  {"Y", 2, true}, {"Y", 3, true}, {"Y", 4, true},  {"Y", 0, false},
+        {"S", 1, false}, {"S", 2, true}, {"S", 3, true}, {"S", 4, true},  {"T", 1, false},
+        {"T", 2, false}, {"T", 3, true}, {"T", 4, true}, {"T", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.trigger) + ", field " + std::to_string(c.emptied) + " blank");
+        race.StartTrigger = c.trigger;
+        ui.shown.clear();
+        ParallelChannelsForm f(race, boxes, setup, hooks);
+        f.Load();
+        for (int i = 1; i <= 4; ++i) f.channelChanged(i, i == c.emptied ? "" : " c" + std::to_string(i));
+        EXPECT_EQ(f.Okay(), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(messages(), std::vector<std::string>{"Channel Name can not be Blank"});
+            EXPECT_EQ(f.focusRequest, c.emptied);
+        } else {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(race.ChannelCodes[kChanFinish], "C3 ");
+            EXPECT_EQ(race.ChannelCodes[kChanFinish2], "C4 ");
+        }
+    }
 }
 
 // Okay refuses a duplicate the operator never left: the message is shown, the

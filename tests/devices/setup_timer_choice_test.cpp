@@ -400,6 +400,24 @@ TEST_F(TimerChoiceTest, Tg540OverTcpProposesPort7000AndShorterLines) {
     EXPECT_EQ(fileInt(89), 38);
 }
 
+// The TG540 proposes port 7000 only to a race that has no TCP port yet: a
+// port the operator chose before is offered again as it was.
+TEST_F(TimerChoiceTest, Tg540ProposesPort7000OnlyWhenNoPortIsSet) {
+    struct Case {
+        const char* saved;
+        const char* proposed;
+    } cases[] = {{"", "7000"}, {"     ", "7000"}, {"7005", "7005"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("saved port '") + c.saved + "'");
+        race.TimerPort = c.saved;
+        ui.buttonAnswers = {1};
+        ui.inputAnswers = {{1, "192.168.1.20"}, {1, c.proposed}};
+        setup.TimerChoice(caption(2452), 0);
+        EXPECT_EQ(ui.lastInput.defaultText, c.proposed);
+        EXPECT_EQ(TrimStr(fileText(27, 5)), c.proposed);
+    }
+}
+
 TEST_F(TimerChoiceTest, PrecisionTimeBaseVersions) {
     // 606: channel from column 13, the newer-version check asks the base.
     int frames = 0;
@@ -747,6 +765,61 @@ TEST_F(TimerChoiceTest, TcpTimerSharesNoSerialPort) {
     setup.TimerChoice(caption(2452), 0);
     EXPECT_EQ(race.MtxBoard.Model, "HL970");
     EXPECT_TRUE(notices.shown.empty());
+}
+
+// The port check after a choice looks at the link chosen in this call, and
+// when none was chosen (the exit, a caption that matches nothing) at the link
+// the race had when the choice began: a serial timer sharing the second
+// board's port takes the board out of use either way.
+TEST_F(TimerChoiceTest, ThePortCheckFollowsTheLinkInHandElseTheLinkAtTheStart) {
+    struct Case {
+        const char* what;
+        const char* linkAtStart;
+        int entry;
+        std::vector<int> buttons;
+        bool boardTakenOut;
+    } cases[] = {
+        {"exit, serial timer", "RS232", 2469, {}, true},
+        {"exit, TCP timer", "TCPIP", 2469, {}, false},
+        {"TG540 chosen over TCP, serial before", "RS232", 2452, {1}, false},
+        {"Timy chosen over serial, TCP before", "TCPIP", 2445, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices.shown.clear();
+        race.TimerModel = "Timy ";
+        race.TimerLink = c.linkAtStart;
+        race.TimerComPort = "COM3";
+        race.MtxBoard.Model = "HL970";
+        race.MtxBoard.ComPort = "COM3";
+        race.MtxBoard.Width = 16;
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        ui.listAnswers = {"COM3"};
+        ui.inputAnswers = {{1, "192.168.1.20"}, {1, "7000"}};
+        setup.TimerChoice(caption(c.entry), 0);
+        EXPECT_EQ(race.MtxBoard.Model, c.boardTakenOut ? "NONE " : "HL970");
+        EXPECT_EQ(notices.showed("msg 43"), c.boardTakenOut);
+    }
+}
+
+// An unlisted timer describes its line by columns only: a field separator
+// left by the timer chosen before (the SRT 1000 cuts its lines at Tabs)
+// would cut the new timer's lines where it has no fields.
+TEST_F(TimerChoiceTest, AnUnlistedTimerAfterTheSrt1000CutsNoFields) {
+    ui.listAnswers = {"COM3"};
+    setup.TimerChoice(caption(2448), 0);
+    ASSERT_EQ(race.TimerFieldSep, 9);
+    ui.buttonAnswers = {1};  // TCPIP
+    ui.inputAnswers = {{1, "192.168.1.30"}, {1, "7010"}};
+    hooks.on.unlistedTimerForm = [&](const std::string&) { return true; };
+    setup.TimerChoice(caption(2467), 0);
+    ASSERT_TRUE(setup.TimerChoiceOk);
+    RaceSettings stored;
+    stored.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 0.0).ok());
+    EXPECT_EQ(stored.TimerModel, "OTHER");
+    EXPECT_EQ(stored.TimerFieldSep, 0);
+    EXPECT_EQ(stored.TimerLayout.ChanField + stored.TimerLayout.TodField + stored.TimerLayout.FilterField, 0);
 }
 
 // ---- Device choice ----

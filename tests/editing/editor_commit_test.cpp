@@ -839,6 +839,73 @@ TEST_F(EditorCommitTimed, AStartCorrectedOnCourseMovesTheEntrysTimes) {
     EXPECT_TRUE(race.services.madeLine.empty());
 }
 
+// The time of the last start follows a corrected start only for the racer
+// who started last: the first racer past an intermediate heads his section
+// as the newest starter heads the start's, but he is not the newest start.
+TEST(EditorCommitSections, OnlyTheNewestStarterMovesTheTimeOfTheLastStart) {
+    struct Case {
+        const char* what;
+        int bib;
+        const char* typed;
+        const char* lastStart;
+    } cases[] = {
+        {"first past the intermediate", 1, "10:00:09.00", "10:00:40.0000"},
+        {"newest starter", 2, "10:00:39.00", "10:00:39.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRace race({.racers = 4, .intCount = 1, .raceType = 2});
+        race.start();
+        race.openCourses();
+        race.pulse(kStart, tod(10, 0, 10));
+        race.pulse(kStart, tod(10, 0, 40));
+        race.pulse("C5", tod(10, 0, 50));  // racer 1 at intermediate 1
+        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        ASSERT_EQ(t.CourseTable[1][1].bib(), 1);
+        ASSERT_EQ(t.CourseTable[0][1].bib(), 2);
+        ASSERT_EQ(race.rig.loop.courses[0].LastStartTod, "10:00:40.0000");
+        race.clock.setMsOfDay(36100 * 1000);
+        const std::string typed = c.typed;
+        race.scripts.push_back([typed](RacerEditor& e) {
+            EditorRace::typeTime(e, kStart1Box, typed);
+            e.Okay();
+        });
+        race.command("F7", std::to_string(c.bib));
+        EXPECT_TRUE(race.messages().empty());
+        EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, c.lastStart);
+    }
+}
+
+// A start given to the racer in a gate of a parallel race puts him on his
+// own course: the line the editor makes carries that course's start channel.
+TEST(EditorCommitCourses, AStartGivenInEitherGateStartsTheRacerOnThatCourse) {
+    for (const Course course : {Course::Blue, Course::Red}) {
+        const bool red = course == Course::Red;
+        SCOPED_TRACE(red ? "Red" : "Blue");
+        EditorRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        const Course other = red ? Course::Blue : Course::Red;
+        const std::string gate = race.rig.ranking.tables(course).InGateText;
+        const int bib = std::stoi(gate.substr(0, 4));
+        race.clock.setMsOfDay(36020 * 1000);
+        race.ui.buttonAnswers = {1};  // "Put Racer On Course": Yes
+        race.scripts.push_back([](RacerEditor& e) {
+            EditorRace::typeTime(e, kStart1Box, "10:00:15.00");
+            e.Okay();
+        });
+        race.command("F7", std::to_string(bib));
+        EXPECT_EQ(race.onCourse(course), std::vector<int>{bib});
+        EXPECT_TRUE(race.onCourse(other).empty());
+        EXPECT_EQ(race.racer(bib).S1Tod, 36015);
+        const auto log = race.log();
+        const std::string code = red ? "C3" : "C0";
+        EXPECT_NE(std::find_if(log.begin(), log.end(),
+                               [&](const std::string& l) { return l.find(code) != std::string::npos; }),
+                  log.end());
+    }
+}
+
 // A racer off the course who had not finished this run and is given a
 // finish counts as finished at once: his record says so, he is ranked and
 // listed on top of the last finishers.

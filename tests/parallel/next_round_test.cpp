@@ -34,6 +34,13 @@ void nextRound(ParallelFixture& f) {
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
 }
 
+// A race of four at its semi-finals: heat 1 bibs 4 (Blue) and 1 (Red), heat
+// 2 bibs 3 and 2.
+void semiFinalsOfFour(ParallelFixture& f) {
+    setUpBrackets(f, {{"Girls", 4}});
+    ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+}
+
 TEST(BuildNextRound, ARaceOfSixteenToItsFinalAndTheRaceForThirdPlace) {
     ParallelFixture f(2);
     setUpBrackets(f, {{"Open", 16}});
@@ -120,22 +127,25 @@ TEST(BuildNextRound, WithoutTheRaceForThirdPlaceTheFinalIsTheTwoWinners) {
 }
 
 // The race for third place takes the loser of each semi-final, whichever
-// course won it; the loser with the higher start position goes on Blue.
+// course won it; the loser with the higher start position goes on Blue, and
+// of equal start positions the loser of the first semi-final.
 TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
     struct Case {
         const char* what;
         const char* times[4];  // bibs 4, 1 (heat 1) and 3, 2 (heat 2)
         Lists expected;
+        bool equalStarts = false;
     } cases[] = {
         {"Red wins heat 1, Blue heat 2", {"41.00", "40.00", "40.00", "41.00"}, {"4,3", "2,1", 2, 2}},
         {"Blue wins heat 1, Red heat 2", {"40.00", "41.00", "41.00", "40.00"}, {"3,4", "1,2", 2, 2}},
         {"Red wins both", {"41.00", "40.00", "41.00", "40.00"}, {"4,2", "3,1", 2, 2}},
         {"Blue wins both", {"40.00", "41.00", "40.00", "41.00"}, {"2,4", "1,3", 2, 2}},
+        {"losers 4 and 2 of equal starts", {"41.00", "40.00", "40.00", "41.00"}, {"4,3", "2,1", 2, 2}, true},
+        {"losers 1 and 3 of equal starts", {"40.00", "41.00", "41.00", "40.00"}, {"1,4", "3,2", 2, 2}, true},
     };
     for (const Case& c : cases) {
         ParallelFixture f(2);
-        setUpBrackets(f, {{"Girls", 4}});
-        ASSERT_EQ(storedLists(f, 1), (Lists{"4,3", "1,2", 2, 2}));
+        ASSERT_NO_FATAL_FAILURE(semiFinalsOfFour(f));
         // The Red category's own run-2 order settings, none on Blue.
         {
             RaceSettings red = f.stored(2);
@@ -144,7 +154,13 @@ TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
             ASSERT_TRUE(SaveRaceHdr(red, Course::Blue).ok());
         }
         const int bibs[] = {4, 1, 3, 2};
-        for (int i = 0; i < 4; ++i) f.setResult(bibs[i], c.times[i]);
+        for (int i = 0; i < 4; ++i) {
+            f.setResult(bibs[i], c.times[i]);
+            if (!c.equalStarts) continue;
+            RacerRec r = f.racer(bibs[i]);
+            r.Start1 = "  1";
+            ASSERT_TRUE(WriteRacerRec(f.race, bibs[i], r).ok());
+        }
         f.buttons({1});
         nextRound(f);
         EXPECT_EQ(storedLists(f, 1), c.expected) << c.what;
@@ -155,6 +171,37 @@ TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
                       std::tuple(invert, 0, byFinish, dnx))
                 << c.what << " category " << cat;
         }
+    }
+}
+
+// A total of 1800 s or more counts as 1800 s, as a racer without a valid
+// time does: two such racers send the Blue racer on, whatever their totals.
+TEST(BuildNextRound, TotalsOf1800SecondsOrMoreCountAsNoValidTime) {
+    struct Case {
+        const char* what;
+        const char* blue;  // bib 4's total (heat 1, against bib 1)
+        const char* red;
+        const char* redStatus;
+        Lists expected;  // the final: the winners of heat 1 and of heat 2 (bib 3)
+    } cases[] = {
+        {"31 minutes against a DNF", "31:00.00", "40.00", "DNF", {"4", "3", 1, 1}},
+        {"31:40 against 31 minutes", "31:40.00", "31:00.00", "", {"4", "3", 1, 1}},
+        {"30 minutes against 30 minutes", "30:00.00", "30:00.00", "", {"4", "3", 1, 1}},
+        {"31 minutes against 29:59.99", "31:00.00", "29:59.99", "", {"3", "1", 1, 1}},
+        {"29:59.99 against 30 minutes", "29:59.99", "30:00.00", "", {"4", "3", 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParallelFixture f(2);
+        ASSERT_NO_FATAL_FAILURE(semiFinalsOfFour(f));
+        f.setResult(4, c.blue);
+        f.setResult(1, c.red, c.redStatus);
+        f.setResult(3, "40.00");
+        f.setResult(2, "41.00");
+        f.buttons({0});  // no race for third place
+        nextRound(f);
+        EXPECT_EQ(storedLists(f, 1), c.expected);
+        EXPECT_EQ(f.shownWith("TIED"), 0);
     }
 }
 

@@ -195,6 +195,82 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     EXPECT_EQ(f.row(2).FinRank, "DNF");
 }
 
+// A racer without a run time or a finish speed is ranked by his status when
+// he is out of the run (DNF, DNS, DSQ, DNQ, NPS), else "???". Only a racer
+// who did not finish or did not start has blanks where the run time is
+// missing; the others show "MISSED " (a disqualified racer's run time comes
+// from his times of day). A missing speed is "MISSED " whatever the status.
+TEST(AnalysisTable, EachStatusRanksARacerWithoutATime) {
+    struct Case {
+        const char* status;
+        const char* fin;
+        const char* finSpd;
+        const char* rank;
+    } cases[] = {
+        {"DNF", "       ", "MISSED ", "DNF"}, {"DNS", "       ", "MISSED ", "DNS"},
+        {"DSQ", "1:02.50", "MISSED ", "DSQ"}, {"DNQ", "MISSED ", "MISSED ", "DNQ"},
+        {"NPS", "MISSED ", "MISSED ", "NPS"}, {"", "MISSED ", "MISSED ", "???"},
+    };
+    AnalysisRace f;
+    f.race.cat(1).CatBibList = "1-7";
+    f.race.cat(1).CatRacers = 7;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    for (int bib = 1; bib <= 6; ++bib)
+        f.racer(bib, "", cases[bib - 1].status,
+                {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00040.00", "", ""}, {}, {}, {}, {}}});
+    f.racer(7, "00060.00", "",
+            {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00040.00", "", ""}, {}, {}, {}, {"", "", " 70.0"}}});
+    ASSERT_NO_FATAL_FAILURE(f.build());
+    for (int bib = 1; bib <= 6; ++bib) {
+        const Case& c = cases[bib - 1];
+        SCOPED_TRACE(std::string("status '") + c.status + "'");
+        EXPECT_EQ(f.row(bib).Fin, c.fin);
+        EXPECT_EQ(f.row(bib).FinRank, fitText(c.rank, 3));
+        EXPECT_EQ(f.row(bib).FinSpd, c.finSpd);
+        EXPECT_EQ(f.row(bib).FinSpdRank, fitText(c.rank, 3));
+    }
+    EXPECT_EQ(f.row(7).FinRank, "1  ");
+    EXPECT_EQ(f.row(7).FinSpdRank, "1  ");
+}
+
+// In run 2 a racer who started it with no run-2 time and no run-2 status is
+// left blank when his run 1 ended without a finish (DNF or DNS), and marked
+// missed otherwise; with a run-2 status his run-2 status alone decides.
+TEST(AnalysisTable, RunTwoBlanksARacerOutOfRunOneByEitherStatus) {
+    struct Case {
+        const char* stat1;
+        const char* stat2;
+        const char* fin;
+    } cases[] = {
+        {"DNF", "", "       "}, {"DNS", "", "       "}, {"DSQ", "", "MISSED "}, {"NPS", "", "MISSED "},
+        {"", "", "MISSED "},    {"", "DNS", "       "}, {"", "DNF", "       "}, {"DNS", "DNQ", "MISSED "},
+    };
+    AnalysisRace f;
+    const int n = static_cast<int>(std::size(cases));
+    f.race.cat(1).CatBibList = "1-" + std::to_string(n);
+    f.race.cat(1).CatRacers = static_cast<std::int16_t>(n);
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    for (int bib = 1; bib <= n; ++bib) {
+        const Case& c = cases[bib - 1];
+        f.racer(bib, "00060.00", "", {{{}, {"00020.00", "", ""}, {"00040.00", "", ""}, {}, {}, {}, {}}});
+        RacerRec r = ReadRacerRec(f.race, bib).value();
+        r.Stat1 = fitText(c.stat1, 3);
+        r.Stat2 = fitText(c.stat2, 3);
+        r.S2Tod = 37000 + bib;  // each started run 2
+        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+    }
+    ASSERT_NO_FATAL_FAILURE(f.build());
+    f.util.UtilRun = 2;
+    f.util.LoadSelectedRacers();
+    f.table.FillAnalysisTable();
+    ASSERT_TRUE(f.table.AnalysisLine("E", "2"));
+    for (int bib = 1; bib <= n; ++bib) {
+        const Case& c = cases[bib - 1];
+        SCOPED_TRACE(std::string("run 1 '") + c.stat1 + "', run 2 '" + c.stat2 + "'");
+        EXPECT_EQ(f.row(bib).Fin, c.fin);
+    }
+}
+
 // A point time of more decimals is ranked and shown at hundredths, rounded:
 // two racers equal at hundredths tie, and the later starter goes first.
 TEST(AnalysisTable, APointTimeIsRankedAndShownAtHundredths) {

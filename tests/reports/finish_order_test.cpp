@@ -301,6 +301,41 @@ TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
     for (const auto& shown : f.ui.shown) EXPECT_EQ(shown.text.find("Resource File Missing"), std::string::npos);
 }
 
+// The bib-pad question belongs to one list: a single category's report and
+// both categories of a parallel race in one list ask it once; the two
+// categories following each other in their own lists never ask it.
+TEST(FinishOrderReport, OnlyAReportOfOneListAsksAboutTheBibPads) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;  // both categories together, total(s), [pads], no copy
+        int asked;
+    } cases[] = {
+        {"both categories in one list", {2, 2, 2, 1, 1}, 1},
+        {"each category in its own list", {1, 2, 2, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FinishOrderRace f({"1-2", "3-4"}, 100);
+        f.saveTwoParallelCategories();
+        ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
+        f.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
+        f.report.FinishOrderReport();
+        int asked = 0;
+        for (const auto& b : f.ui.shown)
+            if (b.text.find("Remove Bib Padding") != std::string::npos) ++asked;
+        EXPECT_EQ(asked, c.asked);
+        // Every racer is listed, with his bib as stored.
+        for (int bib = 1; bib <= 4; ++bib) EXPECT_EQ(f.linesWith("Racer " + std::to_string(bib)).size(), 1u) << bib;
+    }
+    FinishOrderRace single({"101-107"}, 100);
+    single.save({{101, 1, 1, "00061.00", "00060.00", "00121.00"}});
+    single.reportCategory1ByTotal();
+    int asked = 0;
+    for (const auto& b : single.ui.shown)
+        if (b.text.find("Remove Bib Padding") != std::string::npos) ++asked;
+    EXPECT_EQ(asked, 1);
+}
+
 // Pairs of a paired-start round: Blue above Red, the winner marked, equal
 // times a tie; a racer whose partner would lie beyond the list alone.
 TEST(FinishOrderReport, PairsOfARoundWithTheirMarks) {

@@ -103,7 +103,7 @@ TEST(LimitsWorkflow, TheFormShowsAndStoresTheProgramsSwitches) {
         f.app->state.SendOnCourseInfo = on;
         f.app->devices.traps.PushStartActive = on;
         f.app->devices.traps.FinishTrapActive = on;
-        auto& sections = timing.ranking.tables(Course::Blue).SectionOn;
+        auto& sections = timing.ranking().tables(Course::Blue).SectionOn;
         sections[1] = sections[2] = on ? 'Y' : 'N';
         f.ui.listAnswers = {std::string("Office")};
 

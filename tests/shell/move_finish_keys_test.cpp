@@ -45,7 +45,7 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
         WiredProgram p;
         const std::string path = p.writeCourseRace(c.red);
         ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
-        TimingSession& session = p.timing->session;
+        TimingSession& session = p.timing->session();
         PulseLoopState& loop = p.timing->core.loop();
         ScreenInput& input = p.timing->input;
         const std::size_t k = c.red ? 1 : 0;
@@ -60,7 +60,7 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
         }
         ASSERT_FALSE(p.timing->core.loop().courses[k].IgnorePulses);
         ASSERT_TRUE(loop.courses[k].FinishArmed);
-        CourseTables& t = p.timing->ranking.tables(c.red ? Course::Red : Course::Blue);
+        CourseTables& t = p.timing->ranking().tables(c.red ? Course::Red : Course::Blue);
         auto record = [&](int bib) {
             auto r = ReadRacerRec(p.app->race, bib);
             EXPECT_TRUE(r.ok());

@@ -155,7 +155,7 @@ TEST(TimingKeys, CtrlAndAltThenFOrSMakeAPulseFromTheClockAndNothingElseDoes) {
     // The next pass takes it: racer 1 in the gate starts.
     p.tick();
     EXPECT_TRUE(loop.KeyboardPulse.empty());
-    EXPECT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), 1);
+    EXPECT_EQ(p.timing->ranking().tables(Course::Blue).NumOnCourse(), 1);
 }
 
 // On two courses the course marked on the screen is the one the commands
@@ -172,7 +172,7 @@ TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerA
         for (const auto& b : p.ui.ofKind("button")) n += b.text.find("SELECT COURSE") != std::string::npos;
         return n;
     };
-    p.timing->session.SelectBlueCourse();
+    p.timing->session().SelectBlueCourse();
     play(input, {down(vk::Right)});
     ASSERT_EQ(loop.ActiveCourse, 2);
     const int asked = courseQuestions();

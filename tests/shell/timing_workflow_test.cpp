@@ -70,7 +70,7 @@ TEST(TimingWorkflow, ATimerThatCannotBeReachedEndsTimingWithoutQuestionsBackAtTh
     // link does not open and timing ends at once, without the run's questions.
     f.ui.buttonAnswers.clear();
     const std::size_t shownBeforeTicks = f.ui.shown.size();
-    for (int tick = 0; tick < 5 && f.app->neighbours.TimingActive; ++tick) f.timing->session.Timer1();
+    for (int tick = 0; tick < 5 && f.app->neighbours.TimingActive; ++tick) f.timing->session().Timer1();
     EXPECT_FALSE(f.app->neighbours.TimingActive);
     EXPECT_EQ(f.screen.hidden, 1);
     EXPECT_TRUE(f.app->state.MenuActive) << "the main menu is back";
@@ -179,7 +179,7 @@ TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
 
     p.pulse("C0", tod(10, 1, 0));
     p.pulse("C1", tod(10, 2, 3, 45));
-    const PanelRows& blue = p.timing->session.rows.panel[0];
+    const PanelRows& blue = p.timing->session().rows.panel[0];
     EXPECT_EQ(p.blueText(blue.FinishRows[1][4]), "1:03.45");
     EXPECT_NE(p.blueText(blue.FinishRows[1][1]).find("Racer 1"), std::string::npos);
     EXPECT_NE(p.app->race.best(Course::Blue).BestText[1].find("Racer 1"), std::string::npos);
@@ -221,9 +221,9 @@ TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt)
     const std::string path = writeRaceWithBoards(p.dir, boardOn("ALGE ", "COM2 "));
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
     EXPECT_EQ(p.app->boards.BoardsOn, 1);
-    EXPECT_TRUE(p.timing->session.grid.DisplayButton.visible);
-    EXPECT_NE(p.timing->session.grid.DisplayButton.text.find("ON"), std::string::npos)
-        << p.timing->session.grid.DisplayButton.text;
+    EXPECT_TRUE(p.timing->session().grid.DisplayButton.visible);
+    EXPECT_NE(p.timing->session().grid.DisplayButton.text.find("ON"), std::string::npos)
+        << p.timing->session().grid.DisplayButton.text;
 
     p.pulse("C0", tod(10, 1, 0));
     p.pulse("C1", tod(10, 2, 3, 45));
@@ -238,7 +238,7 @@ TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt)
 TEST(TimingWorkflow, F1PutsTheRacerInTheGateAndGTheGhostInFrontOfHim) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
+    CourseTables& blue = p.timing->ranking().tables(Course::Blue);
     auto gateBib = [&](const std::string& text) { return TrimStr(text.substr(0, 4)); };
 
     p.ui.inputAnswers = {{1, "3"}};
@@ -271,7 +271,7 @@ TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
     p.pulse("C0", tod(10, 1, 0));
     p.pulse("C0", tod(10, 1, 30));
-    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
+    CourseTables& blue = p.timing->ranking().tables(Course::Blue);
     ASSERT_EQ(blue.NumOnCourse(), 2);
 
     p.app->DoMenuCommand(p.app->hotKeyFree(4002));  // False Start
@@ -322,14 +322,14 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
         if (c.red) {
             // The Red course takes its pulses and is armed.
             PulseLoopState& loop = p.timing->core.loop();
-            p.timing->session.SelectRedCourse();
+            p.timing->session().SelectRedCourse();
             if (loop.courses[1].IgnorePulses) p.command("I");
-            p.timing->session.SelectRedCourse();
+            p.timing->session().SelectRedCourse();
             if (!loop.courses[1].FinishArmed) p.command("A");
         }
         p.pulse(c.startChannel, tod(10, 1, 0));
-        ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), c.red ? 0 : 1);
-        ASSERT_EQ(p.timing->ranking.tables(Course::Red).NumOnCourse(), c.red ? 1 : 0);
+        ASSERT_EQ(p.timing->ranking().tables(Course::Blue).NumOnCourse(), c.red ? 0 : 1);
+        ASSERT_EQ(p.timing->ranking().tables(Course::Red).NumOnCourse(), c.red ? 1 : 0);
 
         p.ui.buttonAnswers = {1};  // no results dump
         p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
@@ -338,7 +338,7 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
 
         // Once he is in, the operator may leave.
         p.pulse(c.finishChannel, tod(10, 2, 0));
-        ASSERT_EQ(p.timing->ranking.tables(c.red ? Course::Red : Course::Blue).NumOnCourse(), 0);
+        ASSERT_EQ(p.timing->ranking().tables(c.red ? Course::Red : Course::Blue).NumOnCourse(), 0);
         p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
         p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
         EXPECT_FALSE(p.app->neighbours.TimingActive);
@@ -392,9 +392,9 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyIn
     for (int c : {1, 2}) {
         auto select = [&] {
             if (c == 1)
-                p.timing->session.SelectBlueCourse();
+                p.timing->session().SelectBlueCourse();
             else
-                p.timing->session.SelectRedCourse();
+                p.timing->session().SelectRedCourse();
         };
         const auto k = static_cast<std::size_t>(c - 1);
         select();
@@ -404,10 +404,10 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyIn
         ASSERT_FALSE(p.timing->core.loop().courses[k].IgnorePulses) << c;
         ASSERT_TRUE(p.timing->core.loop().courses[k].FinishArmed) << c;
     }
-    p.timing->session.SelectBlueCourse();
+    p.timing->session().SelectBlueCourse();
     p.pulse("C0", tod(10, 1, 0));
-    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
-    CourseTables& red = p.timing->ranking.tables(Course::Red);
+    CourseTables& blue = p.timing->ranking().tables(Course::Blue);
+    CourseTables& red = p.timing->ranking().tables(Course::Red);
     ASSERT_EQ(WhichCourse(blue, red, 1), 1) << p.ui.lastBoxText();
     ASSERT_EQ(WhichCourse(blue, red, 5), 2) << p.ui.lastBoxText();
     p.pulse("C4", tod(10, 2, 0, 50));
@@ -588,7 +588,7 @@ TEST(TimingWorkflow, TimingStartsFromTheDefaultsBeforeTheRaceIsReadAgain) {
     ASSERT_TRUE(p.app->neighbours.TimingActive);
     p.ui.buttonAnswers = {1};
     p.tick();
-    ASSERT_TRUE(p.timing->session.TimingActive) << p.ui.lastBoxText();
+    ASSERT_TRUE(p.timing->session().TimingActive) << p.ui.lastBoxText();
     EXPECT_NE(std::find(p.services.calls.begin(), p.services.calls.end(), "ResetAllDefaults"),
               p.services.calls.end());
 }
@@ -642,7 +642,7 @@ TEST(TimingWorkflow, LeavingTimingForTheResultsEndsTheTimersSession) {
         p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
         EXPECT_FALSE(p.app->neighbours.TimingActive);
         EXPECT_EQ(xons() - before, toResults ? 1 : 0) << p.ui.lastBoxText();
-        EXPECT_FALSE(p.timing->session.timerLinkOpen());
+        EXPECT_FALSE(p.timing->session().timerLinkOpen());
     }
 }
 

@@ -79,7 +79,7 @@ struct WiredProgram {
         services.timing = timing.get();
     }
     void tick() {
-        timing->session.Timer1();
+        timing->session().Timer1();
         clock.advanceMs(100);
     }
     void command(const std::string& code) {
@@ -92,7 +92,7 @@ struct WiredProgram {
         timer->queue(timy.pulse(channel, units), 0);
         timer->deliverDue();
         for (int i = 0;
-             i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 || timing->session.hasHeldLine());
+             i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 || timing->session().hasHeldLine());
              ++i)
             tick();
         tick();
@@ -121,13 +121,13 @@ struct WiredProgram {
         ASSERT_TRUE(app->neighbours.TimingActive);
         ui.buttonAnswers = {activity};
         tick();
-        ASSERT_TRUE(timing->session.TimingActive) << ui.lastBoxText();
-        ASSERT_TRUE(timing->session.timerLinkOpen());
+        ASSERT_TRUE(timing->session().TimingActive) << ui.lastBoxText();
+        ASSERT_TRUE(timing->session().timerLinkOpen());
         command("I");
         command("A");
     }
     std::string blueText(int slot) const {
-        const ScreenLabel* l = timing->session.grid.label(Zone::Blue, slot);
+        const ScreenLabel* l = timing->session().grid.label(Zone::Blue, slot);
         return l ? TrimStr(l->text) : std::string{};
     }
 };

@@ -204,6 +204,45 @@ TEST_F(FinishOrder32, DnsKeysFollowTheRoundOfTheirHeat) {
     EXPECT_EQ(placeOf(outOfSmallFinal), "8");
 }
 
+// A DNS is keyed by the round of his heat, each heat of a round alike:
+// round 1 (heats 1-8) and round 2 (9-12) put him behind that round's
+// finishers, the small final (15) behind the small final's, the final (16)
+// behind the final's. A semi-finalist (heats 13-14) who did not start
+// goes on to the small final and is placed from there: his semi-final row
+// takes no place among the losers of round 2. Every racer is placed once.
+TEST_F(FinishOrder32, EveryHeatOfARoundGivesItsDnsTheRoundsKey) {
+    struct Case {
+        int heat, pos;
+        const char* key;  // the DNS row's key (none: the row takes no place)
+    } cases[] = {{1, 3, "8_ZZ_4"}, {8, 4, "8_ZZ_4"}, {9, 3, "4_ZZ_4"},  {12, 4, "4_ZZ_4"},
+                 {13, 3, nullptr}, {14, 4, nullptr}, {15, 1, "2_ZZ_4"}, {16, 2, "1_ZZ_4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("heat " + std::to_string(c.heat) + " position " + std::to_string(c.pos));
+        slots.clear();
+        build();
+        const LadderRecord out = slot(c.heat, c.pos);
+        change(c.heat, c.pos, [](LadderRecord& r) { r.Stat = "DNS"; });
+        FinishOrderTable t;
+        BuildFinishOrder(ladder, t);
+        std::vector<std::string> keys;
+        std::map<std::string, int> listed;
+        for (int i = 1; i <= t.lastRow(); ++i) {
+            if (TrimStr(t.at(6, i)).empty()) continue;
+            ++listed[TrimStr(t.at(2, i))];
+            if (TrimStr(t.at(2, i)) == TrimStr(out.Bib)) keys.push_back(t.at(9, i));
+        }
+        EXPECT_EQ(listed.size(), 32u);
+        for (int bib = 11; bib <= 42; ++bib) EXPECT_EQ(listed[std::to_string(bib)], 1) << bib;
+        if (c.key) {
+            EXPECT_NE(std::find(keys.begin(), keys.end(), c.key), keys.end()) << ::testing::PrintToString(keys);
+        } else {
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), "4_ZZ_4"), 0) << ::testing::PrintToString(keys);
+            EXPECT_EQ(placeOf("15"), "9");   // third in heat 9: the first of round 2's losers
+            EXPECT_EQ(placeOf("40"), "16");  // fourth in heat 12: the last of them
+        }
+    }
+}
+
 // A racer DNS in round 1 who still went on (his heat had too few starters)
 // stands in his round-2 heat as DNS with rank "??": that row takes no place,
 // he is placed once, behind every fourth place of round 1, and every other

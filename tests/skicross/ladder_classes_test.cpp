@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "skicross/ladder_file.h"
 #include "skicross/sx_ladder.h"
+#include "support/temp_dir.h"
 
 namespace vexal::test {
 namespace {
@@ -138,6 +140,24 @@ TEST(LadderClassesTest, RacersWithAStatusAndEmptySlotsGoToTheBottomInTheOrderMet
     empty.MoveEmptyToBottom();
     EXPECT_EQ(empty.returnracerrank(1), "");
     EXPECT_EQ(empty.returnracercolour(1), 0);
+}
+
+// The ladder's print-out takes text lines 1-5 as its header, 6-8 as its
+// footer and 9-10 as the two version lines, each in its own place.
+TEST(LadderClassesTest, ThePrintTextsComeFromTheirOwnTextLines) {
+    TempDir dir;
+    const std::string file = dir.file("SXM16.MLD");
+    for (int line = 1; line <= 10; ++line) {
+        LadderRecord t;
+        t.Text = "line " + std::to_string(line);
+        ASSERT_TRUE(WriteLadderRecord(file, LadderTextHeat, line, t));
+    }
+    SXLadder ladder;
+    ladder.ReadPrintTexts(file);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(ladder.HeaderTexts[static_cast<size_t>(i)], "line " + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(ladder.FooterTexts[static_cast<size_t>(i)], "line " + std::to_string(5 + i));
+    EXPECT_EQ(ladder.VersionText1, "line 9");
+    EXPECT_EQ(ladder.VersionText2, "line 10");
 }
 
 TEST(LadderClassesTest, TheLadderNumbersItsHeatsAndFindsTheHeatAnIdNames) {

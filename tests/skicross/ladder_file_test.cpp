@@ -123,6 +123,30 @@ TEST(LadderFileTest, TheDivisionKeepsItsLastTwoCharacters) {
     }
 }
 
+// A ladder file may carry a division of three characters, from column 54
+// on (the column before the two this program writes): it is read whole, and
+// the nation before it is not touched.
+TEST(LadderFileTest, ADivisionOfThreeCharactersIsReadWhole) {
+    struct Case {
+        const char* columns54to56;
+        const char* read;
+    } cases[] = {{"U16", "U16"}, {"  J", "J"}, {"JR ", "JR"}, {"M  ", "M"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns54to56);
+        TempDir dir;
+        const std::string file = dir.file("M16.MLD");
+        std::string bytes(111 * 56, '\0');
+        bytes += std::string("Ann") + std::string(37, ' ') + " " + "SUI/Club    " + c.columns54to56;
+        ASSERT_EQ(bytes.size(), 112u * 56);
+        TempDir::writeFile(file, bytes);
+        LadderRecord back;
+        ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, 12, back));
+        EXPECT_EQ(back.Division, c.read);
+        EXPECT_EQ(back.Nation, "SUI/Club");
+        EXPECT_EQ(back.Name, "Ann");
+    }
+}
+
 TEST(LadderFileTest, ReadingAMissingFileCreatesNothing) {
     TempDir dir;
     const std::string file = dir.file("M32.MLD");

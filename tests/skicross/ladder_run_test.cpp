@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/path_routines.h"
 #include "ladder_fixture.h"
 #include "skicross/ladder_rules.h"
 
@@ -140,6 +141,78 @@ TEST(LadderRunTest, SixteenRacersFromInputToFinishOrder) {
 
 namespace vexal::test {
 namespace {
+
+// The finish order report takes the ladder's five header lines as its
+// title and its three footer lines (text lines 6 to 8) as every page's
+// footer; the date of header line 5 is no footer.
+TEST(LadderRunTest, TheFinishOrderReportEndsItsPagesWithTheLaddersFooterLines) {
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+    ASSERT_NO_FATAL_FAILURE(f.raceSixteenToTheEnd());
+    f.ui.buttonAnswers = {1, 1};  // the printer leaves no space; no copy
+    f.sx.PrintFinishOrder(ladder);
+    ASSERT_EQ(f.viewed.size(), 1u);
+    const std::string report = TempDir::readFile(f.viewed[0]);
+    auto count = [&](const std::string& words) {
+        int n = 0;
+        for (auto at = report.find(words); at != std::string::npos; at = report.find(words, at + 1)) ++n;
+        return n;
+    };
+    const int pages = count("SX TEST RACE");
+    ASSERT_GE(pages, 1);
+    for (const char* footer : {"Footer 1", "Footer 2", "Footer 3"}) EXPECT_EQ(count(footer), pages) << footer;
+    EXPECT_EQ(count("12 Dec 2026"), pages);
+}
+
+// Writing the ladder back for the sibling product wants a finished ladder:
+// either gender's unfinished ladder is refused with "Ladder Processing must
+// be Completed First" before any file is asked for; a finished one is
+// written where the operator says.
+TEST(LadderRunTest, OnlyAFinishedLadderIsWrittenBackForTheSiblingProduct) {
+    for (const int index : {1, 2}) {
+        const bool ladies = index == 1;
+        SCOPED_TRACE(ladies ? "Ladies" : "Mens");
+        LadderFixture f;
+        const std::string ladder = ladies ? f.openLadiesSixteen() : f.openSixteen();
+        ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+        const std::string out = f.dir.file(ladies ? "OUT.FdL" : "OUT.MdL");
+        f.saveAnswers = {out};
+        f.ui.shown.clear();
+        f.sx.SkelOut(index);
+        EXPECT_EQ(f.ui.lastBoxText(), "Ladder Processing must be Completed First");
+        EXPECT_EQ(f.saveAnswers.size(), 1u) << "a file was asked for";
+        EXPECT_EQ(FileExists(out), 0);
+    }
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    ASSERT_NO_FATAL_FAILURE(f.raceSixteenToTheEnd());
+    const std::string out = f.dir.file("OUT.MdL");
+    f.saveAnswers = {out};
+    f.sx.SkelOut(2);
+    EXPECT_TRUE(f.saveAnswers.empty());
+    EXPECT_EQ(TempDir::readFile(out), TempDir::readFile(ladder));
+}
+
+// Loading the Ladies ladder again from the ladder screen while the Mens
+// ladder is shown brings the Ladies ladder up when it is not the one the race
+// was chosen with; the same ladder leaves the Mens ladder on the screen.
+TEST(LadderRunTest, TheLadiesLoadShowsTheLadiesLadderWhenItIsNotTheOneOfTheRaceChoice) {
+    for (const bool sameAsAtChoice : {true, false}) {
+        SCOPED_TRACE(sameAsAtChoice ? "the ladder of the race choice" : "another ladder");
+        LadderFixture f;
+        const std::string ladies = f.openLadiesSixteen();
+        ASSERT_FALSE(ladies.empty()) << f.ui.lastBoxText();
+        f.sx.ShowLadder(false);
+        ASSERT_TRUE(f.sx.MensActive);
+        f.sx.LadiesLadderFileAtChoice = sameAsAtChoice ? ladies : std::string();
+        f.openAnswers = {f.dir.file("SXF16.Frc")};
+        f.sx.SkelLoad(1);
+        EXPECT_EQ(f.sx.LadiesLadderFile, ladies);
+        EXPECT_EQ(f.sx.LadiesActive, !sameAsAtChoice) << f.ui.lastBoxText();
+        EXPECT_EQ(f.sx.MensActive, sameAsAtChoice);
+    }
+}
 
 TEST(LadderRunTest, ThirtyTwoRacersStartInTheFirstRound) {
     LadderFixture f;

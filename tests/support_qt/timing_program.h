@@ -209,7 +209,7 @@ struct TimingProgram : ProgramRig {
 
     App& app() { return program->app; }
     frmMain& window() { return program->window; }
-    TimingSession& session() { return program->timing.session; }
+    TimingSession& session() { return program->timing.session(); }
     TimingScreenWidget* screen() { return program->timeMenu() ? program->timeMenu()->screen() : nullptr; }
     std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
 

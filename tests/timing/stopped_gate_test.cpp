@@ -285,6 +285,14 @@ const StopCase kCases[] = {
     {"SameStartThenFinishes",
      individualRace,
      {timy("C0", 1, 0), timy("C0", 1, 30), "#SS", timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 35)}},
+    // The same start gives racer 2's start to racer 3 and sends 2 back;
+    // 2 is put in the gate and starts again. A run stopped after that has
+    // racer 3 and racer 2 each on course with his own start: the newest
+    // same start of the log is over, not cut short.
+    {"SameStartThenTheRacerSentBackStartsAgain",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), "#SS", "#F1 2", timy("C0", 2, 0), timy("C1", 2, 10), timy("C1", 2, 35),
+      timy("C1", 3, 5)}},
     // Racer 2 restarts after his false start; the timer then sends the
     // false start's line again, which the operator is asked about (and
     // refuses) rather than it starting racer 3. Run 1 and run 2, and the

@@ -81,6 +81,20 @@ TEST(TimingLoop, TwoLinesArrivingTogetherAreTakenOnePerTick) {
     EXPECT_EQ(race.session.counters().linesRead, 2u);
 }
 
+// The precision time base sends a battery warning as a line of its own: the
+// pass reads past it and takes the pulse behind it in the same tick, so the
+// warning neither reaches a course nor holds a start back.
+TEST(TimingLoop, ABatteryLineIsReadPastInTheSamePass) {
+    TimingRace race(RaceSpec{.timer = "TG605"});
+    race.start();
+    race.openCourses();
+    race.rig.timerLink.queue("  B 12                        \r", 0);
+    race.arrive("C0", tod(10, 1, 0));
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(race.session.counters().linesRead, 1u);
+}
+
 // An idle pass does not sit waiting on the timer's port; a line that arrives
 // between two passes, whole or in two pieces, is taken by the next pass
 // after it is whole.

@@ -72,7 +72,7 @@ struct LiveProgram : TimingProgram {
         });
         op.button("YOU ARE CHANGING CATEGORIES CORRECT", 1);
         pressKey(screen(), Qt::Key_F1);
-        CourseTables& blue = program->timing.ranking.tables(Course::Blue);
+        CourseTables& blue = program->timing.ranking().tables(Course::Blue);
         ASSERT_TRUE(waitUntil([&] { return TrimStr(blue.InGateText.substr(0, 4)) == std::to_string(bib); }))
             << op.report();
     }
@@ -137,7 +137,7 @@ TEST(LiveStandingsProgram, EveryCategoryIsPostedWhenTimingStartsWithTheManagerAw
 
     ASSERT_NO_FATAL_FAILURE(t.inGate(3));
     ASSERT_TRUE(t.pair->write(t.timy.pulse("C0", tod(10, 30, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
     LiveManager back(port);
     ASSERT_EQ(back.port(), port);
@@ -175,7 +175,7 @@ TEST(LiveStandingsProgram, RacersWhoFinishWhileTheManagerIsAwayAreInTheStandings
     ASSERT_TRUE(t.pair->write(t.timy.pulse("C0", tod(10, 5, 0)) + t.timy.pulse("C0", tod(10, 5, 30)) +
                               t.timy.pulse("C0", tod(10, 6, 0)) + t.timy.pulse("C0", tod(10, 6, 30)) +
                               t.timy.pulse("C0", tod(10, 7, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 5; })) << t.op.report() << t.log();
     ASSERT_TRUE(t.pair->write(t.timy.pulse("C1", tod(10, 6, 23, 45)) + t.timy.pulse("C1", tod(10, 6, 54, 1))));
     ASSERT_TRUE(waitUntil([&] { return standingsOf(*manager, "XY7101").find("{11}2,2,") != std::string::npos; }))

@@ -44,7 +44,7 @@ void startsARacerAndShowsHisRunningTime(TimingProgram& t) {
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
     ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
     // The racer's running time on the board's cable.
     std::string sent;

@@ -54,7 +54,7 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
     // The board took the running time.
     EXPECT_FALSE(board->read(5000).empty());
@@ -100,10 +100,10 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     // With the box still up, racer 2 starts and racer 1 finishes: both taken.
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 30))));
     ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 1, 23))));
-    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(1).F1Tod > 0; })) << t.log();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking().readRacer(1).F1Tod > 0; })) << t.log();
     EXPECT_EQ(blue.NumOnCourse(), 1);
     EXPECT_NE(warningShown(), nullptr) << "the box is still up";
-    EXPECT_EQ(TrimStr(t.program->timing.ranking.readRacer(1).E1Sec), "00061.23");
+    EXPECT_EQ(TrimStr(t.program->timing.ranking().readRacer(1).E1Sec), "00061.23");
     // Shown on the timing screen by the next pass.
     EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
         << vexal::gridText(session.grid);
@@ -127,7 +127,7 @@ TEST(TimingProgram, ABoardSwitchedOnWhileStillUnpluggedIsToldOnceAndStaysOff) {
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
     const std::string device = t.board->programEnd();
     t.board.reset();
@@ -153,9 +153,10 @@ TEST(TimingProgram, ABoardSwitchedOnWhileStillUnpluggedIsToldOnceAndStaysOff) {
 
     // Racer 1 finishes, racer 2 starts: the box does not come back.
     ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 1, 23)) + timy.pulse("C0", tod(10, 6, 30))));
-    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(2).S1Tod > 0; })) << t.log();
-    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1 && t.program->timing.ranking.readRacer(1).F1Tod > 0; }))
-        << t.log();
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking().readRacer(2).S1Tod > 0; })) << t.log();
+    ASSERT_TRUE(waitUntil([&] {
+        return blue.NumOnCourse() == 1 && t.program->timing.ranking().readRacer(1).F1Tod > 0;
+    })) << t.log();
     EXPECT_EQ(warningShown(), nullptr) << "told again";
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
@@ -192,8 +193,8 @@ TEST(TimingProgram, ABoardUnpluggedBeforeTimingIsToldOnceAndTimingGoesOn) {
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C1", tod(10, 6, 1, 23))));
-    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(1).F1Tod > 0; })) << t.log();
-    EXPECT_EQ(TrimStr(t.program->timing.ranking.readRacer(1).E1Sec), "00061.23");
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking().readRacer(1).F1Tod > 0; })) << t.log();
+    EXPECT_EQ(TrimStr(t.program->timing.ranking().readRacer(1).E1Sec), "00061.23");
     EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
         << vexal::gridText(session.grid);
     EXPECT_EQ(warningShown(), nullptr) << "told again";
@@ -215,7 +216,7 @@ TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
 
     std::string lostBox;
@@ -242,7 +243,7 @@ TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
     EXPECT_NE(lostBox.find(t.settings.getSetting(SerialPortMap::Section, "COM1", "")), std::string::npos)
         << "the device the port opened: " << lostBox;
     // The time taken before the loss stays on file.
-    EXPECT_GT(t.program->timing.ranking.readRacer(1).S1Tod, 0.0);
+    EXPECT_GT(t.program->timing.ranking().readRacer(1).S1Tod, 0.0);
 }
 
 // Timing set-up starts from every default before it reads the race again:
@@ -270,7 +271,7 @@ TEST(TimingProgram, ASerialLineErrorWhileTimingAsksTheOperator) {
     ASSERT_NO_FATAL_FAILURE(t.startTiming());
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     const Texts& texts = t.app().texts;
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     TimerSimulator timy("Timy");
 
     t.op.button(texts.ResText(1263), 1);  // Okay
@@ -448,7 +449,7 @@ TEST(TimingProgram, ARunContinuedAfterTheTimersLinkDiedTimesTheRacersOnCourse) {
         auto r = ReadRacerRec(t.app().race, racer);
         return r.ok() && r->F1Tod > 0;
     };
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return started(30) && finished(28); }, 60000)) << t.op.report() << t.log();
     ASSERT_EQ(blue.NumOnCourse(), 2);
 
@@ -524,7 +525,7 @@ TEST(TimingProgram, AFalseStartBeforeTheLinkDiedLeavesTheRacerInTheGateOfTheCont
         auto r = ReadRacerRec(t.app().race, bib);
         return r.ok() ? r.value() : RacerRec{};
     };
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_TRUE(waitUntil([&] { return record(34).S1Tod > 0 && record(32).F1Tod > 0; }, 60000))
         << t.op.report() << t.log();
     ASSERT_EQ(blue.NumOnCourse(), 2);
@@ -619,7 +620,7 @@ TEST(TimingProgram, AFinishTheTimerGaveAnotherBibIsFlashedOnTheTimingScreen) {
         return r.ok() ? r.value() : RacerRec{};
     };
     ASSERT_TRUE(waitUntil([&] { return record(35).S1Tod > 0; }, 60000)) << t.op.report() << t.log();
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     ASSERT_EQ(blue.NumOnCourse(), 2);
     ASSERT_TRUE(t.pair->write(recording.substr(cut)));
     ASSERT_TRUE(waitUntil([&] { return record(35).F1Tod > 0; }, 60000)) << t.op.report() << t.log();
@@ -684,7 +685,7 @@ TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
         ASSERT_TRUE(t.pair->write(line));
         EXPECT_EQ(programEnd.readAtLeast(line.size(), WaitCapMs), line);
     }
-    EXPECT_EQ(t.program->timing.ranking.tables(Course::Blue).NumOnCourse(), 0);
+    EXPECT_EQ(t.program->timing.ranking().tables(Course::Blue).NumOnCourse(), 0);
 
     // F10 leaves the run.
     t.op.button("Dump Out results to File", NoButton);
@@ -701,7 +702,7 @@ TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
     ASSERT_NO_FATAL_FAILURE(t.timeRace());
     EXPECT_TRUE(t.session().timerLinkOpen());
     EXPECT_NE(t.session().grid.RunningTime.text, TimingSession::LinkClosedText);
-    const CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    const CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "2") << t.op.report();
 }
 

@@ -211,7 +211,7 @@ TEST(TimingScreenShows, EveryLabelInAPlaceOfItsOwnAtTheDefaultSize) {
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
-    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.tables(Course::Blue).NumOnCourse() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking().tables(Course::Blue).NumOnCourse() == 1; }));
     TimingSession& s = t.session();
     // The countdown of the racer in the gate runs.
     ASSERT_TRUE(waitUntil([&] { return !TrimStr(s.grid.label(Zone::Blue, s.rows.panel[0].StartDueRow)->text).empty(); }));
@@ -320,7 +320,7 @@ TEST(TimingScreenShows, TheFinishCheckNoticeHidesNoneOfTheWatchedRows) {
     ASSERT_NO_FATAL_FAILURE(t.startTiming());
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
-    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
     // The Timy's lines, numbered as the racers' bibs.
     auto timy = [](int number, const std::string& channel, const std::string& time) {
         std::string n = std::to_string(number);
@@ -396,8 +396,8 @@ TEST(TimingScreenShows, OnTwoCoursesTheFinishCheckNoticeHidesNoneOfEitherCourses
             return " " + std::string(4 - n.size(), '0') + n + " " + channel + "  " + time + " 00\r";
         };
         // Four racers start on each course.
-        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
-        CourseTables& redT = t.program->timing.ranking.tables(Course::Red);
+        CourseTables& blue = t.program->timing.ranking().tables(Course::Blue);
+        CourseTables& redT = t.program->timing.ranking().tables(Course::Red);
         const char* starts[] = {"10:05:00.0000", "10:05:30.0000", "10:06:00.0000", "10:06:30.0000"};
         for (int i = 1; i <= 4; ++i) {
             ASSERT_TRUE(t.pair->write(timy(i, "C0", starts[i - 1])));

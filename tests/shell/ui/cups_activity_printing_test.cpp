@@ -166,7 +166,7 @@ TEST(CupsActivityPrinting, APrinterThatGoesAwayMidRaceIsToldAndTimingGoesOn) {
     ASSERT_GT(p.ui.ofKind("button").size(), shownBefore);
     EXPECT_NE(p.ui.lastBoxText().find(notRecognised), std::string::npos) << p.ui.lastBoxText();
     EXPECT_NE(readAll(timingLogPath(path)).find("1:03.45"), std::string::npos) << "the line is still logged";
-    EXPECT_EQ(p.blueText(p.timing->session.rows.panel[0].FinishRows[1][4]), "1:03.45") << "timing goes on";
+    EXPECT_EQ(p.blueText(p.timing->session().rows.panel[0].FinishRows[1][4]), "1:03.45") << "timing goes on";
 
     // The next racer is timed as well.
     p.pulse("C0", tod(10, 3, 0));

@@ -297,11 +297,11 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && w.app().neighbours.TimingActive; }))
         << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
-    TimingSession& session = w.program->timing.session;
+    TimingSession& session = w.program->timing.session();
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
     ASSERT_TRUE(waitFor([&] { return session.timerLinkOpen(); })) << w.report();
     saveShot(&w.window(), "10-timing-screen.png");
-    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = w.program->timing.ranking().tables(Course::Blue);
 
     // F1: no category is running yet; bib 0 loads one, category 1, whose
     // first racer goes into the gate.
@@ -322,9 +322,9 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     Walk w;
     ASSERT_NO_FATAL_FAILURE(walkToTheGate(w));
-    TimingSession& session = w.program->timing.session;
+    TimingSession& session = w.program->timing.session();
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
-    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = w.program->timing.ranking().tables(Course::Blue);
     const int No = 1;
     // Three racers start 20 s apart; the first two finish, the third falls.
     TimerSimulator timy("Timy");
@@ -491,7 +491,7 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(ended, 0) << "the program ends with its window";
     EXPECT_FALSE(w.app().neighbours.TimingActive);
-    EXPECT_FALSE(w.program->timing.session.timerLinkOpen());
+    EXPECT_FALSE(w.program->timing.session().timerLinkOpen());
 }
 
 // ---- A two-run race ----
@@ -713,14 +713,14 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     w.clickPanel(1, 9);
     ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && w.app().neighbours.TimingActive; }))
         << w.report();
-    TimingSession& session = w.program->timing.session;
+    TimingSession& session = w.program->timing.session();
     ASSERT_TRUE(waitFor([&] { return session.timerLinkOpen(); })) << w.report();
     EXPECT_TRUE(w.op.done()) << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(w.app().race.CurRun, 2);
     EXPECT_EQ(plan, (std::vector<std::string>{"CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 30 RACERS REVERSED"}));
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
-    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+    CourseTables& blue = w.program->timing.ranking().tables(Course::Blue);
     saveShot(&w.window(), "24-run-2-screen.png");
 
     // Run 2's order: run 1's finish order with the best 30 reversed.
