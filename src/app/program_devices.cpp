@@ -101,7 +101,7 @@ std::string ProgramDevices::pickRaceFile(const std::string& title, const std::st
 }
 
 // An unlisted timer is learned from its lines on its own window.
-bool ProgramDevices::unlistedTimerForm(const std::string& protocol) {
+UnlistedTimerFormEnd ProgramDevices::unlistedTimerForm(const std::string& protocol) {
     App& app = p_.app;
     UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
     rules.Protocol = protocol;
@@ -110,11 +110,11 @@ bool ProgramDevices::unlistedTimerForm(const std::string& protocol) {
     if (!rules.Load() && protocol == "TCPIP") {
         rules.Cancel();
         rules.Unload();
-        return false;
+        return UnlistedTimerFormEnd::LinkFailed;
     }
     frmTimerOther dialog(rules, app.boxes, &p_.window);
     dialog.exec();
-    return dialog.accepted();
+    return dialog.accepted() ? UnlistedTimerFormEnd::Okay : UnlistedTimerFormEnd::Cancelled;
 }
 
 // A precision time base of the 605 family: its clock is set from the PC.

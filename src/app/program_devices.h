@@ -38,7 +38,7 @@ public:
     void showComSettings(ComSettingsForm& form) override;
     void showPulseTest(PulseTest& test, const std::string& caption) override;
     void showSyncTimer(ClockSync& sync, const std::string& caption) override;
-    bool unlistedTimerForm(const std::string& protocol) override;
+    UnlistedTimerFormEnd unlistedTimerForm(const std::string& protocol) override;
     bool ptbClockSet() override;
     std::string pickRaceFile(const std::string& title, const std::string& folder) override;
 

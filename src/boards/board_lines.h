@@ -85,7 +85,9 @@ std::string AskMatrixHourFormat(Boxes& boxes, const BoardCfg& board, int startKi
 
 // --- Checks of a template typed by the operator -------------------------------
 
-inline constexpr int MaxBoardWidth = 80;
+// The width field takes three digits; a board of 0 characters would be sent
+// nothing at all.
+inline constexpr int MaxBoardWidth = 999;
 inline constexpr int MaxTemplateLength = 80;
 
 // Which field the operator must correct.

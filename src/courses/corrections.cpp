@@ -69,12 +69,6 @@ std::string PulseRoutines::maxOnCourseText(Course course) {
     return replacePlaceholder(text(3173), "XnnnX", std::to_string(tables(course).MaxPerSection));
 }
 
-bool PulseRoutines::askYesTitled(const std::string& prompt, const std::string& title) {
-    Texts& tx = boxes_.texts();
-    const std::string yes = tx.ResText(textid::Yes);
-    return boxes_.QueryButtons(prompt, title, yes) == yes;
-}
-
 // ---- False start ----
 
 bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
@@ -194,7 +188,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
 
     // A false start kept his start time: he may start again with it.
     if (sa > -1 && s_.StartDelay + lastStartTime < sa &&
-        askYesTitled(replacePlaceholder(text(3186), "XrrrX", aText), "LoadREs")) {
+        askCorrection(replacePlaceholder(text(3186), "XrrrX", aText), "LoadREs")) {
         const double i0 = racerA.Sect[0].IntTod;
         std::string line = BuildPulseLine("START", sa);
         const std::string started = StartPulse(course, line, startedBib, lastStartTime);
@@ -221,7 +215,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     const std::string bText = ghostB ? std::string(" 000") : bibField(b);
     const std::string q = replacePlaceholder(
         fillPlaceholders(text(3166), {{"XrrrX", aText}, {"XnnnX", bText}}) + "\r\n\r\n" + text(3185), "XnnnX", bText);
-    if (!askYes(q)) return;
+    if (!askCorrection(q, text(1100))) return;
     if (t.ONCOURSE(b, section, slot, OnCourseOp::Check) == 0) return;
     OnCourseEntry& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     const double sb = entry.StartTime;
@@ -301,7 +295,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
 
     // A false finish kept his finish time: he may finish again with it.
     if ((TrimView(entryA.RunText) == "DNF" || fa > -1) &&
-        askYes(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)))) {
+        askCorrection(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)), text(1100))) {
         std::string line = BuildPulseLine(blue ? "FINISH" : "FINISH RED", fa);
         lastFinishTime = 0;
         const double t6 = racerA.Sect[6].TrapTod;
@@ -338,7 +332,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         q += "\r\n\r\n" + replacePlaceholder(text(3176), "XsssX", headStatus);
     q += "\r\n\r\n" + text(3174);
     q = fillPlaceholders(q, {{"XnnnX", TrimStr(bText)}, {"XrrrX", TrimStr(aText)}});
-    if (!askYes(q)) return;
+    if (!askCorrection(q, text(1100))) return;
 
     RacerRec racerB;
     if (!readRacer(b, racerB)) return;
@@ -355,9 +349,10 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
             return;
         }
         auto limitAsked = [&](int textId, double limit) {
-            return askYes(
+            return askCorrection(
                 fillPlaceholders(text(textId), {{"XbbbX", who}, {"XrrrX", shown}, {"XmmmX", SecsToTime(limit, 2, 0)}}) +
-                "\r\n\r\n" + text(3181));
+                    "\r\n\r\n" + text(3181),
+                text(1100));
         };
         if (toUnits(rt) < toUnits(s_.MinOnCourse) && !limitAsked(3179, s_.MinOnCourse)) return;
         if (toUnits(rt) > toUnits(s_.MaxOnCourse) && !limitAsked(3180, s_.MaxOnCourse)) return;
@@ -480,7 +475,7 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
     if (f.empty() || b.empty()) return;
     const std::string q = replacePlaceholder(text(3338), "XfffX", f) + "\r\n\r\n" +
                           fillPlaceholders(text(3339), {{"XbbbX", b}, {"XfffX", f}});
-    if (!askYesTitled(q, text(1101))) return;
+    if (!askCorrection(q, text(1101))) return;
     // The bib asked for is this move's own: nothing of it is left behind for
     // the next command, whatever the move does.
     const int refinished = bibIn(b);

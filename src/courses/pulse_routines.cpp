@@ -198,4 +198,9 @@ bool PulseRoutines::askYes(const std::string& prompt) {
     return boxes_.QueryButtons(prompt, tx.ResText(textid::QueryTitle), yes) == yes;
 }
 
+bool PulseRoutines::askCorrection(const std::string& prompt, const std::string& title) {
+    Texts& tx = boxes_.texts();
+    return boxes_.QueryButtons(prompt, title, tx.ResText(textid::No)) == tx.ResText(textid::Yes);
+}
+
 }  // namespace vexal

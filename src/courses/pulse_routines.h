@@ -220,7 +220,9 @@ private:
     void refreshGate(Course course, bool ghost);
     // A yes/no question: true for "&Yes".
     bool askYes(const std::string& prompt);
-    bool askYesTitled(const std::string& prompt, const std::string& title);
+    // A correction's question: its lone button is "&No" and its cancel
+    // button "&Yes", so Esc answers Yes; true for "&Yes".
+    bool askCorrection(const std::string& prompt, const std::string& title);
     // The command's bib from CommandBib (emptied), else asked under a heading;
     // a bib beyond the racer records is said and gives 0.
     int commandOrAskedBib(int headerId);

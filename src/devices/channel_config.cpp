@@ -219,12 +219,15 @@ bool TimerConfigForm::Okay() {
         dist[static_cast<std::size_t>(r)] = TrimStr(chan(r + TrapField)).empty() ? 0.0 : lengthValue(r);
     }
     race_.IntCount = static_cast<std::int16_t>(count);
-    // Intervals beyond those in use keep no code: a hidden code would still
-    // take pulses while timing and escape the duplicate check here.
-    for (int k = count + 1; k <= 5; ++k) {
-        codes[locationCode[k]] = channelCodeField("");
-        codes[trapCode[k]] = channelCodeField("");
-        dist[static_cast<std::size_t>(k)] = 0;
+    // Interval rows the race does not show keep no code: a hidden code would
+    // still take pulses while timing (before the finish's) and escape the
+    // duplicate check here.
+    if (!intervalRowsEnabled) {
+        for (int k = 1; k <= 5; ++k) {
+            codes[locationCode[k]] = channelCodeField("");
+            codes[trapCode[k]] = channelCodeField("");
+            dist[static_cast<std::size_t>(k)] = 0;
+        }
     }
     traps_.PushStartActive = dist[0] > 0;
     traps_.FinishTrapActive = dist[6] > 0;

@@ -82,7 +82,7 @@ void TimerSetup::TimerChoice(const std::string& entry, int show) {
         if (!chooseUnlisted(show != 0)) return;
         linkInHand = race.TimerLink;
     } else if (chosen == devicetext::TestTimerPulse) {
-        pulseTestEntry();
+        if (!pulseTestEntry()) return;
     } else if (chosen == devicetext::ExitTimerChoice) {
         hooks_.showDevicePanel();
     } else {
@@ -202,7 +202,11 @@ bool TimerSetup::chooseUnlisted(bool show) {
     if (accepted) {
         OtherTimerIP = ipAddress;
         OtherTimerPort = tcpPort;
-        accepted = hooks_.unlistedTimerForm(link);
+        const UnlistedTimerFormEnd end = hooks_.unlistedTimerForm(link);
+        // A timer link that cannot be opened ends the choice at once: the
+        // operator was told why, and the timer chosen before stays in force.
+        if (end == UnlistedTimerFormEnd::LinkFailed) return false;
+        accepted = end == UnlistedTimerFormEnd::Okay;
     }
     if (accepted) {
         race.TimerModel = "OTHER";
@@ -227,15 +231,16 @@ bool TimerSetup::chooseUnlisted(bool show) {
     return true;
 }
 
-void TimerSetup::pulseTestEntry() {
+bool TimerSetup::pulseTestEntry() {
     if (!pulseTest.Load()) {
         pulseTest.Unload();
-        return;
+        return false;
     }
     const std::string model = race.TimerMenuId > 0 ? caption(race.TimerMenuId) : std::string();
     const std::string title = caption(devicetext::ActiveTimer) + "  < " + model + " >";
     hooks_.showPulseTest(pulseTest, title);
     pulseTest.Unload();
+    return true;
 }
 
 // ---- The device choice ----

@@ -93,7 +93,8 @@ public:
 private:
     bool chooseModel(int textId, bool show);
     bool chooseUnlisted(bool show);
-    void pulseTestEntry();
+    // False when the timer link could not be opened for the test.
+    bool pulseTestEntry();
     void checkNewerTimeBase();
     std::string panelCaption() const;
 

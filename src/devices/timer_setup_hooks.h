@@ -13,6 +13,9 @@ class ParallelChannelsForm;
 class PulseTest;
 class TimerConfigForm;
 
+// How the unlisted timer's layout form ended.
+enum class UnlistedTimerFormEnd { Okay, Cancelled, LinkFailed };
+
 class TimerSetupHooks {
 public:
     virtual ~TimerSetupHooks() = default;
@@ -45,8 +48,8 @@ public:
     virtual void showPulseTest(PulseTest& test, const std::string& caption) = 0;
     virtual void showSyncTimer(ClockSync& sync, const std::string& caption) = 0;
     // The unlisted timer's line layout form, over an open link ("RS232" or
-    // "TCPIP"): true when it was left with Okay.
-    virtual bool unlistedTimerForm(const std::string& protocol) = 0;
+    // "TCPIP"): how it ended. A TCP link that cannot be opened shows no form.
+    virtual UnlistedTimerFormEnd unlistedTimerForm(const std::string& protocol) = 0;
     // The clock set of the precision time base: false when its link could not be opened.
     virtual bool ptbClockSet() = 0;
     // The open-file dialog for the race file the synchronisation is copied

@@ -28,7 +28,7 @@ struct SetupFlags {
     bool CatBrowse = false;         // the category form offers Exit and picking another category
     bool CatFormOpen = false;       // the category form is loaded
     int LastCatEntered = 0;         // the category last finished with Done; NumCats + 1 after a bare Exit
-    int NextStartBib = 0;           // the first bib offered to the next parallel race
+    int NextStartBib = 1;           // the first bib offered to the next parallel race
 };
 
 class RaceSetup {

@@ -60,7 +60,6 @@ struct ShellState : PrinterSelection {
     int RunFileMsgId = 0;
     int BestTextWidth = 0;
     bool SendOnCourseInfo = false;
-    int StartAtBibNo = 0;
     unsigned BlueBackColour = 0;  // 0xBBGGRR
     unsigned RedBackColour = 0;
     std::vector<std::vector<std::string>> RankTable;  // rows of columns 0..3

@@ -225,8 +225,6 @@ void App::startTiming() {
 
 void App::exitTiming() {
     if (!state.CommandsEnabled) return;
-    // The activity printed while timing ends its page.
-    activity.NewActivityPage();
     saveRaceHeader(Course::Blue);
     if (race.DualType > 0) saveRaceHeader(Course::Red);
     int answer = state.ExitWithoutQuestion ? 1 : services.ExitRun();

@@ -17,7 +17,6 @@ constexpr int CatQuery = 3118;
 constexpr int EnterBib = 3119;
 constexpr int EnterCat = 3120;
 constexpr int LoadCat = 3121;
-constexpr int InsertInGate = 3122;
 constexpr int BibRangeIncorrect = 2204;
 constexpr int AssignFinishPulse = 3213;
 constexpr int EscOrZeroExit = 3214;
@@ -36,10 +35,7 @@ BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int d
     } else {
         t.QueryHeader = texts.ResText(tid::BibQuery);
         t.QueryPrompt = texts.ResText(tid::EnterBib);
-        // The footer's 0 choice is offered only where 0 means something: a
-        // whole category (or race) into the gate, or leaving a pulse unassigned.
-        if (trimmed == TrimStr(texts.ResText(tid::InsertInGate)))
-            t.QueryFooter = texts.ResText(dualType > 0 ? tid::LoadRace : tid::LoadCat);
+        t.QueryFooter = texts.ResText(dualType > 0 ? tid::LoadRace : tid::LoadCat);
     }
     if (trimmed == TrimStr(texts.ResText(tid::AssignFinishPulse))) t.QueryFooter = texts.ResText(tid::EscOrZeroExit);
     return t;

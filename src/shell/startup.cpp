@@ -142,7 +142,6 @@ StartupResult App::Main() {
          }) &&
          runStep([&] { RefreshMenuState(); }) && runStep([&] { state.CommandsEnabled = true; }) &&
          runStep([&] { activity.ListPrinters(); }) && runStep([&] {
-             state.StartAtBibNo = 1;
              state.BlueBackColour = 0xFFC0C0;
              state.RedBackColour = 0xC0C0FF;
          });
@@ -166,8 +165,7 @@ bool App::QueryUnload() {
     if (skiCross && services.LadderLoaded()) return true;
 
     bool allow = sureToExit();
-    // With no race open there is no timing log to view.
-    if (allow && !race.RaceFilePath.empty()) {
+    if (allow) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
             state.ReportPath = raceSiblingPath(race.RaceFilePath, std::string(written::TimingLog.ext));
             services.ViewReport(state.ReportPath);

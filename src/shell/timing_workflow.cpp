@@ -129,6 +129,10 @@ void TimingWorkflow::DoMenuCommand(const std::string& caption) {
     app.DoMenuCommand(caption);
 }
 
+void TimingWorkflow::NewActivityPage() {
+    app.activity.NewActivityPage();
+}
+
 void TimingWorkflow::ResetAllDefaults() {
     app.services.ResetAllDefaults();
 }

@@ -96,6 +96,7 @@ public:
     // ScreenCommands
     void CommandFromKey(const std::string& caption) override;
     void DoMenuCommand(const std::string& caption) override;
+    void NewActivityPage() override;
     // TimingServices
     // Timing set-up: every race and device setting back to its default
     // before the race is read again from its files (the race set-up's reset).

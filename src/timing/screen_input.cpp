@@ -364,6 +364,8 @@ void ScreenInput::popUpItem(PopUp menu) {
 }
 
 void ScreenInput::exitTimingMenu() {
+    // Leaving by the timing menu ends the printed activity's page first.
+    commands_.NewActivityPage();
     commands_.DoMenuCommand(caption(4014));
 }
 

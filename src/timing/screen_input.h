@@ -59,6 +59,9 @@ public:
     // while no menu is active.
     virtual void CommandFromKey(const std::string& caption) = 0;
     virtual void DoMenuCommand(const std::string& caption) = 0;
+    // The activity printed while timing ends its page (a form feed), unless
+    // the printer is a generic text printer.
+    virtual void NewActivityPage() = 0;
 };
 
 // The window side: the pop-up menus and the pointer.

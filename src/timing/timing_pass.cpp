@@ -27,12 +27,6 @@ constexpr std::int64_t FreshReadMs = 250;
 constexpr int MsgRacerAtFinish = 30;
 constexpr int MsgNoStackedPulse = 7300;
 
-// A pass that lasted this long was held by a box: the lines that waited in
-// the link meanwhile are taken at once.
-constexpr std::int64_t HeldPassMs = 1000;
-// The most lines taken at once after a box.
-constexpr int MaxCatchUpLines = 2000;
-
 // Texts of the loop's own notes.
 constexpr int TxtIgnoredNote = 7400;       // "... IGNORED - THE COURSE IGNORED ITS PULSES (ALT I)"
 constexpr int TxtClearedNote = 7403;       // "... CLEARED ON THE TIMER - NOT A PULSE"
@@ -180,10 +174,6 @@ void TimingPass::TimingLoop() {
         p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
     }
     p_.TimingCommand.clear();
-    // A pass that a box held for a second or more (or that asked the
-    // operator itself) takes what waited in the link meanwhile.
-    if (p_.clock.monotonicMs() - nowMs >= HeldPassMs) boxHeldPass_ = true;
-    if (boxHeldPass_) catchUpAfterBox();
     // What the pass wrote is on the disk before the next pass reads a line.
     if (const FileStatus flushed = pass.end(); !flushed) p_.boxes.ShowMsg(0, flushed.message());
 }
@@ -205,28 +195,6 @@ bool TimingPass::readTimerLine() {
     lineFresh_ = !PulseLine.empty();
     if (!PulseLine.empty()) ++counters_.linesRead;
     return true;
-}
-
-void TimingPass::catchUpAfterBox() {
-    // Each line is dispatched as a pass would dispatch it, in the order the
-    // timer sent them, until the link holds no more; a link that keeps
-    // sending is not followed for ever.
-    boxHeldPass_ = false;
-    for (int n = 0; n < MaxCatchUpLines; ++n) {
-        if (!p_.run.TimingActive || p_.run.linkDown) break;
-        if (!heldLine_.empty()) {
-            PulseLine = heldLine_;
-            heldLine_.clear();
-            lineFresh_ = false;
-        } else if (!readTimerLine()) {
-            break;
-        }
-        if (PulseLine.empty()) break;
-        RunLogLines runLines;
-        p_.boxes.runGuarded([&] { dispatch(runLines); }, "TimingLoop");
-        p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
-    }
-    boxHeldPass_ = false;
 }
 
 void TimingPass::shutdownAfterLinkError() {
@@ -674,7 +642,6 @@ bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, R
         replacePlaceholder(text(TxtTakeBeforeFalseStart), "XtttX", SecsToTime(cut.seconds, fracLen, 1)), "XfffX",
         SecsToTime(falseStart, fracLen, 1));
     const int answer = p_.boxes.ButtonBox(prompt, text(1100), p_.texts.YesText, "", "", "", p_.texts.NoText, 0);
-    boxHeldPass_ = true;
     if (answer == 1) return false;
     ++counters_.dispatched;
     PulseLine =
@@ -694,8 +661,7 @@ bool TimingPass::strayLine() {
     if (yes(b.QueryButtons(text(6225), text(1100), p_.texts.NoText))) StrayLineMode = 1;
     if (yes(b.QueryButtons(text(6226), text(1100), p_.texts.NoText))) StrayLineMode = 2;
     b.HideFlashMsg();
-    // The questions held the pass; the answer holds for the race.
-    boxHeldPass_ = true;
+    // The answer holds for the race.
     if (StrayLineMode != 0) saveStrayAnswer();
     return true;
 }

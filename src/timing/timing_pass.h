@@ -144,9 +144,6 @@ private:
     // Reads at most one line from the timer into PulseLine (a battery line
     // is read past); false when the link failed and timing was shut down.
     bool readTimerLine();
-    // Lines that waited in the link while a box held the pass are dispatched
-    // at once, one after the other, not one a tick.
-    void catchUpAfterBox();
     void holdLine(const std::string& line);
     double pcSeconds() const;
     std::string text(int id) const { return p_.texts.ResText(id); }
@@ -170,9 +167,6 @@ private:
     std::int64_t readGapMs_ = 0;
     // A line without a usable time is shown in the flash box until the next pulse.
     bool badLineShown_ = false;
-    // A box held the pass (the questions about an unconfigured channel):
-    // what waited in the link meanwhile is taken before the pass ends.
-    bool boxHeldPass_ = false;
     // Per course: the finishes in a row whose line carried the bib of the
     // racer who took it, and whether the timer's bibs are known to be the
     // racers' bibs on this course in this timing run.

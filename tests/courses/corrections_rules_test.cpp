@@ -27,7 +27,7 @@ TEST(CorrectionsRules, ASameStartLogsTheIntermediatesTheStarterPassedAndNotThePu
         ASSERT_GT(race.read(1).Sect[0].IntTod, 0.0);
 
         const std::size_t before = race.log().size();
-        race.ui.buttonAnswers = {1};
+        race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
         race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
         const auto log = race.log();
         ASSERT_EQ(log.size(), before + (pastIntermediate ? 5 : 4));
@@ -63,7 +63,7 @@ TEST(CorrectionsRules, ASameStartTakesOverTheStartersFieldsOfTheCurrentRunOnly) 
         race.beginTiming(1);
         race.start(todUnits(10, 0, 0));  // racer 1
         ASSERT_EQ(race.inGateBib(), "2");
-        race.ui.buttonAnswers = {1};
+        race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
         race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
         ASSERT_EQ(race.onCourse()[0], std::vector<int>{2});
         const RacerRec a = race.read(2);

@@ -29,7 +29,7 @@ TEST(SameFinishRun2, TakingOverAStatusFilesNothingInTheBestLists) {
     ASSERT_EQ(TrimStr(race.blue.LastFinishers[1].RunText), "DNF");
     race.ops.bestAndRank.clear();
 
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     double lastFinish = 0;
     race.pulses.SameFinish(Course::Blue, race.values[0].lastFinishersCount, race.values[1].lastFinishersCount,
                            lastFinish, "");

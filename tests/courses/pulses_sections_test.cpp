@@ -287,7 +287,7 @@ TEST_F(SectionsTest, EachCorrectionTellsTheLiveCourseViewWhereTheRacerNowStands)
     // Racer 4 went with racer 1, the newest starter: the start's section is
     // refreshed with him in it.
     sections.clear();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4, 3, 2}, {}, {}}));
     EXPECT_EQ(sections, std::vector<std::string>{"REFRESH 0"});
@@ -314,7 +314,7 @@ TEST_F(SectionsTest, ASameStartRefreshesTheSectionWhereTheStartWasTaken) {
     ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {1}, {}}));
     auto& sections = race.live.sections;
     sections.clear();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
     EXPECT_EQ(sections, std::vector<std::string>{"REFRESH 1"});

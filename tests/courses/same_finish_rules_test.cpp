@@ -88,7 +88,7 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         r.race.finish(todUnits(10, 1, 5, c.finishFraction), c.course);
         ASSERT_EQ(r.tables().LastFinishers[1].bib(), 1);
         r.race.ops.bestAndRank.clear();
-        r.race.ui.buttonAnswers = {1};
+        r.race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
         r.sameFinish();
         const RacerRec a = r.race.read(2);
         const std::string runTime = TrimStr(c.run == 2 ? a.E2Sec : a.E1Sec);
@@ -137,7 +137,7 @@ TEST(SameFinishRules, TheRunTimeLimitsAreAskedOnlyOutsideThem) {
             r.race.s.MaxOnCourse = c.maximum;
             r.race.finish(todUnits(10, 1, 5, 30000), course);
             r.race.ui.shown.clear();
-            r.race.ui.buttonAnswers = {1, 0};  // Yes to the finish; No to a limit question
+            r.race.ui.buttonAnswers = {0, 1};  // Yes (cancel button) to the finish; "&No" to a limit question
             r.sameFinish();
             EXPECT_EQ(r.race.ui.ofKind("button").size(), c.asked ? 2u : 1u);
             EXPECT_EQ(r.tables().LastFinishers[1].bib(), c.asked ? 1 : 2);
@@ -166,7 +166,7 @@ TEST(SameFinishRules, ANewestFinishersStatusPassesToTheRacerOnCourse) {
             ASSERT_EQ(TrimStr(r.tables().LastFinishers[1].RunText), c.status);
             r.race.ops.bestAndRank.clear();
             r.race.ui.shown.clear();
-            r.race.ui.buttonAnswers = {1};
+            r.race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
             r.sameFinish();
             ASSERT_EQ(r.race.ui.ofKind("button").size(), 1u) << "no limit question";
             EXPECT_NE(r.race.ui.shown[0].text.find("IMPORTANT: Status of Racer " + std::to_string(c.a) + " will be " +
@@ -211,7 +211,7 @@ TEST(SameFinishRules, AFalseFinishTakenBackIsLoggedOnItsOwnCoursesFinishChannel)
         r.race.finish(todUnits(10, 1, 5, 30000), course);
         int alarms = 0;
         ASSERT_TRUE(r.race.pulses.FalseFinish(course, r.values().lastFinishersCount, alarms));
-        r.race.ui.buttonAnswers = {1};
+        r.race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
         r.sameFinish();
         EXPECT_EQ(r.tables().LastFinishers[1].bib(), 1);
         EXPECT_DOUBLE_EQ(r.race.read(1).F1Tod, 36065.30);

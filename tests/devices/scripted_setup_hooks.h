@@ -50,6 +50,8 @@ struct ScriptedSetupHooks : TimerSetupHooks {
         std::function<void(PulseTest&, const std::string&)> showPulseTest = [](PulseTest&, const std::string&) {};
         std::function<void(ClockSync&, const std::string&)> showSyncTimer = [](ClockSync&, const std::string&) {};
         std::function<bool(const std::string&)> unlistedTimerForm = [](const std::string&) { return false; };
+        // The unlisted timer's TCP link cannot be opened: no form is shown.
+        std::function<bool(const std::string&)> unlistedLinkFails = [](const std::string&) { return false; };
         std::function<bool()> ptbClockSet = [] { return true; };
         std::function<std::string(const std::string&, const std::string&)> pickRaceFile =
             [](const std::string&, const std::string&) { return std::string(); };
@@ -72,7 +74,10 @@ struct ScriptedSetupHooks : TimerSetupHooks {
     void showComSettings(ComSettingsForm& form) override { on.showComSettings(form); }
     void showPulseTest(PulseTest& test, const std::string& caption) override { on.showPulseTest(test, caption); }
     void showSyncTimer(ClockSync& sync, const std::string& caption) override { on.showSyncTimer(sync, caption); }
-    bool unlistedTimerForm(const std::string& protocol) override { return on.unlistedTimerForm(protocol); }
+    UnlistedTimerFormEnd unlistedTimerForm(const std::string& protocol) override {
+        if (on.unlistedLinkFails(protocol)) return UnlistedTimerFormEnd::LinkFailed;
+        return on.unlistedTimerForm(protocol) ? UnlistedTimerFormEnd::Okay : UnlistedTimerFormEnd::Cancelled;
+    }
     bool ptbClockSet() override { return on.ptbClockSet(); }
     std::string pickRaceFile(const std::string& title, const std::string& folder) override {
         return on.pickRaceFile(title, folder);

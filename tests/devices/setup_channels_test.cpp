@@ -204,6 +204,29 @@ TEST_F(ChannelsTest, EmptyingALocationEmptiesThePlacesAfterIt) {
     EXPECT_DOUBLE_EQ(race.TrapDistance[2], 0);
 }
 
+// A trap typed on a row whose interval is blank is kept as typed, code and
+// length, with the intervals before it; nothing the operator typed on a
+// shown row is dropped.
+TEST_F(ChannelsTest, ATrapAfterABlankIntervalIsKeptAsTyped) {
+    form.Load();
+    ASSERT_TRUE(form.intervalRowsEnabled);
+    type(form, 0, "C0");
+    type(form, 1, "C2");
+    type(form, 13, "t3");
+    form.trapLenGotFocus(3);
+    form.TrapLen[3] = "42.5";
+    form.trapLenLostFocus(3);
+    type(form, 6, "C1");
+    ASSERT_TRUE(form.Okay());
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.IntCount, 1);
+    EXPECT_EQ(s.ChannelCodes[kChanInt1], "C2 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt3], "   ");
+    EXPECT_EQ(s.ChannelCodes[kChanSpd3], "T3 ");
+    EXPECT_DOUBLE_EQ(s.TrapDistance[3], 42.5);
+    EXPECT_TRUE(ui.ofKind("button").empty());
+}
+
 // Emptying a trap's code empties its length to "0.00", after the start, an
 // interval and the finish alike; the other traps keep theirs.
 TEST_F(ChannelsTest, EmptyingATrapCodeEmptiesItsLength) {

@@ -22,6 +22,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "timer_setup_fixture.h"
 
 namespace vexal {
@@ -753,6 +754,53 @@ TEST_F(TimerChoiceTest, SharedSerialPortTakesTheSecondBoardOutOfUse) {
     ASSERT_TRUE(LoadRaceHdr(saved, 0, Course::Blue, 0).ok());
     EXPECT_EQ(saved.MtxBoard.Model, "NONE ");
     EXPECT_EQ(saved.MtxBoard.Width, 0);
+}
+
+// A choice that ends because a timer link could not be opened ends at once:
+// the unlisted timer over TCP keeps the choice standing (the timer chosen
+// before stays in force, and the menu goes on to its pulse test), and
+// neither it nor a pulse test whose link failed goes on to the port check,
+// which would otherwise take the second board sharing the serial timer's
+// port out of use.
+TEST_F(TimerChoiceTest, AChoiceWhoseTimerLinkFailsEndsAtOnceWithoutThePortCheck) {
+    struct Case {
+        const char* name;
+        int textId;
+    } cases[] = {{"the unlisted timer over TCP", 2467}, {"the pulse test", 2468}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyTimerModel(race, *findTimerModel("Timy"));
+        race.TimerMenuId = 2445;
+        race.TimerLink = "RS232";
+        race.TimerComPort = "COM3";
+        refreshDerivedSettings(race);
+        race.MtxBoard.Model = "HL970";
+        race.MtxBoard.ComPort = "COM3";
+        race.MtxBoard.Width = 16;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        notices.shown.clear();
+        ui.buttonAnswers = {1};  // TCPIP
+        ui.inputAnswers = {{1, "192.168.1.30"}, {1, "7010"}};
+        int forms = 0;
+        hooks.on.unlistedLinkFails = [&](const std::string&) {
+            ++forms;
+            return true;
+        };
+        std::vector<std::string> captions;
+        hooks.on.setTimerPanelCaption = [&](const std::string& shown) { captions.push_back(shown); };
+        serial.openFails = true;
+        setup.TimerChoice(caption(c.textId), 1);
+        serial.openFails = false;
+        EXPECT_TRUE(setup.TimerChoiceOk);
+        EXPECT_EQ(forms, c.textId == 2467 ? 1 : 0);
+        EXPECT_EQ(race.MtxBoard.Model, "HL970") << "no port check";
+        EXPECT_EQ(race.TimerLink, "RS232");
+        EXPECT_EQ(race.TimerMenuId, 2445);
+        EXPECT_TRUE(captions.empty());
+        EXPECT_EQ(fileText(0, 5), race.TimerModel.substr(0, 5));
+        hooks.on.unlistedLinkFails = [](const std::string&) { return false; };
+        hooks.on.setTimerPanelCaption = [](const std::string&) {};
+    }
 }
 
 TEST_F(TimerChoiceTest, TcpTimerSharesNoSerialPort) {

@@ -350,6 +350,17 @@ TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfter
     }
 }
 
+// From the program's start the first bib offered is 1, until a parallel
+// race's entry or the timing screen hands on another.
+TEST_F(CategoryFormTest, AParallelRacesEntryStartsAtBibOneFromTheProgramsStart) {
+    EXPECT_EQ(setup.flags.NextStartBib, 1);
+    categories({",1-20,", ""});
+    std::string offered = "none";
+    view.categoryScripts.push_back([&](CategoryForm& f) { offered = f.entry[0]; });
+    setup.ShowCategoryEntry("2", true, "Blue 1");
+    EXPECT_EQ(offered, "1");
+}
+
 }  // namespace
 }  // namespace vexal::test
 

@@ -80,10 +80,11 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
         ASSERT_EQ(TrimStr(t.LastFinishers[1].RunText), "DNS");
         ASSERT_EQ(t.LastFinishers[2].bib(), c.first);
 
-        // Shift+F, answered Yes: the DNS cannot go back on course (message
-        // 25), and the racer before him takes the last finish again.
+        // Shift+F, answered Yes (the question's cancel button): the DNS
+        // cannot go back on course (message 25), and the racer before him
+        // takes the last finish again.
         p.ui.shown.clear();
-        p.ui.buttonAnswers = {1};
+        p.ui.buttonAnswers = {0};
         input.keyDown(vk::Shift, 1);
         input.keyDown('F', 1);
         input.keyUp(vk::Shift);

@@ -39,9 +39,11 @@ TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
         {"INSERT IN GATE", 1, "BIB QUERY", "Enter Bib #", "0 = Load Race"},
         {"ASSIGN FINISH PULSE TO", 1, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"ASSIGN FINISH PULSE TO", 0, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
-        {"DID NOT START", 0, "BIB QUERY", "Enter Bib #", ""},
-        {"F", 0, "BIB QUERY", "Enter Bib #", ""},  // any header at all asks for a bib
-        {"DID NOT FINISH", 1, "BIB QUERY", "Enter Bib #", ""},
+        // Every bib query offers the footer's 0, whatever it asks for.
+        {"DID NOT START", 0, "BIB QUERY", "Enter Bib #", "0 = Load Cat"},
+        {"F", 0, "BIB QUERY", "Enter Bib #", "0 = Load Cat"},  // any header at all asks for a bib
+        {"DID NOT FINISH", 1, "BIB QUERY", "Enter Bib #", "0 = Load Race"},
+        {"MOVE RACER UPHILL", 2, "BIB QUERY", "Enter Bib #", "0 = Load Race"},
     };
     for (const auto& c : cases) {
         BibQueryTexts t = bibQueryTexts(f.texts, c.header, c.dualType);

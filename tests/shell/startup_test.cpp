@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "racefiles/race_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/version.h"
 
@@ -150,7 +151,6 @@ TEST(Startup, RunsInOrderAndEndsInTheMainWindowWithOnlyRaceChoiceAndExitEnabled)
     EXPECT_EQ(f.app->state.ProgramTitle, "Vexal  v2.2.13");
     EXPECT_EQ(f.app->state.RunFileMsgId, 1254);
     EXPECT_EQ(f.app->state.BestTextWidth, 48);
-    EXPECT_EQ(f.app->state.StartAtBibNo, 1);
     EXPECT_EQ(f.app->state.BlueBackColour, 0xFFC0C0u);
     EXPECT_EQ(f.app->state.RedBackColour, 0xC0C0FFu);
     EXPECT_TRUE(f.app->state.SendOnCourseInfo) << "racers on course go to the live results";
@@ -267,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
                       // The log offer: its lone button is "&No", its cancel "&Yes".
                       CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
-                      // No race open: no log to view.
-                      CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
+                      // No race open: the log is offered all the same.
+                      CloseCase{"NoRaceLogStillOffered", false, {1, 1, 1}, false, true, 2, true, false},
                       CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -287,6 +287,23 @@ TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     viewed = "none";
     f.app->ViewLogEntry();
     EXPECT_EQ(viewed, (f.dir.path() / "My.Races" / "GS Men.log").string());
+}
+
+// With no race open the viewer is handed the log path made of the empty
+// race path, as the menu's View Log entry would hand it.
+TEST(Closing, ViewingTheLogWithNoRaceOpenHandsTheViewerTheEmptyRacesLog) {
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    std::vector<std::string> viewed;
+    f.services.on.ViewReport = [&](const std::string& p) { viewed.push_back(p); };
+    f.app->race.RaceFilePath.clear();
+    f.ui.buttonAnswers = {1, 1, 0};  // Yes, Yes, then the log offer's "&Yes"
+    EXPECT_TRUE(f.app->QueryUnload());
+    f.app->ViewLogEntry();
+    ASSERT_EQ(viewed.size(), 2u);
+    EXPECT_EQ(viewed[0], viewed[1]);
+    EXPECT_EQ(viewed[0], raceSiblingPath("", "log"));
 }
 
 TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {

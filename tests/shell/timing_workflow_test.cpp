@@ -163,10 +163,10 @@ TEST(TimingWorkflow, TimingActivityGoesToTheLogAndToThePrinterTheOperatorChose) 
         EXPECT_NE(list.find("Racer 1"), std::string::npos) << list;
         EXPECT_NE(list.find("1:03.45"), std::string::npos) << list;
 
-        // Leaving timing ends the printed page.
+        // Leaving timing by the timing menu ends the printed page.
         const std::size_t jobs = printer.jobs.size();
         p.ui.buttonAnswers = {1, 0};  // no results dump; leave
-        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        p.timing->input.exitTimingMenu();
         EXPECT_FALSE(p.app->neighbours.TimingActive);
         ASSERT_GT(printer.jobs.size(), jobs);
         EXPECT_EQ(printer.jobs[jobs].bytes, "\f\r\n");

@@ -57,7 +57,7 @@ TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgai
     EXPECT_TRUE(logHas(race.log(), "False Start    2 Now Back in Start"));
 
     // The same start restores his kept start time.
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     EXPECT_NE(race.ui.lastBoxText().find("REVERSE False Start for Racer    2"), std::string::npos);
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
@@ -104,14 +104,14 @@ TEST_F(Corrections, ASameStartWaitsWhileTheCourseIgnoresItsPulses) {
     ASSERT_EQ(gateBib(), "2");
     race.loop.courses[0].IgnorePulses = -1;
     race.ui.shown.clear();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     EXPECT_TRUE(race.ui.ofKind("button").empty());
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(gateBib(), "2");
     EXPECT_EQ(race.racer(2).FalseStartRun, 1);
     race.loop.courses[0].IgnorePulses = 0;
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
     EXPECT_EQ(race.racer(2).FalseStartRun, 0);
@@ -123,7 +123,7 @@ TEST_F(Corrections, ASameStartGivesTheRacerInTheGateTheNewestStartersStart) {
     race.pulse("C0", tod(10, 1, 0));
     ASSERT_EQ(gateBib(), "2");
     const RacerRec before = race.racer(2);
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     EXPECT_NE(oneLine(race.ui.lastBoxText()).find("START RACER    2 with SAME START time as Racer    1"),
               std::string::npos)
@@ -160,13 +160,51 @@ TEST_F(Corrections, AFalseFinishPutsHimBackOnCourseAndASameFinishCanRestoreIt) {
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 0);
     EXPECT_TRUE(logHas(race.log(), "False Finish    1"));
 
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SF");
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(e1(1), "00063.45");
     EXPECT_EQ(best().BestBib[1], 1);
     EXPECT_EQ(headFinisher(), 1);
     EXPECT_TRUE(logHas(race.log(), "*** REVERSE False Finish ***"));
+}
+
+// A correction's question offers "&No" alone with "&Yes" on its cancel
+// button: "&No" changes nothing, Esc (the cancel button) answers Yes and
+// the correction is made. The same start, the reversal of a false finish
+// and the same finish of a racer on course alike.
+TEST_F(Corrections, EscAtACorrectionsQuestionAnswersYes) {
+    // The buttons of the last question asked with this text.
+    auto buttonsOf = [&](const std::string& asked) {
+        std::vector<std::string> buttons;
+        for (const auto& b : race.ui.ofKind("button"))
+            if (oneLine(b.text).find(asked) != std::string::npos) buttons = b.buttons;
+        return buttons;
+    };
+    const std::vector<std::string> noThenYes{"&No", "", "", "", "&Yes"};
+
+    race.pulse("C0", tod(10, 1, 0));
+    ASSERT_EQ(gateBib(), "2");
+    race.ui.buttonAnswers = {1};  // "&No"
+    race.command("SS");
+    EXPECT_EQ(buttonsOf("with SAME START time as Racer"), noThenYes);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "No: no same start";
+    race.ui.buttonAnswers = {0};  // Esc
+    race.command("SS");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2}) << "Esc: the same start is made";
+
+    race.pulse("C1", tod(10, 2, 0));
+    ASSERT_TRUE(race.onCourse().empty());
+    race.command("FF");
+    ASSERT_EQ(race.onCourse(), std::vector<int>{2});
+    race.ui.buttonAnswers = {1};
+    race.command("SF");
+    EXPECT_EQ(buttonsOf("REVERSE False Finish for Racer"), noThenYes);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2}) << "No: the false finish stands";
+    race.ui.buttonAnswers = {0};
+    race.command("SF");
+    EXPECT_TRUE(race.onCourse().empty()) << "Esc: the false finish is reversed";
+    EXPECT_EQ(e1(2), "00060.00");
 }
 
 // Racer 2 crossed the line with racer 1: he gets racer 1's finish, racer 1
@@ -183,7 +221,7 @@ TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
     ASSERT_EQ(headFinisher(), 1);
     const int finished = race.rig.ranking.counters().FinishedCount;
 
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SF");
     EXPECT_NE(race.ui.lastBoxText().find("FINISH RACER 2 with SAME FINISH as Racer 1"), std::string::npos)
         << race.ui.lastBoxText();
@@ -213,7 +251,7 @@ TEST_F(Corrections, ASameFinishOutsideTheRunTimeLimitsIsAskedAndNoChangesNothing
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     race.pulse("C1", tod(10, 2, 14));  // racer 2 would have 44.00
-    race.ui.buttonAnswers = {1, 0};
+    race.ui.buttonAnswers = {0, 1};
     race.command("SF");
     EXPECT_NE(oneLine(race.ui.lastBoxText()).find("RUN TIME of 44.00 Which is LESS THAN the MINIMUM TIME of 45.00"),
               std::string::npos)
@@ -237,7 +275,7 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     // and the course stays disarmed.
     race.command("A");
     ASSERT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("WF");
     EXPECT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
     EXPECT_EQ(e1(1), "00070.00");
@@ -265,7 +303,7 @@ TEST_F(Corrections, AMovedFinishPastADnsGivesTheLastFinishToTheFinisherBeforeAnd
     ASSERT_EQ(TrimStr(blue().LastFinishers[1].RunText), "DNS");
     ASSERT_EQ(blue().LastFinishers[2].bib(), 1);
     const std::size_t before = race.ui.shown.size();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("WF");
     int toldInGate = 0;
     for (std::size_t i = before; i < race.ui.shown.size(); ++i)
@@ -291,7 +329,7 @@ TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBa
     for (int i = 0; i < 10; ++i) race.pulse("C0", tod(10, 3, 6 * i));
     ASSERT_EQ(race.rig.blue.NumOnCourse(), 10);
 
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("WF");
     EXPECT_NE(race.ui.lastBoxText().find("MAXIMUM OF 10 RACERS ON COURSE"), std::string::npos);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
@@ -382,7 +420,7 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C5", tod(10, 1, 40));
     ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
     const RacerRec a = race.racer(2), b = race.racer(1);
@@ -412,7 +450,7 @@ TEST(CorrectionsSections, ASameStartLogsNoTimingPointTheStarterHasNoTimeFor) {
     race.command("F5", "1");
     ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
     ASSERT_LT(race.racer(1).Sect[1].IntTod, 0);
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
     for (const auto& l : race.log()) {

@@ -30,14 +30,14 @@ TEST(GhostGateLogRules, TheLogSaysTheGhostLeftTheGateOnlyWhenHeLeftItWithoutASta
         Course course;
         const char* code;
         const char* bib;          // "=": the other course's gate racer
-        std::deque<int> answers;  // the course question (1 Red, 2 Blue), then the command's own
+        std::deque<int> answers;  // the course question (1 Red, 2 Blue), then the command's own (0 "&Yes")
         bool inGate;              // the ghost racer afterwards
         bool onCourse;
         int leftLines;            // "the ghost racer taken out of the gate" lines
     };
     const Case cases[] = {
-        {"same start on Blue", Course::Blue, "SS", "", {2, 1}, false, true, 0},
-        {"same start on Red", Course::Red, "SS", "", {1, 1}, false, true, 0},
+        {"same start on Blue", Course::Blue, "SS", "", {2, 0}, false, true, 0},
+        {"same start on Red", Course::Red, "SS", "", {1, 0}, false, true, 0},
         {"DNS on Blue", Course::Blue, "F4", "000", {2}, false, false, 1},
         {"DNS on Red", Course::Red, "F4", "000", {1}, false, false, 1},
         {"In Gate on Red while he waits on Blue", Course::Blue, "F1", "=", {1}, true, false, 0},

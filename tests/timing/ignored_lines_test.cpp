@@ -188,35 +188,48 @@ TEST(StrayLines, TheAnswerIsKeptWithTheRaceAcrossAProgramRestart) {
     }
 }
 
-// The lines that arrived while the questions were open are taken in the
-// same pass once they are answered, not one a tick; in the order sent.
-TEST(StrayLines, LinesWaitingWhenTheQuestionsCloseAreTakenAtOnce) {
+// The lines that arrived while the questions were open wait in the link and
+// are taken one a tick once they are answered, in the order sent: each
+// finisher shows in the finish rows before the next is taken.
+TEST(StrayLines, LinesWaitingWhenTheQuestionsCloseAreTakenOneATick) {
     TimingRace race;
     race.start();
     race.openCourses();
+    auto finishRow = [&](int r) {
+        const ScreenLabel* l =
+            race.session.grid.label(Zone::Blue, race.session.rows.panel[0].FinishRows[static_cast<std::size_t>(r)][1]);
+        return l ? TrimStr(l->text.substr(0, 4)) : std::string("none");
+    };
     race.ui.buttonAnswers = {0, 1};
     race.arrive("RT", tod(0, 0, 59, 76));
     race.arrive("C0", tod(10, 1, 0));
     race.arrive("C0", tod(10, 1, 30));
     race.arrive("C1", tod(10, 2, 0));
-    race.arrive("C0", tod(10, 2, 5));
+    race.arrive("C1", tod(10, 2, 5));
     race.tick();
     EXPECT_EQ(race.ui.ofKind("button").size(), 2u);
-    EXPECT_EQ(race.onCourse(), (std::vector<int>{3, 2}));
-    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
-    EXPECT_EQ(race.session.counters().linesRead, 5u);
-    // Without a box, lines are taken one a tick again.
-    race.arrive("C1", tod(10, 2, 40));
-    race.arrive("C1", tod(10, 2, 50));
+    EXPECT_EQ(race.session.counters().linesRead, 1u) << "only the line that asked";
     race.tick();
-    EXPECT_EQ(race.onCourse(), std::vector<int>{3});
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    race.tick();
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
+    // The next pass shows the first finisher before it takes the second.
     race.tick();
     EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(finishRow(1), "1");
+    race.tick();
+    EXPECT_EQ(finishRow(1), "2");
+    EXPECT_EQ(finishRow(2), "1");
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00035.00");
+    EXPECT_EQ(race.session.counters().linesRead, 5u);
 }
 
 // The recorded Timy run arriving all at once, as a backlog: its first "RT"
 // line asks the two questions; once the operator has answered, the rest of
-// the recording is taken at once, and every racer's run time is the
+// the recording is taken one line a tick, and every racer's run time is the
 // timer's own.
 TEST(StrayLines, ARecordedRunWaitingBehindTheQuestionsIsTimedWholeOnceTheyAreAnswered) {
     const std::string bytes = test::timyRecording();
@@ -229,7 +242,9 @@ TEST(StrayLines, ARecordedRunWaitingBehindTheQuestionsIsTimedWholeOnceTheyAreAns
     race.ui.buttonAnswers = {0, 1};  // warnings off; not to the printer
     race.rig.timerLink.queue(bytes, 0);
     race.rig.timerLink.deliverDue();
-    for (int i = 0; i < 12; ++i) race.tick();
+    // One line a tick, the questions' line included.
+    for (int i = 0; i < 260; ++i) race.tick();
+    race.drain();
     EXPECT_EQ(race.session.counters().linesRead, 260u);
     EXPECT_EQ(race.ui.ofKind("button").size(), 2u);
     for (int bib : run.starters) {

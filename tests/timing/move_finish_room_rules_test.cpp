@@ -26,7 +26,7 @@ TEST(MoveFinishRoomRules, TheFinisherBeforeIsRefinishedOnlyWhileTheLastSectionHa
         ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00400.00");
 
         race.ui.shown.clear();
-        race.ui.buttonAnswers = {1};
+        race.ui.buttonAnswers = {0};
         race.command("WF");
         std::vector<std::string> asked;
         for (const auto& b : race.ui.ofKind("button")) asked.push_back(b.text);

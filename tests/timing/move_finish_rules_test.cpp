@@ -45,7 +45,7 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
             ASSERT_EQ(race.rig.loop.courses[k].FinishArmed, 0);
         }
         const int otherArmed = race.rig.loop.courses[1 - k].FinishArmed;
-        race.ui.buttonAnswers = {c.red ? 1 : 2, 1};  // the course; Yes
+        race.ui.buttonAnswers = {c.red ? 1 : 2, 0};  // the course; "&Yes" (the cancel button)
         race.command("WF");
         EXPECT_EQ(TrimStr(race.racer(b).E1Sec), "00070.00") << "10:02:10 less his start";
         EXPECT_DOUBLE_EQ(race.racer(b).F1Tod, 36130);

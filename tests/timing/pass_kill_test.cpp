@@ -71,9 +71,9 @@ struct PassCase {
     std::string pass;
     std::vector<std::string> after;
     // The operator's answers to the questions (a text of the question and
-    // the button he presses, 0 the cancel button; the rest get their
-    // default), the pass's and the continued run's alike, and the bibs he
-    // types in the pass.
+    // the button he presses, 0 the cancel button: "&Yes" of a correction's
+    // question; the rest get their default), the pass's and the continued
+    // run's alike, and the bibs he types in the pass.
     std::vector<std::pair<std::string, int>> answers{};
     std::vector<int> bibs{};
     // Lines the session that takes the pass takes first (what it alone
@@ -356,13 +356,15 @@ const PassCase kPasses[] = {
      individualRace,
      {timy("C0", 1, 0), timy("C1", 1, 50), timy("C0", 2, 0)},
      "#SS",
-     {timy("C0", 2, 30), timy("C1", 3, 0), timy("C1", 3, 20)}},
+     {timy("C0", 2, 30), timy("C1", 3, 0), timy("C1", 3, 20)},
+     {{"SAME START time", 0}}},
     // The same start of a racer past an intermediate.
     {"SameStartPastAnIntermediate",
      individualRaceWithIntermediate,
      {timy("C0", 1, 0), timy("C5", 1, 30)},
      "#SS",
-     {timy("C0", 2, 0), timy("C1", 2, 10), timy("C5", 2, 30), timy("C1", 3, 0)}},
+     {timy("C0", 2, 0), timy("C1", 2, 10), timy("C5", 2, 30), timy("C1", 3, 0)},
+     {{"SAME START time", 0}}},
     {"FalseStart", individualRace, {timy("C0", 1, 0), timy("C0", 1, 30)}, "#FS", {timy("C0", 2, 0), timy("C1", 2, 20)}},
     {"FalseFinish",
      individualRace,
@@ -380,7 +382,8 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41), timy("C0", 2, 0),
       timy("C3", 2, 0, 10)},
      "#SS",
-     {timy("C4", 2, 30), timy("C1", 2, 35)}},
+     {timy("C4", 2, 30), timy("C1", 2, 35)},
+     {{"SAME START time", 0}}},
     // One wand starts both courses: both racers of the heat take the start.
     {"OneWandStart", oneWandRace, {}, timy("C0", 1, 0), {timy("C2", 2, 0, 50), timy("C1", 2, 10)}},
     // The first finisher of a heat starts his partner's clock.
@@ -406,7 +409,7 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
      {timy("C0", 2, 30), timy("C1", 3, 20)},
-     {},
+     {{"with SAME FINISH as Racer", 0}},
      {},
      {},
      true},
@@ -416,7 +419,7 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), "#FF"},
      "#SF",
      {timy("C1", 2, 40), timy("C1", 2, 50)},
-     {},
+     {{"REVERSE False Finish for Racer", 0}},
      {},
      {},
      true},
@@ -427,7 +430,7 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
      "#WF",
      {timy("C1", 2, 50)},
-     {},
+     {{"with the same FINISH as Racer", 0}},
      {},
      {},
      true},
@@ -439,7 +442,7 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 5)},
      "#WF",
      {timy("C1", 2, 40), timy("C0", 2, 50)},
-     {},
+     {{"with the same FINISH as Racer", 0}},
      {},
      {"#F4 5"},
      true},

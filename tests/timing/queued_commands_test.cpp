@@ -96,21 +96,21 @@ std::vector<CommandCase> redCases() {
          }},
         {"SS",
          "",
-         {1},
+         {0},  // "&Yes", the question's cancel button
          [](TimingRace& r) {
              EXPECT_EQ(r.onCourse(Course::Red), (std::vector<int>{11, 9}));
              EXPECT_DOUBLE_EQ(r.racer(11).S1Tod, 36150.5);
          }},
         {"SF",
          "",
-         {1},
+         {0},  // "&Yes", the question's cancel button
          [](TimingRace& r) {
              EXPECT_DOUBLE_EQ(r.racer(9).F1Tod, 36190.5);
              EXPECT_EQ(r.onCourse(Course::Red), (std::vector<int>{10, 8}));
          }},
         {"WF",
          "",
-         {1},
+         {0},  // "&Yes", the question's cancel button
          [](TimingRace& r) {
              EXPECT_DOUBLE_EQ(r.racer(7).F1Tod, 36190.5);
              EXPECT_EQ(r.racer(8).FinFlg, 0);
@@ -149,7 +149,7 @@ std::vector<CommandCase> redCases() {
         // Racer 8's false finish reversed: he finishes again with his kept time.
         {"SF",
          "",
-         {1},
+         {0},  // "&Yes", the question's cancel button
          [](TimingRace& r) {
              EXPECT_EQ(r.racer(8).FinFlg, 1);
              EXPECT_DOUBLE_EQ(r.racer(8).F1Tod, 36190.5);
@@ -223,7 +223,7 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
         const char* code;
         std::deque<int> answersAfterTheCourse;
         const char* before;
-    } cases[] = {{"FF", {}, nullptr}, {"WF", {1}, nullptr}, {"SF", {1}, "FF"}};
+    } cases[] = {{"FF", {}, nullptr}, {"WF", {0}, nullptr}, {"SF", {0}, "FF"}};
     for (const Case& c : cases) {
         for (Course course : {Course::Blue, Course::Red}) {
             const bool red = course == Course::Red;
@@ -461,7 +461,7 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     const std::size_t before = race.log().size();
 
     race.ui.shown.clear();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     const auto asked = race.ui.ofKind("button");
     ASSERT_EQ(asked.size(), 1u) << "no same-start question after the reversal";
@@ -506,7 +506,7 @@ TEST(SameStartReversal, TheTrapTimeIsReplayedOnlyWhileTheTrapIsInUseAndHeHasOne)
         race.command("FS");
         if (!c.trapOnAtReversal) race.rig.race.TrapDistance[0] = 0;
         const std::size_t before = race.log().size();
-        race.ui.buttonAnswers = {1};
+        race.ui.buttonAnswers = {0};
         race.command("SS");
         ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
         const auto log = race.log();
@@ -540,7 +540,7 @@ TEST(SameStartReversal, OfferedOnlyWhileTheKeptStartIsPastTheLastStartAndTheDela
         race.command("F1", "2");
         ASSERT_EQ(gateOf(race.rig.blue), "2");
         race.ui.shown.clear();
-        race.ui.buttonAnswers = {0, 0};
+        race.ui.buttonAnswers = {1, 1};  // "&No" to each question
         race.command("SS");
         const auto asked = race.ui.ofKind("button");
         ASSERT_FALSE(asked.empty());
@@ -565,7 +565,7 @@ TEST(SameStartLog, TheLinesLoggedAndTheRunTakenOver) {
     ASSERT_DOUBLE_EQ(race.racer(1).F1Tod, 36100.05);
     const std::size_t before = race.log().size();
     race.ui.shown.clear();
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};
     race.command("SS");
     const auto asked = race.ui.ofKind("button");
     ASSERT_EQ(asked.size(), 1u);
@@ -634,7 +634,7 @@ TEST(SameStartGhost, TheGhostInTheGateTakesTheStartWithoutARecord) {
     ASSERT_EQ(gateOf(race.rig.red), "000");
     const RacerRec ten = race.racer(10), eleven = race.racer(11);
     race.ui.shown.clear();
-    race.ui.buttonAnswers = {1, 1};
+    race.ui.buttonAnswers = {1, 0};  // the Red course; "&Yes"
     race.command("SS");
     const auto asked = race.ui.ofKind("button");
     ASSERT_EQ(asked.size(), 2u);
@@ -659,7 +659,7 @@ TEST(SameStartGhost, TheGhostOnCourseGivesHisStartAndNothingElse) {
     ASSERT_EQ(gateOf(race.rig.red), "11");
     const RacerRec eleven = race.racer(11);
     race.ui.shown.clear();
-    race.ui.buttonAnswers = {1, 1};
+    race.ui.buttonAnswers = {1, 0};  // the Red course; "&Yes"
     race.command("SS");
     const auto asked = race.ui.ofKind("button");
     ASSERT_FALSE(asked.empty());

@@ -29,7 +29,7 @@ TEST(SameFinishDnf, ADnfPutBackOnCourseIsGivenHisDnfAgain) {
         ASSERT_EQ(race.onCourse(course), (std::vector<int>{b, a}));
         ASSERT_EQ(TrimStr(race.racer(a).Stat1), "");
         race.ui.shown.clear();
-        race.ui.buttonAnswers = {courseButton, 1};
+        race.ui.buttonAnswers = {courseButton, 0};  // the course; "&Yes"
         race.command("SF");
         bool offered = false;
         for (const auto& box : race.ui.shown)

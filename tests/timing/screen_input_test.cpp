@@ -29,6 +29,7 @@ struct RecordingCommands : ScreenCommands {
     std::vector<std::string> fromKey, menu;
     void CommandFromKey(const std::string& caption) override { fromKey.push_back(caption); }
     void DoMenuCommand(const std::string& caption) override { menu.push_back(caption); }
+    void NewActivityPage() override { menu.push_back("new page"); }
 };
 
 // The pop-ups answered in turn (true: the item is chosen) and the pointer.
@@ -902,6 +903,24 @@ TEST(ScreenInputKeys, AModifierHeldBeforeTheScreenOpensIsForgotten) {
         EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), pulses) << "no pulse was made";
         EXPECT_TRUE(h.race.onCourse().empty()) << "no pulse was made";
     }
+}
+
+}  // namespace
+}  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// Only the timing menu's Exit Timing Race ends the printed activity's page
+// before it leaves; Esc (like F10) leaves without a form feed.
+TEST(ScreenInputKeys, OnlyTheMenusExitEndsThePrintedPageBeforeLeaving) {
+    Hands h({.racers = 10});
+    h.commands.menu.clear();
+    h.input.exitTimingMenu();
+    EXPECT_EQ(h.commands.menu, (std::vector<std::string>{"new page", "Exit Timing Race"}));
+    h.commands.menu.clear();
+    h.input.keyDown(vk::Escape, 0);
+    EXPECT_EQ(h.commands.menu, std::vector<std::string>{"Exit Timing Race"});
 }
 
 }  // namespace

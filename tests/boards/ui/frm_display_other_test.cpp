@@ -65,13 +65,14 @@ TEST_F(FrmDisplayOtherTest, OkayStoresOnlyATemplateWhoseLettersHaveCodes) {
     form.AscChr(2)->setText("2");
     form.DspLen()->setText("0");
     form.cmdOkay()->click();
-    EXPECT_NE(ui.lastBoxText().find("1 to 80"), std::string::npos) << ui.lastBoxText();
+    EXPECT_NE(ui.lastBoxText().find("1 to 999"), std::string::npos) << ui.lastBoxText();
 
-    form.DspLen()->setText("15");
+    // The width need not match the template, nor stay within its 80 columns.
+    form.DspLen()->setText("120");
     form.AscChr(12)->setText(" 7 ");
     form.cmdOkay()->click();
     EXPECT_EQ(board.Template, "bBBB M:SS.DD ka");
-    EXPECT_EQ(board.Width, 15);
+    EXPECT_EQ(board.Width, 120);
     EXPECT_EQ(board.Codes[2], "2");
     EXPECT_EQ(board.Codes[12], "7") << "a code the template does not use is kept, trimmed";
     EXPECT_FALSE(form.isVisible());

@@ -97,7 +97,7 @@ TEST(BibQueryForm, TheFieldBeepsAtWhatItRefuses) {
     EXPECT_TRUE(escSeen);
 }
 
-TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
+TEST(BibQueryForm, ShowsTheQuestionsTextsWithTheFooterForABibAndNoFooterOrTitleForACategory) {
     shellQtApp();
     RacesFixture f;
     frmBibQuery gate(bibQueryTexts(f.texts, "INSERT IN GATE", 1));
@@ -108,9 +108,14 @@ TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
     EXPECT_EQ(gate.lblTitle->text().toStdString(), " INSERT IN GATE ");
     EXPECT_EQ(gate.cmdExit->text().toStdString(), "X");
 
+    // Every bib question offers the footer's 0, not only the gate's.
     frmBibQuery dns(bibQueryTexts(f.texts, "DID NOT START", 0));
-    EXPECT_TRUE(dns.lblFooter->isHidden());
+    EXPECT_EQ(dns.lblFooter->text().toStdString(), "0 = Load Cat");
+    EXPECT_FALSE(dns.lblFooter->isHidden());
     EXPECT_FALSE(dns.lblTitle->isHidden());
+    frmBibQuery dnf(bibQueryTexts(f.texts, "DID NOT FINISH", 2));
+    EXPECT_EQ(dnf.lblFooter->text().toStdString(), "0 = Load Race");
+    EXPECT_FALSE(dnf.lblFooter->isHidden());
 
     frmBibQuery cat(bibQueryTexts(f.texts, "", 0));
     EXPECT_EQ(cat.Frame1->title().toStdString(), " CAT QUERY ");

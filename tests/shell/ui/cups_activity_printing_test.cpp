@@ -96,7 +96,7 @@ TEST(CupsActivityPrinting, APrinterInstanceIsListedByItsFullNameAndPrintsOnItsPr
 }
 
 // Every line the timing log takes is printed as a job of its own as it is
-// logged; leaving timing ends the page with a form feed.
+// logged; leaving timing by the timing menu ends the page with a form feed.
 TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsThePage) {
     testQtApp("test_shell_ui");
     CupsServer cups({"Desk"});
@@ -124,9 +124,15 @@ TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsTh
     EXPECT_EQ(printed, std::vector<std::string>(logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end()));
     EXPECT_NE(readAll(timingLogPath(path)).find("1:03.45"), std::string::npos);
 
-    // Leaving timing: a form feed ends the page.
-    p.ui.buttonAnswers = {1, 0};  // no results dump; leave
+    // The exit of the keys (Esc, F10) ends no page, whether the operator
+    // leaves or stays.
+    p.ui.buttonAnswers = {1, 1};  // no results dump; stay
     p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+    EXPECT_TRUE(p.app->neighbours.TimingActive);
+    EXPECT_FALSE(cups.printed("Desk", "\f\r\n")) << readAll(cups.device("Desk"));
+    // Leaving by the timing menu's Exit Timing Race: a form feed ends the page.
+    p.ui.buttonAnswers = {1, 0};  // no results dump; leave
+    p.timing->input.exitTimingMenu();
     EXPECT_FALSE(p.app->neighbours.TimingActive);
     EXPECT_TRUE(cups.printed("Desk", "\f\r\n")) << readAll(cups.device("Desk"));
 }

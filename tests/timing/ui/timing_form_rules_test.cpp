@@ -37,6 +37,7 @@ void useApp() {
 struct NoCommands : ScreenCommands {
     void CommandFromKey(const std::string&) override {}
     void DoMenuCommand(const std::string&) override {}
+    void NewActivityPage() override {}
 };
 
 // The form started as the program starts it: its timer beats and ticks, so

@@ -190,6 +190,7 @@ struct RecordingCommands : ScreenCommands {
     std::vector<std::string> fromKey, menu;
     void CommandFromKey(const std::string& caption) override { fromKey.push_back(caption); }
     void DoMenuCommand(const std::string& caption) override { menu.push_back(caption); }
+    void NewActivityPage() override { menu.push_back("new page"); }
 };
 
 TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
