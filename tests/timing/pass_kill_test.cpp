@@ -441,9 +441,9 @@ const PassCase kPasses[] = {
     // with his kept finish.
     {"SameFinishReversingAFalseFinishOnRed",
      twoStartRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C4", 1, 41, 3), "#FF"},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), "#FF"},
      "#SF",
-     {timy("C1", 1, 55)},
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
      {{kCourseQuestion, 1}},
      {},
      {},
@@ -539,9 +539,9 @@ const PassCase kPasses[] = {
     // The same on the Red course of a parallel race.
     {"MoveUpFromTheFinishOnRed",
      twoStartRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C4", 1, 41, 3)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
      "#F8 5",
-     {timy("C4", 1, 50, 70), timy("C1", 1, 55)},
+     {timy("C4", 1, 50, 70), timy("C4", 2, 5, 70), timy("C1", 2, 10)},
      {{kCourseQuestion, 1}},
      {},
      {},
