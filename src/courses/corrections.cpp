@@ -12,6 +12,7 @@
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
+#include "ranking/best_lists.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
 #include "ranking/text_columns.h"
@@ -89,6 +90,10 @@ bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
     }
     int section = 0, slot = 0;
     if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return false;
+    // The log says it before his record changes: a run continued after a
+    // stop in between takes his start back from the log's line, and the
+    // operator, who sees it logged, does not give it again.
+    logLine(replacePlaceholder(text(3163), "XbbbX", ghost ? std::string(" 000") : bibField(b)));
     if (!ghost) {
         // His start time stays: the same start can still take him back. The
         // record says the start was taken back, so that a run continued
@@ -101,7 +106,6 @@ bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
         }
     }
     saveHeader(course);
-    logLine(replacePlaceholder(text(3163), "XbbbX", ghost ? std::string(" 000") : bibField(b)));
     refreshGate(course, ghost);
     if (course == Course::Blue) view_.LiveFalseStart(section, slot);
     --ranking_.counters().StartedCount;
@@ -154,6 +158,10 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
     const int s = lastSectionInUse(t);
     const std::size_t ss = static_cast<std::size_t>(s);
     const std::string bibText = first4(head.RacerText);
+    // The log says it before his record changes: a run continued after a
+    // stop in between takes his finish back from the log's line, and the
+    // operator, who sees it logged, does not give it again.
+    if (!logged) logLine(falseFinishText(bibText));
     const int n = ++t.OnCourseCount[ss];
     OnCourseEntry& back = t.CourseTable[ss][static_cast<std::size_t>(n)];
     back = head;
@@ -168,7 +176,6 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
         view_.setLiveChanged();
     }
     if (s == 0 && n == 1) loop_.courses[ci].LastStartTod = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
-    if (!logged) logLine(falseFinishText(bibText));
     finishAlarmCount = 0;
     return true;
 }
@@ -186,14 +193,18 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     double sa = -1;
     if (a > 0 && readRacer(a, racerA)) sa = startTod(racerA, s_.CurRun);
 
-    // A false start kept his start time: he may start again with it.
-    if (sa > -1 && s_.StartDelay + lastStartTime < sa &&
+    // A false start kept his start time: he may start again with it, when
+    // the start routine would take it past the course's newest start.
+    if (sa > -1 && !insideAcceptanceDelay(sa, lastStartTime, s_.StartDelay) &&
         askCorrection(replacePlaceholder(text(3186), "XrrrX", aText), "LoadREs")) {
         const double i0 = racerA.Sect[0].IntTod;
         std::string line = BuildPulseLine("START", sa);
-        const std::string started = StartPulse(course, line, startedBib, lastStartTime);
-        logLine("*** REVERSE False Start ***");
-        logLine(started);
+        // The log shows the reversal and his start before his record takes
+        // the start again: a run continued after a stop in between finishes
+        // it from the log. The start routine takes it (he is in the gate,
+        // past the delay), logging it as this line.
+        logLines({"*** REVERSE False Start ***", pulseLogLine(boxes_.texts(), cutLine(strippedLine(line)), 0, aText)});
+        StartPulse(course, line, startedBib, lastStartTime);
         if (s_.TrapDistance[0] > 0 && i0 > -1) {
             t.LastSpeedPulse[0] = 0;
             logLine(SpeedPulse(course, BuildPulseLine(text(5053), i0), 0));
@@ -307,11 +318,12 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         }
         std::string unassigned;
         RunLogLines lines;
-        const std::string heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
-        // Logged with the finish, after his record: the log never shows a
-        // reversal his record does not, whatever stops the program.
-        logLine(text(3248));
-        LogRunLines(heading, lines);
+        // The log shows the reversal and his finish line before his record
+        // takes the finish again: a run continued after a stop in between
+        // finishes him from the log. His run lines follow his record.
+        logLines({text(3248), pulseLogLine(boxes_.texts(), cutLine(strippedLine(line)), 6, first4(entryA.RacerText))});
+        FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
+        LogRunTimes(lines);
         if (s_.TrapDistance[6] > 0 && t6 > -1) {
             t.LastSpeedPulse[6] = 0;
             logLine(SpeedPulse(course, BuildPulseLine("SPD6", t6), 6));
@@ -398,7 +410,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
             lines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }
     // A racer who took over a status has no time to file.
-    if (total != 0) {
+    if (filesInBestLists(total)) {
         std::string bibOut = racerA.Bib;
         ranking_.StoreEditedTime(course, rt, total, bibIn(racerA.Start1), bibOut, racerA.Name);
     } else if (!st.empty()) {

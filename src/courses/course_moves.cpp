@@ -10,6 +10,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "ranking/ranking.h"
@@ -85,10 +86,10 @@ int PulseRoutines::commandOrAskedBib(int headerId) {
 
 std::string PulseRoutines::intervalFromRecord(int bib, int point) {
     const double v = SafeVal(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC"));
-    return v > 0 ? SecsToTime(v, 2, 0) : std::string();
+    return toUnits(v) > 0 ? SecsToTime(v, 2, 0) : std::string();
 }
 
-void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
+void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logged) {
     CourseTables& t = tables(course);
     const bool blue = course == Course::Blue;
     const int bib = commandOrAskedBib(3158);
@@ -188,11 +189,14 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
         return;
     }
     const std::string bibText = std::string(charColumns(t.LastFinishers[static_cast<std::size_t>(a)].RacerText, 1, 4));
+    // The log says it before his record changes: a run continued after a
+    // stop in between takes his finish back from the log's line, and the
+    // operator, who sees it logged, does not give it again.
+    if (!logged) logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
     const int m = ++t.OnCourseCount[tt];
     t.CourseTable[tt][static_cast<std::size_t>(m)] = t.LastFinishers[static_cast<std::size_t>(a)];
     ops_.RemoveFromLastFinishers(course, bibText, lastFinishersCount);
     ops_.UpdateBestAndRank(course, bibText, "FINI");
-    logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
     saveHeader(course);
     boxes_.ui().playSound("Ding");
 }

@@ -15,6 +15,7 @@
 #include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
+#include "ranking/best_lists.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
@@ -216,7 +217,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         SetStartTime(other, partnerToStart, psection, pslot, finish);
     }
 
-    if (startPos > 0 || resultTime != 0) {
+    if (startPos > 0 || filesInBestLists(resultTime)) {
         std::string bibArg = bibText;
         auto store = [&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); };
         boxes_.runGuarded(std::ref(store), "StoreEditedTime");  // by reference: no copy of the lambda to the heap

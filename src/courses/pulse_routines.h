@@ -155,7 +155,7 @@ public:
     // One step uphill: a racer changes places with the one who arrived after
     // him, goes back into the section above, or a finisher goes back on
     // course with his finish undone (bib from CommandBib or asked).
-    void MoveUphill(Course course, int& lastFinishersCount);
+    void MoveUphill(Course course, int& lastFinishersCount, bool logged = false);
     // One step downhill: a racer overtakes the one ahead of him, or the last
     // racer of a section passes the next intermediate in use.
     void MoveDownhill(Course course);

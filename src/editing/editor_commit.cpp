@@ -160,7 +160,7 @@ void RacerEditor::rerank() {
             e.setRun1Text(run == 1 ? std::string() : Run1Text);
             std::string timeText = run == 1 ? Run1Text : Run2Text;
             const std::string& status = run == 1 ? Stat1Text : Stat2Text;
-            if (TimeToSecs(TrimStr(timeText)) == 0 &&
+            if (toUnits(TimeToSecs(TrimStr(timeText))) == 0 &&
                 (status == "DNS" || status == "DNF" || status == "DSQ" || status == "NPS"))
                 timeText = status;
             e.setRunText(timeText);

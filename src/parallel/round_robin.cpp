@@ -7,6 +7,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "common/written_names.h"
 #include "parallel/bracket.h"
 #include "parallel/parallel_races.h"
@@ -107,7 +108,7 @@ bool qualifies(const RacerRec& racer) {
     // The total as a time: after run 1 it is kept as minutes and seconds,
     // so a total under a minute begins with "0:".
     const std::string total = TrimStr(racer.Total);
-    const bool timed = isTimeText(total) && TimeToSecs(total) > 0;
+    const bool timed = isTimeText(total) && toUnits(TimeToSecs(total)) > 0;
     if (s1.empty() && s2.empty()) return true;
     if (s1 == "HND") return (s2.empty() || s2 == "HND") && timed;
     return s2 == "HND" && timed;

@@ -12,6 +12,7 @@
 #include "common/cp1252.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "common/written_names.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
@@ -622,8 +623,8 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         s.SyncOffset = 0;
         s.SyncStamp = 0;
     }
-    if (s.SyncStamp > 0 && pcClockSecs < s.SyncStamp) {
-        s.SyncOffset = s.SyncOffset - s.SyncStamp + pcClockSecs;
+    if (s.SyncStamp > 0 && toUnits(pcClockSecs) < toUnits(s.SyncStamp)) {
+        s.SyncOffset = fromUnits(toUnits(s.SyncOffset) - toUnits(s.SyncStamp) + toUnits(pcClockSecs));
         s.SyncStamp = pcClockSecs;
     }
 

@@ -20,6 +20,10 @@ int placeFor(const std::array<double, 16>& times, const std::array<std::int16_t,
 
 }  // namespace
 
+bool filesInBestLists(double resultTime) {
+    return toUnits(resultTime) != 0;
+}
+
 int insertBest(BestTimes& l, double time, int startPos) {
     const int k = placeFor(l.BestTime, l.BestBib, time, startPos);
     if (k == 0) return 0;

@@ -18,6 +18,12 @@ inline void ResetBestTimes(BestTimes& lists) {
     lists.reset();
 }
 
+// Whether a finish files its times in the lists at all: a result of 0 (the
+// first of a one-wand heat to finish, whose finish is his start, or a bye)
+// files nothing. Every filer asks this, the finish, the same finish, the
+// editor and the continued run's mend of the lists alike.
+bool filesInBestLists(double resultTime);
+
 // Files a run time in the best-times list / a result in the top-ranked list.
 // Among equal times the later starter stands first: an earlier starter goes
 // after every equal-time entry of a later starter. Returns the entry taken

@@ -63,7 +63,7 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
     if (n < 1) return;
     const int p = rowOf(bib);
     if (p == 0) return;  // not a racer of this table's category
-    const double key = (time == 0.0) ? noValueKey(startPos) : time;
+    const double key = toUnits(time) == 0 ? noValueKey(startPos) : time;
     const TimeUnits ku = toUnits(key);
     const int s0 = RCRSTART[static_cast<size_t>(p)];
 

@@ -926,7 +926,7 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
 
 void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, int startPos, std::string& bibText,
                               const std::string& nameText) {
-    if (resultTime == 0.0) return;
+    if (!filesInBestLists(resultTime)) return;
     const bool blue = course == Course::Blue;
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const int bib = intOf(bibText);

@@ -42,8 +42,9 @@ constexpr int TxtQueryTitle = 1100;
 
 constexpr double DaySeconds = 86400.0;
 // How much of the timing log's end is read for the order of the last
-// finishers: many times what the newest runs of a course write.
-constexpr std::size_t kRunLogBytes = 512 * 1024;
+// finishers: all of it, so that where a status row stands among them does
+// not hang on how much log (best-times prints, notes) came after it.
+constexpr std::size_t kRunLogBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
 
 double startOf(const RacerRec& r, int run) {
     return run == 1 ? r.S1Tod : r.S2Tod;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -52,8 +53,12 @@ std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
     return out;
 }
 
-// How much of the log's end is read for the pass a kill may have cut short.
-constexpr std::size_t LogTailBytes = 16384;
+// How much of the log's end the set-up reads: all of it. What the run's
+// log shows (a racer put in the gate, the ghost racer, a false start's
+// time, a pass a kill cut short) holds however much log came after it:
+// best-times prints and other notes of any length follow a fact without
+// hiding it.
+constexpr std::size_t LogTailBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
 
 }  // namespace
 
@@ -312,6 +317,8 @@ bool RunSetUp::resumeRunFromRecords() {
     if (s.CurRun != 1 && s.CurRun != 2) return true;
     takenWhole_ = takeUpSameStart();
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
+    for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
+    for (std::string& line : takeUpFalseStartReversal()) takenWhole_.push_back(std::move(line));
     takeUpHeatDns();
     ghost_ = ghostInLog();
     RunInProgress run(s, p_.boxes, p_.texts);
@@ -359,7 +366,8 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpStackedFinish(), takeUpHeat()})
+    for (const auto& lines : {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(),
+                              takeUpFalseFinishReversal(), takeUpStackedFinish(), takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
     reversedDnsAfterResume();
@@ -968,6 +976,75 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
     return {};
 }
 
+std::vector<std::string> RunSetUp::takeUpFalseFinish() {
+    // A false finish, and a finisher moved back up the course, log
+    // themselves first ("False Finish B"), then put B back on course and
+    // undo his finish in his record and the lists. When the log ends with
+    // that line and B, finished in his record, stands among a course's
+    // finishers rebuilt from it, the stop came in between: the newest
+    // finisher is false-finished now, another is moved back up, the line
+    // not logged again.
+    RaceSettings& s = p_.race;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    if (tail.empty()) return {};
+    const int b = bibOfLogText(tail.back(), text(3161));
+    if (b < 1 || b > kMaxBib) return {};
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    if (!RunInProgress::finishedWithTime(*read, s.CurRun)) return {};
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        CourseTiming& timing = p_.loop.courses[c];
+        int at = 0;
+        for (int i = 1; i <= timing.LastFinishersCount && i <= kLastFinishersSize && at == 0; ++i)
+            if (tables(c).LastFinishers[static_cast<std::size_t>(i)].bib() == b) at = i;
+        if (at == 0) continue;
+        if (at == 1) {
+            if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
+        } else {
+            p_.loop.CommandBib = std::to_string(b);
+            p_.pulses.MoveUphill(c, timing.LastFinishersCount, true);
+            if (tables(c).ONCOURSE(b, OnCourseOp::Check) < 1) return {};
+        }
+        return {TrimStr(tail.back())};
+    }
+    return {};
+}
+
+std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
+    // A false finish reversed logs itself first ("*** REVERSE False Finish
+    // ***", then the racer's finish line with his kept finish), then gives
+    // him that finish in his record again and logs his run lines. When the
+    // log ends with those two lines and his record has not the finish yet,
+    // the stop came in between: he finishes now with that line, from the
+    // course the rebuilt courses put him on.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    if (n < 2 || TrimStr(tail[n - 2]) != TrimStr(text(3248))) return {};
+    const int a = pulseLogBib(p_.texts, tail[n - 1], 6).value_or(-1);
+    if (a < 1 || a > kMaxBib) return {};
+    auto read = ReadRacerRec(s, a);
+    if (!read) throw std::runtime_error(read.message());
+    std::string line = tail[n - 1];
+    const double when = p_.pulses.pulseSeconds(line);
+    if (read->FinFlg >= run || toUnits(runFinish(*read, run)) != toUnits(when)) return {};
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        if (tables(c).ONCOURSE(a, OnCourseOp::Check) < 1) continue;
+        CourseTiming& timing = p_.loop.courses[c];
+        std::string heading;
+        RunLogLines lines;
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, a, line, heading, lines, timing.LastFinishTime))
+            return {};
+        // The course's last finish pulse is the one given back.
+        timing.LastFinishTime = when;
+        return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+    }
+    return {};
+}
+
 void RunSetUp::mendCutBestLists() {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
@@ -978,9 +1055,10 @@ void RunSetUp::mendCutBestLists() {
     // continued run reads from the header, behind the records: each racer
     // of this run of a course's category is made to hold in them what his
     // record says. A finisher the lists miss, or hold with another time (to
-    // the decimals of his record), is filed with the times of his record; a
-    // racer with neither a finish nor a status holds no entry. (What a
-    // racer with a status holds stays as it is.)
+    // the decimals of his record), is filed with the times of his record,
+    // as his finish files them: a finish that files nothing (a result of 0)
+    // holds no entry, as a racer with neither a finish nor a status holds
+    // none. (What a racer with a status holds stays as it is.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     // Two times alike to the decimals a record keeps.
@@ -1010,13 +1088,14 @@ void RunSetUp::mendCutBestLists() {
             const int startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
             if (startPos < 1) continue;
             const std::string status = TrimStr(run == 2 ? racer.Stat2 : racer.Stat1);
-            if (!RunInProgress::finishedWithTime(racer, run)) {
+            const bool finished = RunInProgress::finishedWithTime(racer, run);
+            if (finished && startsWithD(status)) continue;
+            const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
+            const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
+            if (!finished || !filesInBestLists(result)) {
                 if (status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0) changed = true;
                 continue;
             }
-            if (startsWithD(status)) continue;
-            const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
-            const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
             if (const int at = entryOf(lists.BestTime, lists.BestBib, startPos);
                 at > 0 && !alike(lists.BestTime[static_cast<std::size_t>(at)], runTime)) {
                 removeBest(lists, startPos);
@@ -1077,6 +1156,53 @@ std::vector<std::string> RunSetUp::takeUpSameStart() {
         return {TrimStr(tail[i - 2]), TrimStr(tail[i])};
     }
     return {};
+}
+
+std::vector<std::string> RunSetUp::takeUpFalseStart() {
+    // A false start logs itself first ("False Start B Now Back in Start"),
+    // then takes B's start back in his record. When the log ends with that
+    // line (a same start's is followed by its row of dots) and B's record
+    // still has him started and on course, the stop came in between: his
+    // start is taken back now, before the courses are rebuilt from the
+    // records. (The ghost racer's false start changes no record.)
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    if (tail.empty()) return {};
+    const int b = bibOfLogText(tail.back(), text(3163));
+    if (b < 1 || b > kMaxBib) return {};
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    RacerRec racer = *read;
+    if (!(runStart(racer, run) >= 0) || startTakenBack(racer, run) || racer.FinFlg >= run) return {};
+    (run == 2 ? racer.F2Tod : racer.F1Tod) = -1;
+    racer.FalseStartRun = static_cast<std::int16_t>(run);
+    p_.ranking.writeRacer(b, racer);
+    return {TrimStr(tail.back())};
+}
+
+std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
+    // A false start reversed logs itself first ("*** REVERSE False Start
+    // ***", then the racer's start line with his kept start), then gives him
+    // that start in his record again (his push-start trap time is logged
+    // after it). When the log ends with those two lines and his record still
+    // has the start taken back, the stop came in between: his start stands
+    // again now, before the courses are rebuilt from the records.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    if (n < 2 || TrimStr(tail[n - 2]) != "*** REVERSE False Start ***") return {};
+    const int a = pulseLogBib(p_.texts, tail[n - 1], 0).value_or(-1);
+    if (a < 1 || a > kMaxBib) return {};
+    auto read = ReadRacerRec(s, a);
+    if (!read) throw std::runtime_error(read.message());
+    RacerRec racer = *read;
+    const double kept = runStart(racer, run);
+    if (!startTakenBack(racer, run) || toUnits(kept) != toUnits(p_.pulses.pulseSeconds(tail[n - 1]))) return {};
+    setRunStart(racer, run, kept);
+    p_.ranking.writeRacer(a, racer);
+    return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
 }
 
 std::vector<std::string> RunSetUp::takeUpWandStart() {

@@ -115,13 +115,17 @@ private:
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
-    // start and a same finish are finished in the records before the
-    // courses are rebuilt from them.
+    // start, a same finish and a false start are finished in the records
+    // before the courses are rebuilt from them.
     std::vector<std::string> takeUpSameStart();
     std::vector<std::string> takeUpSameFinish();
+    std::vector<std::string> takeUpFalseStart();
+    std::vector<std::string> takeUpFalseStartReversal();
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
+    std::vector<std::string> takeUpFalseFinish();
+    std::vector<std::string> takeUpFalseFinishReversal();
     std::vector<std::string> takeUpStackedFinish();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When

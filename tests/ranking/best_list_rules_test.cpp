@@ -196,5 +196,30 @@ TEST(BestListRules, AHeatWonOutrightHeadsTheBestTimesListOnEitherCourse) {
     }
 }
 
+// A result of 0 (the first of a one-wand heat to finish in run 1, whose
+// finish is his start) files nothing, in whole units: a result below half
+// a unit is 0, one unit is a result.
+TEST(BestListRules, AResultOfZeroFilesNothingOnEitherCourse) {
+    struct Case {
+        double result;
+        bool filed;
+    } cases[] = {{0.0, false}, {0.000004, false}, {0.00001, true}, {0.01, true}};
+    for (const Course course : {Course::Blue, Course::Red}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(course == Course::Blue ? "Blue " : "Red ") + std::to_string(c.result));
+            EXPECT_EQ(filesInBestLists(c.result), c.filed);
+            RaceFolder race({"1-6"}, "S", 1);
+            race.s.DualType = 1;
+            for (int b = 1; b <= 6; ++b) race.write({b, b});
+            race.ranking->BuildRunList(course, 1);
+            std::string bib = "   2";
+            race.ranking->StoreEditedTime(course, c.result, c.result, 2, bib, "Racer 2");
+            const BestTimes& l = race.s.best(course);
+            EXPECT_EQ(l.BestBib[1], c.filed ? 2 : 0);
+            EXPECT_EQ(l.TopBib[1], c.filed ? 2 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal

@@ -218,7 +218,8 @@ std::string differences(const Outcome& got, const Outcome& want) {
 // The race brought to the pass, in a folder of its own.
 std::string raceBefore(const PassCase& pc, TempDir& dir, std::int64_t& msOfDay) {
     const std::string race = pc.race(dir);
-    Timing t(race, 10 * 3600 * 1000);
+    // The operator answers there as in the pass (the course of a command).
+    Timing t(race, 10 * 3600 * 1000, pc.answers);
     t.openCourses();
     for (const auto& line : pc.before) t.feed(line);
     msOfDay = t.clock.msOfDay();
@@ -315,12 +316,18 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
 
         // The continued run: a fresh session over the same folder, fed the
-        // lines that came after the pass.
-        const Outcome got = timed(copy, msOfDay, pc, {.pass = false, .continued = true}, racers);
+        // lines that came after the pass. The timer never sends a line
+        // again, but the operator gives again a command of his that the log
+        // does not show: the run must then come out whole. (What the killed
+        // session alone held, as a stacked line, is gone with it: there is
+        // nothing to give again.)
+        const bool givenAgain = !logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty();
+        const Outcome got = timed(copy, msOfDay, pc, {.pass = givenAgain, .continued = true}, racers);
         const std::string toWhole = differences(got, whole);
         if (toWhole.empty()) continue;
-        if (logged) {
-            ADD_FAILURE() << "the log shows the pass, the continued run did not take it whole:\n"
+        if (logged || givenAgain) {
+            ADD_FAILURE() << (logged ? "the log shows the pass, the continued run did not take it whole:\n"
+                                     : "the log does not show the command, given again it did not come out whole:\n")
                           << toWhole << got.said;
             continue;
         }
@@ -335,6 +342,9 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
 const char* const kDnsQuestion = "is being DNS'd";
 // The course of a command in a two-course race: button 1 the Red one.
 const char* const kCourseQuestion = "SELECT COURSE";
+// The question of a same start whose racer in the gate has a false start
+// to reverse: button 1 takes it.
+const char* const kFalseStartReversal = "REVERSE False Start";
 
 const PassCase kPasses[] = {
     // A finish: the racer's record, then his times in the course's best
@@ -372,6 +382,57 @@ const PassCase kPasses[] = {
      "#FF",
      {timy("C1", 2, 20), timy("C1", 2, 40)},
      {},
+     {},
+     {},
+     true},
+    // The same on the Red course of a parallel race.
+    // (Two racers on the course, two finishers: a command given twice
+    // would take back the one before too.)
+    {"FalseStartOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40)},
+     "#FS",
+     {timy("C3", 1, 40, 10), timy("C1", 1, 50), timy("C4", 2, 20), timy("C4", 2, 30, 7)},
+     {{kCourseQuestion, 1}}},
+    {"FalseFinishOfTheNewestOfTwo",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
+     "#FF",
+     {timy("C1", 2, 40), timy("C0", 2, 50)},
+     {},
+     {},
+     {},
+     true},
+    {"FalseFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), timy("C4", 1, 50, 50)},
+     "#FF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true},
+    // A false start reversed: the racer starts again with his kept start.
+    {"FalseStartReversed",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30, 45), "#FS"},
+     "#SS",
+     {timy("C1", 2, 10), timy("C1", 2, 40, 12)},
+     {{kFalseStartReversal, 1}}},
+    {"FalseStartReversedOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS"},
+     "#SS",
+     {timy("C4", 1, 41, 3), timy("C1", 1, 55)},
+     {{kCourseQuestion, 1}, {kFalseStartReversal, 1}}},
+    // A false finish reversed on the Red course: the racer finishes again
+    // with his kept finish.
+    {"SameFinishReversingAFalseFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), "#FF"},
+     "#SF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}},
      {},
      {},
      true},
@@ -461,6 +522,16 @@ const PassCase kPasses[] = {
      "#F8 1",
      {timy("C1", 2, 40), timy("C1", 2, 50)},
      {},
+     {},
+     {},
+     true},
+    // The same on the Red course of a parallel race.
+    {"MoveUpFromTheFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
+     "#F8 5",
+     {timy("C4", 1, 50, 70), timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}},
      {},
      {},
      true},

@@ -516,27 +516,37 @@ TEST(SameStartReversal, TheTrapTimeIsReplayedOnlyWhileTheTrapIsInUseAndHeHasOne)
 }
 
 // The reversal is offered only while the kept start is later than the last
-// start on the course plus the start delay (5 s): racer 3 started at
-// 10:01:25.00 after racer 2's false start at 10:01:30 leaves no reversal;
-// at 10:01:24.99 it is offered. "&No" leads on to the same start.
+// start on the course plus the start delay (5 s), compared in whole units:
+// racer 2's false start at 10:01:30 and racer 3 started at 10:01:25.00 leave
+// no reversal, at 10:01:24.99 it is offered; so with 9:06:08.01 and
+// 9:06:03.01, where the sum of the doubles falls a hair short of the kept
+// start, while 9:06:03.00 offers it and 9:06:03.02 does not. "&No" leads on
+// to the same start.
 TEST(SameStartReversal, OfferedOnlyWhileTheKeptStartIsPastTheLastStartAndTheDelay) {
     struct Case {
-        int hundredths;  // of 10:01:24
+        int hour, minute;
+        int falseSecond, falseHundredths;  // racer 2's start, taken back
+        int second, hundredths;            // racer 3's start
         bool offered;
-    } cases[] = {{99, true}, {100, false}};
+    } cases[] = {{10, 1, 30, 0, 24, 99, true},
+                 {10, 1, 30, 0, 25, 0, false},
+                 {9, 6, 8, 1, 3, 0, true},
+                 {9, 6, 8, 1, 3, 1, false},
+                 {9, 6, 8, 1, 3, 2, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hundredths);
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" + std::to_string(c.second) + "." +
+                     std::to_string(c.hundredths));
         TimingRace race({.racers = 6});
         race.start();
         race.openCourses();
-        race.pulse("C0", tod(10, 1, 0));
-        race.pulse("C0", tod(10, 1, 30));
+        race.pulse("C0", tod(c.hour, c.minute, 0));
+        race.pulse("C0", tod(c.hour, c.minute, c.falseSecond, c.falseHundredths));
         race.command("FS");
         race.command("F1", "3");
         // A start before the false start is asked about: the operator takes it.
         race.ui.buttonAnswers = {1};
-        race.pulse("C0", tod(10, 1, 24, c.hundredths));
-        ASSERT_DOUBLE_EQ(race.racer(3).S1Tod, 36084 + c.hundredths / 100.0);
+        race.pulse("C0", tod(c.hour, c.minute, c.second, c.hundredths));
+        ASSERT_EQ(toUnits(race.racer(3).S1Tod), tod(c.hour, c.minute, c.second, c.hundredths));
         race.command("F1", "2");
         ASSERT_EQ(gateOf(race.rig.blue), "2");
         race.ui.shown.clear();
