@@ -23,16 +23,22 @@ constexpr int HdrRecordSize = 65;
 constexpr int MaxHdrRecords = 100;
 
 // Why the records are no race header file, or "" when they may be one: text
-// without control characters, a known discipline and gender (or blanks) on
-// the data line.
-std::string hdrFault(const std::string& bytes, int records, const std::string& data) {
-    if (records > MaxHdrRecords)
-        return "it holds " + std::to_string(records) + " records, a race header file a dozen at most";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
+// without control characters (a line end inside a record means the file was
+// written as lines, and every record after it stands in the wrong columns),
+// and on a data line marked "XXX" a discipline and gender the sibling
+// product writes (or blanks). A file without an "XXX" record has its last
+// record for a data line: that record is a page line, its columns 47-49
+// are whatever the line holds there, and the run-results update compares
+// them with the operator's answers as they stand.
+std::string hdrFault(const std::string& records, int count, const std::string& data, bool marked) {
+    if (count > MaxHdrRecords)
+        return "it holds " + std::to_string(count) + " records, a race header file a dozen at most";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto c = static_cast<unsigned char>(records[i]);
         if (c < 0x20 || c == 0x7F)
             return "record " + std::to_string(i / HdrRecordSize + 1) + " holds a character that is no text";
     }
+    if (!marked) return {};
     std::string disc = data.substr(46, 2);
     disc.erase(std::remove(disc.begin(), disc.end(), ' '), disc.end());
     static const char* const known[] = {"D", "S", "G", "DH", "SL", "GS", "SG", "AC", "SC", "KK", "SX"};
@@ -57,18 +63,19 @@ int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     const auto size = std::filesystem::file_size(fileSystemPath(found), ec);
     if (!ec && size > static_cast<std::uintmax_t>(MaxHdrRecords + 1) * HdrRecordSize)
         throw std::runtime_error("The race header file \"" + found + "\" is damaged: it holds " +
-                                 std::to_string(size / HdrRecordSize) + " records, a race header file a dozen at most.");
+                                 std::to_string(size / HdrRecordSize) +
+                                 " records, a race header file a dozen at most.");
     std::string bytes, why;
     if (!guarded::readWhole(found, static_cast<std::uint64_t>(MaxHdrRecords + 1) * HdrRecordSize, bytes, why))
         throw std::runtime_error("The race header file \"" + found + "\" cannot be read: " + why);
-    // Records have no line end: a length that is no whole number of them
-    // is a file cut short (or grown by something else).
-    if (bytes.size() % HdrRecordSize != 0)
-        throw std::runtime_error("The race header file \"" + found + "\" is damaged: its length (" +
-                                 std::to_string(bytes.size()) + " bytes) is no whole number of " +
-                                 std::to_string(HdrRecordSize) + "-byte records.");
-    const int n = static_cast<int>(bytes.size() / HdrRecordSize);
+    // The number of records is the length in records rounded to the nearest
+    // whole one: bytes after the last whole record (a line end added by an
+    // editor) are not read when they make less than half a record, and a
+    // last record cut short by less than half is read with its missing
+    // columns blank, as the space-padded records are written.
+    const int n = static_cast<int>((bytes.size() + HdrRecordSize / 2) / HdrRecordSize);
     if (n == 0) return 0;
+    bytes.resize(static_cast<std::size_t>(n) * HdrRecordSize, ' ');
     auto record = [&](int i) {
         return cp1252ToUtf8(bytes.substr(static_cast<size_t>(i - 1) * HdrRecordSize, HdrRecordSize));
     };
@@ -84,7 +91,7 @@ int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     }
     const std::string data = bytes.substr(static_cast<size_t>(dataLine - 1) * HdrRecordSize, HdrRecordSize);
     // Nothing is taken from a file that fails a check.
-    if (const std::string why = hdrFault(bytes, n, data); !why.empty())
+    if (const std::string why = hdrFault(bytes, n, data, headerLines < n); !why.empty())
         throw std::runtime_error("The race header file \"" + found + "\" is damaged: " + why + ".");
     for (int i = 1; i <= headerLines && i <= static_cast<int>(info.lines.header.size()); ++i)
         info.lines.header[i - 1] = record(i);

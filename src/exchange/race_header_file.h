@@ -19,12 +19,13 @@ struct RaceHeaderFileInfo {
 };
 
 // Reads the header file into info: -1 when it held at least one record, 0
-// when it is missing or empty (nothing is created). Lines the file does not
-// supply keep their values; records beyond the five header or four footer
-// lines are left out. A file that cannot be read, or is no race header file
-// (characters that are no text, no known discipline or gender on the data
-// line, far too many records), throws std::runtime_error naming the file and
-// changes nothing in info.
+// when it is missing or empty (nothing is created). Its records are its
+// length in 65-byte records rounded to the nearest whole one. Lines the file
+// does not supply keep their values; records beyond the five header or four
+// footer lines are left out. A file that cannot be read, or is no race
+// header file (characters that are no text in its records, no known
+// discipline or gender on a data line marked "XXX", far too many records),
+// throws std::runtime_error naming the file and changes nothing in info.
 int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info);
 
 // The page writer's header lines from a race's header file: text 2934 when

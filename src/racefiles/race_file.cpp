@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -291,9 +292,8 @@ std::vector<std::string> spellingsOf(const std::string& path) {
     if (name.empty()) return found;
     const std::string wanted = upperAscii(name);
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".")
-                                                          : std::filesystem::path(fileSystemPath(folder)),
-                                           ec);
+    std::filesystem::directory_iterator it(
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(fileSystemPath(folder)), ec);
     if (ec) return found;
     for (const auto& entry : it) {
         std::error_code typeError;
@@ -405,10 +405,12 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     const Bytes& old = *file;
 
     RaceHeader hdr = convertHeader(v, old);
+    // A header the program cannot have written is refused before anything
+    // is copied or converted: the file stays as it is.
+    if (const std::string fault = raceHeaderFault(hdr); !fault.empty())
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: its " + fault +
+                                   ". It is left as it is.");
     const int numCats = hdr.NumCats;
-    if (numCats < 0 || numCats > kMaxRaceCategories)
-        return FileStatus::failure("The race file " + quoted(path) + " is damaged: it gives " +
-                                   std::to_string(numCats) + " categories.");
 
     Bytes image;
     putRecord(image, 1, hdr.raw.data());
@@ -463,6 +465,63 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     return {};
 }
 
+std::string raceHeaderFault(const RaceHeaderFields& h) {
+    auto outside = [](const std::string& field, const char* meaning, long long value, const std::string& written) {
+        return field + " (" + meaning + ") holds " + std::to_string(value) + ", where the program writes " + written;
+    };
+    if (h.NumCats < 0 || h.NumCats > kMaxRaceCategories)
+        return outside("NumCats", "the number of categories", h.NumCats, "0 to " + std::to_string(kMaxRaceCategories));
+    // -1 is what the parallel round control leaves while a new round has no
+    // run timed yet; a third run is refused before it is stored.
+    if (h.CurRun < -1 || h.CurRun > 2)
+        return outside("CurRun", "the current run", h.CurRun,
+                       "0 before the first run, then 1 or 2 (-1 while a new parallel round waits for its first run)");
+    for (std::size_t k = 0; k < 2; ++k) {
+        const int c = h.CurCat[k];
+        if (c < 0 || c > h.NumCats)
+            return outside(k == 0 ? "CurCat(0)" : "CurCat(1)",
+                           k == 0 ? "the Blue course's current category" : "the Red course's current category", c,
+                           "0 (none) or one of the race's " + std::to_string(h.NumCats) + " categories");
+    }
+    if (h.IntCount < 0 || h.IntCount > 5)
+        return outside("IntCount", "the number of intermediate timing points in use", h.IntCount, "0 to 5");
+    if (h.RaceType < 0 || h.RaceType > 3) return outside("RaceType", "the race type", h.RaceType, "0 (not set) to 3");
+    if (h.DualType < 0 || h.DualType > 3)
+        return outside("DualType", "the kind of parallel race", h.DualType, "0 (none) to 3");
+    if (h.StartKind < 0 || h.StartKind > 2)
+        return outside("StartKind", "the start kind", h.StartKind, "0 (individual), 1 (wave) or 2 (mass start)");
+    if (h.StartTrigger != "Y" && h.StartTrigger != "S" && h.StartTrigger != "T" && h.StartTrigger != " ")
+        return "StartTrigger (how the starts are given) holds \"" + h.StartTrigger +
+               "\", where the program writes \"Y\", \"S\" or \"T\"";
+    const std::pair<const char*, double> times[] = {
+        {"StartDelay", h.StartDelay},           {"FinishDelay", h.FinishDelay},
+        {"StartInterval", h.StartInterval},     {"MaxOnCourse", h.MaxOnCourse},
+        {"MinOnCourse", h.MinOnCourse},         {"TrapDistance(0)", h.TrapDistance[0]},
+        {"TrapDistance(1)", h.TrapDistance[1]}, {"TrapDistance(2)", h.TrapDistance[2]},
+        {"TrapDistance(3)", h.TrapDistance[3]}, {"TrapDistance(4)", h.TrapDistance[4]},
+        {"TrapDistance(5)", h.TrapDistance[5]}, {"TrapDistance(6)", h.TrapDistance[6]},
+    };
+    for (const auto& [field, value] : times)
+        if (!std::isfinite(value))
+            return std::string(field) + " holds no number, where the program writes only numbers typed on its forms";
+    return {};
+}
+
+FileResult<RaceHeader> readStoredRaceHeader(const std::string& path) {
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f && fileio::nothingAt(path)) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    if (!f) return f.status();
+    auto version = versionOf(*f);
+    if (!version) return version.status();
+    // A file of any version holds at least one whole record of its size.
+    Bytes head(static_cast<std::size_t>(recordSizeOf(*version)));
+    auto got = f->readAt(0, head.data(), head.size());
+    if (!got) return got.status();
+    if (*got != head.size())
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: its header is cut short.");
+    return *version == RaceFileVersion::V010 ? decodeRaceHeader(head.data()) : convertHeader(*version, head);
+}
+
 std::string categoryRecordFault(const CategoryRec& cat) {
     if (cat.CatRacers < 0 || cat.CatRacers > kRacerFileLastRecord)
         return "it gives " + std::to_string(cat.CatRacers) + " racers";
@@ -514,22 +573,23 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     }
     if (!*got) return FileStatus::failure("The race file " + quoted(path) + " is damaged: its header is cut short.");
     RaceHeader hdr = decodeRaceHeader(buf.data());
-    if (hdr.NumCats < 0 || hdr.NumCats > kMaxRaceCategories)
-        return FileStatus::failure("The race file " + quoted(path) + " is damaged: it gives " +
-                                   std::to_string(hdr.NumCats) + " categories.");
+    // A value no step of the program writes would be timed on as if it were
+    // one (starts put into the other run's fields, every finish dropped):
+    // such a header is refused whole.
+    if (const std::string fault = raceHeaderFault(hdr); !fault.empty())
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: its " + fault + ". It is not read.");
 
     // Every read comes first: a failure leaves the settings as they were.
     const int ci = courseIndex(course);
     std::array<std::int16_t, 2> curCat = hdr.CurCat;
     if (cat != 0) curCat[static_cast<std::size_t>(ci)] = static_cast<std::int16_t>(std::clamp(cat, -32768, 32767));
-    for (int k = 0; k < 2; ++k) {
-        int c = curCat[static_cast<std::size_t>(k)];
-        if (c < 0 || c > hdr.NumCats) {
-            report.warnings.push_back("The current category " + std::to_string(c) + " of the " +
-                                      (k == 0 ? "Blue" : "Red") + " course is not one of the race's " +
-                                      std::to_string(hdr.NumCats) + " categories; no category is current now.");
-            curCat[static_cast<std::size_t>(k)] = 0;
-        }
+    // The stored categories were checked with the header: only a category
+    // the caller asks for can lie beyond the race's.
+    if (cat != 0 && (cat < 0 || cat > hdr.NumCats)) {
+        report.warnings.push_back("The current category " + std::to_string(cat) + " of the " +
+                                  (ci == 0 ? "Blue" : "Red") + " course is not one of the race's " +
+                                  std::to_string(hdr.NumCats) + " categories; no category is current now.");
+        curCat[static_cast<std::size_t>(ci)] = 0;
     }
     const int c = hdr.NumCats > 0 ? curCat[static_cast<std::size_t>(ci)] : 0;
     CategoryRec catRec;
@@ -593,8 +653,10 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         b.Link = "RS232";
         b.IpAddress.clear();
         b.IpPort.clear();
-        report.warnings.push_back("The " + board + " (OTHER) was stored without its link: it was set up on the serial "
-                                  "port " + port + " and is driven there.");
+        report.warnings.push_back("The " + board +
+                                  " (OTHER) was stored without its link: it was set up on the serial "
+                                  "port " +
+                                  port + " and is driven there.");
     }
     // Lengths of the racer-load columns are not stored.
     s.RacerLoadCols.BibLen = loadCols.BibLen;
@@ -704,8 +766,8 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
     long long fileSize = sizeNow;
     auto write = [&](long long r, const std::uint8_t* bytes) {
         const std::vector<std::uint8_t>* before = lease->lastWritten(r);
-        if (before && before->size() == static_cast<std::size_t>(kRaceRecordSize) &&
-            r * kRaceRecordSize <= fileSize && std::equal(before->begin(), before->end(), bytes))
+        if (before && before->size() == static_cast<std::size_t>(kRaceRecordSize) && r * kRaceRecordSize <= fileSize &&
+            std::equal(before->begin(), before->end(), bytes))
             return FileStatus{};
         FileStatus st = writeRecord(f, fileSize, r, bytes);
         if (!st) {
@@ -722,6 +784,11 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
     RaceHeader& h = RaceRecordBufferAccess::header(s);
     refreshDerivedSettings(s);
     static_cast<RaceHeaderFields&>(h) = s;
+    // A course whose category the race no longer has (categories squeezed
+    // out or given up on a form while it was current) has none current on
+    // file: a load refuses a current category beyond the race's.
+    for (std::int16_t& current : h.CurCat)
+        if (current < 0 || current > s.NumCats) current = 0;
     h.LivePcAddress = trim(s.LivePcAddress);
     h.LiveLinkOn = s.LiveLinkOn ? 1 : 0;
     h.Version = kRaceFileVersion;

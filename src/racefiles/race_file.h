@@ -50,6 +50,18 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path);
 // open by name. A current file is left as it is.
 FileStatus UpgradeRaceFile(const std::string& path);
 
+// Why a race header cannot have been written by any step of the program: the
+// field that holds a value no form, run or round writes (a current run
+// beyond run 2, more intermediates than five, a current category beyond the
+// race's categories, a delay that is no number ...), named with its value.
+// "" when every field the timing relies on holds a value the program writes.
+std::string raceHeaderFault(const RaceHeaderFields& h);
+
+// The header of the race file at path as a load would take it (an older
+// version converted in memory only): nothing is written. A failure when the
+// file cannot be read or is no race file this program reads.
+FileResult<RaceHeader> readStoredRaceHeader(const std::string& path);
+
 // Why the category record cannot have been written by the program (its
 // racer count, penalty runs or penalty time out of every range a form allows,
 // its bib list holding other than printable characters): "" when it can. A

@@ -1,11 +1,13 @@
 #include "racefiles/race_list.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/boxes.h"
 #include "common/cp1252.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
@@ -36,7 +38,63 @@ std::string twoColumns(int cat) {
     return t.substr(t.size() - 2);
 }
 
+constexpr std::size_t kLineWidth = 54;
+
+// Why line `number` (54 characters, no line end) is not one the program
+// writes: "" when it is one.
+std::string lineFault(const std::string& line, int number, int numCats) {
+    const std::string at = "line " + std::to_string(number);
+    const std::string numberText = std::to_string(number);
+    if (line.compare(0, 5, numberText + rec::blanks(5 - static_cast<int>(numberText.size()))) != 0)
+        return at + " does not begin with its race number " + numberText;
+    for (char ch : line) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F) return at + " holds a character that is no text";
+    }
+    for (const auto& [column, course] : {std::pair<std::size_t, const char*>{50, "Blue"}, {52, "Red"}}) {
+        const std::string cols = line.substr(column, 2);
+        const bool written = (cols[0] == ' ' || (cols[0] >= '1' && cols[0] <= '9')) && cols[1] >= '0' && cols[1] <= '9';
+        const int cat = written ? (cols[0] == ' ' ? 0 : 10 * (cols[0] - '0')) + (cols[1] - '0') : 0;
+        if (cat < 1) return at + " names no " + course + " category (\"" + cp1252ToUtf8(cols) + "\")";
+        if (numCats >= 0 && cat > numCats)
+            return at + " names the " + course + " category " + std::to_string(cat) + ", beyond the race's " +
+                   std::to_string(numCats) + " categories";
+    }
+    return {};
+}
+
+std::vector<RaceListEntry> parseRaceList(const std::vector<std::uint8_t>& bytes) {
+    std::vector<RaceListEntry> races;
+    std::string all(bytes.begin(), bytes.end());
+    for (const std::string& line : TextLines(all))
+        races.push_back(parseRaceListLine(cp1252ToUtf8(line), static_cast<int>(races.size()) + 1));
+    return races;
+}
+
 }  // namespace
+
+std::string raceListFault(const std::vector<std::uint8_t>& bytes, int numCats) {
+    const std::string all(bytes.begin(), bytes.end());
+    int number = 0;
+    for (std::size_t at = 0; at < all.size(); at += kLineWidth + 2) {
+        ++number;
+        // Every line is written whole with its line end: a list one byte
+        // short, or one line longer or shorter than the rest, is no list the
+        // program wrote.
+        if (all.size() - at < kLineWidth + 2 || all.compare(at + kLineWidth, 2, "\r\n") != 0)
+            return "line " + std::to_string(number) + " is not " + std::to_string(kLineWidth) +
+                   " characters and a line end (the list holds " + std::to_string(all.size()) + " bytes)";
+        if (std::string fault = lineFault(all.substr(at, kLineWidth), number, numCats); !fault.empty()) return fault;
+    }
+    return {};
+}
+
+FileResult<std::string> raceListFaultAt(const std::string& path, int numCats) {
+    if (fileio::nothingAt(path)) return std::string();
+    auto bytes = fileio::readWholeFile(path, kMaxRaceListBytes);
+    if (!bytes) return bytes.status();
+    return raceListFault(*bytes, numCats);
+}
 
 std::string raceListPath(const std::string& raceFilePath) {
     return raceSiblingPath(raceFilePath, std::string(written::RaceList.ext));
@@ -85,11 +143,7 @@ FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntr
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
     auto bytes = fileio::readWholeFile(path, kMaxRaceListBytes);
     if (!bytes) return bytes.status();
-    std::vector<RaceListEntry> races;
-    std::string all(bytes->begin(), bytes->end());
-    for (const std::string& line : TextLines(all))
-        races.push_back(parseRaceListLine(cp1252ToUtf8(line), static_cast<int>(races.size()) + 1));
-    return races;
+    return parseRaceList(*bytes);
 }
 
 FileResult<std::string> CourseOfCategory(const RaceSettings& s, int cat) {
@@ -107,17 +161,22 @@ FileResult<std::string> CourseOfCategory(const RaceSettings& s, int cat) {
 
 FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, double pcClockSecs) {
     const std::string path = raceListPath(s.RaceFilePath);
-    auto races = readRaceList(path);
-    if (!races) return races.status();
-    s.ParRaceCount = static_cast<int>(races->size());
+    auto bytes = fileio::readWholeFile(path, kMaxRaceListBytes);
+    if (!bytes) return bytes.status();
+    auto readError = [&](const std::string& why) {
+        const std::string msg = replacePlaceholder(boxes.texts().ResText(1310), "XnnnX", path);
+        boxes.ShowMsg(0, why.empty() ? msg : msg + LineEnd + why + ".");
+        return std::optional<ChosenRace>();
+    };
+    // A damaged list (cut short, a line that names no category or one the
+    // race does not have) is refused before the race settings are saved or
+    // any race is loaded: nothing is written.
+    if (const std::string fault = raceListFault(*bytes, s.NumCats); !fault.empty()) return readError(fault);
+    const std::vector<RaceListEntry> races = parseRaceList(*bytes);
+    s.ParRaceCount = static_cast<int>(races.size());
     // A list without a race offers nothing to choose: the file is named, as
     // for a line without its categories.
-    if (races->empty()) {
-        std::string msg = boxes.texts().ResText(1310);
-        if (auto at = msg.find("XnnnX"); at != std::string::npos) msg.replace(at, 5, path);
-        boxes.ShowMsg(0, msg);
-        return std::optional<ChosenRace>();
-    }
+    if (races.empty()) return readError("");
     // The race chosen is timed (or reported) with the partners of its
     // pairing file: a damaged one is refused before anything is asked.
     if (FileStatus st = checkPairingFile(pairingFilePath(s.RaceFilePath)); !st) return st;
@@ -128,7 +187,7 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     // Each race's own settings tell whether it takes part in the current round.
     std::vector<std::string> choices;
     int defaultChoice = 1;
-    for (const RaceListEntry& e : *races) {
+    for (const RaceListEntry& e : races) {
         if (e.blueCat == remembered) defaultChoice = e.number;
         auto loaded = LoadRaceHdr(s, e.blueCat, Course::Blue, pcClockSecs);
         if (!loaded) return loaded.status();
@@ -149,16 +208,11 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     // The whole number column: race 100 is not race 10.
     const long number = leadingBibValue(TrimStr(answer).substr(0, 5));
     ChosenRace chosen;
-    if (number >= 1 && number <= static_cast<long>(races->size())) {
-        const RaceListEntry& e = (*races)[static_cast<std::size_t>(number - 1)];
+    if (number >= 1 && number <= static_cast<long>(races.size())) {
+        const RaceListEntry& e = races[static_cast<std::size_t>(number - 1)];
         chosen = ChosenRace{e.blueCat, e.redCat, e.name};
     }
-    if (chosen.blueCat == 0 || chosen.redCat == 0) {
-        std::string msg = boxes.texts().ResText(1310);
-        if (auto at = msg.find("XnnnX"); at != std::string::npos) msg.replace(at, 5, path);
-        boxes.ShowMsg(0, msg);
-        return std::optional<ChosenRace>();
-    }
+    if (chosen.blueCat == 0 || chosen.redCat == 0) return readError("");
     return std::optional<ChosenRace>(chosen);
 }
 

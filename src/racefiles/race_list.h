@@ -3,6 +3,7 @@
 // line per parallel race, CR LF, in race order: number (5), name (45), Blue
 // category (2), Red category (2).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,22 @@ FileResult<std::string> formatRaceListLine(const RaceListEntry& entry);
 // Reads one line as a reader of the list does: name trimmed, categories from their two columns.
 RaceListEntry parseRaceListLine(const std::string& line, int number);
 
+// Why the bytes are no race list the program wrote: a line that is not 54
+// characters and CR LF, a race number that is not the line's, a character
+// that is no text, a category column that names no category (or, with
+// numCats 0 or more, one beyond the race's numCats). "" when they are one.
+std::string raceListFault(const std::vector<std::uint8_t>& bytes, int numCats);
+// The same for the race list at path: "" when there is none (a parallel race
+// whose races are not set up yet); a failure when it cannot be read.
+FileResult<std::string> raceListFaultAt(const std::string& path, int numCats);
+
 // Writes the whole list (through a temporary file); nothing is written when
 // an entry does not fit.
 FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races);
+// The races of the list, each line read as a reader of the list does (see
+// parseRaceListLine). Whether the list is one the program wrote is
+// raceListFault's question: the open of a parallel race and the choice of
+// the race to time ask it first.
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path);
 
 // The course a category runs on in the current run: "BLU" or "RED". Run 1

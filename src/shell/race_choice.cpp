@@ -8,8 +8,10 @@
 #include "common/path_routines.h"
 #include "common/required.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "shell/race_copy.h"
 
 namespace vexal {
@@ -32,6 +34,7 @@ constexpr int LadderButton = 2317;
 constexpr int LdrRace = 2318;
 constexpr int LadderNotYet = 2155;
 constexpr int FileDoesNotExist = 3103;
+constexpr int ReadError = 1310;
 constexpr int RaceFileEmpty = 3108;
 }  // namespace tid
 
@@ -298,6 +301,24 @@ void RaceChooser::SaveRaceAs() {
 
 // ---- OpenRaceFile ----
 
+std::string RaceChooser::damagedRace(const std::string& racePath) const {
+    auto readError = [&](const std::string& file, const std::string& why) {
+        return replacePlaceholder(text(tid::ReadError), "XnnnX", file) + LineEnd + why;
+    };
+    // A file that cannot be read as a race file at all is said by the load.
+    auto header = readStoredRaceHeader(racePath);
+    if (!header) return {};
+    if (const std::string fault = raceHeaderFault(*header); !fault.empty())
+        return readError(racePath, "The race file's " + fault + ".");
+    if (header->DualType > 0) {
+        const std::string list = raceListPath(racePath);
+        auto fault = raceListFaultAt(list, header->NumCats);
+        if (!fault) return readError(list, fault.message());
+        if (!fault->empty()) return readError(list, "The race list's " + *fault + ".");
+    }
+    return {};
+}
+
 std::vector<std::string> RaceChooser::loadOpenedRace() {
     auto load = [&](int cat, Course course) {
         auto loaded = LoadRaceHdr(race, cat, course, pcClockSecs());
@@ -368,6 +389,15 @@ void RaceChooser::OpenRaceFile() {
     // ("GS.CFG", "gs.vxl") is opened as it is and its siblings are found
     // whatever their case.
     const std::string racePath = existing;
+    // A race whose header, or whose list of parallel races, holds what no
+    // step of the program writes would be timed on wrongly: it is refused
+    // by the file and the field before anything is read into the race or
+    // written, and the race that was current stays current.
+    if (const std::string refused = damagedRace(racePath); !refused.empty()) {
+        errorOkay(refused);
+        errors.ErrFlag = 1;
+        return;
+    }
 
     if (!sameFolder(folder, raceFolder)) settings.saveSetting("Paths", RacePathKey, folder);
 

@@ -115,6 +115,9 @@ private:
     void refresh();
     void backToMainMenu();
     void errorOkay(const std::string& prompt);
+    // Why the race at racePath is refused before it is opened (text 1310
+    // naming the damaged file, and the field or line): "" when it is not.
+    std::string damagedRace(const std::string& racePath) const;
     // Loads every setting of the race at RaceFilePath and writes the header
     // back in the current version; throws on failure. Returns the load's
     // warnings about stored values it corrected.

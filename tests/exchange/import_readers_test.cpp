@@ -60,9 +60,10 @@ TEST_F(ImportTest, WhatIsNoOrdinaryFileIsRefusedAtOnceWithItsName) {
     EXPECT_EQ(identity(racer(7)), identity(timed(7)));
 }
 
-// The header file of a race: a FIFO or a folder in its place, or a file of
-// one record and part of a second, is refused with its name.
-TEST(RaceHeaderReaderTest, ACutOrOddHeaderFileIsRefusedWithItsName) {
+// The header file of a race: a FIFO or a folder in its place is refused with
+// its name. A length that is no whole number of records counts the records
+// to the nearest whole one (see RaceHeaderFileTest).
+TEST(RaceHeaderReaderTest, AFifoOrFolderInPlaceOfTheHeaderFileIsRefusedWithItsName) {
     TempDir dir;
     const std::string record = PutField(PutField(PutField("", "XXXCup", 1, 46), "GS", 47, 2), "M", 49, 17);
     ASSERT_EQ(record.size(), 65u);
@@ -70,8 +71,6 @@ TEST(RaceHeaderReaderTest, ACutOrOddHeaderFileIsRefusedWithItsName) {
         std::string name, says;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"Cut.HDR", "100 bytes", [&](const std::string& p) { TempDir::writeFile(p, record + record.substr(0, 35)); }},
-        {"Short.HDR", "64 bytes", [&](const std::string& p) { TempDir::writeFile(p, record.substr(0, 64)); }},
         {"Fifo.HDR", "FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
         {"Folder.HDR", "folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
     };

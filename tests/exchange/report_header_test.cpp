@@ -40,9 +40,9 @@ TEST_F(ImportTest, ReportPagesTakeTheirHeaderAndFooterLinesFromTheRaceHeaderFile
     EXPECT_EQ(writer.OpenReportKind("List", 1, 0, 80, count), 1);
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{"RACE HEADER INFO. MISSING"}));
     EXPECT_FALSE(std::filesystem::exists(writer.ReportPath));
-    // A damaged one (a record cut short) is said as damaged, and the report
-    // is not begun.
-    TempDir::writeFile(dir.file("Spring.hdr"), line("SPRING CUP") + "XXXSpring");
+    // A damaged one (written as lines: a line end inside a record) is said
+    // as damaged, and the report is not begun.
+    TempDir::writeFile(dir.file("Spring.hdr"), line("SPRING CUP\r\nXXXSpring Cup"));
     ui.shown.clear();
     EXPECT_EQ(writer.OpenReportKind("List", 1, 0, 80, count), 1);
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -124,6 +124,89 @@ TEST(RaceHeaderFileTest, RecordsBeforeAndAfterTheDataLineAreHeaderAndFooterLines
     TempDir::writeFile(dir.file("Empty.HDR"), "");
     EXPECT_EQ(ReadRaceHeaderFile(dir.file("Empty.HDR"), info), 0);
     EXPECT_EQ(info.HdrDiscipline, "SX");
+}
+
+// The number of records is the file's length in 65-byte records rounded to
+// the nearest whole one: bytes after the last whole record are not read
+// while they make less than half a record (a line end an editor added), and
+// a last record cut short by less than half is read with its missing
+// columns blank. A file without an "XXX" record takes its discipline and
+// gender from whatever its last record holds at characters 47-49.
+TEST(RaceHeaderFileTest, ItsRecordsAreItsLengthRoundedToWholeRecords) {
+    auto rec = [](const std::string& t) { return PutField("", t, 1, 65); };
+    const std::string data = "XXX" + PutField("", "Spring Cup", 1, 43) + "GS" + "M" + "NAT" + "1000.00" + "      ";
+    const std::string td = rec("Technical Delegate: Juan Ruiz Fernandez de la Vega (ESP)");  // "Ve", "g" at 47-49
+    const std::string o = "old";
+    struct Case {
+        const char* name;
+        std::string file;
+        int result;
+        std::array<std::string, 5> header;
+        std::array<std::string, 4> footer;
+        std::string disc, gender;
+    };
+    const Case cases[] = {
+        {"two records without a data line",
+         rec("SPRING CUP") + td,
+         -1,
+         {rec("SPRING CUP"), td, o, o, o},
+         {o, o, o, o},
+         td.substr(46, 2),
+         td.substr(48, 1)},
+        {"the last record's codes stand at 47-49",
+         rec("SPRING CUP") + rec(std::string(46, ' ') + "SLf"),
+         -1,
+         {rec("SPRING CUP"), rec(std::string(46, ' ') + "SLf"), o, o, o},
+         {o, o, o, o},
+         "SL",
+         "f"},
+        {"three records and a line end (197 bytes)",
+         rec("SPRING CUP") + data + rec("TD: Ruiz") + "\r\n",
+         -1,
+         {rec("SPRING CUP"), o, o, o, o},
+         {rec("TD: Ruiz"), o, o, o},
+         "GS",
+         "M"},
+        {"one record and 32 bytes: one record",
+         rec("SPRING CUP") + data.substr(0, 32),
+         -1,
+         {rec("SPRING CUP"), o, o, o, o},
+         {o, o, o, o},
+         "  ",
+         " "},
+        {"one record and 33 bytes: two, the second blank beyond its end",
+         rec("SPRING CUP") + data.substr(0, 33),
+         -1,
+         {rec("SPRING CUP"), o, o, o, o},
+         {o, o, o, o},
+         "  ",
+         " "},
+        {"the data line one byte short",
+         rec("SPRING CUP") + data.substr(0, 64),
+         -1,
+         {rec("SPRING CUP"), o, o, o, o},
+         {o, o, o, o},
+         "GS",
+         "M"},
+        {"32 bytes: no record", data.substr(0, 32), 0, {o, o, o, o, o}, {o, o, o, o}, "??", "?"},
+        {"33 bytes: one record", data.substr(0, 33), -1, {o, o, o, o, o}, {o, o, o, o}, "  ", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir::writeFile(dir.file("Cup.HDR"), c.file);
+        RaceHeaderFileInfo info;
+        info.lines.header.fill(o);
+        info.lines.footer.fill(o);
+        info.HdrDiscipline = "??";
+        info.HdrGender = "?";
+        EXPECT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), info), c.result);
+        EXPECT_EQ(info.lines.header, c.header);
+        EXPECT_EQ(info.lines.footer, c.footer);
+        EXPECT_EQ(info.HdrDiscipline, c.disc);
+        EXPECT_EQ(info.HdrGender, c.gender);
+        EXPECT_EQ(TempDir::readFile(dir.file("Cup.HDR")), c.file) << "the file is only read";
+    }
 }
 
 }  // namespace

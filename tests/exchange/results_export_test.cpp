@@ -181,10 +181,9 @@ TEST_F(ExportTest, EachDisciplineTypedGivesItsCodeWithTheGenderAndTheRun) {
         const char* code;
         const char* result;
     } cases[] = {
-        {"DH", 3, 1, "DH", "MD 1"}, {"D", 2, 2, "DH", "FD 2"}, {"SL", 1, 1, "SL", "BS 1"},
-        {"S", 3, 2, "SL", "MS 2"},  {"GS", 2, 1, "GS", "FG 1"}, {"G", 1, 2, "GS", "BG 2"},
-        {"SG", 2, 2, "SG", "FSG2"}, {"AC", 3, 1, "AC", "MAC1"}, {"SC", 1, 2, "SC", "BSC2"},
-        {"KK", 2, 1, "KK", "FKK1"}, {"SX", 3, 2, "SX", "MSX2"},
+        {"DH", 3, 1, "DH", "MD 1"}, {"D", 2, 2, "DH", "FD 2"},  {"SL", 1, 1, "SL", "BS 1"}, {"S", 3, 2, "SL", "MS 2"},
+        {"GS", 2, 1, "GS", "FG 1"}, {"G", 1, 2, "GS", "BG 2"},  {"SG", 2, 2, "SG", "FSG2"}, {"AC", 3, 1, "AC", "MAC1"},
+        {"SC", 1, 2, "SC", "BSC2"}, {"KK", 2, 1, "KK", "FKK1"}, {"SX", 3, 2, "SX", "MSX2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -902,6 +901,56 @@ TEST_F(SiblingUpdateTest, RefusalsLeaveTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("Cup.RBK")));
 }
 
+// The update reads the header file as its records are: without an "XXX"
+// record the last record gives the discipline and gender (the update goes on
+// when they are the operator's, and stops on the discipline when that record
+// holds other text there), and three records followed by a line end are
+// three records.
+TEST_F(SiblingUpdateTest, TheHeaderFileIsReadAsItsRecordsAre) {
+    auto rec = [](const std::string& t) { return PutField("", t, 1, 65); };
+    const std::string title = rec("SPRING CUP");
+    const std::string dataLine = PutField(PutField(PutField("", "XXXSpring Cup", 1, 46), " S", 47, 2), "m", 49, 17);
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string said;  // the first message
+        std::string footer1;
+    } cases[] = {
+        {"no data line, the last record holding S and m",
+         title + PutField(PutField(rec("Technical Delegate: J. Ruiz"), " S", 47, 2), "m", 49, 17),
+         "FILE HAS BEEN BACKED UP AS < Cup.RBK >", "old"},
+        {"three records and a line end", title + dataLine + rec("Timing: Vexal") + "\r\n",
+         "FILE HAS BEEN BACKED UP AS < Cup.RBK >", rec("Timing: Vexal")},
+        {"no data line, the last record holding text there",
+         title + rec("Technical Delegate: Juan Ruiz Fernandez de la Vega (ESP)"),
+         "Race File DISCIPLINE Does Not Match\nUPDATE ABORTING", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::writeFile(rcr, original);
+        std::filesystem::remove(dir.file("Cup.RBK"));
+        TempDir::writeFile(dir.file("Cup.HDR"), c.header);
+        exporter.header.lines.footer.fill("old");
+        ui.shown.clear();
+        ui.inputAnswers.clear();
+        ui.buttonAnswers.clear();
+        confirm();
+        category("1");
+        for (const char* gate : {"", "0", "12"}) ui.inputAnswers.push_back(InputBoxAnswer{1, gate, -1});
+        exporter.UpdateSkelFile();
+        const Lines said = ui.messages();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.front(), c.said);
+        const bool updated = c.said.starts_with("FILE HAS BEEN BACKED UP");
+        EXPECT_EQ(TempDir::readFile(rcr) != original, updated);
+        if (updated) {
+            EXPECT_EQ(record(1)[15], "065.10");
+            EXPECT_EQ(exporter.header.lines.header[0], title);
+            EXPECT_EQ(exporter.header.lines.footer[0], c.footer1);
+        }
+    }
+}
+
 TEST_F(SiblingUpdateTest, CancellingTheGateQuestionEndsTheUpdateKeepingWhatWasWritten) {
     confirm();
     category("1");
@@ -1252,10 +1301,11 @@ TEST(RaceHeaderFileTest, DamagedFilesAreRefusedWithTheirName) {
         {"far too many records", manyRecords + dataLine("GS", "M"), "121 records"},
         {"one record too many", records(101), "it holds 101 records"},
         {"two records too many", records(102), "it holds 102 records"},
-        {"a record cut short", line("Title") + dataLine("GS", "M").substr(0, 64),
-         "its length (129 bytes) is no whole number of 65-byte records"},
-        {"a byte beyond the last record", line("Title") + dataLine("GS", "M") + " ",
-         "its length (131 bytes) is no whole number"},
+        // The checks of the codes hold for a data line marked "XXX" only.
+        {"an unknown discipline on a marked line after a footer", dataLine("ZQ", "M") + line("Foot"),
+         "no known discipline (\"ZQ\")"},
+        {"a line end in the last whole record", line("Title") + dataLine("GS", "M").substr(0, 63) + "\r\n",
+         "record 2 holds a character"},
     };
     for (const auto& c : cases) {
         TempDir::writeFile(dir.file("Cup.HDR"), c.bytes);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/boxes.h"
 #include "file_bytes.h"
-#include "racefiles/race_file.h"
 #include "racefiles/pairing_file.h"
+#include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -143,6 +145,55 @@ TEST_F(ChooseRaceTest, CancelAndBrokenLines) {
     EXPECT_EQ(ui.lastBoxText(), "File < " + par + " > Read Error - Aborting");
     std::filesystem::remove(par);
     EXPECT_FALSE(ChooseRace(s, boxes, 0).ok());
+}
+
+// A damaged race list is refused with its name and the damaged line before
+// the settings held in memory are saved or any race is loaded: the race file
+// keeps its bytes and nothing is asked. Text 1310 names the list.
+TEST_F(ChooseRaceTest, ADamagedRaceListIsRefusedBeforeTheRaceFileIsWritten) {
+    const std::string par = raceListPath(s.RaceFilePath);
+    const std::string whole = test::TempDir::readFile(par);
+    ASSERT_EQ(whole.size(), 3u * 56);
+    std::string random(whole.size(), ' ');
+    std::mt19937 bytes(89);
+    for (char& c : random) c = static_cast<char>(bytes() & 0xFF);
+    std::string beyond = whole;
+    beyond[2 * 56 + 51] = '7';  // race 3's Blue category 7 of six
+    std::string noRed = whole;
+    noRed[56 + 53] = '0';  // race 2's Red category 0
+    std::string lfOnly = whole;
+    lfOnly.erase(54, 1);  // line 1 ended by LF alone
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"one byte short", whole.substr(0, whole.size() - 1),
+         "line 3 is not 54 characters and a line end (the list holds 167 bytes)"},
+        {"a line ended by LF alone", lfOnly, "line 1 is not 54 characters and a line end"},
+        {"random bytes", random, "line 1 "},
+        {"a category the race does not have", beyond,
+         "line 3 names the Blue category 7, beyond the race's 6 categories"},
+        {"a Red category 0", noRed, "line 2 names no Red category (\" 0\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir::writeFile(par, c.bytes);
+        ASSERT_TRUE(LoadRaceHdr(s, 5, Course::Blue, 0).ok());
+        s.PairRacers = 99;  // changed in memory, not saved
+        const std::string cfg = test::TempDir::readFile(s.RaceFilePath);
+        ui.shown.clear();
+        ui.listAnswers = {std::string("3    Men")};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        EXPECT_FALSE(r->has_value());
+        EXPECT_NE(ui.lastBoxText().find("File < " + par + " > Read Error - Aborting"), std::string::npos)
+            << ui.lastBoxText();
+        EXPECT_NE(ui.lastBoxText().find(c.says), std::string::npos) << ui.lastBoxText();
+        EXPECT_TRUE(ui.ofKind("list").empty());
+        EXPECT_TRUE(test::TempDir::readFile(s.RaceFilePath) == cfg) << "the race file keeps its bytes";
+        EXPECT_EQ(s.PairRacers, 99);
+    }
 }
 
 // The race's pairing file damaged (here cut short): no race is offered, and

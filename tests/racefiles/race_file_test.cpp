@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,24 +185,109 @@ TEST_F(RaceFileTest, LoadWithCategoryArgument) {
     EXPECT_EQ(s.CurCat[0], 5);  // the stored Blue category, not the one set in memory
 }
 
-TEST_F(RaceFileTest, OutOfRangeCategoriesBecomeNoneWithAMessage) {
-    makeRace(2);
-    Bytes b = test::readBytes(path);
-    test::putI16(b, 141, 7);   // Blue current category beyond the race's two
-    test::putI16(b, 143, -3);  // Red
-    test::writeBytes(path, b);
-    RaceSettings s = freshSettings();
-    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
-    ASSERT_TRUE(r.ok()) << r.message();
-    EXPECT_EQ(s.CurCat[0], 0);
-    EXPECT_EQ(s.CurCat[1], 0);
-    ASSERT_EQ(r->warnings.size(), 2u);
-    EXPECT_NE(r->warnings[0].find("7"), std::string::npos);
+// A stored current category beyond the race's (above its categories or
+// below 0, on either course) is written by no step of the program: the load
+// refuses the file, naming the field, and keeps the settings in memory. A
+// category the caller asks for that the race does not have is no damage of
+// the file: the course has none current, and the load says so.
+TEST_F(RaceFileTest, StoredCategoriesOutOfRangeAreRefusedAndAskedOnesBecomeNone) {
+    struct Case {
+        std::size_t at;
+        int value;
+        const char* says;
+    } cases[] = {
+        {141, 7, "CurCat(0) (the Blue course's current category) holds 7"},
+        {141, -1, "CurCat(0) (the Blue course's current category) holds -1"},
+        {143, 3, "CurCat(1) (the Red course's current category) holds 3"},
+        {143, -3, "CurCat(1) (the Red course's current category) holds -3"},
+    };
+    for (const Case& c : cases) {
+        makeRace(2);
+        Bytes b = test::readBytes(path);
+        test::putI16(b, c.at, c.value);
+        test::writeBytes(path, b);
+        RaceSettings s = freshSettings();
+        s.TimerModel = "KEEP ";
+        auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+        ASSERT_FALSE(r.ok()) << c.says;
+        EXPECT_NE(r.message().find(c.says), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
+        EXPECT_EQ(s.TimerModel, "KEEP ");
+        EXPECT_EQ(test::readBytes(path), b);
+    }
 
+    makeRace(2);
+    RaceSettings s = freshSettings();
+    auto r = LoadRaceHdr(s, 2, Course::Red, 0);  // the race's last category
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(s.CurCat[1], 2);
+    EXPECT_TRUE(r->warnings.empty());
     auto r2 = LoadRaceHdr(s, 9, Course::Red, 0);  // a category the race does not have
-    ASSERT_TRUE(r2.ok());
+    ASSERT_TRUE(r2.ok()) << r2.message();
     EXPECT_EQ(s.CurCat[1], 0);
-    EXPECT_EQ(r2->warnings.size(), 2u);
+    ASSERT_EQ(r2->warnings.size(), 1u);
+    EXPECT_NE(r2->warnings[0].find("current category 9 of the Red course"), std::string::npos) << r2->warnings[0];
+}
+
+// Every header field the timing relies on, on both sides of each limit of
+// what the program writes there: the last value written loads, the first
+// beyond it is refused naming the field, and the file keeps its bytes.
+TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* field;
+        std::function<void(Bytes&)> put;
+        bool loads;
+    };
+    auto i16 = [](std::size_t at, int v) { return [at, v](Bytes& b) { test::putI16(b, at, v); }; };
+    auto f64 = [](std::size_t at, double v) { return [at, v](Bytes& b) { test::putF64(b, at, v); }; };
+    auto chr = [](std::size_t at, char v) { return [at, v](Bytes& b) { b[at] = static_cast<std::uint8_t>(v); }; };
+    std::vector<Case> cases = {
+        {"CurRun", i16(139, -1), true},         {"CurRun", i16(139, -2), false},
+        {"CurRun", i16(139, 2), true},          {"CurRun", i16(139, 3), false},
+        {"CurCat(0)", i16(141, 0), true},       {"CurCat(0)", i16(141, 2), true},
+        {"CurCat(0)", i16(141, 3), false},      {"CurCat(1)", i16(143, 0), true},
+        {"CurCat(1)", i16(143, -1), false},     {"CurCat(1)", i16(143, 3), false},
+        {"IntCount", i16(163, 0), true},        {"IntCount", i16(163, -1), false},
+        {"IntCount", i16(163, 5), true},        {"IntCount", i16(163, 6), false},
+        {"RaceType", i16(107, 0), true},        {"RaceType", i16(107, -1), false},
+        {"RaceType", i16(107, 3), true},        {"RaceType", i16(107, 4), false},
+        {"DualType", i16(109, 0), true},        {"DualType", i16(109, -1), false},
+        {"DualType", i16(109, 3), true},        {"DualType", i16(109, 4), false},
+        {"StartKind", i16(457, 0), true},       {"StartKind", i16(457, -1), false},
+        {"StartKind", i16(457, 2), true},       {"StartKind", i16(457, 3), false},
+        {"NumCats", i16(137, -1), false},       {"StartTrigger", chr(440, 'Y'), true},
+        {"StartTrigger", chr(440, 'S'), true},  {"StartTrigger", chr(440, ' '), true},
+        {"StartTrigger", chr(440, 'y'), false}, {"StartTrigger", chr(440, 'N'), false},
+    };
+    const std::pair<const char*, std::size_t> doubles[] = {
+        {"StartDelay", 91},       {"FinishDelay", 99},      {"StartInterval", 111},   {"MaxOnCourse", 119},
+        {"MinOnCourse", 127},     {"TrapDistance(0)", 165}, {"TrapDistance(1)", 173}, {"TrapDistance(2)", 181},
+        {"TrapDistance(3)", 189}, {"TrapDistance(4)", 197}, {"TrapDistance(5)", 205}, {"TrapDistance(6)", 213},
+    };
+    for (const auto& [field, at] : doubles) {
+        cases.push_back({field, f64(at, -12.5), true});
+        cases.push_back({field, f64(at, nan), false});
+        cases.push_back({field, f64(at, -inf), false});
+    }
+    for (const Case& c : cases) {
+        makeRace(2);
+        Bytes b = test::readBytes(path);
+        c.put(b);
+        test::writeBytes(path, b);
+        RaceSettings s = freshSettings();
+        s.TimerModel = "KEEP ";
+        auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+        if (c.loads) {
+            EXPECT_TRUE(r.ok()) << c.field << ": " << r.message();
+            continue;
+        }
+        ASSERT_FALSE(r.ok()) << c.field;
+        EXPECT_NE(r.message().find("its " + std::string(c.field) + " "), std::string::npos) << r.message();
+        EXPECT_EQ(s.TimerModel, "KEEP ") << c.field;
+        EXPECT_TRUE(test::readBytes(path) == b) << c.field;
+    }
 }
 
 TEST_F(RaceFileTest, DamagedCategoryCountIsRefusedAndSettingsKept) {
@@ -460,7 +546,9 @@ TEST_F(RaceFileTest, EachSaveWritesWhatChangedSinceTheLastOne) {
         static_cast<RaceHeaderFields&>(h) = s;
         switch (f.kind) {
             case FieldKind::Text:
-                f.text(h) = std::string(static_cast<std::size_t>(f.width), '#');
+                // The start trigger takes another the program writes.
+                f.text(h) =
+                    f.name == "StartTrigger" ? std::string("T") : std::string(static_cast<std::size_t>(f.width), '#');
                 break;
             case FieldKind::Int16:
                 ++f.int16(h);
@@ -606,6 +694,13 @@ TEST_F(RaceFileTest, EveryHeaderSettingSurvivesSaveAndLoad) {
     s.CurCat = {3, 4};
     s.CatsCreated = 1;
     s.Cats.resize(51);
+    // The fields a load checks hold values of their own that the program writes.
+    s.CurRun = 2;
+    s.IntCount = 4;
+    s.RaceType = 3;
+    s.DualType = 2;
+    s.StartKind = 1;
+    s.StartTrigger = "T";
     s.LiveLinkOn = true;
     s.SyncStamp = 0;
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "file_bytes.h"
 #include "common/guarded_files.h"
+#include "file_bytes.h"
 #include "racefiles/race_file.h"
 #include "support/temp_dir.h"
 
@@ -106,12 +106,18 @@ Bytes oldHeader(V v, int numCats) {
         putI16(b, 5, 2443);
         putTxt(b, 7, "TCPIP10.0.0.5");
         putTxt(b, 27, "7000 9600 N81COM2 ");
+        putI16(b, 107, 2);  // RaceType
+        putI16(b, 109, 0);  // DualType
         putI16(b, 137, numCats);
+        putI16(b, 139, 1);  // CurRun
         putI16(b, 141, numCats > 0 ? 1 : 0);
+        putI16(b, 143, 0);
+        putI16(b, 163, 2);  // IntCount
         putTxt(b, 279, "HL970TCPIP10.0.0.6");
         putTxt(b, 440, "YAB");
         putTxt(b, 445, "12.5    7 ");
         putI16(b, 455, 16);
+        putI16(b, 457, 1);  // StartKind
         putTxt(b, 459, "NORTNM ");
         putI16(b, 504, 1);
         putTxt(b, 506, "192.168.0.99");
@@ -224,8 +230,7 @@ TEST_P(RaceUpgradeTest, OpensAsCurrentWithDefaultsAndLeavesNoCopyOfTheOldFile) {
     // The copy of the old file lasts only as long as the conversion: the
     // race's folder holds the converted race file alone.
     EXPECT_FALSE(std::filesystem::exists(backupFor(path, v)));
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename(), "Slalom.cfg");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "Slalom.cfg");
 
     Bytes now = test::readBytes(path);
     EXPECT_EQ(now.size(), test::raceFileSize(2));
@@ -307,7 +312,9 @@ TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
 
 // Record 1 of an older file whose every byte is a different-looking printable
 // character (never "V", so no tag appears by chance), with the numbers that
-// make it a race file set: no categories, run 1, nobody current. The two old
+// make it a race file set: no categories, run 1, nobody current, and the
+// other fields the timing relies on (intermediates, start kind and trigger)
+// within what the program writes. The two old
 // numbers that become spare texts are 12.5 and 7 where the layout has them.
 Bytes speckledHeader(V v) {
     Bytes b(recSize(v));
@@ -327,6 +334,9 @@ Bytes speckledHeader(V v) {
         putI16(b, 114, 1);  // CurRun
         putI16(b, 116, 0);  // CurCat
         putI16(b, 118, 0);
+        putI16(b, 138, 2);      // IntCount
+        b[350 + d] = 'S';       // StartTrigger
+        putI16(b, 367 + d, 1);  // StartKind
         if (v != V::V005) {
             putF64(b, 355 + d, 12.5);
             putI16(b, 363 + d, 7);
@@ -338,6 +348,9 @@ Bytes speckledHeader(V v) {
         putI16(b, 139, 1);
         putI16(b, 141, 0);
         putI16(b, 143, 0);
+        putI16(b, 163, 2);  // IntCount
+        b[440] = 'S';       // StartTrigger
+        putI16(b, 457, 1);  // StartKind
     }
     if (v != V::Unversioned) putTxt(b, recSize(v) == 768 ? 764 : 1276, tagOf(v));
     return b;

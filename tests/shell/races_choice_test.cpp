@@ -205,12 +205,8 @@ TEST(RaceChoiceOpen, TheRaceFolderIsStoredOnlyWhenTheRaceComesFromAnotherFolder)
         const char* stored;  // relative to the temporary folder; the race is in "Races/"
         const char* kept;    // what "Race Path" holds afterwards
     } cases[] = {
-        {"Races/", "Races/"},
-        {"Races", "Races"},
-        {"Races//", "Races//"},
-        {"Club/", "Races/"},
-        {"Races/Old/", "Races/"},
-        {"Race", "Races/"},
+        {"Races/", "Races/"}, {"Races", "Races"},       {"Races//", "Races//"},
+        {"Club/", "Races/"},  {"Races/Old/", "Races/"}, {"Race", "Races/"},
     };
     for (const auto& c : cases) {
         ChoiceFixture f;
@@ -392,7 +388,11 @@ TEST(RaceChoiceOpen, SynchronisationWithOnlyTheOffsetOrOnlyTheStamp) {
     }
 }
 
-TEST(RaceChoiceOpen, StoredValuesTheLoadCorrectedAreToldOnce) {
+// A course whose category the race no longer has (categories given up while
+// it was current) is saved with none current, so the race opens with no
+// question about it; a stored one beyond the race's is refused (see
+// wired_damaged_race_open_test.cpp).
+TEST(RaceChoiceOpen, ACategoryTheRaceNoLongerHasIsSavedAsNoneAndTheRaceOpens) {
     ChoiceFixture f;
     RacesFixture::writeRace(f.races + "A.cfg");
     {
@@ -405,7 +405,7 @@ TEST(RaceChoiceOpen, StoredValuesTheLoadCorrectedAreToldOnce) {
     f.dialogs.openAnswers = {f.races + "A.cfg"};
     f.chooser.OpenRaceFile();
     EXPECT_EQ(f.errors.ErrFlag, 0);
-    EXPECT_EQ(f.shownWith("current category 9"), 1);
+    EXPECT_TRUE(f.ui.shown.empty()) << f.ui.lastBoxText();
     EXPECT_EQ(f.race.CurCat[1], 0);
 }
 

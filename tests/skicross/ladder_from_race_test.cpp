@@ -5,7 +5,6 @@
 // that cannot be read, and the print-out from memory.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -161,6 +160,34 @@ TEST(LadderFromRaceTest, ABuildAfterAFailedOneIsSound) {
     EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), expectedSlots(12, 16));
 }
 
+// The qualification race's header file is read as its records are: three
+// records followed by a line end are three records, and a file without an
+// "XXX" record takes the discipline and gender of its last record. Both
+// build the ladder.
+TEST(LadderFromRaceTest, TheHeaderFileIsReadAsItsRecordsAre) {
+    auto line = [](const std::string& t) { return PutField("", t, 1, 65); };
+    const std::string data = PutField(PutField(line("XXX"), "SX", 47, 2), "M", 49, 1);
+    struct Case {
+        const char* what;
+        std::string header;
+    } cases[] = {
+        {"three records and a line end", line("SX QUALIFICATION") + data + line("Jury: Ruiz") + "\r\n"},
+        {"no data line, SX and M in the last record",
+         line("SX QUALIFICATION") + PutField(PutField(line("Technical Delegate: J. Ruiz"), "SX", 47, 2), "M", 49, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaceFixture f;
+        f.writeRace(seededRacers(12, "04"));
+        TempDir::writeFile(f.base + ".HDR", c.header);
+        std::string ladderName;
+        EXPECT_TRUE(f.sx.BuildLadderFromRace(true, ladderName)) << f.ui.lastBoxText();
+        EXPECT_EQ(ladderName, "M16");
+        EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), expectedSlots(12, 16));
+        EXPECT_EQ(f.sx.LadderPrintTexts[1], "SX QUALIFICATION");
+    }
+}
+
 TEST(LadderFromRaceTest, TheFieldSizeQuestionOffersTheThreeFields) {
     RaceFixture f;
     std::vector<QualRacer> racers = seededRacers(8, "02");
@@ -229,9 +256,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
         const int heat = std::stoi(id.substr(2, 2)) + 12;
         const int pos = std::stoi(id.substr(5, 1));
         const bool racer = rank <= 5;
-        put((heat - 1) * 6 + pos,
-            slotRecord(racer ? std::to_string(rank) : "??", racer ? racers[static_cast<size_t>(rank - 1)].bib : "", pos,
-                       id));
+        put((heat - 1) * 6 + pos, slotRecord(racer ? std::to_string(rank) : "??",
+                                             racer ? racers[static_cast<size_t>(rank - 1)].bib : "", pos, id));
     }
     auto info = [](const std::string& name, const std::string& nation) {
         std::string r(56, ' ');
