@@ -230,7 +230,7 @@ TEST(DamagedRaceOpen, ARaceListDamagedAfterTheOpenIsRefusedBeforeTheRaceFileIsWr
                    m.find(c.says) != std::string::npos;
         });
         EXPECT_TRUE(named) << ::testing::PrintToString(said);
-        EXPECT_FALSE(p.timing->session.TimingActive) << "nothing is timed";
+        EXPECT_FALSE(p.timing->session().TimingActive) << "nothing is timed";
         EXPECT_TRUE(TempDir::readFile(path) == cfg) << "the race file keeps its bytes";
         EXPECT_TRUE(TempDir::readFile(listPath) == par);
     }
