@@ -51,6 +51,13 @@ struct EetWindow {
         }
         leaveTo(form->Bib(1));
     }
+    // The messages shown since the first `seen` were.
+    std::vector<std::string> toldSince(std::size_t seen) const {
+        std::vector<std::string> out;
+        for (std::size_t i = seen; i < t.race.ui.shown.size(); ++i)
+            if (t.race.ui.shown[i].kind == "button") out.push_back(t.race.ui.shown[i].text);
+        return out;
+    }
     // What the operator sees on the racer's line under the difference
     // column: the average.
     QString averageShown() const {
@@ -244,12 +251,7 @@ TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
         const bool badBib = (w.form.get()->*c.entered)(4) == w.form->Bib(4);
         if (c.bib) typeTime(w.form->Bib(4), c.bib);
         const std::size_t seen = w.t.race.ui.shown.size();
-        auto told = [&] {
-            std::vector<std::string> out;
-            for (std::size_t i = seen; i < w.t.race.ui.shown.size(); ++i)
-                if (w.t.race.ui.shown[i].kind == "button") out.push_back(w.t.race.ui.shown[i].text);
-            return out;
-        };
+        auto told = [&] { return w.toldSince(seen); };
         if (badBib)
             w.form->HandFinish(5)->setFocus();
         else
@@ -280,12 +282,7 @@ TEST(EetCalcFormRules, EscIsAClickOnCancel) {
         EntryField* bib = w.form->Bib(4);
         typeTime(bib, "999");
         const std::size_t seen = w.t.race.ui.shown.size();
-        auto told = [&] {
-            std::vector<std::string> out;
-            for (std::size_t i = seen; i < w.t.race.ui.shown.size(); ++i)
-                if (w.t.race.ui.shown[i].kind == "button") out.push_back(w.t.race.ui.shown[i].text);
-            return out;
-        };
+        auto told = [&] { return w.toldSince(seen); };
         auto cancel = [&] {
             if (esc)
                 QTest::keyClick(bib, Qt::Key_Escape);
