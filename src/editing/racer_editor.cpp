@@ -180,6 +180,7 @@ bool RacerEditor::FormLoad() {
     LabelVisible.fill(true);
     b.OvertypeMode = 1;
     unloaded_ = false;
+    edits_.clear();
 
     CatSwitched = 0;
     RacerCat = CategoryOfBib(race_, Bib2Edit);
@@ -994,7 +995,12 @@ void RacerEditor::LogEdit(const std::string& run, const std::string& field, cons
                           const std::string& newText) {
     for (const std::string& line :
          editAuditLines(race_.TimerLayout.FracLen, BibText, NameText, run, field, oldText, newText))
-        logLine(line);
+        edits_.push_back(line);
+}
+
+void RacerEditor::writeEdits() {
+    for (const std::string& line : edits_) logLine(line);
+    edits_.clear();
 }
 
 // ---- Leaving the form ----
@@ -1012,6 +1018,7 @@ void RacerEditor::formUnload() {
     RacerEditOpen = 0;
     RefocusPending = 0;
     RefocusField = 0;
+    edits_.clear();
     unloaded_ = true;
 }
 
@@ -1064,8 +1071,10 @@ void RacerEditor::fillRecord() {
 
 void RacerEditor::Okay() {
     if (unloaded_) return;
+    writeEdits();
     if (!nothingToCommit()) {
         LogTimeEdits(kEditBoxCount);
+        writeEdits();
         fillRecord();
         StoreIntermediates();
         timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");

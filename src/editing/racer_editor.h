@@ -194,6 +194,8 @@ private:
     void LogEdit(const std::string& run, const std::string& field, const std::string& oldText,
                  const std::string& newText);
     void logLine(const std::string& text);
+    // The edits' audit lines go to the log when Okay stores the racer.
+    void writeEdits();
     void showText(int textId, const std::string& status = {});
     std::string text(int id) const;
     bool linkOpen() const;
@@ -209,6 +211,9 @@ private:
     RaceSettings& race_;
     RacerRec racer_;
     std::string madeLine_;
+    // Audit lines of the edits the boxes took in, held until Okay stores
+    // them: a Cancel leaves the racer and the log as they were.
+    std::vector<std::string> edits_;
     bool unloaded_ = true;
 };
 

@@ -132,6 +132,11 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
                 press(b);
                 return true;
             }
+            if (escape_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == form_.window()) {
+                press(escape_);
+                return true;
+            }
             if (!isEnter(e)) break;
             if (isOwnButton(watched)) {
                 press(static_cast<QPushButton*>(watched));

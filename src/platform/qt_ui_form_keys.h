@@ -10,7 +10,9 @@
 // it on every form, and while a form has the keyboard its buttons' Alt keys
 // are its own, whatever a menu bar of the same window underlines.
 //
-// Esc stays each form's own: it leaves without taking anything in.
+// Esc is the form's own unless the form names the button it presses
+// (Cancel, Exit): then Esc is that button's click, the field left first,
+// and a refused field holds it as it holds the click.
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,9 @@ public:
     // Presses a button as its keys do: the focused field is left first.
     void press(QPushButton* button);
 
+    // Esc on the form presses this button as a click on it does.
+    void escapes(QPushButton* button) { escape_ = button; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,6 +51,7 @@ private:
     // Refusals counted when the focus last left a control, and that control.
     int refusalsAtLeave_ = 0;
     QPointer<QWidget> left_;
+    QPointer<QPushButton> escape_;
 };
 
 }  // namespace vexal

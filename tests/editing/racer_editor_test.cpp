@@ -416,7 +416,7 @@ TEST(RacerEditorStatus, ClearedStatusesWorkOutOnlyTheTimesThatAreKnown) {
             EXPECT_EQ(e.Readout[kTotalReadout], c.total);
             EXPECT_EQ(e.FinishedThisRun, c.finishedThisRun);
             EXPECT_EQ(e.StatusReplaced, c.replaced);
-            e.Cancel();
+            e.Okay();
         });
         int audits = 0;
         for (const auto& line : race.log())
@@ -909,10 +909,11 @@ TEST(RacerEditorAudit, ChangedTimesAreLoggedOnceEachWithTheTimersWidth) {
     EXPECT_EQ(after.TotalKey, "00059.50 ");
 }
 
-// Each changed time is logged once, when a box of another time group is
+// Each changed time is logged once at Okay, noted when a box of another time group is
 // left or at Okay, in the order run-1 start, run-1 finish, run-2 start,
 // run-2 finish; run 2's two fields are "TIME". A time changed back writes
-// nothing, and when it changes again it is logged again.
+// nothing, and when it changes again it is logged again. Cancel logs none
+// of them.
 TEST(RacerEditorAudit, EveryChangedTimeInRowOrderAndAReturnedOneAgainWhenItChangesAgain) {
     auto twoRuns = [](EditorRace& race) {
         race.rig.race.CurRun = 2;
@@ -959,13 +960,27 @@ TEST(RacerEditorAudit, EveryChangedTimeInRowOrderAndAReturnedOneAgainWhenItChang
             EditorRace::typeTime(e, kFinish1Box, "10:01:10.00");
             EditorRace::typeTime(e, kStart1Box, "10:00:12.00");
             EditorRace::typeTime(e, kFinish1Box, "10:01:10.00");
-            e.Cancel();
+            e.Okay();
         });
         const std::vector<std::string> expected = {
             stars, bib, "*** RACER RUN 1 START TOD", "*** '10:00:10.0000' to '10:00:11.0000'",
             stars, bib, "*** RACER RUN 1 START TOD", "*** '10:00:10.0000' to '10:00:12.0000'",
         };
         EXPECT_EQ(race.log(), expected);
+    }
+    {
+        SCOPED_TRACE("changed, left, then Cancel");
+        EditorRace race;
+        twoRuns(race);
+        const RacerRec before = race.racer(5);
+        race.edit(5, [](RacerEditor& e) {
+            EditorRace::typeTime(e, kStart1Box, "10:00:11.00");
+            EditorRace::typeTime(e, kFinish1Box, "10:01:11.00");
+            EditorRace::typeTime(e, kStart2Box, "11:06:41.00");
+            e.Cancel();
+        });
+        EXPECT_TRUE(race.log().empty());
+        EXPECT_EQ(race.racer(5), before);
     }
 }
 

@@ -116,6 +116,7 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
     setWindowTitle(stripped(texts, 2800));
     syncFromForm();
     keys_ = new FormKeys(*this);
+    keys_->escapes(cancel_);
 }
 
 void frmTimerCfgPar::syncFromForm() {

@@ -190,6 +190,7 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
     }
     syncFromForm();
     keys_ = new FormKeys(*this);
+    keys_->escapes(cancel_);
 }
 
 QPushButton* frmTimerConfig::cmdTrap(int index) const {

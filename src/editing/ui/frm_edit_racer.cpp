@@ -79,6 +79,7 @@ frmEditRacer::frmEditRacer(RacerEditor& editor, const Texts& texts, Boxes& boxes
         move(owner.left() + (owner.width() - width()) / 2, owner.top() + (owner.height() - height()) / 2);
     }
     keys_ = new FormKeys(*this);
+    keys_->escapes(cancel_);
 }
 
 void frmEditRacer::addLabel(int index, const QString& caption, int left, int top, int width) {

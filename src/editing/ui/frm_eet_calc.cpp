@@ -127,6 +127,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     setFixedSize(px(10020), px(8020));
     syncFromModel();
     keys_ = new FormKeys(*this);
+    keys_->escapes(cancel_);
 }
 
 frmEETCalc::~frmEETCalc() = default;

@@ -34,6 +34,7 @@ public:
     QLabel* CalcPrim() const { return calcPrim_; }
     QPushButton* cmdOkay() const { return okay_; }
     QPushButton* cmdClear() const { return clear_; }
+    QPushButton* cmdCancel() const { return cancel_; }
 
     void syncFromModel();
 

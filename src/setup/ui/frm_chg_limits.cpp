@@ -96,6 +96,7 @@ frmChgLimits::frmChgLimits(LimitsForm& form, const Texts& texts, Boxes& boxes, Q
     frame->setGeometry(px(60), px(60), px(width), px(top + 800));
     setFixedSize(px(width + 120), px(top + 920));
     keys_ = new FormKeys(*this);
+    keys_->escapes(cancel_);
 }
 
 void frmChgLimits::showPairs() {

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include "editing/eet_rig.h"
@@ -49,6 +50,13 @@ struct EetWindow {
             typeTime(form->HandStart(row), row == 0 ? start : refStart);
         }
         leaveTo(form->Bib(1));
+    }
+    // The messages shown since the first `seen` were.
+    std::vector<std::string> toldSince(std::size_t seen) const {
+        std::vector<std::string> out;
+        for (std::size_t i = seen; i < t.race.ui.shown.size(); ++i)
+            if (t.race.ui.shown[i].kind == "button") out.push_back(t.race.ui.shown[i].text);
+        return out;
     }
     // What the operator sees on the racer's line under the difference
     // column: the average.
@@ -96,7 +104,8 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
     const struct {
         const char* name;
         const char* text;
-    } legends[] = {{"LegendCommands", "Commands"}, {"LegendClear", "F4\nClear Field"}, {"LegendToggle", "F8\nToggle Time"}};
+    } legends[] = {
+        {"LegendCommands", "Commands"}, {"LegendClear", "F4\nClear Field"}, {"LegendToggle", "F8\nToggle Time"}};
     for (const auto& l : legends) {
         auto* label = w.form->findChild<QLabel*>(l.name);
         ASSERT_NE(label, nullptr) << l.name;
@@ -105,7 +114,8 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
     // The column heads.
     std::vector<QString> heads;
     for (QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (l->geometry().top() < w.form->Bib(1)->geometry().top() && l->x() < w.form->findChild<QLabel*>("LegendCommands")->x())
+        if (l->geometry().top() < w.form->Bib(1)->geometry().top() &&
+            l->x() < w.form->findChild<QLabel*>("LegendCommands")->x())
             heads.push_back(l->text());
     EXPECT_EQ(heads, (std::vector<QString>{"Bib #", "Primary", "Finish", "Start", "Secondary", "Difference"}));
     std::vector<QString> buttons;
@@ -127,9 +137,8 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
         for (QWidget* o : shown) {
             if (o == a) continue;
             EXPECT_FALSE(a->geometry().intersects(o->geometry()))
-                << a->objectName().toStdString() << " / " << a->property("text").toString().toStdString()
-                << " covers " << o->objectName().toStdString() << " / "
-                << o->property("text").toString().toStdString();
+                << a->objectName().toStdString() << " / " << a->property("text").toString().toStdString() << " covers "
+                << o->objectName().toStdString() << " / " << o->property("text").toString().toStdString();
         }
     }
 }
@@ -160,9 +169,9 @@ TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
             EntryField* box;
             bool cleared, toggled;
         };
-        for (const Field f : {Field{w.form->HandFinish(2), c.finishCleared, c.toggles},
-                              Field{w.form->HandStart(2), c.startCleared, c.toggles},
-                              Field{w.form->Bib(2), false, false}}) {
+        for (const Field f :
+             {Field{w.form->HandFinish(2), c.finishCleared, c.toggles},
+              Field{w.form->HandStart(2), c.startCleared, c.toggles}, Field{w.form->Bib(2), false, false}}) {
             SCOPED_TRACE(f.box->objectName().toStdString());
             // Entered without a bib or a finish the program sends the focus
             // back (a posted step), so the box is not waited on for it.
@@ -229,8 +238,8 @@ TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
     const Case cases[] = {
         {"finish before its bib", "", "Enter Bib# First", &frmEETCalc::HandFinish, &frmEETCalc::Bib, "3",
          &frmEETCalc::HandFinish},
-        {"start before its finish", nullptr, "Enter Finish Hand Time First", &frmEETCalc::HandStart, &frmEETCalc::HandFinish,
-         "10:00:59.9", &frmEETCalc::HandStart},
+        {"start before its finish", nullptr, "Enter Finish Hand Time First", &frmEETCalc::HandStart,
+         &frmEETCalc::HandFinish, "10:00:59.9", &frmEETCalc::HandStart},
         {"a bib in no category", "999", "Bib Not in Category 1", &frmEETCalc::Bib, &frmEETCalc::Bib, "3",
          &frmEETCalc::HandFinish},
     };
@@ -242,12 +251,7 @@ TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
         const bool badBib = (w.form.get()->*c.entered)(4) == w.form->Bib(4);
         if (c.bib) typeTime(w.form->Bib(4), c.bib);
         const std::size_t seen = w.t.race.ui.shown.size();
-        auto told = [&] {
-            std::vector<std::string> out;
-            for (std::size_t i = seen; i < w.t.race.ui.shown.size(); ++i)
-                if (w.t.race.ui.shown[i].kind == "button") out.push_back(w.t.race.ui.shown[i].text);
-            return out;
-        };
+        auto told = [&] { return w.toldSince(seen); };
         if (badBib)
             w.form->HandFinish(5)->setFocus();
         else
@@ -263,6 +267,37 @@ TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
         EXPECT_TRUE(next->hasFocus());
         EXPECT_EQ(told(), std::vector<std::string>{c.message}) << "told again";
         leaveTo(w.form->Bib(1));
+    }
+}
+
+// Esc is a click on Cancel: the bib still being typed is left through its
+// rule first. A bib no category holds holds the Cancel, by Esc as by the
+// click, with its message and the keyboard back in the bib; blanked, the
+// same Cancel closes the window.
+TEST(EetCalcFormRules, EscIsAClickOnCancel) {
+    testQtApp("test_editing_ui");
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "a click on Cancel");
+        EetWindow w;
+        EntryField* bib = w.form->Bib(4);
+        typeTime(bib, "999");
+        const std::size_t seen = w.t.race.ui.shown.size();
+        auto told = [&] { return w.toldSince(seen); };
+        auto cancel = [&] {
+            if (esc)
+                QTest::keyClick(bib, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w.form->cmdCancel(), Qt::LeftButton);
+        };
+        cancel();
+        EXPECT_TRUE(waitUntil([&] { return !told().empty() && bib->hasFocus(); }));
+        EXPECT_TRUE(w.form->isVisible());
+        EXPECT_EQ(told(), std::vector<std::string>{"Bib Not in Category 1"});
+        for (int k = 0; k < 3; ++k) QTest::keyClick(bib, Qt::Key_Backspace);
+        cancel();
+        EXPECT_TRUE(waitUntil([&] { return !w.form->isVisible(); }));
+        EXPECT_EQ(w.form->result(), QDialog::Rejected);
+        EXPECT_EQ(told(), std::vector<std::string>{"Bib Not in Category 1"});
     }
 }
 

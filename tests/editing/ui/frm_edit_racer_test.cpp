@@ -348,6 +348,67 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     EXPECT_TRUE(race.log().empty());
 }
 
+// Racer 12's status or finish typed and not left, then Cancel by Esc or by
+// a click: the box is left through its rule as the click leaves it, and
+// Cancel stores nothing of it and logs nothing of it. A status the rule
+// refuses holds the Cancel with its message and the keyboard back in the
+// box; the operator blanks the box and the same Cancel leaves.
+TEST(frmEditRacer, CancelByEscOrClickTakesNothingOfTheBoxBeingTyped) {
+    testQtApp("test_editing_ui");
+    const struct {
+        const char* what;
+        int box;
+        const char* typed;
+        const char* message;  // "" none: Cancel leaves at once
+    } cases[] = {
+        {"status DSQ", kStatus1Box, "DSQ", ""},
+        {"finish seconds", kFinish1Box + 2, "32", ""},
+        {"status XYZ", kStatus1Box, "XYZ", "ONLY DNS, DNF, DSQ or '   ' are Valid"},
+    };
+    for (const auto& c : cases) {
+        for (const bool esc : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (esc ? ", Esc" : ", a click on Cancel"));
+            auto owned = raceWithIntermediates();
+            EditorRace& race = *owned;
+            race.clock.setMsOfDay(37000 * 1000);
+            const RacerRec before = race.racer(12);
+            bool shown = false, stayed = false, left = false;
+            race.formWindow = [&](RacerEditor& e) {
+                ASSERT_TRUE(e.FormLoad());
+                frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+                showActive(form);
+                shown = true;
+                EntryField* box = form.txtEdit(c.box);
+                typeInto(box, c.typed);
+                ASSERT_TRUE(box->hasFocus());
+                auto cancel = [&] {
+                    QWidget* at = QApplication::focusWidget();
+                    if (esc)
+                        QTest::keyClick(at ? at : &form, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+                };
+                cancel();
+                if (c.message[0]) {
+                    waitUntil([&] { return !race.messages().empty() && box->hasFocus(); });
+                    stayed = !e.unloaded() && form.isVisible() && box->hasFocus();
+                    for (int k = 0; k < 3; ++k) QTest::keyClick(box, Qt::Key_Backspace);
+                    if (!e.unloaded()) cancel();
+                }
+                left = waitUntil([&] { return e.unloaded(); });
+                if (!left) form.reject();
+            };
+            race.edit(12, {});
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(left);
+            EXPECT_EQ(stayed, c.message[0] != 0);
+            EXPECT_EQ(race.messages(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+            EXPECT_EQ(race.racer(12), before);
+            EXPECT_TRUE(race.log().empty()) << race.log().size();
+        }
+    }
+}
+
 // A name holding markup is shown as the racer file holds it.
 TEST(frmEditRacer, TheNameIsShownAsTypedNeverAsMarkup) {
     testQtApp("test_editing_ui");
@@ -524,7 +585,7 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
         // Stored by Okay (link closed; the link open ends with Cancel).
         const char *stored1, *stored2;
         int storedFlag;
-        const char* audit;  // the status block logged, "" none
+        const char* audit;  // the status block logged, "" none (Cancel logs none)
     };
     // clang-format off
     const Case cases[] = {
@@ -576,7 +637,7 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
          "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen", "", kStatus2Box, "1:31.27", "", "1:31.27", false,
          "", "", 1, ""},
         {"timing run 2: a DNF taken away leaves run 1 shut", 2, true, "", "DNF", true, false, 1, kStatus2Box, "", "", "",
-         kStart2Box, "1:31.27", "1:30.50", "3:01.77", false, "", "", 1, "RUN 2 STATUS 'DNF' to '   '"},
+         kStart2Box, "1:31.27", "1:30.50", "3:01.77", false, "", "", 1, ""},
     };
     // clang-format on
     for (const Case& c : cases) {

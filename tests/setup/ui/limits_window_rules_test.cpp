@@ -122,5 +122,55 @@ TEST(LimitsWindow, AltOTakesTheBoxStillBeingTyped) {
     }
 }
 
+// Esc is a click on Cancel: the box still being typed is left through its
+// rule first. A codex the rule refuses holds the Cancel, by Esc as by the
+// click, with the keyboard back in its box; the operator types NONE and the
+// same Cancel leaves. A time taken in is dropped with the window, stored
+// nowhere.
+TEST(LimitsWindow, EscIsAClickOnCancel) {
+    testQtApp("test_setup_ui");
+    const struct {
+        int box;
+        const char* typed;
+        bool refused;
+    } cases[] = {{0, "45", false}, {7, "XX", true}};
+    for (const auto& c : cases) {
+        for (const bool esc : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (esc ? ", Esc" : ", a click on Cancel"));
+            LimitsWindowRig rig;
+            rig.checks.onlyListedCodexes = true;
+            rig.race.LiveLinkOn = 1;  // the codex row is asked
+            ASSERT_NO_FATAL_FAILURE(rig.open());
+            frmChgLimits& dialog = *rig.dialog;
+            EntryField* box = dialog.ParmAns(c.box);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            ASSERT_TRUE(focusOn(box));
+            auto type = [&](const QString& text) {
+                box->clear();
+                for (QChar ch : text) QTest::keyClick(box, ch.toLatin1());
+            };
+            auto cancel = [&] {
+                if (esc)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton);
+            };
+            type(c.typed);
+            cancel();
+            if (c.refused) {
+                EXPECT_TRUE(waitUntil([&] { return !rig.checks.checked.empty() && box->hasFocus(); }));
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(rig.checks.checked, std::vector<std::string>{"XX"});
+                type("NONE");
+                cancel();
+            }
+            EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(rig.race.StartInterval, 30);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
