@@ -95,6 +95,9 @@ public:
     ParallelSetupForms parallelForms;
     // Parallel races: the round robin's layout form.
     RRSchemaWindow layoutWindow;
+    // The serial ports of the PC: those that open now, and the device each
+    // COMn name stands for (an opened race's notices name a board's port so).
+    QtPortScan portScan;
     RaceWorkflow races;
     QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category
@@ -103,7 +106,6 @@ public:
     SetupWorkflow setup;
     // Timer set-up: device and timer choice, channels, synchronisation and
     // the pulse test; the program's windows and menu for it and the board menus.
-    QtPortScan portScan;
     QtNetworkInfo network;
     ProgramDevices deviceSide;
     TimerSetup timers;

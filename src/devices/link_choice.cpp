@@ -74,13 +74,6 @@ std::string LinkChoice::describePort(const std::string& comName) {
     return line;
 }
 
-std::string portAsGiven(PortScanner& ports, const std::string& comName) {
-    const std::string name = TrimStr(comName);
-    if (name.empty()) return name;
-    const std::string device = TrimStr(ports.deviceOf(name));
-    return device.empty() ? name : device;
-}
-
 std::string settingsAsGiven(PortScanner& ports, const std::string& settings) {
     const std::size_t colon = settings.find(':');
     if (colon == std::string::npos) return settings;

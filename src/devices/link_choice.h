@@ -35,9 +35,6 @@ std::string networkPrefix(const std::string& pcAddress);
 // address.
 bool deviceAddressAllowed(const std::string& address, const std::string& pcAddress);
 
-// A port as the operator gave it: the device its name opens (the path he
-// typed or picked), or the name where it stands for no device of its own.
-std::string portAsGiven(PortScanner& ports, const std::string& comName);
 // A serial settings text ("COM3: 9600,N,8,1") with its port as the operator
 // gave it ("/dev/ttyUSB0: 9600,N,8,1").
 std::string settingsAsGiven(PortScanner& ports, const std::string& settings);

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "racefiles/port_names.h"
+
 namespace vexal {
 
-class PortScanner {
+// A port is told to the operator by the device its name opens (PortNames).
+class PortScanner : public PortNames {
 public:
     virtual ~PortScanner() = default;
     // The ports COM1..COM256 that open (and were closed again) right now, as
@@ -28,9 +31,6 @@ public:
     // kept in the settings. Empty, with why, when it does not open as a
     // serial port.
     virtual std::string nameForDevice(const std::string& path, std::string& why) = 0;
-    // The device a COMn name opens now (a path elsewhere than on Windows);
-    // the name itself when it stands for no device of its own.
-    virtual std::string deviceOf(const std::string& comName) = 0;
 };
 
 class NetworkInfo {

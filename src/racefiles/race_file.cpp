@@ -642,21 +642,12 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     for (int k = 0; k < 2; ++k) {
         BoardCfg& b = k == 0 ? s.DspBoard : s.MtxBoard;
         if (trim(b.Model) != "OTHER" || !trim(b.Link).empty()) continue;
-        const std::string board = k == 0 ? "1st display board" : "2nd display board";
         const std::string port = trim(b.ComPort);
-        if (port.empty()) {
-            report.warnings.push_back("The " + board +
-                                      " (OTHER) has no link and no serial port stored: it is sent nothing. Set it "
-                                      "up again under Choose Devices to drive it.");
-            continue;
-        }
+        report.boardsWithoutLink.push_back({k + 1, port});
+        if (port.empty()) continue;
         b.Link = "RS232";
         b.IpAddress.clear();
         b.IpPort.clear();
-        report.warnings.push_back("The " + board +
-                                  " (OTHER) was stored without its link: it was set up on the serial "
-                                  "port " +
-                                  port + " and is driven there.");
     }
     // Lengths of the racer-load columns are not stored.
     s.RacerLoadCols.BibLen = loadCols.BibLen;
@@ -722,6 +713,22 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         }
     }
     return report;
+}
+
+std::vector<std::string> loadNotices(const RaceLoadReport& report, PortNames& ports) {
+    std::vector<std::string> notices = report.warnings;
+    for (const RaceLoadReport::BoardWithoutLink& b : report.boardsWithoutLink) {
+        const std::string board = b.board == 1 ? "1st display board" : "2nd display board";
+        if (b.comPort.empty())
+            notices.push_back("The " + board +
+                              " (OTHER) has no link and no serial port stored: it is sent nothing. Set it up again "
+                              "under Choose Devices to drive it.");
+        else
+            notices.push_back("The " + board +
+                              " (OTHER) was stored without its link: it was set up on the serial port " +
+                              portAsGiven(ports, b.comPort) + " and is driven there.");
+    }
+    return notices;
 }
 
 FileStatus SaveRaceHdr(RaceSettings& s, Course course) {

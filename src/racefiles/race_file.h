@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "racefiles/file_result.h"
+#include "racefiles/port_names.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -16,9 +17,22 @@ struct RaceLoadReport {
     // Stored values out of range that the load corrected (a current category
     // beyond the race's categories ...), one message each.
     std::vector<std::string> warnings;
+    // An unlisted (OTHER) board stored without its link: board 1 or 2, and
+    // the COMn name of the serial port it is now driven on ("" when none was
+    // stored and it is sent nothing).
+    struct BoardWithoutLink {
+        int board = 1;
+        std::string comPort;
+    };
+    std::vector<BoardWithoutLink> boardsWithoutLink;
     // The file was of an older version and was converted in place.
     bool upgraded = false;
 };
+
+// What the load tells the operator, one message each: the corrected values,
+// then every board stored without its link, its port named as the operator
+// gave it.
+std::vector<std::string> loadNotices(const RaceLoadReport& report, PortNames& ports);
 
 // Loads the header and course's current category from s.RaceFilePath. The
 // course's current category becomes `cat` when it is not 0. `pcClockSecs` is

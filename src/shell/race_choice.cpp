@@ -58,13 +58,15 @@ bool isSkiCross(const RaceSettings& race) {
 }  // namespace
 
 RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, const Clock& clock_,
-                         Pickers& pickers_, TrapFlags& traps_, RaceChoiceSteps steps, RaceChoiceHooks& hooks_)
+                         Pickers& pickers_, TrapFlags& traps_, PortNames& ports_, RaceChoiceSteps steps,
+                         RaceChoiceHooks& hooks_)
     : race(race_),
       boxes(boxes_),
       settings(settings_),
       clock(clock_),
       pickers(pickers_),
       traps(traps_),
+      ports(ports_),
       hooks(hooks_),
       steps_{required(std::move(steps.newRace), "newRace"),
              required(std::move(steps.openQualificationRaces), "openQualificationRaces")} {}
@@ -333,7 +335,7 @@ std::vector<std::string> RaceChooser::loadOpenedRace() {
     for (int c = 1; c <= race.NumCats; ++c) load(c, Course::Blue);
     load(0, Course::Blue);
     if (race.DualType > 0) load(0, Course::Red);
-    return report.warnings;
+    return loadNotices(report, ports);
 }
 
 void RaceChooser::OpenRaceFile() {

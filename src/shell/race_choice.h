@@ -14,6 +14,7 @@
 #include "common/settings_store.h"
 #include "devices/devices.h"
 #include "racefiles/new_race_files.h"
+#include "racefiles/port_names.h"
 #include "racefiles/race_settings.h"
 #include "shell/pickers.h"
 
@@ -74,9 +75,11 @@ struct OpenedRaceState {
 class RaceChooser {
 public:
     // Both steps must be given.
-    // traps: the devices' speed-trap flags, which an opened race sets.
+    // traps: the devices' speed-trap flags, which an opened race sets;
+    // ports: the devices the serial ports stand for, by which an opened
+    // race's notices name a board's port.
     RaceChooser(RaceSettings& race, Boxes& boxes, SettingsStore& settings, const Clock& clock, Pickers& pickers,
-                TrapFlags& traps, RaceChoiceSteps steps, RaceChoiceHooks& hooks);
+                TrapFlags& traps, PortNames& ports, RaceChoiceSteps steps, RaceChoiceHooks& hooks);
     RaceChooser(const RaceChooser&) = delete;
     RaceChooser& operator=(const RaceChooser&) = delete;
 
@@ -86,6 +89,7 @@ public:
     const Clock& clock;
     Pickers& pickers;
     TrapFlags& traps;
+    PortNames& ports;
     RaceChoiceHooks& hooks;
     OpenedRaceState state;
 
@@ -119,8 +123,8 @@ private:
     // naming the damaged file, and the field or line): "" when it is not.
     std::string damagedRace(const std::string& racePath) const;
     // Loads every setting of the race at RaceFilePath and writes the header
-    // back in the current version; throws on failure. Returns the load's
-    // warnings about stored values it corrected.
+    // back in the current version; throws on failure. Returns what the load
+    // tells the operator (stored values it corrected, boards without link).
     std::vector<std::string> loadOpenedRace();
     // Gives up a new race whose set-up was not completed.
     void discardNewRace();

@@ -5,13 +5,14 @@
 namespace vexal {
 
 RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps,
-                           ParallelForms& parallelForms, LayoutView& layoutView)
+                           ParallelForms& parallelForms, LayoutView& layoutView, PortNames& ports)
     : parallelWindows_(*this),
       run2Windows_(*this),
       app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
-      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, std::move(steps), *this),
+      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, ports, std::move(steps),
+              *this),
       // A file error inside the round control ends it without timing.
       runs(
           app_.race, app_.boxes, app_.clock,

@@ -51,9 +51,10 @@ public:
     // timing is left, and whose run lines a round robin start empties;
     // steps: the new-race set-up and the ski cross ladder a chosen race goes on to;
     // parallelForms: the set-up's and the timer set-up's forms a parallel race goes through;
-    // layoutView: the round robin's layout form.
+    // layoutView: the round robin's layout form;
+    // ports: the devices the serial ports stand for, as an opened race names them.
     RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing, RaceChoiceSteps steps,
-                 ParallelForms& parallelForms, LayoutView& layoutView);
+                 ParallelForms& parallelForms, LayoutView& layoutView, PortNames& ports);
     RaceWorkflow(const RaceWorkflow&) = delete;
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 

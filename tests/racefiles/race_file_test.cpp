@@ -14,6 +14,7 @@
 
 #include "common/text_routines.h"
 #include "file_bytes.h"
+#include "support/named_ports.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -778,24 +779,32 @@ TEST_F(RaceFileTest, LoadTrimsAddressesSpeedsAndCodesAndTakesOtherTextsAsStored)
 // stored without its leading blanks.
 // An unlisted (OTHER) board saved with an empty link field, as races set up
 // before its link was stored hold it: loaded, it is driven on the serial port
-// its settings name, and the load says so; with no port stored the load says
-// it is sent nothing. A listed board, or an OTHER board with its link, is
-// taken as stored. Both boards.
+// its settings name, and the load says so, naming the port by the device the
+// operator gave for it (COM3 here), or by its name where it stands for none
+// (COM4); with no port stored the load says it is sent nothing. A listed
+// board, or an OTHER board with its link, is taken as stored. Both boards.
 TEST_F(RaceFileTest, AnUnlistedBoardWithoutItsLinkIsDrivenOnItsPortOrSaidToBeSentNothing) {
     struct Case {
         int board;
         std::string model, link, port;
         std::string linkAfter;  // "" when the load leaves the link empty
-        std::string told;       // a part of the load's warning, "" for none
+        std::string told;       // a part of the load's notice, "" for none
+        std::string portTold;   // the port as the notice names it
     };
     const Case cases[] = {
-        {1, "OTHER", "     ", "COM3 ", "RS232", "1st display board (OTHER) was stored without its link"},
-        {2, "OTHER", "     ", "COM4 ", "RS232", "2nd display board (OTHER) was stored without its link"},
-        {1, "OTHER", "     ", "     ", "", "1st display board (OTHER) has no link and no serial port"},
-        {2, "OTHER", "     ", "     ", "", "2nd display board (OTHER) has no link and no serial port"},
-        {2, "OTHER", "TCPIP", "COM4 ", "TCPIP", ""},
-        {1, "HL970", "     ", "COM3 ", "", ""},
+        {1, "OTHER", "     ", "COM3 ", "RS232", "1st display board (OTHER) was stored without its link",
+         "serial port /dev/ttyUSB0 and"},
+        {2, "OTHER", "     ", "COM3 ", "RS232", "2nd display board (OTHER) was stored without its link",
+         "serial port /dev/ttyUSB0 and"},
+        {2, "OTHER", "     ", "COM4 ", "RS232", "2nd display board (OTHER) was stored without its link",
+         "serial port COM4 and"},
+        {1, "OTHER", "     ", "     ", "", "1st display board (OTHER) has no link and no serial port", ""},
+        {2, "OTHER", "     ", "     ", "", "2nd display board (OTHER) has no link and no serial port", ""},
+        {2, "OTHER", "TCPIP", "COM4 ", "TCPIP", "", ""},
+        {1, "HL970", "     ", "COM3 ", "", "", ""},
     };
+    test::NamedPorts ports;
+    ports.devices["COM3"] = "/dev/ttyUSB0";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.board) + " " + c.model + " [" + c.link + "] [" + c.port + "]");
         RaceSettings s = makeRace(1);
@@ -816,12 +825,13 @@ TEST_F(RaceFileTest, AnUnlistedBoardWithoutItsLinkIsDrivenOnItsPortOrSaidToBeSen
         // Driven on its serial port: no network address is left with it.
         EXPECT_EQ(got.IpAddress, c.linkAfter == "RS232" ? "" : "10.0.0.5");
         EXPECT_EQ(other.Link, (c.board == 1 ? s.MtxBoard : s.DspBoard).Link) << "the other board is as stored";
+        const std::vector<std::string> told = loadNotices(*r, ports);
         if (c.told.empty()) {
-            EXPECT_TRUE(r->warnings.empty());
+            EXPECT_TRUE(told.empty());
         } else {
-            ASSERT_EQ(r->warnings.size(), 1u);
-            EXPECT_NE(r->warnings[0].find(c.told), std::string::npos) << r->warnings[0];
-            if (!TrimStr(c.port).empty()) EXPECT_NE(r->warnings[0].find(TrimStr(c.port)), std::string::npos);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find(c.portTold), std::string::npos) << told[0];
         }
     }
 }

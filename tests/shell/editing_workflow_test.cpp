@@ -16,6 +16,7 @@
 #include "shell/timing_workflow.h"
 #include "shell/version.h"
 #include "support/fixed_header.h"
+#include "support/named_ports.h"
 #include "support/recorded_report_windows.h"
 #include "timing/timing_race.h"
 
@@ -42,7 +43,8 @@ struct EditingFixture : ShellFixture, EditingWindows {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(),
+                                               layoutFormAlone(), portsByTheirNames());
         services.races = races.get();
         services.timing = timing.get();
         editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows, *this);

@@ -14,6 +14,7 @@
 #include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/named_ports.h"
 
 namespace vexal::test {
 namespace {
@@ -41,7 +42,7 @@ struct LimitsRig {
         if (f.app->Main() != StartupResult::Running) return false;
         timing = std::make_unique<TimingWorkflow>(*f.app, f.screen, f.pause);
         races = std::make_unique<RaceWorkflow>(*f.app, dialogs, timing->core, stepsWithoutWizard(),
-                                               parallelFormsAlone(), layoutFormAlone());
+                                               parallelFormsAlone(), layoutFormAlone(), portsByTheirNames());
         f.services.races = races.get();
         f.services.timing = timing.get();
         setup = std::make_unique<SetupWorkflow>(*f.app, *races, setupWindowsAlone());

@@ -659,17 +659,17 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
     };
     const auto ladder = [](const std::string&) { return false; };
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, RaceChoiceSteps{{}, ladder},
-                                f.choiceHooks);
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, f.ports,
+                                RaceChoiceSteps{{}, ladder}, f.choiceHooks);
               }),
               "The collaborator newRace was not given.");
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, f.ports,
                                 RaceChoiceSteps{[](NewRaceFiles&) { return true; }, {}}, f.choiceHooks);
               }),
               "The collaborator openQualificationRaces was not given.");
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, f.ports,
                                 RaceChoiceSteps{[](NewRaceFiles&) { return true; }, ladder}, f.choiceHooks);
               }),
               "built");

@@ -23,6 +23,7 @@
 #include "shell/race_choice_steps.h"
 #include "shell/run_control.h"
 #include "support/memory_settings.h"
+#include "support/named_ports.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -145,6 +146,9 @@ struct RacesFixture {
     std::function<bool(const std::string&)> openQualificationRaces = [](const std::string&) { return false; };
     std::function<bool()> roundControl = [] { return true; };
     TrapFlags traps;
+    // The devices the serial ports stand for: each name itself until a test
+    // gives one a device.
+    NamedPorts ports;
     ScriptedChoiceHooks choiceHooks{race};
     ScriptedRunHooks runHooks;
     RaceChooser chooser{race,
@@ -153,6 +157,7 @@ struct RacesFixture {
                         clock,
                         pickers,
                         traps,
+                        ports,
                         RaceChoiceSteps{[this](NewRaceFiles&) { return newRace(); },
                                         [this](const std::string& text) { return openQualificationRaces(text); }},
                         choiceHooks};

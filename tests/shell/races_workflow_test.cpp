@@ -10,6 +10,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
 #include "support/menu_steps_text.h"
+#include "support/named_ports.h"
 
 namespace vexal::test {
 namespace {
@@ -25,7 +26,8 @@ struct WorkflowFixture : ShellFixture {
         ui.shown.clear();
         view.calls.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(),
+                                              layoutFormAlone(), portsByTheirNames());
         services.races = flow.get();
     }
     void answer(std::initializer_list<int> answers) {

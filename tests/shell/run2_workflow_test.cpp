@@ -25,6 +25,7 @@
 #include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/named_ports.h"
 #include "support/null_course_view.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
@@ -86,8 +87,9 @@ struct Run2Program : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); }, [](const std::string&) { return false; }},
-            parallelFormsAlone(), layoutFormAlone());
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); },
+                            [](const std::string&) { return false; }},
+            parallelFormsAlone(), layoutFormAlone(), portsByTheirNames());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races, setupWindowsAlone());
         services.setup = setup.get();

@@ -17,6 +17,7 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/named_ports.h"
 
 namespace vexal::test {
 namespace {
@@ -50,8 +51,9 @@ struct SetupWorkflowFixture : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); }, [](const std::string&) { return false; }},
-            parallelForms, layoutFormAlone());
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); },
+                            [](const std::string&) { return false; }},
+            parallelForms, layoutFormAlone(), portsByTheirNames());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races, setupWindowsAlone());
         services.setup = setup.get();

@@ -29,6 +29,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/wired_program.h"
 #include "support/menu_steps_text.h"
+#include "support/named_ports.h"
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
@@ -46,7 +47,8 @@ struct TimingWorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(),
+                                               layoutFormAlone(), portsByTheirNames());
         services.races = races.get();
         services.timing = timing.get();
     }

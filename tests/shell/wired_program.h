@@ -16,6 +16,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
 #include "support/menu_steps_text.h"
+#include "support/named_ports.h"
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
@@ -69,12 +70,14 @@ struct WiredProgram {
         auto second = std::make_unique<ReplayLink>(clock);
         matrix = second.get();
         links.MComm = std::move(second);
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printerPort, services, env, std::move(links));
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printerPort, services, env,
+                                    std::move(links));
         app->showIn(view);
         screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(),
+                                               layoutFormAlone(), portsByTheirNames());
         services.races = races.get();
         services.timing = timing.get();
     }

@@ -211,9 +211,10 @@ TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPor
 
 // A race saved before the unlisted board's set-up stored its link: the board
 // is OTHER on a serial port, its link field empty. Opened from the race
-// choice, the operator is told the board is driven on its port, and the
-// racer's running time reaches that port's cable, on either board. With no
-// port stored he is told the board is sent nothing.
+// choice, the operator is told the board is driven on its port, named by the
+// device he gave for it (not the name the race file keeps), and the racer's
+// running time reaches that port's cable, on either board. With no port
+// stored he is told the board is sent nothing.
 TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrSaysWhyNot) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     struct Case {
@@ -268,7 +269,7 @@ TEST(OtherBoardProgram, AnOldRaceWhoseUnlistedBoardHasNoLinkDrivesItOnItsPortOrS
             if (seen.find(told) != std::string::npos)
                 namesTheBoard =
                     seen.find(c.board == 1 ? "1st display board" : "2nd display board") != std::string::npos &&
-                    (!c.port || seen.find("COM3") != std::string::npos);
+                    (!c.port || seen.find("port " + t.board->programEnd()) != std::string::npos);
         EXPECT_TRUE(namesTheBoard) << t.op.report();
 
         const BoardCfg stored = storedBoard(t.racePath, c.board);

@@ -28,6 +28,7 @@
 #include "shell/ui/frm_splash.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
+#include "support/named_ports.h"
 #include "support/scripted_clock.h"
 #include "support/temp_dir.h"
 #include "support_qt/wait_until.h"
@@ -425,7 +426,8 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     screen.boxes = &f.app.boxes;
     MovingPause<ScriptedClock> pause{f.clock};
     TimingWorkflow timing(f.app, screen, pause);
-    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone(),
+                       portsByTheirNames());
     f.services.races = &races;
     frmRaces* panel = nullptr;
     f.services.on.RaceChoicePanel = [&] {

@@ -19,6 +19,7 @@
 #include "shell/ui/frm_main.h"
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/shell_ui_helpers.h"
+#include "support/named_ports.h"
 
 namespace vexal::test {
 namespace {
@@ -50,7 +51,8 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     screen.boxes = &app.boxes;
     MovingPause<ScriptedClock> pause{clock};
     TimingWorkflow timing(app, screen, pause);
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
+    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone(),
+                       portsByTheirNames());
     services.races = &races;
 
     // A race of two categories after run 1.

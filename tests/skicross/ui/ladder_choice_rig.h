@@ -22,6 +22,7 @@
 #include "skicross/ui/ladder_workflow.h"
 #include "support/disk_full_at.h"
 #include "support/fixed_header.h"
+#include "support/named_ports.h"
 
 namespace vexal::test {
 
@@ -79,12 +80,17 @@ struct LadderChoiceRig {
     // Set: the disk has room for no more than this many bytes a file from
     // the moment the race is open and its ladder is taken up.
     std::uintmax_t roomAtTheLadder = 0;
-    RaceWorkflow races{*f.app, dialogs, timing.core, stepsWithoutWizard([this](const std::string& text) {
+    RaceWorkflow races{*f.app,
+                       dialogs,
+                       timing.core,
+                       stepsWithoutWizard([this](const std::string& text) {
                            std::unique_ptr<DiskFullAt> full;
                            if (roomAtTheLadder) full = std::make_unique<DiskFullAt>(roomAtTheLadder);
                            return ladders.openQualificationRaces(text);
                        }),
-                       parallelFormsAlone(), layoutFormAlone()};
+                       parallelFormsAlone(),
+                       layoutFormAlone(),
+                       portsByTheirNames()};
     CountedScreen screen;
     LadderWorkflow ladders{*f.app, races, dialogs, converter, raceHeader, screen};
 };
