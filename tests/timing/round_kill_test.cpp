@@ -429,6 +429,20 @@ const RoundCase kRounds[] = {
              twoStartHeat(2, 35, 11, 38, 5),
              twoStartHeat(3, 30, 2, 34, 70),
              twoStartHeat(4, 31, 2, 33, 70)})},
+    // A same start: the racer in the gate of the course named takes its
+    // newest start; the racer it takes back from starts after the next.
+    {"QualificationSameStartOnBlue", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 2}})},
+             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    {"QualificationSameStartOnRed", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 1}})},
+             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
     // A finish line stacked while nobody was on the course, given to the
     // racer who had finished there: his finish made again with it.
     {"QualificationStackedFinishOnBlue", qualificationRace,
@@ -456,10 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Kept apart, not run, until mended: a bye on Red in run 2 (the continued
-// run's list mend), and a same start of the qualification,
-// after which the racer the gate held after the same start's racer is not
-// put back on course by a program started again once the next heat is on
-// course (no kill needed: a stop after the heat's start does it).
+// run's list mend).
 const RoundCase kKnownFaults[] = {
     // A bye on Red in run 2: the racer's total is his run 1 (10.000), his
     // run 2 is 0. The finish files no result of 0 in the top-ranked list;
@@ -475,19 +486,6 @@ const RoundCase kKnownFaults[] = {
              oneWandHeat(2, 30, 11, 40, 5),
              oneWandHeat(3, 50, 2, 44, 70),
              {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
-    // The racer in the gate of the course named takes its newest start.
-    {"QualificationSameStartOnBlue", qualificationRace,
-     joined({twoStartHeat(1, 40, 17, 41, 3),
-             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 2}})},
-             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
-             twoStartHeat(3, 30, 2, 34, 70),
-             twoStartHeat(4, 31, 2, 33, 70)})},
-    {"QualificationSameStartOnRed", qualificationRace,
-     joined({twoStartHeat(1, 40, 17, 41, 3),
-             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 1}})},
-             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
-             twoStartHeat(3, 30, 2, 34, 70),
-             twoStartHeat(4, 31, 2, 33, 70)})},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoundKilled, ::testing::ValuesIn(kKnownFaults),
