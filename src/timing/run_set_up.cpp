@@ -1418,7 +1418,9 @@ void RunSetUp::gatePastDns(Course course) {
         if (bib < 1 || bib > kMaxBib) return;
         auto read = ReadRacerRec(p_.race, bib);
         if (!read) throw std::runtime_error(read.message());
-        if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return;
+        // The start position may be one saved before his start: a racer
+        // who finished this run (a DNS too) or is on course is not due.
+        if (read->FinFlg < run && t.ONCOURSE(bib, OnCourseOp::Check) <= 0) return;
         const int before = t.GatePos;
         passGate(course, bib);
         if (t.GatePos == before) return;

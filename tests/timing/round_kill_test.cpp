@@ -98,6 +98,46 @@ std::string oneWandRound(TempDir& dir) {
     return race;
 }
 
+// The same round in run 2 after a run 1 timed whole at nine o'clock, as the
+// run control leaves it: each category on the other course (category 2 on
+// Blue, 1 on Red), each racer in his run-1 place. Run 1's heats: 1 against
+// 5 (5 by 4.86), 2 against 6 (2 by 10.000), 3 against 7 (7 by 10.000), 4
+// against 8 (4 by 10.000); the winners' runs are 0.
+std::string oneWandRoundInRunTwo(TempDir& dir) {
+    const std::string race = oneWandRound(dir);
+    {
+        Timing t(race, 9 * 3600 * 1000);
+        t.openCourses();
+        TimerSimulator sim("Timy");
+        const int blue[4][2] = {{40, 17}, {45, 0}, {41, 0}, {50, 0}};
+        const int red[4][2] = {{45, 3}, {35, 0}, {51, 0}, {40, 0}};
+        for (int heat = 0; heat < 4; ++heat) {
+            // The finishes as the timer sends them: the first one first.
+            std::string blueFinish = sim.pulseText("C1", tod(9, heat + 1, blue[heat][0], blue[heat][1]));
+            std::string redFinish = sim.pulseText("C2", tod(9, heat + 1, red[heat][0], red[heat][1]));
+            if (recordingLineMs(redFinish) < recordingLineMs(blueFinish)) std::swap(blueFinish, redFinish);
+            for (const std::string& line : {sim.pulseText("C0", tod(9, heat + 1, 0)), blueFinish, redFinish}) {
+                t.clock.setMsOfDay(recordingLineMs(line));
+                t.feed(line);
+            }
+        }
+    }
+    RaceSettings s;
+    s.RaceFilePath = race;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos = {1, 1};
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int c : {1, 2}) Run2Prep(s, c);
+    for (int bib = 1; bib <= 8; ++bib) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        EXPECT_EQ(r.FinFlg, 1) << "racer " << bib << " has no run 1";
+        r.Start2 = r.Start1;
+        EXPECT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+    return race;
+}
+
 std::string qualificationRace(TempDir& dir) {
     return writeQualificationRace(dir);
 }
@@ -352,6 +392,30 @@ const RoundCase kRounds[] = {
              {at(timy("C0", 2, 0)), at(timy("C1", 2, 40, 50)), cmd("#F9 6", 2, 50)},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
+    // Run 2: category 2 (5-8) on Blue, 1 (1-4) on Red; a bye's total is
+    // the racer's run 1.
+    {"ByeOnBlueInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {cmd("#F4 2", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
+             oneWandHeat(3, 30, 11, 40, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"ByeOnBlueInTheLastHeatOfRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             oneWandHeat(2, 30, 11, 40, 5),
+             oneWandHeat(3, 50, 2, 44, 70),
+             {cmd("#F4 4", 4, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})}})},
+    {"GhostOnBlueInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {cmd("#F4 6", 2, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70),
+             oneWandHeat(5, 20, 2, 24, 70)})},
+    {"GhostOnRedInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {cmd("#F4 2", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70),
+             oneWandHeat(5, 20, 2, 24, 70)})},
     // The qualification: each course its own start.
     {"QualificationGhostOnBlue", qualificationRace,
      joined({twoStartHeat(1, 40, 17, 41, 3),
@@ -363,6 +427,20 @@ const RoundCase kRounds[] = {
      joined({twoStartHeat(1, 40, 17, 41, 3),
              {cmd("#F4 6", 1, 50, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
              twoStartHeat(2, 35, 11, 38, 5),
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    // A same start: the racer in the gate of the course named takes its
+    // newest start; the racer it takes back from starts after the next.
+    {"QualificationSameStartOnBlue", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 2}})},
+             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    {"QualificationSameStartOnRed", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 1}})},
+             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
              twoStartHeat(3, 30, 2, 34, 70),
              twoStartHeat(4, 31, 2, 33, 70)})},
     // A finish line stacked while nobody was on the course, given to the
@@ -391,24 +469,23 @@ const RoundCase kRounds[] = {
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Kept apart, not run, until mended: a same start of the qualification,
-// after which the racer the gate held after the same start's racer is not
-// put back on course by a program started again once the next heat is on
-// course (no kill needed: a stop after the heat's start does it).
+// Kept apart, not run, until mended: a bye on Red in run 2 (the continued
+// run's list mend).
 const RoundCase kKnownFaults[] = {
-    // The racer in the gate of the course named takes its newest start.
-    {"QualificationSameStartOnBlue", qualificationRace,
-     joined({twoStartHeat(1, 40, 17, 41, 3),
-             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 2}})},
-             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
-             twoStartHeat(3, 30, 2, 34, 70),
-             twoStartHeat(4, 31, 2, 33, 70)})},
-    {"QualificationSameStartOnRed", qualificationRace,
-     joined({twoStartHeat(1, 40, 17, 41, 3),
-             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 10)), cmd("#SS", 2, 10, {{kCourseQuestion, 1}})},
-             {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
-             twoStartHeat(3, 30, 2, 34, 70),
-             twoStartHeat(4, 31, 2, 33, 70)})},
+    // A bye on Red in run 2: the racer's total is his run 1 (10.000), his
+    // run 2 is 0. The finish files no result of 0 in the top-ranked list;
+    // the continued run's list mend files his total there. Every record is
+    // exact; only that list differs.
+    {"ByeOnRedInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {cmd("#F4 6", 2, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})},
+             oneWandHeat(3, 30, 11, 40, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"ByeOnRedInTheLastHeatOfRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             oneWandHeat(2, 30, 11, 40, 5),
+             oneWandHeat(3, 50, 2, 44, 70),
+             {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoundKilled, ::testing::ValuesIn(kKnownFaults),
