@@ -124,7 +124,7 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
                 s == 1
                     ? fillPlaceholders(text(3195), {{"XrrrX", std::to_string(bib)}, {"XiiiX", "1"}})
                     : fillPlaceholders(text(3192), {{"XrrrX", std::to_string(bib)}, {"XiiiX", std::to_string(s - 1)}});
-            if (!askYes(q)) return;
+            if (!askCorrection(q, text(1100))) return;
             const std::size_t tt = static_cast<std::size_t>(target);
             if (t.OnCourseCount[tt] + 1 > t.MaxPerSection) {
                 boxes_.ShowMsg(
@@ -241,7 +241,9 @@ void PulseRoutines::MoveDownhill(Course course) {
             boxes_.ShowMsg(0, replacePlaceholder(text(3194), "XiiiX", std::to_string(s + 1)));
             return;
         }
-        if (!askYes(fillPlaceholders(text(3192), {{"XrrrX", std::to_string(bib)}, {"XiiiX", std::to_string(target)}})))
+        if (!askCorrection(
+                fillPlaceholders(text(3192), {{"XrrrX", std::to_string(bib)}, {"XiiiX", std::to_string(target)}}),
+                text(1100)))
             return;
         const std::size_t tt = static_cast<std::size_t>(target);
         if (t.OnCourseCount[tt] >= t.MaxPerSection) {

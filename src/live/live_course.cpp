@@ -229,10 +229,17 @@ void LiveLink::MapLivePoints() {
 
 void LiveLink::InitLivePointTags() {
     MapLivePoints();
+    BlankLivePoints();
+}
+
+// Blank points forget who last passed them: the next racer at a point is
+// worked out again, even the one who passed it last before the blanking.
+void LiveLink::BlankLivePoints() {
     for (std::size_t i = 0; i < LivePoints.size(); ++i) {
         LivePoints[i] = LivePointRec{};
         LivePoints[i].Tag = "{" + std::to_string(i + 10) + "}";
     }
+    LastPointBib.clear();
 }
 
 bool LiveLink::IsBibInLiveCategory(const std::string& bibText) const {

@@ -251,6 +251,8 @@ public:
     std::array<int, 9> SpeedPointMap{};
     void MapLivePoints();
     void InitLivePointTags();
+    // Every point blank with its tag, and no racer remembered at any.
+    void BlankLivePoints();
     static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
     static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
     bool IsBibInLiveCategory(const std::string& bibText) const;

@@ -604,11 +604,7 @@ void LiveLink::ResetLiveState() {
     StandingsBody.clear();
     LiveChanged = false;
     LiveCarryBib.clear();
-    for (std::size_t i = 0; i < LivePoints.size(); ++i) {
-        LivePoints[i] = LivePointRec{};
-        LivePoints[i].Tag = "{" + std::to_string(i + 10) + "}";
-    }
-    LastPointBib.clear();
+    BlankLivePoints();
     LiveBibTable.fill(LiveBibRec{});
     StandingsLists.clear();
 }

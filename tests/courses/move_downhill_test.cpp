@@ -108,10 +108,12 @@ protected:
         race.split(1, t0 + 5000000);
         ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4, 3, 2}, {1}, {}, {}}));
     }
+    // The question offers "&No" with "&Yes" on its cancel button: 1 answers
+    // No, Esc (0) answers Yes.
     void move(int bib, int answer) {
         race.ui.shown.clear();
         race.ops.bibAnswers = {bib};
-        race.ui.buttonAnswers = {answer};
+        race.ui.buttonAnswers = {answer == 1 ? 0 : 1};
         race.pulses.MoveDownhill(Course::Blue);
     }
 };
@@ -120,10 +122,14 @@ TEST_F(MoveDownhillPast, TheLastOfASectionPassesTheNextPointAfterAYes) {
     move(2, 0);  // No: nothing moves
     EXPECT_EQ(race.ops.bibQueries.back(), "MOVE RACER DOWNHILL");
     EXPECT_EQ(boxTexts(race), std::vector<std::string>{"MOVE RACER 2 to INTERMEDIATE 1 Correct?"});
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Vexal Query");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"&No", "", "", "", "&Yes"}));
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4, 3, 2}, {1}, {}, {}}));
     EXPECT_EQ(dings(race), 0);
 
-    move(2, 1);
+    move(2, 1);  // Esc: Yes
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4, 3}, {2, 1}, {}, {}}));
     EXPECT_EQ(t.CourseTable[0][3].bib(), 0);  // his old slot is blank
     const OnCourseEntry& two = t.CourseTable[1][1];

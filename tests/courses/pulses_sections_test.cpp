@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "courses/run_log_lines.h"
-
 #include "courses/pulse_race.h"
+#include "courses/run_log_lines.h"
 
 namespace vexal {
 namespace {
@@ -270,15 +269,15 @@ TEST_F(SectionsTest, EachCorrectionTellsTheLiveCourseViewWhereTheRacerNowStands)
     race.ops.bibAnswers = {2};  // 2 lets 1 pass inside the first section
     race.pulses.MoveDownhill(Course::Blue);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 1, 2}, {}, {}}));
-    race.ops.bibAnswers = {2};  // the last of the section passes intermediate 1
-    race.ui.buttonAnswers = {1};
+    race.ops.bibAnswers = {2};    // the last of the section passes intermediate 1
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     race.pulses.MoveDownhill(Course::Blue);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 1}, {2}, {}}));
     race.ops.bibAnswers = {1};  // 1 back behind 3
     race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1, 3}, {2}, {}}));
-    race.ops.bibAnswers = {2};  // 2 back above intermediate 1
-    race.ui.buttonAnswers = {1};
+    race.ops.bibAnswers = {2};    // 2 back above intermediate 1
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1, 3, 2}, {}, {}}));
     EXPECT_EQ(sections, (std::vector<std::string>{"REORDER 0 2 DOWN", "REORDER 1 0 DOWN moved", "REORDER 0 2 UP",
@@ -309,7 +308,7 @@ TEST_F(SectionsTest, EachCorrectionTellsTheLiveCourseViewWhereTheRacerNowStands)
 TEST_F(SectionsTest, ASameStartRefreshesTheSectionWhereTheStartWasTaken) {
     race.start(t0);
     race.ops.bibAnswers = {1};
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
     race.pulses.MoveDownhill(Course::Blue);
     ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {1}, {}}));
     auto& sections = race.live.sections;

@@ -314,7 +314,7 @@ TEST_F(LiveStandings, ResettingTheLiveStateForgetsEveryRacerAndPoint) {
     EXPECT_EQ(live.LivePoints[3].Tag, "{13}");
 }
 
-TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateResets) {
+TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilThePointsAreBlanked) {
     // A course with a speed trap after the start: the START point and the
     // S0 point both take the newest starter.
     race.useChannel(kChanSpd0, "C7 ");
@@ -328,10 +328,16 @@ TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateRe
     EXPECT_EQ(live.LiveCarryBib, "5");
 
     // The same racer again leaves the points as they are ...
-    live.InitLivePointTags();
+    live.LivePoints[0].LastBib = "";
     live.LiveSectionPoint(0);
     EXPECT_EQ(live.LivePoints[0].LastBib, "");
-    // ... until the live state is reset (a race opened, timing set up).
+    // ... until the points are blanked, as when the standings open the
+    // link: he is worked out again, not left off blank points.
+    live.InitLivePointTags();
+    live.LiveSectionPoint(0);
+    EXPECT_EQ(live.LivePoints[0].LastBib, "5");
+    EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
+    // The live state's reset (a race opened, timing set up) alike.
     live.ResetLiveState();
     live.LiveSectionPoint(0);
     EXPECT_EQ(live.LivePoints[0].LastBib, "5");
@@ -1439,10 +1445,18 @@ TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
         int speedAt;  // the trap holding his speed, -1 for none
         std::string trap;
     } cases[] = {
-        {1, "SPD1", 1, "5"}, {1, "SPD1", -1, ""}, {1, "SPD1", 2, ""}, {1, "SPD2", 2, ""},
-        {1, "SPD0", 0, ""},  {2, "SPD2", 2, ""},  {2, "SPD1", 1, ""}, {1, "INTVL", 1, ""},
+        {1, "SPD1", 1, "5"},
+        {1, "SPD1", -1, ""},
+        {1, "SPD1", 2, ""},
+        {1, "SPD2", 2, ""},
+        {1, "SPD0", 0, ""},
+        {2, "SPD2", 2, ""},
+        {2, "SPD1", 1, ""},
+        {1, "INTVL", 1, ""},
         // The start section's own trap, the start speed trap.
-        {0, "SPD0", 0, "5"}, {0, "SPD0", -1, ""}, {0, "SPD1", 1, ""},
+        {0, "SPD0", 0, "5"},
+        {0, "SPD0", -1, ""},
+        {0, "SPD1", 1, ""},
     };
     for (const auto& c : cases) {
         const auto s = static_cast<std::size_t>(c.section);

@@ -382,7 +382,7 @@ TEST(CorrectionsSections, AMoveDownWithNoSectionToGoToIsRefused) {
 
     // With the intermediate in use he passes it after the question.
     race.rig.blue.SectionOn[1] = 'Y';
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // Esc: Yes
     race.command("F5", "1");
     EXPECT_EQ(race.rig.blue.OnCourseCount[0], 1);
     EXPECT_EQ(race.rig.blue.OnCourseCount[1], 1);
@@ -446,7 +446,7 @@ TEST(CorrectionsSections, ASameStartLogsNoTimingPointTheStarterHasNoTimeFor) {
     race.start();
     race.openCourses();
     race.pulse("C0", tod(10, 1, 0));
-    race.ui.buttonAnswers = {1};
+    race.ui.buttonAnswers = {0};  // Esc: Yes
     race.command("F5", "1");
     ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
     ASSERT_LT(race.racer(1).Sect[1].IntTod, 0);

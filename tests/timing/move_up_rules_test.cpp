@@ -145,7 +145,7 @@ TEST(MoveUpRules, TheNewestRacerOfASectionGoesBackAboveThePointHePassed) {
         const Sections start = sections(t);
 
         race.ui.shown.clear();
-        race.ui.buttonAnswers = {c.answer};
+        race.ui.buttonAnswers = {c.answer == 1 ? 0 : 1};  // Yes is the cancel button (Esc)
         race.command("F8", std::to_string(c.bib));
         const auto asked = race.ui.ofKind("button");
         std::string question, refusal;
