@@ -7,9 +7,10 @@
 # on the timing path stops the test that meets it. The standard library
 # checks its own indexing there too (_GLIBCXX_ASSERTIONS): a step one past a
 # vector or array that still lies inside its capacity is stopped as well,
-# which the sanitizers alone do not see. The program itself and the
-# benchmarks keep their plain build (build/), which is built too, so that
-# what the operator runs and what bench.sh measures still build.
+# which the sanitizers alone do not see. The program itself keeps its plain
+# build (build/, where run.sh builds it), which is built too, so that what
+# the operator runs still builds. The benchmarks are built by bench.sh,
+# which runs them.
 #
 # VEXAL_SANITIZE=0 builds and runs the tests in the plain build instead.
 set -euo pipefail
@@ -29,12 +30,10 @@ if [ "${VEXAL_SANITIZE:-1}" = 0 ]; then
   tests=$build
   timeout=300
 else
-  # The plain build: the program, its tools and the benchmarks, not the tests.
+  # The plain build: the program and its tools, not the tests.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
-  plain=(src/all)
-  [ -d "$build/bench" ] && plain+=(bench/all)
-  cmake --build "$build" -j "$jobs" --target "${plain[@]}"
+  cmake --build "$build" -j "$jobs" --target src/all
 
   tests=${VEXAL_ASAN_BUILD_DIR:-$root/build-asan}
   sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"

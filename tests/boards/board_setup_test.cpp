@@ -149,7 +149,7 @@ TEST_F(BoardSetupTest, AlgeThumbWheelsAreAskedPerCourseInADualRace) {
         {1, {"1"}, "A", ""},
         {2, {"4"}, "D", ""},
         {3, {"1", "2"}, "A", "B"},
-        {4, {"9", "3"}, "I", "C"},
+        {3, {"9", "3"}, "I", "C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raceType);

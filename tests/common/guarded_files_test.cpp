@@ -313,15 +313,18 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
     struct stat st {};
     ASSERT_EQ(::stat(copy.c_str(), &st), 0);
     EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
-    auto bytesAt = [&](std::uint64_t at, std::size_t n) {
+    // A few bytes of a file, read where they lie (a file of gigabytes is
+    // never read whole).
+    auto bytesOf = [](const std::string& file, std::uint64_t at, std::size_t n) {
         std::string b(n, '\0');
-        FILE* f = std::fopen(copy.c_str(), "rb");
+        FILE* f = std::fopen(file.c_str(), "rb");
         if (!f) return std::string("(cannot be read)");
         ::fseeko(f, static_cast<off_t>(at), SEEK_SET);
         b.resize(std::fread(b.data(), 1, n, f));
         std::fclose(f);
         return b;
     };
+    auto bytesAt = [&](std::uint64_t at, std::size_t n) { return bytesOf(copy, at, n); };
     EXPECT_EQ(bytesAt(0, 12), "first line\r\n");
     EXPECT_EQ(bytesAt(size - 6, 6), "last\r\n");
     EXPECT_EQ(bytesAt(size / 2, 4), std::string(4, '\0'));
@@ -336,7 +339,7 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
     ASSERT_EQ(fs::file_size(dir.file("DH.PAR")), size / 2);
     ASSERT_EQ(::stat(dir.file("DH.PAR").c_str(), &st), 0);
     EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
-    EXPECT_EQ(TempDir::readFile(dir.file("DH.PAR")).substr(0, 10), "1    Men\r\n");
+    EXPECT_EQ(bytesOf(dir.file("DH.PAR"), 0, 10), "1    Men\r\n");
 
     // A copy the disk cannot take whole (here: files of this process may not
     // grow past 1 MB) fails with the temporary's name and leaves the target

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -80,7 +81,8 @@ std::string stringByStringStrNum(double value, int width, int decimals) {
     return text;
 }
 
-TEST(StrNumBuffer, AgreesWithTheStringByStringRoutineOnEveryKindOfValue) {
+// The values held against the old routine, always the same ones.
+std::vector<double> valuesOfEveryKind() {
     std::vector<double> values{0.0,
                                -0.0,
                                0.5,
@@ -138,6 +140,20 @@ TEST(StrNumBuffer, AgreesWithTheStringByStringRoutineOnEveryKindOfValue) {
         values.push_back(static_cast<double>(random() % 900000000000000ULL + 100000000000000ULL) + 0.5);
         values.push_back(static_cast<double>(random() % 90000000000000ULL + 10000000000000ULL) / 10.0 + 0.05);
     }
+    return values;
+}
+
+// The values are compared in shares, each a row of its own that runs beside
+// the others: every value of the table is in exactly one share.
+constexpr int StrNumShares = 6;
+
+class StrNumBufferShare : public testing::TestWithParam<int> {};
+
+TEST_P(StrNumBufferShare, AgreesWithTheStringByStringRoutineOnEveryKindOfValue) {
+    const std::vector<double> all = valuesOfEveryKind();
+    std::vector<double> values;
+    for (std::size_t i = static_cast<std::size_t>(GetParam()); i < all.size(); i += StrNumShares)
+        values.push_back(all[i]);
     const int widths[] = {-70, -9, -5, -2, -1, 0, 1, 2, 3, 5, 8, 12, 20, 64, 65};
     const int decimalsList[] = {-3, -1, 0, 1, 2, 3, 5, 9, 15, 20, 64, 66};
     int compared = 0;
@@ -153,8 +169,12 @@ TEST(StrNumBuffer, AgreesWithTheStringByStringRoutineOnEveryKindOfValue) {
                 }
                 ++compared;
             }
-    EXPECT_GT(compared, 1000000);
+    // Over a million comparisons in all, and every value of the share was one.
+    EXPECT_GT(compared, 1000000 / StrNumShares);
+    EXPECT_EQ(compared, static_cast<int>(values.size() * std::size(widths) * std::size(decimalsList)));
 }
+
+INSTANTIATE_TEST_SUITE_P(StrNumBuffer, StrNumBufferShare, testing::Range(0, StrNumShares));
 
 TEST(StrNumBuffer, ATooLargeValueIsReportedAndWrittenAsBefore) {
     // A sink asks for the report: the value is above the field's limit in a

@@ -103,7 +103,14 @@ std::size_t mutate(std::vector<std::string>& lines, std::mt19937& rng) {
     return k;
 }
 
-TEST(ReplayFuzz, MutatedLinesNeverHangAndNeverTouchEarlierRacers) {
+// The 200 runs go in blocks of 50 seeds, each a row of its own that runs
+// beside the others.
+constexpr int SeedBlocks = 4;
+constexpr int SeedsPerBlock = 50;
+
+class ReplayFuzzSeeds : public testing::TestWithParam<int> {};
+
+TEST_P(ReplayFuzzSeeds, MutatedLinesNeverHangAndNeverTouchEarlierRacers) {
     TempDir dir;
     const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = Racers, .maxOnCourse = 70});
     const std::string race = TempDir::readFile(raceFile);
@@ -124,8 +131,9 @@ TEST(ReplayFuzz, MutatedLinesNeverHangAndNeverTouchEarlierRacers) {
     for (int bib = 1; bib <= Racers; ++bib) expected[static_cast<std::size_t>(bib)] = recordOf(raceFile, bib);
 
     const char* fixed = std::getenv("VEXAL_FUZZ_SEED");
-    const unsigned first = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : 20261212u;
-    const int runs = fixed ? 1 : 200;
+    const unsigned first = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
+                                 : 20261212u + static_cast<unsigned>(GetParam() * SeedsPerBlock);
+    const int runs = fixed ? 1 : SeedsPerBlock;
     for (int run = 0; run < runs; ++run) {
         const unsigned seed = first + static_cast<unsigned>(run);
         SCOPED_TRACE("seed " + std::to_string(seed) + " (VEXAL_FUZZ_SEED=" + std::to_string(seed) + ")");
@@ -145,6 +153,8 @@ TEST(ReplayFuzz, MutatedLinesNeverHangAndNeverTouchEarlierRacers) {
         if (HasFailure()) break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReplayFuzz, ReplayFuzzSeeds, testing::Range(0, SeedBlocks));
 
 }  // namespace
 }  // namespace vexal

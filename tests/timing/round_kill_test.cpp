@@ -165,13 +165,6 @@ Outcome outcomeOf(Timing& t) {
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
-        // A run of 0 (a heat's winner, a bye) is filed in neither list by
-        // the finish: entries of 0 are no result to compare.
-        BestTimes& b = o.lists.back();
-        for (int i = kBestListSize; i >= 1; --i)
-            if (b.BestTime[static_cast<std::size_t>(i)] == 0) removeBest(b, b.BestBib[static_cast<std::size_t>(i)]);
-        for (int i = kBestListSize; i >= 1; --i)
-            if (b.TopTime[static_cast<std::size_t>(i)] == 0) removeTop(b, b.TopBib[static_cast<std::size_t>(i)]);
         o.nextStart.push_back(t.rig.race.NextStartPos[static_cast<std::size_t>(c)]);
     }
     return o;
@@ -469,13 +462,12 @@ const RoundCase kRounds[] = {
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Kept apart, not run, until mended: a bye on Red in run 2 (the continued
-// run's list mend).
-const RoundCase kKnownFaults[] = {
-    // A bye on Red in run 2: the racer's total is his run 1 (10.000), his
-    // run 2 is 0. The finish files no result of 0 in the top-ranked list;
-    // the continued run's list mend files his total there. Every record is
-    // exact; only that list differs.
+// Kept apart, not run, until mended: a bye on Red in run 2. The racer's
+// total is his run 1 (10.000), his run 2 is 0. The finish files no result of
+// 0 in the top-ranked list; the continued run's list mend still files his
+// total there at some kill points. Every record is exact; only that list
+// differs.
+const RoundCase kRunTwoByes[] = {
     {"ByeOnRedInRunTwo", oneWandRoundInRunTwo,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 6", 2, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})},
@@ -488,7 +480,7 @@ const RoundCase kKnownFaults[] = {
              {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoundKilled, ::testing::ValuesIn(kKnownFaults),
+INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoundKilled, ::testing::ValuesIn(kRunTwoByes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

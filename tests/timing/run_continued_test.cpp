@@ -666,36 +666,39 @@ void cutAtEveryLine(const std::vector<CourseRun>& courses, Copy copy, const std:
 // own start and time: a continued run never puts the racer back on course
 // with his false start, whatever the operator answers by Enter. The first
 // racer's false start leaves nobody else on course when the run is cut.
-TEST(RunContinued, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
+// Each false starter in each run is a row of its own, run beside the others.
+class RunContinuedFalseStart : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(RunContinuedFalseStart, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
     using namespace falsestart;
-    for (const int falseBib : {3, 1}) {
-        const std::vector<CourseRun> blue{{{1, 2, 3, 4, 5, 6}, "C0", "C1", tod(10, 1, 0), falseBib}};
-        for (const int run : {1, 2}) {
-            for (const Copy copy : {Copy::None, Copy::BeforeCtrlS, Copy::AfterCtrlS}) {
-                SCOPED_TRACE("false start of " + std::to_string(falseBib) + ", run " + std::to_string(run) + ", copy " +
-                             std::to_string(static_cast<int>(copy)));
-                cutAtEveryLine(
-                    blue, copy,
-                    [&](TempDir& dir) {
-                        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 6, .maxOnCourse = 300});
-                        if (run == 2) {
-                            // Run 1 timed whole first, with its own false start.
-                            const std::vector<std::string> run1 = lines(blue, copy);
-                            TempDir::writeFile(dir.file("run1.txt"), joined(run1, 0, run1.size()));
-                            std::ostringstream out, err;
-                            EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err),
-                                      0)
-                                << err.str();
-                            test::makeRunTwo(raceFile);
-                        }
-                        return raceFile;
-                    },
-                    run);
-                if (testing::Test::HasFailure()) return;
-            }
-        }
+    const int falseBib = std::get<0>(GetParam());
+    const int run = std::get<1>(GetParam());
+    const std::vector<CourseRun> blue{{{1, 2, 3, 4, 5, 6}, "C0", "C1", tod(10, 1, 0), falseBib}};
+    for (const Copy copy : {Copy::None, Copy::BeforeCtrlS, Copy::AfterCtrlS}) {
+        SCOPED_TRACE("false start of " + std::to_string(falseBib) + ", run " + std::to_string(run) + ", copy " +
+                     std::to_string(static_cast<int>(copy)));
+        cutAtEveryLine(
+            blue, copy,
+            [&](TempDir& dir) {
+                const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 6, .maxOnCourse = 300});
+                if (run == 2) {
+                    // Run 1 timed whole first, with its own false start.
+                    const std::vector<std::string> run1 = lines(blue, copy);
+                    TempDir::writeFile(dir.file("run1.txt"), joined(run1, 0, run1.size()));
+                    std::ostringstream out, err;
+                    EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
+                        << err.str();
+                    test::makeRunTwo(raceFile);
+                }
+                return raceFile;
+            },
+            run);
+        if (testing::Test::HasFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RunContinued, RunContinuedFalseStart,
+                         testing::Combine(testing::Values(3, 1), testing::Values(1, 2)));
 
 // The parallel heat as run 2 after a whole run 1, as the run control
 // leaves it: each racer in his run-1 place, the categories on the other

@@ -655,7 +655,10 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
 // synchronisation window takes every start as its pulse and the pulse test
 // shows every pulse; the 68 bib entries (never more than three in a row in
 // the recording) never close either window.
-TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
+// The pty pair and TCP are rows of their own, run beside each other.
+class SetupWindowsRecordedRun : public SetupWindowsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SetupWindowsRecordedRun, RecordedTimyRunThroughSynchronisationAndPulseTest) {
     const std::string bytes =
         test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
     std::vector<std::string> lines;
@@ -664,122 +667,124 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
         lines.push_back(bytes.substr(from, cr + 1 - from));
     ASSERT_EQ(lines.size(), 260u) << "fixture missing";
 
-    for (const bool tcp : {false, true}) {
-        SCOPED_TRACE(tcp ? "TCP" : "pty");
-        std::unique_ptr<TcpTimer> timer;
-        applyTimerModel(race, *findTimerModel("Timy"));
-        race.ChannelCodes[kChanStart] = "C0 ";
-        race.ChannelCodes[kChanFinish] = "C1 ";
-        if (tcp) {
-            timer = std::make_unique<TcpTimer>();
-            race.TimerLink = "TCPIP";
-            race.TimerIP = "127.0.0.1";
-            race.TimerPort = std::to_string(timer->port());
-            race.TimerComPort = "";
-        } else {
-            if (!pty()) continue;
-            race.TimerComPort = "COM3 ";
-        }
-        refreshDerivedSettings(race);
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        auto send = [&](const std::string& line) {
-            if (tcp) return timer->send(line);
-            return pair->write(line);
-        };
-        auto connect = [&] { return !tcp || (waitFor([&] { return timer->connectionWaiting(); }) && timer->accept()); };
+    const bool tcp = GetParam();
+    SCOPED_TRACE(tcp ? "TCP" : "pty");
+    std::unique_ptr<TcpTimer> timer;
+    applyTimerModel(race, *findTimerModel("Timy"));
+    race.ChannelCodes[kChanStart] = "C0 ";
+    race.ChannelCodes[kChanFinish] = "C1 ";
+    if (tcp) {
+        timer = std::make_unique<TcpTimer>();
+        race.TimerLink = "TCPIP";
+        race.TimerIP = "127.0.0.1";
+        race.TimerPort = std::to_string(timer->port());
+        race.TimerComPort = "";
+    } else {
+        if (!pty()) return;
+        race.TimerComPort = "COM3 ";
+    }
+    refreshDerivedSettings(race);
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    auto send = [&](const std::string& line) {
+        if (tcp) return timer->send(line);
+        return pair->write(line);
+    };
+    auto connect = [&] { return !tcp || (waitFor([&] { return timer->connectionWaiting(); }) && timer->accept()); };
 
-        // The synchronisation window: each line is taken as the serial
-        // port's receive event takes it, before the next comes.
-        ClockSync& sync = setup.clockSync;
-        int synchronised = 0, linesSeen = 0;
-        beforeModal = [&](QWidget* w) {
-            auto* form = qobject_cast<frmSyncTimer*>(w);
-            if (!form) return;
-            QTimer::singleShot(0, form, [&, form] {
-                // The window closes however the lines went.
-                const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
-                    form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
-                ASSERT_TRUE(connect());
-                for (const std::string& line : lines) {
-                    SCOPED_TRACE(line);
-                    sync.status.clear();
-                    ASSERT_TRUE(send(line));
-                    if (line[0] == 'n') {
-                        // A bib entry is the timer's normal traffic: it is
-                        // read and never counts as a line without a time.
-                        waitFor(
-                            [&] {
-                                form->poll();
-                                return false;
-                            },
-                            300);
-                        EXPECT_EQ(sync.linesWithoutTime, 0);
-                    } else {
-                        ASSERT_TRUE(waitFor([&] {
+    // The synchronisation window: each line is taken as the serial
+    // port's receive event takes it, before the next comes.
+    ClockSync& sync = setup.clockSync;
+    int synchronised = 0, linesSeen = 0;
+    beforeModal = [&](QWidget* w) {
+        auto* form = qobject_cast<frmSyncTimer*>(w);
+        if (!form) return;
+        QTimer::singleShot(0, form, [&, form] {
+            // The window closes however the lines went.
+            const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(form,
+                                                                      [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
+            ASSERT_TRUE(connect());
+            for (const std::string& line : lines) {
+                SCOPED_TRACE(line);
+                sync.status.clear();
+                ASSERT_TRUE(send(line));
+                if (line[0] == 'n') {
+                    // A bib entry is the timer's normal traffic: it is
+                    // read and never counts as a line without a time.
+                    waitFor(
+                        [&] {
                             form->poll();
-                            return !sync.status.empty();
-                        }));
-                        const std::string body = line.substr(0, line.size() - 1);
-                        if (body.substr(6, 2) == "C0") {
-                            EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT " + body.substr(10, 13));
-                            EXPECT_NEAR(race.SyncOffset, timeOfDayUnits(body.substr(10, 13)) / 1e5, 1e-9);
-                            ++synchronised;
-                        } else {
-                            EXPECT_EQ(sync.status, texts.ResText(2708) + "\r\n" + body);
-                        }
-                        EXPECT_EQ(sync.linesWithoutTime, 0);
-                    }
-                    ++linesSeen;
-                }
-            });
-        };
-        EXPECT_TRUE(setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >"));
-        EXPECT_EQ(linesSeen, 260);
-        EXPECT_EQ(synchronised, 64);
-        EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
-
-        // The pulse test, over the same link.
-        PulseTest& pulses = setup.pulseTest;
-        int shown = 0;
-        linesSeen = 0;
-        beforeModal = [&](QWidget* w) {
-            auto* form = qobject_cast<frmTimerTst*>(w);
-            if (!form) return;
-            QTimer::singleShot(0, form, [&, form] {
-                const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
-                    form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
-                ASSERT_TRUE(connect());
-                for (const std::string& line : lines) {
-                    SCOPED_TRACE(line);
-                    pulses.heading.clear();
-                    ASSERT_TRUE(send(line));
+                            return false;
+                        },
+                        300);
+                    EXPECT_EQ(sync.linesWithoutTime, 0);
+                } else {
                     ASSERT_TRUE(waitFor([&] {
                         form->poll();
-                        return !pulses.heading.empty();
+                        return !sync.status.empty();
                     }));
-                    ++linesSeen;
-                    if (line[0] == 'n') {
-                        EXPECT_EQ(pulses.linesWithoutTime, 0);
-                        continue;
+                    const std::string body = line.substr(0, line.size() - 1);
+                    if (body.substr(6, 2) == "C0") {
+                        EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT " + body.substr(10, 13));
+                        EXPECT_NEAR(race.SyncOffset, timeOfDayUnits(body.substr(10, 13)) / 1e5, 1e-9);
+                        ++synchronised;
+                    } else {
+                        EXPECT_EQ(sync.status, texts.ResText(2708) + "\r\n" + body);
                     }
-                    EXPECT_EQ(pulses.channel, line.substr(6, 2) + " ");
-                    // The run-time lines carry two decimals: shown with the timer's four.
-                    std::string expected = TrimStr(line.substr(10, 13));
-                    expected.resize(13, '0');
-                    EXPECT_EQ(pulses.timeOfDay, expected);
-                    EXPECT_EQ(form->lblTimer(6)->text().toStdString(), expected);
-                    ++shown;
+                    EXPECT_EQ(sync.linesWithoutTime, 0);
                 }
-            });
-        };
-        setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
-        EXPECT_EQ(linesSeen, 260);
-        EXPECT_EQ(shown, 192);
-        EXPECT_FALSE(pulses.PulseTestMode);
-        EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
-        pair.reset();
-    }
+                ++linesSeen;
+            }
+        });
+    };
+    EXPECT_TRUE(setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >"));
+    EXPECT_EQ(linesSeen, 260);
+    EXPECT_EQ(synchronised, 64);
+    EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
+
+    // The pulse test, over the same link.
+    PulseTest& pulses = setup.pulseTest;
+    int shown = 0;
+    linesSeen = 0;
+    beforeModal = [&](QWidget* w) {
+        auto* form = qobject_cast<frmTimerTst*>(w);
+        if (!form) return;
+        QTimer::singleShot(0, form, [&, form] {
+            const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(form,
+                                                                      [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
+            ASSERT_TRUE(connect());
+            for (const std::string& line : lines) {
+                SCOPED_TRACE(line);
+                pulses.heading.clear();
+                ASSERT_TRUE(send(line));
+                ASSERT_TRUE(waitFor([&] {
+                    form->poll();
+                    return !pulses.heading.empty();
+                }));
+                ++linesSeen;
+                if (line[0] == 'n') {
+                    EXPECT_EQ(pulses.linesWithoutTime, 0);
+                    continue;
+                }
+                EXPECT_EQ(pulses.channel, line.substr(6, 2) + " ");
+                // The run-time lines carry two decimals: shown with the timer's four.
+                std::string expected = TrimStr(line.substr(10, 13));
+                expected.resize(13, '0');
+                EXPECT_EQ(pulses.timeOfDay, expected);
+                EXPECT_EQ(form->lblTimer(6)->text().toStdString(), expected);
+                ++shown;
+            }
+        });
+    };
+    setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+    EXPECT_EQ(linesSeen, 260);
+    EXPECT_EQ(shown, 192);
+    EXPECT_FALSE(pulses.PulseTestMode);
+    EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
+    pair.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(SetupWindowsTest, SetupWindowsRecordedRun, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& link) { return link.param ? "Tcp" : "Pty"; });
 
 TEST_F(SetupWindowsTest, PanelsShownByTheMainWindowsHost) {
     const std::vector<QString>& hosted = host.hosted;
