@@ -165,7 +165,8 @@ bool App::QueryUnload() {
     if (skiCross && services.LadderLoaded()) return true;
 
     bool allow = sureToExit();
-    if (allow) {
+    // With no race open there is no timing log to view.
+    if (allow && !race.RaceFilePath.empty()) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
             state.ReportPath = raceSiblingPath(race.RaceFilePath, std::string(written::TimingLog.ext));
             services.ViewReport(state.ReportPath);

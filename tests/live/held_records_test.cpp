@@ -195,7 +195,7 @@ void expectSameBuild(Ranking& kept, LiveLink& keptLive, Ranking& fresh, LiveLink
 }
 
 TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
-    RaceFolder race({"1-9", "10-16"}, "N");
+    RaceFolder race({"1-9", "10-16"}, " ");
     race.useChannel(kChanInt1, "C2 ");
     race.useChannel(kChanSpd1, "C3 ");
     race.s.cat(1).CatBibPad = 0;
@@ -310,7 +310,7 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     // two builds, in both runs: the build that keeps what it read before
     // leaves what a ranking that reads everything afresh leaves, down to
     // the roster lines the live link is given.
-    RaceFolder race({"1-6"}, "N");
+    RaceFolder race({"1-6"}, " ");
     race.useChannel(kChanInt1, "C2 ");
     race.useChannel(kChanSpd1, "C3 ");
     for (int bib = 1; bib <= 6; ++bib) {

@@ -175,7 +175,7 @@ void expectBuildAsTheRecordsRead(RaceFolder& race) {
 }
 
 TEST(WorkedOutRacers, RunLinesKeysCountersAndSectionValuesAsTheRecordsRead) {
-    const std::vector<std::pair<std::string, int>> races = {{"Y", 1}, {"Y", 2}, {"S", 1}, {"S", 2}};
+    const std::vector<std::pair<std::string, int>> races = {{"Y", 1}, {" ", 2}, {"S", 1}, {"S", 2}};
     for (const auto& [trigger, run] : races) {
         {
             SCOPED_TRACE("trigger " + trigger + " run " + std::to_string(run));

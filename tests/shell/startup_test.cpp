@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "racefiles/race_file.h"
 #include "shell/shell_fixture.h"
 #include "shell/version.h"
 
@@ -267,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
                       // The log offer: its lone button is "&No", its cancel "&Yes".
                       CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
-                      // No race open: the log is offered all the same.
-                      CloseCase{"NoRaceLogStillOffered", false, {1, 1, 1}, false, true, 2, true, false},
+                      // No race open: no log to view.
+                      CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
                       CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -287,23 +286,6 @@ TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     viewed = "none";
     f.app->ViewLogEntry();
     EXPECT_EQ(viewed, (f.dir.path() / "My.Races" / "GS Men.log").string());
-}
-
-// With no race open the viewer is handed the log path made of the empty
-// race path, as the menu's View Log entry would hand it.
-TEST(Closing, ViewingTheLogWithNoRaceOpenHandsTheViewerTheEmptyRacesLog) {
-    ShellFixture f;
-    f.englishChosen();
-    ASSERT_EQ(f.app->Main(), StartupResult::Running);
-    std::vector<std::string> viewed;
-    f.services.on.ViewReport = [&](const std::string& p) { viewed.push_back(p); };
-    f.app->race.RaceFilePath.clear();
-    f.ui.buttonAnswers = {1, 1, 0};  // Yes, Yes, then the log offer's "&Yes"
-    EXPECT_TRUE(f.app->QueryUnload());
-    f.app->ViewLogEntry();
-    ASSERT_EQ(viewed.size(), 2u);
-    EXPECT_EQ(viewed[0], viewed[1]);
-    EXPECT_EQ(viewed[0], raceSiblingPath("", "log"));
 }
 
 TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {

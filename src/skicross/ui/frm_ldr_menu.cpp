@@ -278,17 +278,6 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, CommandGuard& guard, QW
         place(b, procLefts[r - 1], 6700, 1182, 600);
         connect(b, &QPushButton::clicked, this, [this, r] { run([this, r] { sx_.ProcessRound(r); }); });
     }
-    // The strip right of the bracket: "Process" runs the round command with
-    // round 0, which processes no pair but builds the finish order and shows
-    // the ladder again from its file.
-    {
-        auto* b = new QPushButton("Process", canvas_);
-        b->setFont(ladderFont("Arial", 8));
-        proc_[0] = b;
-        captions_[b] = {b->text(), 8};
-        place(b, 11930, 5700, 990, 400);
-        connect(b, &QPushButton::clicked, this, [this] { run([this] { sx_.ProcessRound(0); }); });
-    }
     cmdPrint = new QPushButton(t(7034), Picture1);
     cmdPrint->setFont(ladderFont("Arial", 12));
     place(cmdPrint, 118, 7400, 11584, 500);

@@ -307,17 +307,6 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
         EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
     }
     {
-        // With no race open the log is offered all the same.
-        MainWindowFixture f;
-        f.answers.answers = {1, 1, 1};  // Yes, Yes, and "&No" to the log
-        f.app.race.RaceFilePath.clear();
-        f.key(Qt::Key_F10);
-        EXPECT_EQ(f.exitCode, 0);
-        EXPECT_FALSE(f.window.isVisible());
-        ASSERT_EQ(f.answers.prompts.size(), 3u);
-        EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
-    }
-    {
         // The log cannot be shown and the operator ends the program from
         // the error box: it ends with the code of an abort, not of an exit.
         MainWindowFixture f;

@@ -737,50 +737,6 @@ TEST(LadderScreenTest, ALadiesLadderRacedToItsFinishOrderAndTheMensLadderMissing
     EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
 }
 
-// "Process" beside the bracket runs the round command with round 0: it asks
-// before the entered semi-finals would have to be entered again, processes
-// no pair (the finals stay empty and their Process Round stays hidden) and
-// shows the ladder again from its file.
-TEST(LadderScreenTest, TheProcessButtonBesideTheBracketProcessesNoPair) {
-    app();
-    LadderFixture f;
-    const std::string input = f.dir.file("SXF08.Frc");
-    writeLadderInput(input, 8);
-    f.openAnswers.push_back(input);
-    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
-    f.sx.ShowLadderScreen();
-    frmLDRMenu form(f.sx, f.texts, directGuard);
-    form.resize(1000, 640);
-    form.show();
-    form.action(7016)->trigger();
-    ASSERT_TRUE(f.sx.LadiesActive);
-    for (int heat : {13, 14}) {
-        mouseClick(form.Heat(heat), Qt::LeftButton);
-        enterThroughPanel(form, f.sx, {1, 2, 3, 4});
-        ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
-    }
-    ASSERT_FALSE(form.cmdProc(3)->isHidden());
-    const QString final15 = form.Heat(15)->text(), final16 = form.Heat(16)->text();
-
-    QPushButton* process = form.cmdProc(0);
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(process->text(), "Process");
-    EXPECT_FALSE(process->isHidden());
-    f.ui.shown.clear();
-    f.ui.buttonAnswers = {0, 0};  // both questions: "&Yes"
-    mouseClick(process, Qt::LeftButton);
-    ASSERT_FALSE(f.ui.ofKind("button").empty());
-    EXPECT_NE(
-        f.ui.ofKind("button").front().text.find("Processing this round again will force re-entry of the next Rounds"),
-        std::string::npos)
-        << f.ui.ofKind("button").front().text;
-    EXPECT_TRUE(f.sx.Ladies.filled[15] == false && f.sx.Ladies.filled[16] == false) << "no pair was processed";
-    EXPECT_EQ(form.Heat(15)->text(), final15);
-    EXPECT_EQ(form.Heat(16)->text(), final16);
-    EXPECT_TRUE(form.cmdProc(4)->isHidden());
-    EXPECT_FALSE(form.cmdProc(3)->isHidden()) << "the semi-finals stay entered";
-}
-
 // The finals held together: the small final above the final; a racer with
 // DNS in the small final shows as an empty slot with its row's place, and a
 // DNF shows no status.
