@@ -282,6 +282,18 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, CommandGuard& guard, QW
     cmdPrint->setFont(ladderFont("Arial", 12));
     place(cmdPrint, 118, 7400, 11584, 500);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { run([this] { sx_.PrintLadder(); }); });
+    // "Process" in the strip right of the bracket runs the round command
+    // with round 0: no pair is processed, but the finish order is built once
+    // the finals are entered and the ladder is shown again from its file.
+    // Made after Print Ladder, so the Tab key reaches it after that button.
+    {
+        auto* b = new QPushButton("Process", canvas_);
+        b->setFont(ladderFont("Arial", 8));
+        proc_[0] = b;
+        captions_[b] = {b->text(), 8};
+        place(b, 11930, 5700, 990, 400);
+        connect(b, &QPushButton::clicked, this, [this] { run([this] { sx_.ProcessRound(0); }); });
+    }
     const struct {
         int id, left, top, width, height;
     } notes[] = {{7028, 119, 3450, 4432, 400}, {7029, 6156, 3200, 5418, 495}, {7030, 6156, 3800, 5418, 495}};

@@ -508,7 +508,10 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
         << ::testing::PrintToString(said);
     std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext
               << "), the ladder's print-out | link out to a file not there yet | "
-              << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";
+              << (std::filesystem::exists(target) ? "WRITTEN THROUGH"
+                  : printed                       ? "replaced"
+                                                  : "refused")
+              << "\n";
 }
 
 }  // namespace
@@ -737,6 +740,112 @@ TEST(LadderScreenTest, ALadiesLadderRacedToItsFinishOrderAndTheMensLadderMissing
     EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
 }
 
+// A key as the operator presses it, to the control that has the keyboard.
+void typeKey(Qt::Key key) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QApplication::sendEvent(w, &press);
+    if (QApplication::focusWidget() != w) return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QApplication::sendEvent(w, &release);
+}
+
+// "Process" beside the bracket runs the round command with round 0. With
+// the semi-finals entered and processed it asks before they would have to
+// be entered again and processes no pair: the finals keep their racers.
+// With the finals entered as well it builds the finish order and shows it,
+// which is how a ladder whose finals were entered is finished without its
+// Process Round. The Tab key reaches it right after Print Ladder, and Space
+// there does what a click does.
+TEST(LadderScreenTest, TheProcessButtonBesideTheBracketProcessesNoPairAndFinishesAnEnteredLadder) {
+    app();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "by key" : "by click");
+        LadderFixture f;
+        const std::string input = f.dir.file("SXF08.Frc");
+        writeLadderInput(input, 8);
+        f.openAnswers.push_back(input);
+        ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+        f.sx.ShowLadderScreen();
+        frmLDRMenu form(f.sx, f.texts, directGuard);
+        form.resize(1000, 640);
+        form.show();
+        form.action(7016)->trigger();
+        ASSERT_TRUE(f.sx.LadiesActive);
+
+        QPushButton* process = form.cmdProc(0);
+        ASSERT_NE(process, nullptr);
+        EXPECT_EQ(process->text(), "Process");
+        EXPECT_FALSE(process->isHidden());
+        auto press = [&] {
+            if (!byKey) {
+                mouseClick(process, Qt::LeftButton);
+                return;
+            }
+            // The pop-up of the entry panel took the keyboard last.
+            form.activateWindow();
+            ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &form; }));
+            form.cmdPrint->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(waitUntil([&] { return form.cmdPrint->hasFocus(); }));
+            typeKey(Qt::Key_Tab);
+            ASSERT_TRUE(waitUntil([&] { return process->hasFocus(); }))
+                << "Tab after Print Ladder reached "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+            typeKey(Qt::Key_Space);
+        };
+
+        for (int heat : {13, 14}) {
+            mouseClick(form.Heat(heat), Qt::LeftButton);
+            enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+            ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+        }
+        mouseClick(form.cmdProc(3), Qt::LeftButton);
+        ASSERT_TRUE(f.sx.Ladies.filled[15] && f.sx.Ladies.filled[16]);
+        const QString final15 = form.Heat(15)->text(), final16 = form.Heat(16)->text();
+        const std::string before = TempDir::readFile(f.sx.LadiesLadderFile);
+
+        // The semi-finals were processed: asked first, and answered No
+        // nothing changes.
+        f.ui.shown.clear();
+        f.ui.buttonAnswers = {1};  // "&No"
+        press();
+        ASSERT_FALSE(f.ui.ofKind("button").empty());
+        EXPECT_NE(f.ui.ofKind("button").front().text.find(
+                      "Processing this round again will force re-entry of the next Rounds"),
+                  std::string::npos)
+            << f.ui.ofKind("button").front().text;
+        EXPECT_EQ(TempDir::readFile(f.sx.LadiesLadderFile), before);
+
+        // Answered Yes twice: no pair is processed, the finals keep their racers.
+        f.ui.shown.clear();
+        f.ui.buttonAnswers = {0, 0};  // both questions: "&Yes"
+        press();
+        EXPECT_EQ(f.ui.ofKind("button").size(), 2u);
+        EXPECT_EQ(TempDir::readFile(f.sx.LadiesLadderFile), before) << "no pair was processed";
+        EXPECT_EQ(form.Heat(15)->text(), final15);
+        EXPECT_EQ(form.Heat(16)->text(), final16);
+        EXPECT_TRUE(form.cmdProc(4)->isHidden());
+        EXPECT_FALSE(form.cmdProc(3)->isHidden()) << "the semi-finals stay entered";
+        EXPECT_FALSE(f.sx.Ladies.complete);
+
+        // The finals entered: "Process" builds the finish order and shows it.
+        for (int heat : {15, 16}) {
+            mouseClick(form.Heat(heat), Qt::LeftButton);
+            enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+            ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+        }
+        ASSERT_TRUE(form.LdrEntryFrame(2)->isHidden());
+        f.ui.shown.clear();
+        f.ui.buttonAnswers = {0, 0, 0, 0};  // rounds 3 and 4 entered: each asks twice
+        press();
+        EXPECT_TRUE(f.sx.Ladies.complete) << f.ui.lastBoxText();
+        EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
+        EXPECT_TRUE(form.lstFinOrd->toPlainText().startsWith(" 11 SUI   M   Racer 11"))
+            << form.lstFinOrd->toPlainText().toStdString();
+    }
+}
+
 // The finals held together: the small final above the final; a racer with
 // DNS in the small final shows as an empty slot with its row's place, and a
 // DNF shows no status.
@@ -791,7 +900,7 @@ TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
             if (TrimStr(r.Rank) != "8") continue;
             r.Rank = "??";
             r.Bib.clear();
-            WriteLadderRecord(input, heat, pos, r);
+            EXPECT_TRUE(WriteLadderRecord(input, heat, pos, r));
         }
     f.openAnswers.push_back(input);
     ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
