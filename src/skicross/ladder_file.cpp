@@ -155,7 +155,7 @@ std::string LadderFileFault(const std::string& path) {
     return {};
 }
 
-bool WriteLadderRecord(const std::string& path, int heat, int position, const LadderRecord& rec) {
+FileStatus WriteLadderRecord(const std::string& path, int heat, int position, const LadderRecord& rec) {
     const int n = ladderRecordNumber(heat, position);
     std::string bytes(LadderRecordLen, ' ');
     auto right = [&](int column, int width, const std::string& v) {
@@ -181,18 +181,18 @@ bool WriteLadderRecord(const std::string& path, int heat, int position, const La
     } else if (n >= 201 && n <= 210) {
         left(1, 55, rec.Text);
     } else {
-        return false;
+        return FileStatus::failure(LadderWriteRefused);
     }
 
     // Never through a link out of the race's folder, never a FIFO or a device.
     std::string why;
     std::FILE* io = guarded::openStream(path, guarded::OpenFor::ReadWriteCreate, why);
-    if (!io) throw std::runtime_error("Ladder file " + path + " cannot be written: " + why);
+    if (!io) return FileStatus::failure("Ladder file " + path + " cannot be written: " + why);
     const bool written = std::fseek(io, static_cast<long>(n - 1) * LadderRecordLen, SEEK_SET) == 0 &&
                          std::fwrite(bytes.data(), 1, LadderRecordLen, io) == static_cast<std::size_t>(LadderRecordLen);
     const bool closed = std::fclose(io) == 0;
-    if (!written || !closed) throw std::runtime_error("Ladder file " + path + " cannot be written");
-    return true;
+    if (!written || !closed) return FileStatus::failure("Ladder file " + path + " cannot be written");
+    return {};
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "racefiles/file_result.h"
 
 namespace vexal {
 
@@ -40,9 +41,13 @@ int ladderRecordNumber(int heat, int position);
 bool ReadLadderRecord(const std::string& path, int heat, int position, LadderRecord& rec);
 
 // Writes one whole record from the fields of its kind: slots 1-96,
-// information 101-199, text 201-210. Any other number writes nothing and
-// returns false. Throws std::runtime_error when the file cannot be written.
-bool WriteLadderRecord(const std::string& path, int heat, int position, const LadderRecord& rec);
+// information 101-199, text 201-210. Any other number writes nothing and is
+// refused with LadderWriteRefused; a file that cannot be written fails with
+// a message naming it. The caller shows the message to the operator and
+// stops what it was doing: the ladder file is the only store of the ladder,
+// so a step that goes on after a lost record shows the operator racers and
+// places the file does not hold.
+FileStatus WriteLadderRecord(const std::string& path, int heat, int position, const LadderRecord& rec);
 // The text the refused write shows.
 inline constexpr const char* LadderWriteRefused = "Write Error no such record for Ladder";
 

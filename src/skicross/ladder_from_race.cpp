@@ -221,7 +221,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
                 slot.Place = "0";
                 slot.Colour = std::to_string(r.position);
                 slot.StartSlot = r.slot;
-                WriteLadderRecord(tempPath, r.heat, r.position, slot);
+                if (!ladderWritten(WriteLadderRecord(tempPath, r.heat, r.position, slot))) return;
                 // Every reader looks a racer's name up under his bib.
                 const int bib = ladderNumber(r.bib);
                 if (digits(TrimStr(r.rank)) && digits(TrimStr(r.bib)) && bib >= 1 && bib <= 99) {
@@ -229,14 +229,14 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
                     info.Name = r.name;
                     info.Nation = r.nation;
                     info.Division = r.division;
-                    WriteLadderRecord(tempPath, LadderInfoHeat, bib, info);
+                    if (!ladderWritten(WriteLadderRecord(tempPath, LadderInfoHeat, bib, info))) return;
                 }
                 ports.showProgress(++done, static_cast<int>(ordered.size()), tid::Building);
             }
             for (int line = 1; line <= 10; ++line) {
                 LadderRecord t;
                 t.Text = LadderPrintTexts[static_cast<size_t>(line)];
-                WriteLadderRecord(tempPath, LadderTextHeat, line, t);
+                if (!ladderWritten(WriteLadderRecord(tempPath, LadderTextHeat, line, t))) return;
             }
             std::filesystem::rename(temp, fileSystemPath(ladderPath));
             written = true;

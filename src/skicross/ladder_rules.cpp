@@ -53,8 +53,10 @@ TextTable readHeat(const std::string& file, int heat) {
     return t;
 }
 
-void writeHeat(const std::string& file, int heat, const TextTable& t) {
-    for (int p = 1; p <= 4; ++p) WriteLadderRecord(file, heat, p, rowRecord(t, p));
+FileStatus writeHeat(const std::string& file, int heat, const TextTable& t) {
+    for (int p = 1; p <= 4; ++p)
+        if (FileStatus st = WriteLadderRecord(file, heat, p, rowRecord(t, p)); !st) return st;
+    return {};
 }
 
 // Racers who went on as DNS finish behind every placed racer, as long as the
@@ -124,7 +126,7 @@ int heatWithUnplacedRacer(const std::string& ladderFile, int first, int last) {
     return 0;
 }
 
-void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int target) {
+FileStatus ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int target) {
     std::string d;
     if (top <= 7)
         d = "8";
@@ -151,7 +153,7 @@ void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int tar
             t.at(9, p) = p <= 2 ? t.at(8, p) : d + "_XX_" + pos;
         }
     }
-    writeHeat(ladderFile, top, t);
+    if (FileStatus st = writeHeat(ladderFile, top, t); !st) return st;
     if (!finals) {
         for (int c = 1; c <= 9; ++c) {
             next.at(c, 1) = t.at(c, 1);
@@ -175,8 +177,8 @@ void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int tar
             b.at(9, p) = p <= 2 ? b.at(8, p) : d + "_XX_" + pos;
         }
     }
-    writeHeat(ladderFile, bottom, b);
-    if (finals) return;
+    if (FileStatus st = writeHeat(ladderFile, bottom, b); !st) return st;
+    if (finals) return {};
 
     for (int c = 1; c <= 9; ++c) {
         next.at(c, 3) = b.at(c, 1);
@@ -185,26 +187,25 @@ void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int tar
         small.at(c, 4) = b.at(c, 4);
     }
     composeOrder(next, true);
-    if (top == 13) {
-        writeHeat(ladderFile, 16, next);
-        composeOrder(small, false);
-        writeHeat(ladderFile, 15, small);
-    } else {
-        writeHeat(ladderFile, target, next);
-    }
+    if (top != 13) return writeHeat(ladderFile, target, next);
+    if (FileStatus st = writeHeat(ladderFile, 16, next); !st) return st;
+    composeOrder(small, false);
+    return writeHeat(ladderFile, 15, small);
 }
 
-void ClearHeatsFrom(const std::string& ladderFile, int first, int racersPerHeat) {
+FileStatus ClearHeatsFrom(const std::string& ladderFile, int first, int racersPerHeat) {
     for (int h = 1; h <= 16; ++h) {
         for (int p = 1; p <= racersPerHeat; ++p) {
             LadderRecord r;
             ReadLadderRecord(ladderFile, h, p, r);
             r.FinalPlace.clear();
-            WriteLadderRecord(ladderFile, h, p, r);
+            if (FileStatus st = WriteLadderRecord(ladderFile, h, p, r); !st) return st;
         }
     }
     for (int h = first; h <= 16; ++h)
-        for (int p = 1; p <= racersPerHeat; ++p) WriteLadderRecord(ladderFile, h, p, LadderRecord{});
+        for (int p = 1; p <= racersPerHeat; ++p)
+            if (FileStatus st = WriteLadderRecord(ladderFile, h, p, LadderRecord{}); !st) return st;
+    return {};
 }
 
 bool IsLadderComplete(const std::string& ladderFile, int racersPerHeat) {
@@ -246,7 +247,7 @@ std::string RankOfSeedSlot(const std::string& ladderFile, const std::string& slo
     return {};
 }
 
-void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
+FileStatus BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
     table = TextTable(9, 32);
     int row = 0;
     const int rph = 4;
@@ -308,7 +309,7 @@ void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
         }
         slot.Place = value;
         slot.FinalPlace = table.at(6, i);
-        WriteLadderRecord(ladderFile, h, p, slot);
+        if (FileStatus st = WriteLadderRecord(ladderFile, h, p, slot); !st) return st;
     }
     for (int i = 1; i <= 32; ++i) {
         if (table.at(9, i) == NoKey || table.at(9, i).empty() || !TrimStr(table.at(2, i)).empty()) continue;
@@ -318,9 +319,10 @@ void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
         table.at(6, i) = rightAligned(std::to_string(placeCounter), 3);
         LadderRecord slot = readSlot(ladderFile, h, p);
         slot.FinalPlace = table.at(6, i);
-        WriteLadderRecord(ladderFile, h, p, slot);
+        if (FileStatus st = WriteLadderRecord(ladderFile, h, p, slot); !st) return st;
     }
     SortByColumns(table, "6-A");
+    return {};
 }
 
 bool finishOrderRowListed(const FinishOrderTable& table, int row, int& infoBib) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/text_routines.h"
+#include "racefiles/file_result.h"
 
 namespace vexal {
 
@@ -30,12 +31,14 @@ int heatWithUnplacedRacer(const std::string& ladderFile, int first, int last);
 // Processes one heat pair: both heats rewritten in finishing order with
 // their slot ids, the first two of each into the target heat (for the
 // semi-finals: the final 16, and the third and fourth into the small final
-// 15); the finals pair (15, 16) is only put in order.
-void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int target);
+// 15); the finals pair (15, 16) is only put in order. A record that cannot
+// be written stops the pair there with the failure.
+FileStatus ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int target);
 
 // Empties the overall places of every slot, then every slot of heats
-// first..16 (positions 1..racersPerHeat).
-void ClearHeatsFrom(const std::string& ladderFile, int first, int racersPerHeat);
+// first..16 (positions 1..racersPerHeat); stops at a record that cannot be
+// written.
+FileStatus ClearHeatsFrom(const std::string& ladderFile, int first, int racersPerHeat);
 
 // True when every ranked racer of the final and the small final has an
 // overall place.
@@ -53,8 +56,9 @@ bool FindRacerSlot(const std::string& ladderFile, const std::string& rank, const
 // The qualification rank seeded into a first-round slot of the ladder's field.
 std::string RankOfSeedSlot(const std::string& ladderFile, const std::string& slotId);
 
-// Builds the order and writes each racer's overall place into the file.
-void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table);
+// Builds the order and writes each racer's overall place into the file;
+// stops at a place that cannot be written.
+FileStatus BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table);
 
 // Whether a row of the built order is a placed racer to list or print: it
 // has an overall place, and it is not a slot without a racer (no rank, or a

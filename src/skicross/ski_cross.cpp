@@ -170,6 +170,11 @@ void SkiCross::message(const std::string& prompt, int title) {
     boxes.ButtonBox(prompt, text(title), {}, text(tid::Okay));
 }
 
+bool SkiCross::ladderWritten(const FileStatus& status) {
+    if (!status) boxes.ShowMsg(0, status.message());
+    return status.ok();
+}
+
 void SkiCross::refreshUnlessScreen() {
     if (!LadderScreenUp) ports.refreshMenuState();
 }
@@ -330,8 +335,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
                                              "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
             chosen = answer ? *answer : std::string();
             // A race typed without its extension is the race file of that name.
-            if (!TrimStr(chosen).empty() && ExtOf(chosen).empty())
-                chosen = ChangeExt(chosen, written::RaceFile.ext);
+            if (!TrimStr(chosen).empty() && ExtOf(chosen).empty()) chosen = ChangeExt(chosen, written::RaceFile.ext);
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
         }
@@ -746,7 +750,7 @@ void SkiCross::ProcessRound(int index) {
             break;
     }
     if (clearFrom > 0) {
-        ClearHeatsFrom(file, clearFrom, racersPerHeat());
+        if (!ladderWritten(ClearHeatsFrom(file, clearFrom, racersPerHeat()))) return;
         for (int h = clearFrom; h <= 16; ++h) {
             active().entered[static_cast<size_t>(h)] = false;
             active().filled[static_cast<size_t>(h)] = false;
@@ -754,12 +758,12 @@ void SkiCross::ProcessRound(int index) {
         active().complete = false;
     }
     for (const Pair& p : pairs) {
-        ProcessHeatPair(file, p.top, p.bottom, p.target);
+        if (!ladderWritten(ProcessHeatPair(file, p.top, p.bottom, p.target))) return;
         active().filled[static_cast<size_t>(p.target)] = true;
     }
     if (IsRoundComplete(4, active().entered)) {
         FinishOrderTable table;
-        BuildFinishOrder(file, table);
+        if (!ladderWritten(BuildFinishOrder(file, table))) return;
     }
     const bool ladies = LadiesActive;
     ShowLadder(ladies);
@@ -832,7 +836,11 @@ void SkiCross::ExitLadder() {
 
 void SkiCross::ShowLadderResults(const std::string& ladderFile) {
     FinishOrderTable table;
-    BuildFinishOrder(ladderFile, table);
+    // A list whose places the file does not hold is not shown.
+    if (!ladderWritten(BuildFinishOrder(ladderFile, table))) {
+        finishOrderVisible = false;
+        return;
+    }
     const std::string lines = finishOrderLines(ladderFile, table);
     const std::string rpf = ChangeExt(ladderFile, written::LadderPrint.ext);
     std::string error;
@@ -863,7 +871,7 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     writer.ReportBaseName = TrimStr(TextBeforeDot(fileNameOf(reportPath)));
 
     FinishOrderTable table;
-    BuildFinishOrder(ladderFile, table);
+    if (!ladderWritten(BuildFinishOrder(ladderFile, table))) return;
     int page = 0, count = 0;
     bool written = false;
     boxes.runGuarded(
@@ -1141,7 +1149,7 @@ void SkiCross::SaveHeat() {
             LadderRecord& x = f[static_cast<size_t>(slot)];
             clean(x);
             x.Place = std::to_string(t);
-            WriteLadderRecord(file, h, slot, x);
+            if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return;
             saved[static_cast<size_t>(slot)] = true;
             continue;
         }
@@ -1165,7 +1173,7 @@ void SkiCross::SaveHeat() {
             if (upper(TrimStr(x.Rank)) == "??") x.Stat = ladies ? "" : "DNS";
             if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
         }
-        WriteLadderRecord(file, h, slot, x);
+        if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return;
         if (ladderNumber(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
     }
     LoadHeats(ladies);

@@ -208,6 +208,9 @@ public:
 
     std::string text(int id) const;
     void message(const std::string& prompt, int title = 1101);
+    // Whether a write to the ladder file went through; when it did not, the
+    // operator is told why and the caller stops the step it was taking.
+    bool ladderWritten(const FileStatus& status);
 
 private:
     void refreshUnlessScreen();

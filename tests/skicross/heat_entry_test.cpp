@@ -34,7 +34,7 @@ void writeHeat(const std::string& ladder, int heat, const std::vector<Slot>& slo
         r.Place = "0";
         r.Stat = slots[i].stat;
         r.Colour = std::to_string(i + 1);
-        WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r);
+        EXPECT_TRUE(WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r));
     }
 }
 

@@ -43,7 +43,7 @@ TEST(LadderFaultsTest, ARoundWithAnUnplacedRacerIsNotProcessed) {
     LadderRecord r;
     ReadLadderRecord(ladder, 12, 2, r);
     r.Place = "0";
-    WriteLadderRecord(ladder, 12, 2, r);
+    EXPECT_TRUE(WriteLadderRecord(ladder, 12, 2, r));
     const std::string before = TempDir::readFile(ladder);
     f.sx.ProcessRound(2);
     EXPECT_TRUE(shown(f.ui, "Heat L (12) has a racer without a place"));
@@ -77,10 +77,10 @@ TEST(LadderFaultsTest, OnlyARankedRacerNeedsAPlace) {
             r.Bib = p == 4 ? c.bib : std::to_string(10 + p);
             r.Place = p == 4 ? "0" : std::to_string(p);
             r.Stat = p == 4 && std::string(c.rank) == "??" ? "DNS" : "";
-            WriteLadderRecord(ladder, 13, p, r);
+            EXPECT_TRUE(WriteLadderRecord(ladder, 13, p, r));
             LadderRecord other = r;
             other.Place = std::to_string(p);
-            WriteLadderRecord(ladder, 14, p, other);
+            EXPECT_TRUE(WriteLadderRecord(ladder, 14, p, other));
         }
         EXPECT_EQ(heatWithUnplacedRacer(ladder, 13, 14), c.expected) << c.what;
     }
@@ -107,7 +107,7 @@ TEST(LadderFaultsTest, SaveWritesEachRowIntoItsOwnSlot) {
         r.Bib = bib;
         r.Place = "0";
         r.Stat = stat;
-        WriteLadderRecord(ladder, 13, pos, r);
+        EXPECT_TRUE(WriteLadderRecord(ladder, 13, pos, r));
     };
     put(1, "??", "19", "DNS");
     put(2, "1", "11", "");
@@ -212,7 +212,7 @@ TEST(LadderPrintTest, TextsAreEscapedAndTheConverterIsWaitedFor) {
     LadderRecord info;
     info.Name = "<script>alert(1)</script> & Co";
     info.Nation = "A\"B";
-    WriteLadderRecord(ladder, LadderInfoHeat, 11, info);
+    EXPECT_TRUE(WriteLadderRecord(ladder, LadderInfoHeat, 11, info));
     f.sx.ShowLadder(false);
 
     f.converter.ok = false;
@@ -285,7 +285,7 @@ TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
         r.Place = "0";
         r.Stat = stat;
         r.Colour = std::to_string(pos);
-        WriteLadderRecord(ladder, 16, pos, r);
+        EXPECT_TRUE(WriteLadderRecord(ladder, 16, pos, r));
     };
     put(1, "1", "11", "");
     put(2, "2", "12", "");

@@ -3,6 +3,8 @@
 // a sibling product's ladder input of 16 racers, scripted boxes and dialogs,
 // and a SkiCross over them.
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -24,6 +26,16 @@
 
 namespace vexal::test {
 
+// A box's text read as one line: the box breaks it where it fits.
+inline std::string oneLine(const std::string& text) {
+    std::string said;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r';
+        if (!blank || (!said.empty() && said.back() != ' ')) said += blank ? ' ' : c;
+    }
+    return said;
+}
+
 // Writes a ladder input of a field of 8, 16 or 32 (first heats 13, 9 or 1):
 // rank r has bib r + 10, seeded by the field's table, names "Racer <bib>",
 // nation "SUI/GR", division "M".
@@ -40,19 +52,19 @@ inline void writeLadderInput(const std::string& path, int field) {
         r.Place = "0";
         r.Colour = std::to_string(pos);
         r.StartSlot = id;
-        WriteLadderRecord(path, heat, pos, r);
+        EXPECT_TRUE(WriteLadderRecord(path, heat, pos, r));
         LadderRecord info;
         info.Name = "Racer " + std::to_string(rank + 10);
         info.Nation = "SUI/GR";
         info.Division = "M";
-        WriteLadderRecord(path, LadderInfoHeat, rank + 10, info);
+        EXPECT_TRUE(WriteLadderRecord(path, LadderInfoHeat, rank + 10, info));
     }
     const char* texts[] = {"Ski Federation", "SX TEST RACE", "MENS RACE",    "",   "12 Dec 2026", "Footer 1",
                            "Footer 2",       "Footer 3",     "Vexal 2.2.13", "M16"};
     for (int i = 0; i < 10; ++i) {
         LadderRecord t;
         t.Text = texts[i];
-        WriteLadderRecord(path, LadderTextHeat, i + 1, t);
+        EXPECT_TRUE(WriteLadderRecord(path, LadderTextHeat, i + 1, t));
     }
 }
 inline void writeSixteenInput(const std::string& path) {
@@ -93,8 +105,7 @@ struct LadderFixture {
     // Scripts of a test; empty: nothing is made, no folder is picked, no
     // progress is shown.
     std::function<void()> createQualificationRace;
-    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)>
-        pickFolder;
+    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)> pickFolder;
     std::function<void(int value, int maximum, int textNo)> showProgress;
     std::function<void()> closeProgress;
 
@@ -109,8 +120,7 @@ struct LadderFixture {
             return next(f.saveAnswers);
         }
         // The other qualification race comes from the same answers as any file.
-        std::optional<std::string> openRaceFile(const std::string&, const std::string&,
-                                                const std::string&) override {
+        std::optional<std::string> openRaceFile(const std::string&, const std::string&, const std::string&) override {
             return next(f.openAnswers);
         }
         void refreshMenuState() override {}
@@ -157,9 +167,7 @@ struct LadderFixture {
 
     // Opens the Mens ladder of a 16-racer input as the race choice does;
     // names: bib -> name, in place of "Racer <bib>".
-    std::string openSixteen(const std::map<int, std::string>& names = {}) {
-        return openField(16, names);
-    }
+    std::string openSixteen(const std::map<int, std::string>& names = {}) { return openField(16, names); }
     // The same for a field of 8, 16 or 32.
     std::string openField(int field, const std::map<int, std::string>& names = {}) {
         const std::string input = dir.file(std::string(field < 10 ? "SXM0" : "SXM") + std::to_string(field) + ".Mrc");
@@ -169,7 +177,7 @@ struct LadderFixture {
             info.Name = name;
             info.Nation = "SUI/GR";
             info.Division = "M";
-            WriteLadderRecord(input, LadderInfoHeat, bib, info);
+            EXPECT_TRUE(WriteLadderRecord(input, LadderInfoHeat, bib, info));
         }
         openAnswers.push_back(input);
         EXPECT_TRUE(sx.OpenQualificationRaces("OTHER Genders"));
@@ -225,7 +233,9 @@ struct LadderFixture {
         sx.ProcessRound(4);
         ASSERT_TRUE(sx.Mens.complete);
     }
-    void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results) {
+    // The heat's results given through the entry panel and saved; unless
+    // saved is false, the save must close the panel.
+    void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results, bool saved = true) {
         sx.OpenHeat(heat);
         ASSERT_TRUE(sx.HeatEntryOpen) << heat;
         // Free every place first, then give each racer his.
@@ -244,7 +254,7 @@ struct LadderFixture {
             ASSERT_TRUE(sx.ResultCommand(kind, place, kind != "POS")) << heat << " " << bib;
         }
         sx.SaveHeat();
-        ASSERT_FALSE(sx.HeatEntryOpen) << ui.lastBoxText();
+        ASSERT_EQ(sx.HeatEntryOpen, !saved) << ui.lastBoxText();
     }
 
     std::string record(const std::string& file, int heat, int pos) {

@@ -37,7 +37,7 @@ TEST(LadderHeatsTest, ARacerCarriedOnAsDnsHasNoNameAndRowsComeByPlace) {
             r.Rank = "??";
             r.Stat = "DNS";
         }
-        WriteLadderRecord(input, 13, s, r);
+        EXPECT_TRUE(WriteLadderRecord(input, 13, s, r));
     }
     f.openAnswers.push_back(input);
     ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));

@@ -84,14 +84,10 @@ TEST(RaceFolderFilesTest, AnOpenLadderReplacedByALinkOutIsNotWrittenThrough) {
     const std::string before = TempDir::readFile(victim);
     fs::remove(ladder);
     fs::create_symlink(victim, ladder);
-    // The ladder form runs the save under its error guard, which shows what
-    // the save throws.
-    std::string refused;
-    try {
-        f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
-    } catch (const std::runtime_error& e) {
-        refused = e.what();
-    }
+    // The save is refused and said; the heat stays open for another save.
+    f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}}, false);
+    const std::string refused = oneLine(f.ui.lastBoxText());
+    EXPECT_FALSE(f.sx.Mens.entered[9]);
     EXPECT_EQ(TempDir::readFile(victim), before);
     EXPECT_NE(refused.find(ladder), std::string::npos) << refused;
     EXPECT_NE(refused.find("is a symbolic link to \"" + victim + "\""), std::string::npos) << refused;
@@ -115,12 +111,9 @@ TEST(RaceFolderFilesTest, AnOpenLadderWithALinkBesideItOrASecondNameIsNotWritten
             fs::create_hard_link(victim, ladder);
         else
             fs::create_symlink("copy.MLD", ladder);
-        std::string refused;
-        try {
-            f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
-        } catch (const std::runtime_error& e) {
-            refused = e.what();
-        }
+        f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}}, false);
+        const std::string refused = oneLine(f.ui.lastBoxText());
+        EXPECT_FALSE(f.sx.Mens.entered[9]);
         EXPECT_EQ(TempDir::readFile(victim), before);
         EXPECT_NE(refused.find(ladder), std::string::npos) << refused;
     }

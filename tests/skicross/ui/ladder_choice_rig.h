@@ -33,16 +33,6 @@ struct CountedScreen final : LadderScreen {
     void hideScreen() override { --screens; }
 };
 
-// A box's text read as one line: the box breaks it where it fits.
-inline std::string oneLine(const std::string& text) {
-    std::string said;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r';
-        if (!blank || (!said.empty() && said.back() != ' ')) said += blank ? ' ' : c;
-    }
-    return said;
-}
-
 struct LadderChoiceRig {
     // The file questions answered by script, or (true) by the program's own
     // file dialogs, which open in the rig's folder.
