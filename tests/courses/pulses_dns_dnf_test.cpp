@@ -72,9 +72,14 @@ TEST_F(DnsDnfTest, DnsOfTheRacerInTheGateMovesTheGateOn) {
 }
 
 TEST_F(DnsDnfTest, BibOfAnotherCategoryIsAskedForADnsBothWays) {
-    race.ui.buttonAnswers = {0};  // "&No"
+    race.ui.buttonAnswers = {0};  // "&No", the cancel button Esc presses
     race.dnsDnf("DNS", "10");
     EXPECT_EQ(race.ui.lastBoxText(), "BIB 10 NOT IN CURRENT CATEGORY - 'DNS' ANYWAY");
+    ASSERT_EQ(race.ui.ofKind("button").size(), 1u);
+    const auto asked = race.ui.ofKind("button").back();
+    EXPECT_EQ(asked.title, "Vexal Query");
+    EXPECT_EQ(asked.buttons, (std::vector<std::string>{"&Yes", "", "", "", "&No"}));
+    EXPECT_EQ(asked.defaultButton, 1) << "Enter answers Yes";
     EXPECT_EQ(race.read(10).FinFlg, 0);
 
     race.ui.buttonAnswers = {1};  // "&Yes"

@@ -111,6 +111,30 @@ TEST_F(GateTest, AnotherCategoryIsAskedBothWays) {
     EXPECT_EQ(race.s.CurCat[0], 2);
 }
 
+// Every question of the gate is a yes/no box under the query title: Yes is
+// the button Enter presses, No the cancel button Esc presses, and Esc
+// answers No: the racer stays out and nothing changes.
+TEST_F(GateTest, TheGateQuestionsOfferYesWithNoOnTheCancelButton) {
+    const std::vector<std::string> yesNo = {"&Yes", "", "", "", "&No"};
+    race.ui.buttonAnswers = {0, 0, 0};  // the cancel button each time, as Esc presses it
+    startRacer(10);                     // another category
+    startRacer(5);                      // in no category: add him? make a category?
+    const auto boxes = race.ui.ofKind("button");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(prompts(),
+              (std::vector<std::string>{"YOU ARE CHANGING CATEGORIES CORRECT",
+                                        "BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "CREATE A NEW CATEGORY"}));
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.text);
+        EXPECT_EQ(b.title, "Vexal Query");
+        EXPECT_EQ(b.buttons, yesNo);
+        EXPECT_EQ(b.defaultButton, 1) << "Enter answers Yes";
+    }
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.s.NumCats, 2);
+    EXPECT_EQ(race.inGateBib(), "1");
+}
+
 TEST_F(GateTest, CategoryModeTakesTheFirstRacerStillToStart) {
     race.ops.bibAnswers = {5, 2};  // there is no category 5
     EXPECT_EQ(startRacer(0), 10);
@@ -179,8 +203,8 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     race.ui.buttonAnswers = {1, 1, 1, 1, 1, 1};
     startRacer(50);
     EXPECT_EQ(race.ops.categoryForms.size(), 1u);
-    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
-                                                   "BIB NOT IN ANY CATEGORY"}));
+    EXPECT_EQ(prompts(),
+              (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "BIB NOT IN ANY CATEGORY"}));
     EXPECT_EQ(race.inGateBib(), "4");
 
     // No category current on the course: there is none to add him to.
@@ -284,7 +308,7 @@ TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
 TEST(Run2Gate, ARacerNotPartOfTheRunGoesInOnlyWhenInserted) {
     struct Case {
         int bib;
-        const char* category;  // with bib 0
+        const char* category;     // with bib 0
         std::deque<int> answers;  // 1 "&Yes", 0 "&No"
         std::vector<std::string> prompts;
         const char* inGate;
