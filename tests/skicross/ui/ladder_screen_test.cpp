@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "common/written_names.h"
 #include "fixture_paths.h"
@@ -751,6 +752,19 @@ void typeKey(Qt::Key key) {
     QApplication::sendEvent(w, &release);
 }
 
+// The Ladies ladder of a ladder input opened with the race and shown on a
+// screen of its own ("Process Ladies Race").
+std::unique_ptr<frmLDRMenu> ladiesOnScreen(LadderFixture& f, const std::string& input) {
+    f.openAnswers.push_back(input);
+    EXPECT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    f.sx.ShowLadderScreen();
+    auto form = std::make_unique<frmLDRMenu>(f.sx, f.texts, directGuard);
+    form->resize(1000, 640);
+    form->show();
+    form->action(7016)->trigger();
+    return form;
+}
+
 // "Process" beside the bracket runs the round command with round 0. With
 // the semi-finals entered and processed it asks before they would have to
 // be entered again and processes no pair: the finals keep their racers.
@@ -765,13 +779,8 @@ TEST(LadderScreenTest, TheProcessButtonBesideTheBracketProcessesNoPairAndFinishe
         LadderFixture f;
         const std::string input = f.dir.file("SXF08.Frc");
         writeLadderInput(input, 8);
-        f.openAnswers.push_back(input);
-        ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
-        f.sx.ShowLadderScreen();
-        frmLDRMenu form(f.sx, f.texts, directGuard);
-        form.resize(1000, 640);
-        form.show();
-        form.action(7016)->trigger();
+        const auto screen = ladiesOnScreen(f, input);
+        frmLDRMenu& form = *screen;
         ASSERT_TRUE(f.sx.LadiesActive);
 
         QPushButton* process = form.cmdProc(0);
@@ -902,13 +911,8 @@ TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
             r.Bib.clear();
             EXPECT_TRUE(WriteLadderRecord(input, heat, pos, r));
         }
-    f.openAnswers.push_back(input);
-    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
-    f.sx.ShowLadderScreen();
-    frmLDRMenu form(f.sx, f.texts, directGuard);
-    form.resize(1000, 640);
-    form.show();
-    form.action(7016)->trigger();
+    const auto screen = ladiesOnScreen(f, input);
+    frmLDRMenu& form = *screen;
     ASSERT_TRUE(f.sx.LadiesActive);
     for (int heat : {13, 14}) {
         mouseClick(form.Heat(heat), Qt::LeftButton);
