@@ -28,6 +28,7 @@
 #include <QTcpServer>
 #include <QTextEdit>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -763,6 +764,62 @@ std::unique_ptr<frmLDRMenu> ladiesOnScreen(LadderFixture& f, const std::string& 
     form->show();
     form->action(7016)->trigger();
     return form;
+}
+
+// The ladder file given a second name while the ladder is on the screen:
+// nothing more may be written to it. Save and Process Round say so with the
+// file's name and stop: the heat stays open for another save, the round
+// moves no racer on; once the second name is gone, the same buttons work.
+TEST(LadderScreenTest, SaveAndProcessRoundSayWhenTheLadderFileCannotBeWritten) {
+    app();
+    LadderFixture f;
+    TempDir elsewhere;
+    const std::string input = f.dir.file("SXF08.Frc");
+    writeLadderInput(input, 8);
+    const auto screen = ladiesOnScreen(f, input);
+    frmLDRMenu& form = *screen;
+    ASSERT_TRUE(f.sx.LadiesActive);
+    const std::string ladder = f.sx.LadiesLadderFile;
+    const std::string second = elsewhere.file("second.FLD");
+    auto toldOnce = [&] {
+        ASSERT_EQ(f.ui.ofKind("button").size(), 1u) << f.ui.lastBoxText();
+        EXPECT_NE(oneLine(f.ui.lastBoxText()).find("Ladder file " + ladder + " cannot be written"), std::string::npos)
+            << f.ui.lastBoxText();
+    };
+
+    mouseClick(form.Heat(13), Qt::LeftButton);
+    enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+    ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    std::filesystem::create_hard_link(ladder, second);
+    const std::string before = TempDir::readFile(ladder);
+    f.ui.shown.clear();
+    mouseClick(form.Heat(14), Qt::LeftButton);
+    enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+    toldOnce();
+    EXPECT_FALSE(form.LdrEntryFrame(1)->isHidden()) << "the heat stays open";
+    EXPECT_TRUE(form.cmdProc(3)->isHidden());
+    EXPECT_EQ(TempDir::readFile(ladder), before);
+
+    std::filesystem::remove(second);
+    mouseClick(form.cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    ASSERT_FALSE(form.cmdProc(3)->isHidden());
+
+    std::filesystem::create_hard_link(ladder, second);
+    const std::string entered = TempDir::readFile(ladder);
+    const QString final15 = form.Heat(15)->text(), final16 = form.Heat(16)->text();
+    f.ui.shown.clear();
+    mouseClick(form.cmdProc(3), Qt::LeftButton);
+    toldOnce();
+    EXPECT_EQ(TempDir::readFile(ladder), entered);
+    EXPECT_FALSE(f.sx.Ladies.filled[15] || f.sx.Ladies.filled[16]);
+    EXPECT_EQ(form.Heat(15)->text(), final15);
+    EXPECT_EQ(form.Heat(16)->text(), final16);
+
+    std::filesystem::remove(second);
+    f.ui.shown.clear();
+    mouseClick(form.cmdProc(3), Qt::LeftButton);
+    EXPECT_TRUE(f.sx.Ladies.filled[15] && f.sx.Ladies.filled[16]) << f.ui.lastBoxText();
 }
 
 // "Process" beside the bracket runs the round command with round 0. With
