@@ -1,3 +1,5 @@
+// The forms' buttons pressed from the keyboard, form by form as tables.
+//
 // Every form with a field whose leave rule can refuse what was typed: the
 // racer editor, the EET calculator, the race limits, the category form, the
 // channel form and the parallel race's channel form. The field holds a value
@@ -11,18 +13,30 @@
 //
 // The serial settings form has lists the operator picks from: a speed picked
 // with the arrow keys and not left is stored by every way of pressing Okay.
+//
+// The walk: every button of every form in the table is pressed by Enter once
+// the keyboard is on it and by its Alt key, and each press presses it once,
+// as a click does. The forms of the program's windows that have buttons are
+// each in the walk's table, or named as walked by a test of their own or as
+// not walked yet, so that a form added later is not left out unseen.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +57,7 @@
 #include "editing/eet_rig.h"
 #include "editing/ui/frm_edit_racer.h"
 #include "editing/ui/frm_eet_calc.h"
+#include "fixture_paths.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_header_store.h"
@@ -50,6 +65,8 @@
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/limits_window_rig.h"
 #include "setup/ui/windowed_setup.h"
+#include "shell/queries.h"
+#include "shell/ui/frm_bib_query.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -245,6 +262,56 @@ void parallelChannelForm(const Step& step) {
     if (form.isVisible()) static_cast<QDialog&>(form).reject();
 }
 
+// The category form as the parallel race's bib entry or the view of every
+// category's bibs opens it.
+Opening categoryFormOf(const std::string& which) {
+    return [which](const Step& step) {
+        WindowedSetup w;
+        ASSERT_NO_FATAL_FAILURE(w.parallelOfTwoRaces("KEYS.cfg"));
+        WhenReady steps([&] { return readyForKeys(w.windows.category()); },
+                        [&] {
+                            QPointer<frmCategory> f = w.windows.category();
+                            Opened o{f, f->txtEntry(0), [&] { return w.ui.messages(); },
+                                     [&] { return f && f->isVisible() && w.setup.catForm.isOpen(); }};
+                            step(o);
+                            if (f && f->isVisible()) f->reject();
+                        });
+        if (which == "parallel bibs")
+            w.setup.ShowCategoryEntry("1", true, "1");
+        else
+            w.setup.ViewCategoryBibs();
+        EXPECT_TRUE(steps.ran());
+    };
+}
+
+// The serial settings of the display board; its port list has the keyboard.
+void serialSettings(const Step& step) {
+    ChannelRig rig;
+    ScriptedPorts ports;
+    ports.ports = {"COM3"};
+    ScriptedNetwork network;
+    LinkChoice links(rig.boxes, ports, network, rig);
+    ComSettingsForm rules(rig.race, links, rig.texts);
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    frmComSettings form(rules, rig.texts);
+    showActive(form);
+    ASSERT_TRUE(focusOn(form.list(ComSettingsForm::Port)));
+    Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) static_cast<QDialog&>(form).reject();
+}
+
+// The bib question of the timing screen.
+void bibQuery(const Step& step) {
+    ChannelRig rig;
+    frmBibQuery form(bibQueryTexts(rig.texts, "INSERT IN GATE", 0));
+    showActive(form);
+    Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) form.close();
+}
+
 // What one press of a button did.
 struct Outcome {
     std::vector<std::string> told;
@@ -435,6 +502,123 @@ TEST(LeaveRuleKeys, EveryPressOfOkayTakesTheSpeedStillBeingPicked) {
         EXPECT_TRUE(rules.ComSettingsOk);
         EXPECT_EQ(rig.race.DspBoard.Baud, picked);
     }
+}
+
+// The walk's forms, by class, with their openings.
+struct Walked {
+    const char* form;  // its class
+    const char* how;   // how it was opened
+    Opening open;
+    int buttons;  // how many it offers at its opening
+};
+
+std::vector<Walked> walkedForms() {
+    return {
+        {"frmEditRacer", "racer 12's edit", racerEditor, 2},
+        {"frmEETCalc", "racer 15's EET", eetCalculator, 2},
+        {"frmChgLimits", "the race limits", raceLimits, 2},
+        {"frmCategory", "a new race's one category", categoryForm, 3},
+        {"frmCategory", "Enter Bib Numbers of a parallel race", categoryFormOf("parallel bibs"), 2},
+        {"frmCategory", "View Category Bib Numbers", categoryFormOf("view"), 1},
+        {"frmTimerConfig", "the channel form", channelForm, 4},
+        {"frmTimerCfgPar", "the parallel race's channel form", parallelChannelForm, 2},
+        {"frmComSettings", "the display board's serial settings", serialSettings, 3},
+        {"frmBibQuery", "the timing screen's bib question", bibQuery, 1},
+    };
+}
+
+// The forms with buttons walked by a test of their own, each with the test.
+const std::map<std::string, std::string> walkedElsewhere = {
+    {"frmRaceParms", "FormKeysProgram, over an open race in the program's main window"},
+};
+
+// The forms with buttons not walked yet: each needs a race, a timer link or
+// the program's main window set up for it.
+const std::set<std::string> notWalkedYet = {
+    "frmDisplayOther", "frmDisplayTest", "frmDisplays",  "frmDevices",   "frmTimers",
+    "frmSyncTimer",    "frmTimerOther",  "frmTimerTst",  "frmRacerLoad", "frmVexalOutput",
+    "frmRRSchema",     "frmUtilityMenu", "frmViewPrint", "frmRaces",     "frmMainMenu",
+    "frmHeats",        "frmLDRMenu",     "frmCats",      "frmBibs",      "frmPickList",
+};
+
+// Every button a form offers at its opening is pressed by Enter once the
+// keyboard is on it (Tab brings it there) and by its Alt key from where the
+// keyboard stood at the opening: each press presses it once, as its click
+// does. A button that takes no keyboard is pressed by its Alt key and the
+// mouse only.
+TEST(FormKeysWalk, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryForm) {
+    testQtApp("test_app_ui");
+    for (const Walked& f : walkedForms()) {
+        std::vector<QString> captions;
+        f.open([&](Opened& o) {
+            for (QPushButton* b : o.form->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
+        });
+        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons) << f.how;
+        for (const QString& caption : captions) {
+            for (const bool enter : {true, false}) {
+                SCOPED_TRACE(std::string(f.how) + ", " + caption.toStdString() +
+                             (enter ? ", Enter on it" : ", Alt key"));
+                if (!enter && QKeySequence::mnemonic(caption).isEmpty()) continue;
+                int presses = -1;
+                f.open([&](Opened& o) {
+                    QPushButton* b = buttonCaptioned(o.form, caption);
+                    ASSERT_NE(b, nullptr);
+                    if (enter && b->focusPolicy() == Qt::NoFocus) {
+                        presses = 1;
+                        return;
+                    }
+                    // A button opening a window of the system's (Browse's file
+                    // dialog) has it closed at once.
+                    WhenReady shut([] { return QApplication::activeModalWidget() != nullptr; },
+                                   [] {
+                                       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                                           d->reject();
+                                   });
+                    QSignalSpy spy(b, &QPushButton::clicked);
+                    if (enter) {
+                        ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
+                        QTest::keyClick(b, Qt::Key_Return);
+                    } else {
+                        ASSERT_NO_FATAL_FAILURE(press(o, b, Press::AltKey));
+                    }
+                    waitUntil([&] { return spy.count() > 0; });
+                    presses = static_cast<int>(spy.count());
+                });
+                EXPECT_EQ(presses, 1);
+            }
+        }
+    }
+}
+
+// The program's forms (the classes of its windows' source) that offer
+// buttons: each is walked here, walked by a test named for it, or listed as
+// not walked yet. A form added later and in none of them is named here.
+TEST(FormKeysWalk, EveryFormWithButtonsIsAccountedFor) {
+    const QString src = QDir::cleanPath(QStringLiteral(VEXAL_FIXTURE_DIR) + QStringLiteral("/../../src"));
+    ASSERT_TRUE(QDir(src).exists()) << src.toStdString();
+    std::set<std::string> known(notWalkedYet);
+    for (const Walked& f : walkedForms()) known.insert(f.form);
+    for (const auto& [form, test] : walkedElsewhere) known.insert(form);
+    const QRegularExpression formClass(QStringLiteral(R"(^class (frm\w+)\b[^;]*:)"),
+                                       QRegularExpression::MultilineOption);
+    std::vector<std::string> unaccounted, found;
+    QDirIterator it(src, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString header = it.next();
+        if (!header.contains(QStringLiteral("/ui/"))) continue;
+        QFile h(header), cpp(header.chopped(2) + QStringLiteral(".cpp"));
+        if (!h.open(QIODevice::ReadOnly) || !cpp.open(QIODevice::ReadOnly)) continue;
+        if (!cpp.readAll().contains("QPushButton")) continue;
+        auto m = formClass.globalMatch(QString::fromUtf8(h.readAll()));
+        while (m.hasNext()) {
+            const std::string form = m.next().captured(1).toStdString();
+            found.push_back(form);
+            if (!known.count(form)) unaccounted.push_back(form);
+        }
+    }
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(unaccounted, std::vector<std::string>{});
 }
 
 }  // namespace
