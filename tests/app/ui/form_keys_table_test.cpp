@@ -447,6 +447,27 @@ TEST(LeaveRuleKeys, EachButtonsKeysDoWhatItsClickDoesOnARefusedField) {
     }
 }
 
+// On the channel form no button takes the keyboard: a trap button clicked
+// while the finish repeats the start's code says so and shows its trap row,
+// the keyboard staying in the finish. That refusal is told and done with:
+// the operator mends the code and his next click, on Okay, stores it.
+TEST(LeaveRuleKeys, ARefusalToldByAButtonThatTakesNoKeyboardHoldsNoLaterClick) {
+    testQtApp("test_app_ui");
+    channelForm([](Opened& o) {
+        auto* form = static_cast<frmTimerConfig*>(o.form);
+        ASSERT_NO_FATAL_FAILURE(typeInto(o.field, QStringLiteral("c0")));
+        QTest::mouseClick(form->cmdTrap(0), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return o.told().size() == 1 && o.field->hasFocus(); }));
+        EXPECT_EQ(o.told(), std::vector<std::string>{"Duplicate Channel Names Not Allowed -- Please Change"});
+        ASSERT_NO_FATAL_FAILURE(typeInto(o.field, QStringLiteral("c6")));
+        QSignalSpy okays(form->cmdOkay(), &QPushButton::clicked);
+        QTest::mouseClick(form->cmdOkay(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return okays.count() > 0 && !o.stands(); }));
+        EXPECT_EQ(okays.count(), 1);
+        EXPECT_EQ(o.told().size(), 1u);
+    });
+}
+
 // A speed picked with the arrow keys in its list and not left: Okay, by a
 // click, its Alt key, Enter in the list (Okay is the form's default button)
 // and Enter once Tab has brought the keyboard to it, stores that speed.
