@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/ui/frm_display_other.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
@@ -312,6 +313,22 @@ void bibQuery(const Step& step) {
     if (form.isVisible()) form.close();
 }
 
+// The template form of the display board, a board of its own the program
+// does not list.
+void otherBoard(const Step& step) {
+    ChannelRig rig;
+    BoardCfg board;
+    board.Settings = "COM3: 9600,N,8,1";
+    board.Codes[1] = "13";
+    board.Width = 23;
+    board.Template = "BBB         M:SS.DD RRa";
+    frmDisplayOther form(board, 1, rig.boxes, board.Settings);
+    showActive(form);
+    Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) form.close();
+}
+
 // What one press of a button did.
 struct Outcome {
     std::vector<std::string> told;
@@ -545,6 +562,7 @@ std::vector<Walked> walkedForms() {
         {"frmTimerCfgPar", "the parallel race's channel form", parallelChannelForm, 2},
         {"frmComSettings", "the display board's serial settings", serialSettings, 3},
         {"frmBibQuery", "the timing screen's bib question", bibQuery, 1},
+        {"frmDisplayOther", "the unlisted display board's template", otherBoard, 2},
     };
 }
 
@@ -556,10 +574,9 @@ const std::map<std::string, std::string> walkedElsewhere = {
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayOther", "frmDisplayTest", "frmDisplays",  "frmDevices",   "frmTimers",
-    "frmSyncTimer",    "frmTimerOther",  "frmTimerTst",  "frmRacerLoad", "frmVexalOutput",
-    "frmRRSchema",     "frmUtilityMenu", "frmViewPrint", "frmRaces",     "frmMainMenu",
-    "frmHeats",        "frmLDRMenu",     "frmCats",      "frmBibs",      "frmPickList",
+    "frmDisplayTest", "frmDisplays",    "frmDevices",  "frmTimers",      "frmSyncTimer", "frmTimerOther", "frmTimerTst",
+    "frmRacerLoad",   "frmVexalOutput", "frmRRSchema", "frmUtilityMenu", "frmViewPrint", "frmRaces",      "frmMainMenu",
+    "frmHeats",       "frmLDRMenu",     "frmCats",     "frmBibs",        "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
