@@ -107,13 +107,7 @@ std::vector<std::string> buttonTexts(const ScriptedUi& ui) {
 void racerEditor(const Step& step) {
     auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
     EditorRace& race = *owned;
-    RacerRec r = race.racer(12);
-    r.S1Tod = 36000;
-    r.F1Tod = 36091.27;
-    r.E1Sec = "00091.27 ";
-    r.Total = "00091.27 ";
-    r.FinFlg = 1;
-    race.write(12, r);
+    race.finished(12, 36000, 36091.27);
     race.clock.setMsOfDay(40000 * 1000);
     bool shown = false;
     race.formWindow = [&](RacerEditor& e) {
@@ -285,20 +279,27 @@ Opening categoryFormOf(const std::string& which) {
     };
 }
 
-// The serial settings of the display board; its port list has the keyboard.
-void serialSettings(const Step& step) {
+// The serial settings of the display board, the PC listing COM3.
+struct SerialSettingsRig {
     ChannelRig rig;
     ScriptedPorts ports;
-    ports.ports = {"COM3"};
     ScriptedNetwork network;
-    LinkChoice links(rig.boxes, ports, network, rig);
-    ComSettingsForm rules(rig.race, links, rig.texts);
-    rules.ComSettingsDevice = "Display";
-    ASSERT_TRUE(rules.Load());
-    frmComSettings form(rules, rig.texts);
+    LinkChoice links{rig.boxes, ports, network, rig};
+    ComSettingsForm rules{rig.race, links, rig.texts};
+    SerialSettingsRig() {
+        ports.ports = {"COM3"};
+        rules.ComSettingsDevice = "Display";
+    }
+};
+
+// The serial settings form, its port list having the keyboard.
+void serialSettings(const Step& step) {
+    SerialSettingsRig s;
+    ASSERT_TRUE(s.rules.Load());
+    frmComSettings form(s.rules, s.rig.texts);
     showActive(form);
     ASSERT_TRUE(focusOn(form.list(ComSettingsForm::Port)));
-    Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    Opened o{&form, nullptr, [&] { return buttonTexts(s.rig.ui); }, [&] { return form.isVisible(); }};
     step(o);
     if (form.isVisible()) static_cast<QDialog&>(form).reject();
 }
@@ -500,16 +501,10 @@ TEST(LeaveRuleKeys, EveryPressOfOkayTakesTheSpeedStillBeingPicked) {
                 {"Enter on Okay", Way::EnterOnIt}};
     for (const auto& w : ways) {
         SCOPED_TRACE(w.what);
-        ChannelRig rig;
-        rig.race.DspBoard.Baud = "2400";
-        ScriptedPorts ports;
-        ports.ports = {"COM3"};
-        ScriptedNetwork network;
-        LinkChoice links(rig.boxes, ports, network, rig);
-        ComSettingsForm rules(rig.race, links, rig.texts);
-        rules.ComSettingsDevice = "Display";
-        ASSERT_TRUE(rules.Load());
-        frmComSettings form(rules, rig.texts);
+        SerialSettingsRig s;
+        s.rig.race.DspBoard.Baud = "2400";
+        ASSERT_TRUE(s.rules.Load());
+        frmComSettings form(s.rules, s.rig.texts);
         showActive(form);
         QComboBox* speed = form.list(ComSettingsForm::Speed);
         ASSERT_TRUE(focusOn(speed, Qt::MouseFocusReason));
@@ -537,8 +532,8 @@ TEST(LeaveRuleKeys, EveryPressOfOkayTakesTheSpeedStillBeingPicked) {
         }
         EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); }));
         EXPECT_EQ(presses.count(), 1);
-        EXPECT_TRUE(rules.ComSettingsOk);
-        EXPECT_EQ(rig.race.DspBoard.Baud, picked);
+        EXPECT_TRUE(s.rules.ComSettingsOk);
+        EXPECT_EQ(s.rig.race.DspBoard.Baud, picked);
     }
 }
 
