@@ -128,8 +128,7 @@ void racerEditor(const Step& step) {
 // reference row 4 is tried.
 void eetCalculator(const Step& step) {
     EetRig t;
-    for (int bib = 1; bib <= 30; ++bib)
-        if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    t.run1Finished(15);
     t.answerOpening("1", 1, "15");
     EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
