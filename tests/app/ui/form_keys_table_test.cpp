@@ -59,6 +59,8 @@
 #include "editing/ui/frm_edit_racer.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "fixture_paths.h"
+#include "parallel/ui/frm_rr_schema.h"
+#include "parallel/ui/layout_form_rig.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_header_store.h"
@@ -329,6 +331,16 @@ void otherBoard(const Step& step) {
     if (form.isVisible()) form.close();
 }
 
+// The round-robin layout of a parallel race of four races.
+void roundRobinLayout(const Step& step) {
+    LayoutFormRig f(4);
+    frmRRSchema form(f.layout);
+    showActive(form);
+    Opened o{&form, nullptr, [&] { return buttonTexts(f.ui); }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) form.close();
+}
+
 // What one press of a button did.
 struct Outcome {
     std::vector<std::string> told;
@@ -557,6 +569,7 @@ std::vector<Walked> walkedForms() {
         {"frmComSettings", "the display board's serial settings", serialSettings, 3},
         {"frmBibQuery", "the timing screen's bib question", bibQuery, 1},
         {"frmDisplayOther", "the unlisted display board's template", otherBoard, 2},
+        {"frmRRSchema", "the round-robin layout of four races", roundRobinLayout, 6},
     };
 }
 
@@ -568,9 +581,9 @@ const std::map<std::string, std::string> walkedElsewhere = {
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays",    "frmDevices",  "frmTimers",      "frmSyncTimer", "frmTimerOther", "frmTimerTst",
-    "frmRacerLoad",   "frmVexalOutput", "frmRRSchema", "frmUtilityMenu", "frmViewPrint", "frmRaces",      "frmMainMenu",
-    "frmHeats",       "frmLDRMenu",     "frmCats",     "frmBibs",        "frmPickList",
+    "frmDisplayTest", "frmDisplays",  "frmDevices",     "frmTimers",      "frmSyncTimer", "frmTimerOther",
+    "frmTimerTst",    "frmRacerLoad", "frmVexalOutput", "frmUtilityMenu", "frmViewPrint", "frmRaces",
+    "frmMainMenu",    "frmHeats",     "frmLDRMenu",     "frmCats",        "frmBibs",      "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
