@@ -75,6 +75,8 @@
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
+#include "timing/timing_race.h"
+#include "timing/ui/pick_list_forms.h"
 
 namespace vexal::test {
 namespace {
@@ -341,6 +343,21 @@ void roundRobinLayout(const Step& step) {
     if (form.isVisible()) form.close();
 }
 
+// The timing screen's pick lists of a started race of ten racers: the
+// start list or the categories.
+template <class PickForm>
+void pickList(const Step& step) {
+    TimingRace race({.racers = 10});
+    race.start();
+    QtPickListView view(nullptr);
+    PickLists lists(race.rig.core.forPickLists(), view);
+    PickForm form(lists, nullptr);
+    showActive(form);
+    Opened o{&form, nullptr, [] { return std::vector<std::string>{}; }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) form.close();
+}
+
 // What one press of a button did.
 struct Outcome {
     std::vector<std::string> told;
@@ -553,7 +570,7 @@ struct Walked {
     const char* form;  // its class
     const char* how;   // how it was opened
     Opening open;
-    int buttons;  // how many it offers at its opening
+    int buttons;  // how many it offers at its opening (the category list none)
 };
 
 std::vector<Walked> walkedForms() {
@@ -570,6 +587,8 @@ std::vector<Walked> walkedForms() {
         {"frmBibQuery", "the timing screen's bib question", bibQuery, 1},
         {"frmDisplayOther", "the unlisted display board's template", otherBoard, 2},
         {"frmRRSchema", "the round-robin layout of four races", roundRobinLayout, 6},
+        {"frmBibs", "the start list to pick from", pickList<frmBibs>, 1},
+        {"frmCats", "the categories to pick from", pickList<frmCats>, 0},
     };
 }
 
@@ -583,7 +602,7 @@ const std::map<std::string, std::string> walkedElsewhere = {
 const std::set<std::string> notWalkedYet = {
     "frmDisplayTest", "frmDisplays",  "frmDevices",     "frmTimers",      "frmSyncTimer", "frmTimerOther",
     "frmTimerTst",    "frmRacerLoad", "frmVexalOutput", "frmUtilityMenu", "frmViewPrint", "frmRaces",
-    "frmMainMenu",    "frmHeats",     "frmLDRMenu",     "frmCats",        "frmBibs",      "frmPickList",
+    "frmMainMenu",    "frmHeats",     "frmLDRMenu",     "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
