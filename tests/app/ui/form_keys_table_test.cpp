@@ -64,6 +64,8 @@
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_header_store.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "reports/utility_menu.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/limits_window_rig.h"
@@ -358,6 +360,27 @@ void pickList(const Step& step) {
     if (form.isVisible()) form.close();
 }
 
+// The utility menu, its options asking nothing of the race.
+struct NoUtilities final : UtilityMenuHooks {
+    int analyzeCompetitors() override { return 0; }
+    void eetForm() override {}
+    void resultsOutput() override {}
+    void finishOrderReport() override {}
+    void refreshMenuState() override {}
+    void focusMainWindow() override {}
+};
+
+void utilityMenu(const Step& step) {
+    ChannelRig rig;
+    NoUtilities utilities;
+    UtilityMenu menu{rig.boxes, utilities};
+    frmUtilityMenu form(menu, rig.texts);
+    showActive(form);
+    Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    step(o);
+    if (form.isVisible()) form.close();
+}
+
 // What one press of a button did.
 struct Outcome {
     std::vector<std::string> told;
@@ -588,6 +611,7 @@ std::vector<Walked> walkedForms() {
         {"frmDisplayOther", "the unlisted display board's template", otherBoard, 2},
         {"frmRRSchema", "the round-robin layout of four races", roundRobinLayout, 6},
         {"frmBibs", "the start list to pick from", pickList<frmBibs>, 1},
+        {"frmUtilityMenu", "the utility menu", utilityMenu, 2},
         {"frmCats", "the categories to pick from", pickList<frmCats>, 0},
     };
 }
@@ -600,9 +624,9 @@ const std::map<std::string, std::string> walkedElsewhere = {
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays",  "frmDevices",     "frmTimers",      "frmSyncTimer", "frmTimerOther",
-    "frmTimerTst",    "frmRacerLoad", "frmVexalOutput", "frmUtilityMenu", "frmViewPrint", "frmRaces",
-    "frmMainMenu",    "frmHeats",     "frmLDRMenu",     "frmPickList",
+    "frmDisplayTest", "frmDisplays", "frmDevices",   "frmTimers",      "frmSyncTimer",
+    "frmTimerOther",  "frmTimerTst", "frmRacerLoad", "frmVexalOutput", "frmViewPrint",
+    "frmRaces",       "frmMainMenu", "frmHeats",     "frmLDRMenu",     "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
