@@ -112,6 +112,9 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             if (isOwnButton(watched) && refusals_ != refusalsAtLeave_) {
                 refusalsAtLeave_ = refusals_;
+                // A button that takes no keyboard left no field by this
+                // press: the refusal is an earlier one, already told.
+                if (static_cast<QPushButton*>(watched)->focusPolicy() == Qt::NoFocus) break;
                 giveBack(left_);
                 return true;
             }

@@ -61,11 +61,9 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
     exit_->setObjectName(QStringLiteral("cmdExit"));
     exit_->setProperty(TextIdProperty, textid::Exit);
     exit_->setGeometry(346, 64, 110, 32);
+    // Okay takes the keyboard when pressed, by the mouse or its keys: the
+    // list that had it is left, and a port typed taken in, before this runs.
     connect(ok_, &QPushButton::clicked, this, [this] {
-        // The list that had the focus is left before the settings are taken.
-        takeTypedPort();
-        for (int k = 0; k < ComSettingsForm::ListCount; ++k)
-            if (lists_[static_cast<std::size_t>(k)]->hasFocus()) form_.leaveList(k);
         form_.Okay();
         accept();
     });

@@ -63,10 +63,7 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
             if (!syncing_) form_.setEntry(k, t.toStdString());
         });
         connect(e, &EntryField::overtypeModeChanged, this, [this](int mode) { setup_.boxes.OvertypeMode = mode; });
-        connect(e, &EntryField::enterAccepted, this, [this, k] {
-            takeEntries();
-            form_.enterInEntry(k);
-        });
+        connect(e, &EntryField::enterAccepted, this, [this, k] { form_.enterInEntry(k); });
         connect(e, &EntryField::escPressed, this, [this] { form_.Escape(); });
         entries_[static_cast<std::size_t>(k)] = e;
     }
@@ -93,18 +90,11 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
     txtCat_->setReadOnly(true);
     txtCat_->setFont(sansSerif(12));
 
-    connect(add_, &QPushButton::clicked, this, [this] {
-        takeEntries();
-        form_.Add();
-    });
-    connect(done_, &QPushButton::clicked, this, [this] {
-        takeEntries();
-        form_.Done();
-    });
-    connect(exit_, &QPushButton::clicked, this, [this] {
-        takeEntries();
-        form_.Exit();
-    });
+    // Each button takes the keyboard when pressed, by the mouse or its keys:
+    // the box being typed is left through its rule before the button acts.
+    connect(add_, &QPushButton::clicked, this, [this] { form_.Add(); });
+    connect(done_, &QPushButton::clicked, this, [this] { form_.Done(); });
+    connect(exit_, &QPushButton::clicked, this, [this] { form_.Exit(); });
     connect(clear_, &QPushButton::clicked, this, [this] { form_.Clear(); });
     connect(lstCat_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { form_.pick(lstCat_->row(item)); });
@@ -115,10 +105,6 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
 }
 
 frmCategory::~frmCategory() = default;
-
-void frmCategory::takeEntries() {
-    for (int k = 0; k < 2; ++k) form_.setEntry(k, entries_[static_cast<std::size_t>(k)]->text().toStdString());
-}
 
 void frmCategory::layoutControls() {
     const bool par = form_.parLayout;
@@ -221,7 +207,6 @@ bool frmCategory::eventFilter(QObject* watched, QEvent* event) {
         if (watched != entries_[static_cast<std::size_t>(k)] || event->type() != QEvent::FocusOut) continue;
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || !form_.isOpen()) break;
-        takeEntries();
         leaving_ = true;
         form_.leaveEntry(k);
         leaving_ = false;

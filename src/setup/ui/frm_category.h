@@ -44,7 +44,6 @@ protected:
 
 private:
     void layoutControls();
-    void takeEntries();
 
     RaceSetup& setup_;
     CategoryForm& form_;

@@ -269,15 +269,13 @@ void frmRaceParms::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// A button's press (the mouse's or its keys') has noted it and left the row
+// before its click arrives.
 void frmRaceParms::okClicked() {
-    form_.mouseDownOk();
-    leaveFocusedRow();
     if (form_.loaded) form_.Ok();
 }
 
 void frmRaceParms::cancelClicked() {
-    form_.mouseDownCancel();
-    leaveFocusedRow();
     if (form_.loaded) form_.Cancel();
 }
 

@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QNetworkInterface>
 #include <QMenu>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -827,7 +827,7 @@ TEST_F(SetupWindowsTest, EscFromAFieldOrAButtonCancelsTheChannelFormOnce) {
         frmTimerConfig* form = openChannelForm();
         ASSERT_NE(form, nullptr);
         type(form->Channel(0), QStringLiteral("c0"));
-        QWidget* target = where == 0 ? static_cast<QWidget*>(form->Channel(0))
+        QWidget* target = where == 0   ? static_cast<QWidget*>(form->Channel(0))
                           : where == 1 ? static_cast<QWidget*>(form->cmdOkay())
                                        : static_cast<QWidget*>(form->cmdCancel());
         target->setFocus(Qt::TabFocusReason);
@@ -911,7 +911,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     EXPECT_NE(line.find(unlisted.programEnd()), std::string::npos) << line;
     EXPECT_EQ(settings.getSetting(SerialPortMap::Section, name), unlisted.programEnd());
     form.list(1)->setCurrentIndex(6);
-    form.cmdOkay()->click();
+    QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
     EXPECT_TRUE(rules.ComSettingsOk);
     EXPECT_EQ(race.DspBoard.ComPort, name);
     EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": 9600,", 0), 0u) << race.DspBoard.Settings;
@@ -1178,7 +1178,8 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
         EXPECT_EQ(ui.ofKind("button").size(), 1u);
         mouseClick(form->cmdOkay());
         EXPECT_EQ(menus, menusBefore + 1);
-        EXPECT_EQ(saved().ChannelCodes[c.repeated == 0 ? kChanStart : kChanFinish], c.mended.toUpper().toStdString() + " ");
+        EXPECT_EQ(saved().ChannelCodes[c.repeated == 0 ? kChanStart : kChanFinish],
+                  c.mended.toUpper().toStdString() + " ");
         EXPECT_EQ(saved().ChannelCodes[c.kept == 0 ? kChanStart : kChanFinish], c.code.toUpper().toStdString() + " ");
         EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
     }
@@ -1375,8 +1376,8 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
                 }
                 // Enter walks the fields shown, in their order on screen.
                 const std::size_t asked = ui.ofKind("button").size();  // the start questions
-                const QString codes[5] = {{}, QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
-                                          QStringLiteral("c3")};
+                const QString codes[5] = {
+                    {}, QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c3")};
                 for (std::size_t k = 0; k + 1 < c.shown.size(); ++k) {
                     QLineEdit* f = par->Channel(c.shown[k]);
                     type(f, codes[c.shown[k]]);
@@ -1433,9 +1434,9 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         frmComSettings form(rules, texts);
         QComboBox* port = showWithThePortFocused(form);
         typePath(port, unlisted.programEnd());
-        // Okay by its accelerator with the path still being typed (the focus
-        // stays in the port): the path is the port.
-        form.cmdOkay()->animateClick();
+        // Okay by its accelerator with the path still being typed: the port
+        // is left, taking the path in, before Okay acts.
+        QTest::keyClick(port->lineEdit(), Qt::Key_O, Qt::AltModifier);
         waitFor([&] { return rules.ComSettingsOk && !form.isVisible(); });
         EXPECT_TRUE(rules.ComSettingsOk);
         const std::string line = port->currentText().toStdString();
@@ -1525,7 +1526,7 @@ TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
             form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
             form->list(0)->setFocus(Qt::TabFocusReason);
             test::waitUntil([&] { return form->list(0)->hasFocus(); });
-            form->cmdOkay()->click();
+            QTest::mouseClick(form->cmdOkay(), Qt::LeftButton);
             if (form->isVisible()) form->cmdExit()->click();
         });
     };
@@ -1655,8 +1656,8 @@ TEST_F(SetupWindowsTest, TheSynchronisationTakesAKeyboardPulseOnlyAfterCtrlAndAl
         setup.SyncTimer("1", "Sync");
         EXPECT_TRUE(shown);
         const std::string log = readLog();
-        const bool synced = log.size() > logBefore.size() &&
-                            log.find("SYNCHRONIZED", logBefore.size()) != std::string::npos;
+        const bool synced =
+            log.size() > logBefore.size() && log.find("SYNCHRONIZED", logBefore.size()) != std::string::npos;
         EXPECT_EQ(synced, c.taken) << log.substr(logBefore.size());
     }
 }

@@ -1,8 +1,7 @@
-// The set-up's forms answer their buttons' keys as a click: Enter on a
-// focused button and the button's Alt key press it, on the category form of
-// a one-category race, the parallel race's "Enter Bib Numbers" and "View
-// Category Bib Numbers" forms, and the race-limits form. A bib typed and not
-// left is taken in through its box's rule before Add acts on it.
+// The category form's Add pressed by its Alt key while a bib is still being
+// typed: the bib is taken in through its box's rule before Add acts on it.
+// Every form's buttons pressed by Enter on them and by their Alt keys are
+// walked with the program's other forms (FormKeysWalk).
 
 #include <gtest/gtest.h>
 
@@ -33,99 +32,6 @@
 
 namespace vexal::test {
 namespace {
-
-// Opens the form afresh, runs the step on it while it stands, and takes it
-// down after.
-using Opening = std::function<void(const std::function<void(QWidget&)>&)>;
-
-// The category form as SetCategory, the parallel race's bib entry or the
-// view of the bibs opens it.
-Opening categoryForm(const std::string& which) {
-    return [which](const std::function<void(QWidget&)>& step) {
-        WindowedSetup w;
-        if (which == "one category")
-            ASSERT_NO_FATAL_FAILURE(w.newRaceOfOneCategory("KEYS.cfg"));
-        else
-            ASSERT_NO_FATAL_FAILURE(w.parallelOfTwoRaces("KEYS.cfg"));
-        WhenReady steps([&] { return readyForKeys(w.windows.category()); },
-                        [&] {
-                            frmCategory* f = w.windows.category();
-                            step(*f);
-                            if (w.windows.category() == f && f->isVisible()) f->reject();
-                        });
-        if (which == "one category") {
-            int cat = 1;
-            w.setup.SetCategory(cat, "");
-        } else if (which == "parallel bibs") {
-            w.setup.ShowCategoryEntry("1", true, "1");
-        } else {
-            w.setup.ViewCategoryBibs();
-        }
-        EXPECT_TRUE(steps.ran());
-    };
-}
-
-Opening limitsForm() {
-    return [](const std::function<void(QWidget&)>& step) {
-        LimitsWindowRig rig;
-        ASSERT_NO_FATAL_FAILURE(rig.open());
-        step(*rig.dialog);
-        if (rig.dialog->isVisible()) rig.dialog->reject();
-    };
-}
-
-// The form's buttons an operator can press at its opening, by name.
-std::vector<QString> buttonsOf(const Opening& open) {
-    std::vector<QString> names;
-    open([&](QWidget& form) {
-        for (QPushButton* b : form.findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled()) names.push_back(b->objectName());
-    });
-    return names;
-}
-
-TEST(SetupFormKeys, EnterOnAFocusedButtonAndItsAltKeyPressIt) {
-    testQtApp("test_setup_ui");
-    const struct {
-        const char* form;
-        Opening open;
-        std::vector<QString> expected;  // the buttons it offers
-    } forms[] = {
-        {"one category", categoryForm("one category"), {"cmdAdd", "cmdDone", "cmdClear"}},
-        {"Enter Bib Numbers", categoryForm("parallel bibs"), {"cmdAdd", "cmdDone"}},
-        {"View Category Bib Numbers", categoryForm("view"), {"cmdExit"}},
-        {"race limits", limitsForm(), {"cmdOkay", "cmdCancel"}},
-    };
-    for (const auto& f : forms) {
-        std::vector<QString> names = buttonsOf(f.open);
-        for (const QString& name : f.expected)
-            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << f.form << " " << name.toStdString();
-        for (const QString& name : names) {
-            for (const bool enter : {true, false}) {
-                SCOPED_TRACE(std::string(f.form) + ", " + name.toStdString() + (enter ? ", Enter" : ", Alt key"));
-                int presses = -1;
-                f.open([&](QWidget& form) {
-                    auto* b = form.findChild<QPushButton*>(name);
-                    ASSERT_NE(b, nullptr);
-                    QSignalSpy spy(b, &QPushButton::clicked);
-                    if (enter) {
-                        ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
-                        QTest::keyClick(b, Qt::Key_Return);
-                    } else {
-                        const QKeySequence key = QKeySequence::mnemonic(b->text());
-                        ASSERT_FALSE(key.isEmpty()) << b->text().toStdString();
-                        QWidget* at = QApplication::focusWidget();
-                        if (!at || !form.isAncestorOf(at)) at = &form;
-                        QTest::keyClick(at, key[0].key(), Qt::AltModifier);
-                    }
-                    waitUntil([&] { return spy.count() > 0; });
-                    presses = static_cast<int>(spy.count());
-                });
-                EXPECT_EQ(presses, 1);
-            }
-        }
-    }
-}
 
 // A bib typed into the first box and not left: Alt+A adds the range the
 // box's rule makes of it (the second box raised to the first bib), as a
