@@ -20,8 +20,16 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       host([this](bool) { session().Unload(); }),
       setup(
           race, boxes, clock_, [](int) { return 1; }, *this, forms),
-      core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
-                           TimingCommand, *this, SendOnCourseInfo, liveSocket, livePump}) {
+      core(TimingCoreParts{{race, boxes, texts, clock_},
+                           devices,
+                           boards,
+                           host,
+                           services ? *services : ownServices,
+                           TimingCommand,
+                           *this,
+                           SendOnCourseInfo,
+                           liveSocket,
+                           livePump}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session();

@@ -350,8 +350,8 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     const std::vector<std::string>& offered = desk.offered;
     const std::vector<std::string>& sounds = desk.sounds;
     race.rig.bibAnswers = {4};
-    StackAssignment picker({race.rig.race, race.rig.ranking(), race.rig.pulses(), race.ops, race.rig.loop(), race.rig.boxes,
-                            race.rig.texts, race.stacks, desk});
+    StackAssignment picker({race.rig.core.builtOver(), race.rig.ranking(), race.rig.pulses(), race.ops, race.rig.loop(),
+                            race.stacks, desk});
     std::string chosen;
     // Nothing stacked: a beep and no pick.
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);
@@ -518,12 +518,9 @@ TEST(TickScreen, TheRankTitleIsShownOutsideRoundRobinsForARacerWithATime) {
         const char* title;
     };
     const Case cases[] = {
-        {"one course", 0, Zone::Blue, false, "RNK 1  "},
-        {"one course, DNF", 0, Zone::Blue, true, "LST FIN"},
-        {"parallel, Blue", 1, Zone::Blue, false, "RNK 1  "},
-        {"parallel, Red", 1, Zone::Red, false, "RNK 1  "},
-        {"round robin, Blue", 2, Zone::Blue, false, "LST FIN"},
-        {"round robin, Red", 2, Zone::Red, false, "LST FIN"},
+        {"one course", 0, Zone::Blue, false, "RNK 1  "},        {"one course, DNF", 0, Zone::Blue, true, "LST FIN"},
+        {"parallel, Blue", 1, Zone::Blue, false, "RNK 1  "},    {"parallel, Red", 1, Zone::Red, false, "RNK 1  "},
+        {"round robin, Blue", 2, Zone::Blue, false, "LST FIN"}, {"round robin, Red", 2, Zone::Red, false, "LST FIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -701,8 +698,14 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
             void seedLiveStandings() override {}
         } noFinish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{rig.race, rig.ranking(), rig.pulses(), rig.loop(), rig.devices, rig.texts, race.clock, noFinish,
-                             race.live, rig.run()}};
+        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
+                             rig.ranking(),
+                             rig.pulses(),
+                             rig.loop(),
+                             rig.devices,
+                             noFinish,
+                             race.live,
+                             rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}

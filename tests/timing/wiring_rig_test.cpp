@@ -164,8 +164,14 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
         // stands, naming the running racers to a recording finish side.
         RunningRecorder finish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{rig.race, rig.ranking(), rig.pulses(), rig.loop(), rig.devices, rig.texts, race.clock, finish,
-                             rig.live(), rig.run()}};
+        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
+                             rig.ranking(),
+                             rig.pulses(),
+                             rig.loop(),
+                             rig.devices,
+                             finish,
+                             rig.live(),
+                             rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}
