@@ -141,18 +141,18 @@ void setUp(benchmark::State& state, Field field) {
         }
         state.ResumeTiming();
         const auto before = processorUs();
-        rig->session.Load();
-        rig->session.Timer1();
+        rig->session().Load();
+        rig->session().Timer1();
         const auto after = processorUs();
         state.PauseTiming();
         user += after.first - before.first;
         system += after.second - before.second;
-        if (rig->session.setUpFailed() || !rig->session.TimingActive) {
+        if (rig->session().setUpFailed() || !rig->session().TimingActive) {
             state.SkipWithError("timing could not be set up");
             return;
         }
-        onCourse = rig->blue.NumOnCourse();
-        rig->session.Unload();
+        onCourse = rig->blue().NumOnCourse();
+        rig->session().Unload();
         rig.reset();
         state.ResumeTiming();
     }

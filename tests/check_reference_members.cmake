@@ -8,27 +8,11 @@
 # once, as members of a class in a namespace are) declared as a reference
 # with an initialiser.
 
-# file (relative to SRC) | why it may still do so
-set(allowed
-  "timing/timing_rig.h|the test rig hands every part of the core to the tests by name; its parts are bound after the core they come from, and are to go behind accessors with the tests that read them"
-)
-
 cmake_policy(SET CMP0007 NEW)
 file(GLOB_RECURSE files ${SRC}/*.h)
 set(bad "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${SRC} ${f})
-  set(excused FALSE)
-  foreach(entry IN LISTS allowed)
-    string(REPLACE "|" ";" parts "${entry}")
-    list(GET parts 0 allowedFile)
-    if(rel STREQUAL allowedFile)
-      set(excused TRUE)
-    endif()
-  endforeach()
-  if(excused)
-    continue()
-  endif()
   file(STRINGS ${f} lines REGEX "^    (const )?[A-Za-z_][A-Za-z0-9_:<>, ]*&[ ]+[A-Za-z_][A-Za-z0-9_]*[ ]*(=|{)[ ]*[*]?[A-Za-z_][A-Za-z0-9_]*(\\.|->)")
   foreach(line IN LISTS lines)
     list(APPEND bad "${rel}: ${line}")

@@ -31,6 +31,7 @@
 #include "courses/pulse_ports.h"
 #include "devices/link.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_view.h"
@@ -130,12 +131,8 @@ public:
     virtual void showRacerLoadForm(bool shown) = 0;
 };
 
-struct LiveParts {
-    RaceSettings& race;
+struct LiveParts : RaceContext {
     Ranking& ranking;
-    Boxes& boxes;
-    const Texts& texts;
-    const Clock& clock;
     const LiveTimingSide& timing;
     // The socket to the manager: none where the program has no live link
     // (the replay), and then a race that wants one is told it cannot connect.

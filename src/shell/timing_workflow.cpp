@@ -17,10 +17,17 @@ void ClockPause::pauseBeforeResult(std::int64_t ms) {
 TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& pause)
     : app(app_),
       bibQuery(app_.boxes, app_.race, windows),
-      core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
-                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo,
+      core(TimingCoreParts{{app_.race, app_.boxes, app_.texts, app_.clock},
+                           app_.devices,
+                           app_.boards,
+                           *this,
+                           *this,
+                           app_.neighbours.TimingCommand,
+                           *this,
+                           app_.state.SendOnCourseInfo,
                            // The live results go out through the main window's live socket.
-                           app_.links.LTSock.get(), &app_.pump}),
+                           app_.links.LTSock.get(),
+                           &app_.pump}),
       pickLists(core.forPickLists(), windows),
       windows_(windows),
       pause_(pause) {}

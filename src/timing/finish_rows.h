@@ -14,6 +14,7 @@
 #include "courses/course.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_ports.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "timing/pulse_stacks.h"
@@ -62,15 +63,13 @@ private:
     mutable std::optional<RacerRec> record_;
 };
 
-struct FinishRowParts {
+struct FinishRowParts : RaceContext {
     TimingGrid& grid;
     const ScreenRows& rows;
-    RaceSettings& race;
     Ranking& ranking;
     PulseLoopState& loop;
     CourseOps& ops;
     const PulseStacks& stacks;
-    const Texts& texts;
     // The bib texts of the racers on the screen, kept between ticks.
     RowBibTexts& bibs;
     // The too-short finish alarm's sound.

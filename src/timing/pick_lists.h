@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "racefiles/race_context.h"
+
 namespace vexal {
 
 class Boxes;
@@ -56,10 +58,7 @@ int entryIndex(const std::vector<std::string>& entries, const std::string& value
 // command a choice queues, with its bib, and the active course, in the loop's
 // state; the active course's start list and stack; the pulse routines that
 // log a dumped stack.
-struct PickListParts {
-    const RaceSettings& race;
-    Texts& texts;
-    Boxes& boxes;
+struct PickListParts : RaceContext {
     std::string& TimingCommand;
     PulseLoopState& loop;
     PulseRoutines& pulses;

@@ -15,6 +15,7 @@
 #include "courses/course.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "timing/timing_ports.h"
 
@@ -54,14 +55,11 @@ public:
 };
 
 // The timing screen's per-course values an assignment changes.
-struct StackAssignParts {
-    RaceSettings& race;
+struct StackAssignParts : RaceContext {
     Ranking& ranking;
     PulseRoutines& pulses;
     CourseOps& ops;
     PulseLoopState& loop;
-    Boxes& boxes;
-    const Texts& texts;
     PulseStacks& stacks;
     // The sounds and the pick list a stacked line is chosen from.
     TimingDesk& desk;

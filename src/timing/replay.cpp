@@ -397,7 +397,7 @@ public:
         const PassFlushTimes flushesBefore = passFlushTimes(rig_.race);
         const auto began = std::chrono::steady_clock::now();
         const std::clock_t cpuBegan = std::clock();
-        TimingSession& t = rig_.session;
+        TimingSession& t = rig_.session();
         t.Load();
         tick();
         // The set-up is counted apart from the lines that follow it.
@@ -466,7 +466,7 @@ public:
 
         // Timing that ended before every line was taken is no whole run.
         const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
-                                   (rig_.session.hasHeldLine() ? 1 : 0);
+                                   (rig_.session().hasHeldLine() ? 1 : 0);
         if (!drained || (!active && (unread > 0 || notRun_ > 0))) {
             err_ << "vexal-replay: timing ended with " << unread << " line(s) and " << notRun_
                  << " command(s) not taken: "
@@ -526,10 +526,10 @@ private:
         return items;
     }
 
-    int onCourse() { return rig_.blue.NumOnCourse() + (rig_.race.DualType > 0 ? rig_.red.NumOnCourse() : 0); }
+    int onCourse() { return rig_.blue().NumOnCourse() + (rig_.race.DualType > 0 ? rig_.red().NumOnCourse() : 0); }
 
     bool waiting() {
-        return !rig_.timerLink.drained() || rig_.session.hasHeldLine() ||
+        return !rig_.timerLink.drained() || rig_.session().hasHeldLine() ||
                rig_.devices.pendingBytes(rig_.timerLink) > 0 || !rig_.TimingCommand.empty();
     }
 
@@ -542,14 +542,14 @@ private:
             // A line without a due time arrives now, one per tick.
             rig_.timerLink.release(1);
         } else if (rig_.timerLink.queued() > 0 && rig_.devices.pendingBytes(rig_.timerLink) == 0 &&
-                   !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
+                   !rig_.session().hasHeldLine() && rig_.TimingCommand.empty()) {
             // Nothing waits: the clock jumps to the next line.
             const std::int64_t due = rig_.timerLink.nextDue();
             if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
         }
         rig_.timerLink.deliverDue();
         const auto passBegan = std::chrono::steady_clock::now();
-        rig_.session.Timer1();
+        rig_.session().Timer1();
         const double passUs =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passBegan).count();
         worstPassUs_ = std::max(worstPassUs_, passUs);
@@ -565,19 +565,19 @@ private:
         // the replay for ever: after a while without progress they are
         // reported and left.
         int idle = 0;
-        while (waiting() && rig_.session.TimingActive) {
-            const auto before = rig_.session.counters();
+        while (waiting() && rig_.session().TimingActive) {
+            const auto before = rig_.session().counters();
             const std::size_t pending = rig_.devices.pendingBytes(rig_.timerLink);
             const std::size_t queued = rig_.timerLink.queued();
-            const bool held = rig_.session.hasHeldLine();
+            const bool held = rig_.session().hasHeldLine();
             tick();
-            const auto& after = rig_.session.counters();
+            const auto& after = rig_.session().counters();
             const bool progress = after.linesRead != before.linesRead || after.commands != before.commands ||
-                                  rig_.timerLink.queued() != queued || rig_.session.hasHeldLine() != held ||
+                                  rig_.timerLink.queued() != queued || rig_.session().hasHeldLine() != held ||
                                   rig_.devices.pendingBytes(rig_.timerLink) != pending;
             idle = progress ? 0 : idle + 1;
             if (idle < 50) continue;
-            if (rig_.timerLink.drained() && !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
+            if (rig_.timerLink.drained() && !rig_.session().hasHeldLine() && rig_.TimingCommand.empty()) {
                 err_ << "vexal-replay: " << rig_.devices.pendingBytes(rig_.timerLink)
                      << " bytes at the end of the lines never made a timer line\n";
                 return true;
@@ -593,20 +593,20 @@ public:
 private:
     // Runs one operator command; false when timing has ended.
     bool command(const std::string& code, const std::string& bib, int course) {
-        if (!rig_.session.TimingActive) return false;
+        if (!rig_.session().TimingActive) return false;
         // A course named with the command is the one marked on the screen:
         // the command takes it without asking.
-        const int fromScreen = rig_.loop.CourseFromScreen;
+        const int fromScreen = rig_.loop().CourseFromScreen;
         if (course > 0) {
-            rig_.loop.ActiveCourse = course;
-            rig_.loop.CourseFromScreen = 1;
+            rig_.loop().ActiveCourse = course;
+            rig_.loop().CourseFromScreen = 1;
         }
         rig_.TimingCommand = code;
-        rig_.loop.CommandBib = bib;
+        rig_.loop().CommandBib = bib;
         tick();
         if (course > 0) {
-            rig_.loop.ActiveCourse = 1;
-            rig_.loop.CourseFromScreen = fromScreen;
+            rig_.loop().ActiveCourse = 1;
+            rig_.loop().CourseFromScreen = fromScreen;
         }
         return true;
     }

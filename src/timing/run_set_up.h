@@ -21,6 +21,7 @@
 #include "courses/start_gate.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/dns_heat_lines.h"
@@ -41,17 +42,13 @@ class TimingCommands;
 std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 
 // What the set-up works with; it outlives the set-up.
-struct RunSetUpParts {
-    RaceSettings& race;
+struct RunSetUpParts : RaceContext {
     Ranking& ranking;
     StartGate& gate;
     PulseRoutines& pulses;
     PulseLoopState& loop;
     Devices& devices;
     BoardSettings& boards;
-    Boxes& boxes;
-    Texts& texts;
-    const Clock& clock;
     TimingServices& services;
     FinishSide& finish;
     LiveResultsPort& live;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "courses/course_timing.h"
+#include "racefiles/race_context.h"
 #include "timing/timing_grid.h"
 
 namespace vexal {
@@ -94,10 +95,7 @@ struct ScreenTarget {
 // keyboard pulse and a stacked line's text from the pulse routines; the
 // finish stacks a confirmed drop adds to; the course's last racer on course;
 // the pulse a drop chose; the course tables' counts.
-struct ScreenInputParts {
-    const RaceSettings& race;
-    Texts& texts;
-    Boxes& boxes;
+struct ScreenInputParts : RaceContext {
     std::string& TimingCommand;
     PulseLoopState& loop;
     TimingSession& session;

@@ -20,6 +20,7 @@
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "timing/finish_rows.h"
 #include "timing/timing_ports.h"
@@ -28,17 +29,13 @@ namespace vexal {
 
 class Ranking;
 
-struct TickOutputParts {
-    RaceSettings& race;
+struct TickOutputParts : RaceContext {
     BoardSettings& boards;
     BoardDriver& driver;
     BoardLinks& links;
     Ranking& ranking;
     PulseLoopState& loop;
     LiveResultsPort& live;
-    const Clock& clock;
-    Boxes& boxes;
-    const Texts& texts;
     // The boards' switch on the screen: "Off" after a board failed, which
     // also clears the communications error.
     BoardSwitchView& boardSwitch;

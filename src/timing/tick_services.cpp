@@ -8,7 +8,7 @@ namespace vexal {
 
 TickServices::TickServices(TickServiceParts parts)
     : p_(std::move(parts)),
-      rows_(FinishRowParts{p_.screen.grid, p_.screen.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
+      rows_(FinishRowParts{p_, p_.screen.grid, p_.screen.rows, p_.ranking, p_.loop, p_.ops, p_.stacks,
                            p_.screen.rowBibs(), p_.desk}) {}
 
 void TickServices::seedLiveStandings() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "racefiles/race_context.h"
 #include "timing/finish_rows.h"
 #include "timing/pulse_stacks.h"
 #include "timing/tick_output.h"
@@ -16,14 +17,12 @@
 
 namespace vexal {
 
-struct TickServiceParts {
-    RaceSettings& race;
+struct TickServiceParts : RaceContext {
     Ranking& ranking;
     PulseLoopState& loop;
     CourseOps& ops;
     PulseStacks& stacks;
     TickOutput& output;
-    const Texts& texts;
     // The screen the rows are painted on.
     TimingScreen& screen;
     // The finish alarm's sound.

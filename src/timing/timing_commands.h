@@ -16,6 +16,7 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "parallel/parallel_dnf.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
@@ -26,8 +27,7 @@
 
 namespace vexal {
 
-struct TimingCommandParts {
-    RaceSettings& race;
+struct TimingCommandParts : RaceContext {
     Ranking& ranking;
     PulseRoutines& pulses;
     CourseOps& ops;
@@ -35,8 +35,6 @@ struct TimingCommandParts {
     CourseView& view;
     PulseLoopState& loop;
     TickOutput& output;
-    Boxes& boxes;
-    const Texts& texts;
     TimingRunState& run;
     TimingScreen& screen;
     TimingServices& services;

@@ -18,27 +18,26 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
     auto boardView = std::make_unique<RaceBoardView>(p.race);
     auto ranking = std::make_unique<Ranking>(p.race, *blue, *red, p.boxes, view, p.clock);
-    auto live = std::make_unique<LiveLink>(
-        LiveParts{p.race, *ranking, p.boxes, p.texts, p.clock, self, p.liveSocket, p.livePump});
+    auto live = std::make_unique<LiveLink>(LiveParts{p, *ranking, self, p.liveSocket, p.livePump});
     auto gate = std::make_unique<StartGate>(*ranking, p.boxes);
     auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
     auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
                                                   p.services);
     auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, driverHooks);
-    auto output = std::make_unique<TickOutput>(TickOutputParts{p.race, p.boards, *driver, *boardLinks, *ranking, *loop,
-                                                               *live, p.clock, p.boxes, p.texts, self});
-    auto screen = std::make_unique<TimingScreen>(
-        TimingScreenParts{p.race, *ranking, *pulses, *loop, p.devices, p.texts, p.clock, self, *live, *run});
-    auto services = std::make_unique<TickServices>(
-        TickServiceParts{p.race, *ranking, *loop, *ops, *stacks, *output, p.texts, *screen, p.desk});
-    auto assign = std::make_unique<StackAssignment>(
-        StackAssignParts{p.race, *ranking, *pulses, *ops, *loop, p.boxes, p.texts, *stacks, p.desk});
-    auto commands = std::make_unique<TimingCommands>(TimingCommandParts{p.race, *ranking, *pulses, *ops, *gate, self,
-                                                                        *loop, *output, p.boxes, p.texts, *run, *screen,
-                                                                        p.services, p.TimingCommand});
-    auto session = std::make_unique<TimingSession>(TimingParts{
-        p.race,     *ranking,  *gate, *pulses, *loop,   p.devices, p.boards, p.boxes, p.texts,         p.clock, p.host,
-        p.services, *services, *live, *run,    *screen, *commands, *assign,  *stacks, p.TimingCommand, self});
+    auto output =
+        std::make_unique<TickOutput>(TickOutputParts{p, p.boards, *driver, *boardLinks, *ranking, *loop, *live, self});
+    auto screen =
+        std::make_unique<TimingScreen>(TimingScreenParts{p, *ranking, *pulses, *loop, p.devices, self, *live, *run});
+    auto services =
+        std::make_unique<TickServices>(TickServiceParts{p, *ranking, *loop, *ops, *stacks, *output, *screen, p.desk});
+    auto assign =
+        std::make_unique<StackAssignment>(StackAssignParts{p, *ranking, *pulses, *ops, *loop, *stacks, p.desk});
+    auto commands = std::make_unique<TimingCommands>(TimingCommandParts{
+        p, *ranking, *pulses, *ops, *gate, self, *loop, *output, *run, *screen, p.services, p.TimingCommand});
+    auto session = std::make_unique<TimingSession>(
+        TimingParts{TimingPassParts{p, *ranking, *pulses, *loop, p.devices, p.host, *services, *live, *run, *screen,
+                                    *commands, *assign, *stacks, p.TimingCommand},
+                    *gate, p.boards, p.services, self});
     // In the order of the declarations (a designator out of it does not
     // compile), so the parts go in the reverse order of their making.
     return Own{.blue = std::move(blue),
@@ -64,21 +63,19 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
 
 ScreenInputParts TimingCore::forScreenInput() {
     Own& o = own_;
-    return ScreenInputParts{parts_.race, parts_.texts, parts_.boxes, parts_.TimingCommand,
-                            *o.loop,     *o.session,   *o.pulses,    *o.stacks,
-                            *o.ops,      *o.run,       *o.ranking};
+    return ScreenInputParts{parts_,    parts_.TimingCommand, *o.loop, *o.session, *o.pulses, *o.stacks, *o.ops, *o.run,
+                            *o.ranking};
 }
 
 PickListParts TimingCore::forPickLists() {
     Own& o = own_;
-    return PickListParts{parts_.race, parts_.texts, parts_.boxes, parts_.TimingCommand,
-                         *o.loop,     *o.pulses,    *o.ranking,   *o.stacks};
+    return PickListParts{parts_, parts_.TimingCommand, *o.loop, *o.pulses, *o.ranking, *o.stacks};
 }
 
 TimingEditParts TimingCore::forEditor() {
     Own& o = own_;
-    return TimingEditParts{parts_.race, parts_.boxes, parts_.texts, parts_.clock, parts_.devices, parts_.desk,
-                           *o.loop,     *o.pulses,    *o.ranking,   *o.ops,       *o.session,     o.live->DnqBib};
+    return TimingEditParts{parts_,     parts_.devices, parts_.desk, *o.loop,       *o.pulses,
+                           *o.ranking, *o.ops,         *o.session,  o.live->DnqBib};
 }
 
 void TimingCore::resetTables() {

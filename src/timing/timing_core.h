@@ -23,6 +23,7 @@
 #include "live/live_link.h"
 #include "live/live_results_port.h"
 #include "parallel/parallel_races.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/course_tables.h"
 #include "ranking/course_view.h"
@@ -42,13 +43,9 @@
 namespace vexal {
 
 // What the core is built over, and the operator's side.
-struct TimingCoreParts {
-    RaceSettings& race;
+struct TimingCoreParts : RaceContext {
     Devices& devices;
     BoardSettings& boards;
-    Boxes& boxes;
-    Texts& texts;
-    const Clock& clock;
     TimingHost& host;
     // The services the core does not provide itself (the parallel race list,
     // the activity output, the board button, the commands it does not run).
@@ -71,11 +68,7 @@ struct TimingCoreParts {
 // record, the run lists, the edited time), the course operations (the
 // finishers and best times), the screen's heads and held line, and the racer
 // the live link shows as not qualified.
-struct TimingEditParts {
-    RaceSettings& race;
-    Boxes& boxes;
-    Texts& texts;
-    const Clock& clock;
+struct TimingEditParts : RaceContext {
     Devices& devices;
     TimingDesk& desk;
     PulseLoopState& loop;

@@ -20,6 +20,7 @@
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/pulse_stacks.h"
@@ -32,15 +33,11 @@ namespace vexal {
 class TimingCommands;
 
 // What the pass works with; it outlives the pass.
-struct TimingPassParts {
-    RaceSettings& race;
+struct TimingPassParts : RaceContext {
     Ranking& ranking;
     PulseRoutines& pulses;
     PulseLoopState& loop;
     Devices& devices;
-    Boxes& boxes;
-    Texts& texts;
-    const Clock& clock;
     TimingHost& host;
     FinishSide& finish;
     LiveResultsPort& live;

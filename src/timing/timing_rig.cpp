@@ -17,14 +17,22 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       notices(boxes),
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
-      host([this](bool) { session.Unload(); }),
+      host([this](bool) { session().Unload(); }),
       setup(
           race, boxes, clock_, [](int) { return 1; }, *this, forms),
-      core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
-                           TimingCommand, *this, SendOnCourseInfo, liveSocket, livePump}) {
+      core(TimingCoreParts{{race, boxes, texts, clock_},
+                           devices,
+                           boards,
+                           host,
+                           services ? *services : ownServices,
+                           TimingCommand,
+                           *this,
+                           SendOnCourseInfo,
+                           liveSocket,
+                           livePump}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
-    ownServices.session = &session;
+    ownServices.session = &session();
 }
 
 void TimingRig::playSound(const std::string& name) {
@@ -68,7 +76,7 @@ FileStatus TimingRig::openRace(const std::string& raceFile) {
         if (!redLoad.ok()) return FileStatus::failure(redLoad.message());
     }
     race = s;
-    ranking.refreshChannels();
+    ranking().refreshChannels();
     return FileStatus{};
 }
 

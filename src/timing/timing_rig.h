@@ -129,21 +129,22 @@ public:
     TimingCore core;
 
     // Every part of the core, to read and set as the program's windows and
-    // keys would.
-    CourseTables& blue = *core.own_.blue;
-    CourseTables& red = *core.own_.red;
-    Ranking& ranking = *core.own_.ranking;
-    StartGate& gate = *core.own_.gate;
-    PulseLoopState& loop = *core.own_.loop;
-    CourseOps& ops = *core.own_.ops;
-    PulseRoutines& pulses = *core.own_.pulses;
-    PulseStacks& stacks = *core.own_.stacks;
-    TimingSession& session = *core.own_.session;
-    TimingRunState& run = *core.own_.run;
-    LiveLink& live = *core.own_.live;
-    TickOutput& output = *core.own_.output;
-    TickServices& services = *core.own_.services;
-    StackAssignment& assign = *core.own_.assign;
+    // keys would. Each is asked of the core when used, so no part of the rig
+    // can be bound to a core not yet built.
+    CourseTables& blue() const { return *core.own_.blue; }
+    CourseTables& red() const { return *core.own_.red; }
+    Ranking& ranking() const { return *core.own_.ranking; }
+    StartGate& gate() const { return *core.own_.gate; }
+    PulseLoopState& loop() const { return *core.own_.loop; }
+    CourseOps& ops() const { return *core.own_.ops; }
+    PulseRoutines& pulses() const { return *core.own_.pulses; }
+    PulseStacks& stacks() const { return *core.own_.stacks; }
+    TimingSession& session() const { return *core.own_.session; }
+    TimingRunState& run() const { return *core.own_.run; }
+    LiveLink& live() const { return *core.own_.live; }
+    TickOutput& output() const { return *core.own_.output; }
+    TickServices& services() const { return *core.own_.services; }
+    StackAssignment& assign() const { return *core.own_.assign; }
 
     // Opens a race file as the program does (an older file is upgraded
     // first); a failure comes back with its message and leaves nothing open.
@@ -176,7 +177,7 @@ private:
     void setMenuSteps(const StepFlags& steps) override { menuSteps_ = steps; }
     void refreshMenuState() override {}
     void clearRaceCaption() override {}
-    bool timingActive() override { return session.TimingActive; }
+    bool timingActive() override { return session().TimingActive; }
     void resetNeighbours() override { boards.SetDeviceDefaults(store); }
     bool menuFree_ = true;
     StepFlags menuSteps_{};

@@ -20,6 +20,7 @@
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/row_bib_texts.h"
@@ -31,14 +32,11 @@
 namespace vexal {
 
 // What the screen is refreshed from; it outlives the screen.
-struct TimingScreenParts {
-    RaceSettings& race;
+struct TimingScreenParts : RaceContext {
     Ranking& ranking;
     PulseRoutines& pulses;
     PulseLoopState& loop;
     Devices& devices;
-    Texts& texts;
-    const Clock& clock;
     FinishSide& finish;
     LiveResultsPort& live;
     const TimingRunState& run;

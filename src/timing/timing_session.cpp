@@ -9,12 +9,9 @@ TimingSession::TimingSession(TimingParts parts)
       grid(parts.screen.grid),
       rows(parts.screen.rows),
       p_(std::move(parts)),
-      pass_(TimingPassParts{p_.race, p_.ranking, p_.pulses, p_.loop, p_.devices, p_.boxes, p_.texts, p_.clock, p_.host,
-                            p_.finish, p_.live, p_.run, p_.screen, p_.commands, p_.assign, p_.stacks,
-                            p_.TimingCommand}),
-      setUp_(RunSetUpParts{p_.race, p_.ranking, p_.gate, p_.pulses, p_.loop, p_.devices, p_.boards, p_.boxes, p_.texts,
-                           p_.clock, p_.services, p_.finish, p_.live, p_.run, p_.screen, pass_, *this, p_.tables,
-                           p_.commands}) {}
+      pass_(p_),
+      setUp_(RunSetUpParts{p_, p_.ranking, p_.gate, p_.pulses, p_.loop, p_.devices, p_.boards, p_.services, p_.finish,
+                           p_.live, p_.run, p_.screen, pass_, *this, p_.tables, p_.commands}) {}
 
 // ---- Life of the screen ----
 

@@ -15,6 +15,7 @@
 #include "common/texts.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
+#include "racefiles/race_context.h"
 #include "timing/run_set_up.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
@@ -23,29 +24,12 @@
 
 namespace vexal {
 
-// The objects a timing session works with; they outlive it.
-struct TimingParts {
-    RaceSettings& race;
-    Ranking& ranking;
+// The objects a timing session works with; they outlive it. Its pass is
+// given the pass's own share of them.
+struct TimingParts : TimingPassParts {
     StartGate& gate;
-    PulseRoutines& pulses;
-    PulseLoopState& loop;
-    Devices& devices;
     BoardSettings& boards;
-    Boxes& boxes;
-    Texts& texts;
-    const Clock& clock;
-    TimingHost& host;
     TimingServices& services;
-    FinishSide& finish;
-    LiveResultsPort& live;
-    TimingRunState& run;
-    TimingScreen& screen;
-    TimingCommands& commands;
-    StackAssignment& assign;
-    PulseStacks& stacks;
-    // The one queued operator command; the shell's dispatcher stores it.
-    std::string& TimingCommand;
     // The tables that outlive one timing session.
     SessionTables& tables;
 };

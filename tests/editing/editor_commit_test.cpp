@@ -393,7 +393,7 @@ TEST(EditorCommit, AReplacedRunTwoStatusLeavesTheBlueTotalForTheScreen) {
         r.Total = kNine;
         race.write(4, r);
         const std::size_t ci = c.course == Course::Red ? 1 : 0;
-        race.rig.loop.courses[ci].LastTotalText = "kept";
+        race.rig.loop().courses[ci].LastTotalText = "kept";
         race.edit(4, [&](RacerEditor& e) {
             EXPECT_EQ(e.EditCourse, c.course == Course::Red ? "RED" : "BLU");
             EditorRace::typeStatus(e, kStatus2Box, "");
@@ -402,7 +402,7 @@ TEST(EditorCommit, AReplacedRunTwoStatusLeavesTheBlueTotalForTheScreen) {
         });
         EXPECT_EQ(hundredthsOf(race.racer(4).E2Sec), 6125);
         EXPECT_EQ(hundredthsOf(race.racer(4).Total), 12470);
-        EXPECT_EQ(race.rig.loop.courses[ci].LastTotalText, c.newest);
+        EXPECT_EQ(race.rig.loop().courses[ci].LastTotalText, c.newest);
         const auto log = race.log();
         ASSERT_GE(log.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
@@ -464,13 +464,13 @@ protected:
     }
     std::vector<int> lastFinishers() {
         std::vector<int> out;
-        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        CourseTables& t = race.rig.ranking().tables(Course::Blue);
         for (int i = 1; i <= race.loop.courses[0].LastFinishersCount; ++i)
             out.push_back(t.LastFinishers[static_cast<std::size_t>(i)].bib());
         return out;
     }
     const OnCourseEntry& lastFinisher(int i) {
-        return race.rig.ranking.tables(Course::Blue).LastFinishers[static_cast<std::size_t>(i)];
+        return race.rig.ranking().tables(Course::Blue).LastFinishers[static_cast<std::size_t>(i)];
     }
 };
 
@@ -481,7 +481,7 @@ TEST_F(EditorCommitTimed, ACorrectedFinisherIsListedOnTopWithHisEntry) {
     for (int bib = 1; bib <= 3; ++bib) race.pulse(kStart, tod(10, 0, 10 * bib));
     for (int bib = 1; bib <= 3; ++bib) race.pulse(kFinish, tod(10, 1, 10 * bib + 1));
     race.clock.setMsOfDay(36300 * 1000);
-    race.rig.loop.courses[0].LastTotalText = "stale";
+    race.rig.loop().courses[0].LastTotalText = "stale";
     editFromScreen(2, [](RacerEditor& e) {
         EditorRace::typeTime(e, kFinish1Box, "10:01:25.50");
         e.Okay();
@@ -493,7 +493,7 @@ TEST_F(EditorCommitTimed, ACorrectedFinisherIsListedOnTopWithHisEntry) {
     EXPECT_EQ(TrimStr(top.RunText), "1:05.50");
     EXPECT_EQ(TrimStr(top.Run1Text), "");
     EXPECT_EQ(top.StartPcTime, 36085.5);
-    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "");
+    EXPECT_EQ(race.rig.loop().courses[0].LastTotalText, "");
     EXPECT_EQ(race.log().back(), "  2 -- Run 1 Time: 1:05.50");
     const BestTimes& best = race.rig.race.best(Course::Blue);
     EXPECT_EQ(best.BestTime[1], 61);
@@ -538,7 +538,7 @@ TEST_F(EditorCommitTimed, ARunTwoFinisherCorrectedKeepsHisTotalForTheScreen) {
     EXPECT_EQ(TrimStr(top.RunText), "1:02.50");
     EXPECT_EQ(top.StartTime, 40000);
     EXPECT_EQ(top.StartPcTime, 40062.5);
-    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "2:05.95");
+    EXPECT_EQ(race.rig.loop().courses[0].LastTotalText, "2:05.95");
     const auto log = race.log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
@@ -581,7 +581,7 @@ TEST_F(EditorCommitTimed, AFinisherWithAStatusIsListedWithItInPlaceOfHisTime) {
             e.Okay();
         });
         race.command("F7", "4");
-        const CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        const CourseTables& t = race.rig.ranking().tables(Course::Blue);
         ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 1);
         EXPECT_EQ(t.LastFinishers[1].bib(), 4);
         EXPECT_EQ(TrimStr(t.LastFinishers[1].RunText), c.shown);
@@ -671,7 +671,7 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         EXPECT_EQ(std::find(log.begin(), log.end(), putOn) != log.end(), c.asked && c.answer);
         EXPECT_EQ(race.onCourse(), c.onCourse ? std::vector<int>{c.bib} : std::vector<int>{});
         if (c.onCourse) {
-            EXPECT_EQ(race.rig.ranking.tables(Course::Blue).CourseTable[0][1].StartTime, 36015);
+            EXPECT_EQ(race.rig.ranking().tables(Course::Blue).CourseTable[0][1].StartTime, 36015);
         }
         if (c.mark) EXPECT_EQ(race.racer(c.bib).Edit1, c.mark);
     }
@@ -712,7 +712,7 @@ TEST_F(EditorCommitTimed, PlaceInFinishIsAskedOfTheRacerDueNextOnly) {
     });
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(race.racer(3).F1Tod, 36110.1);
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);
 }
 
 // In run 2, the finish question answered No for a finish already on file
@@ -746,7 +746,7 @@ TEST_F(EditorCommitTimed, AnUnchangedFinishMovesOnlyOnYesAndADisarmedFinishMoves
     EXPECT_EQ(race.onCourse(), std::vector<int>{other});
     EXPECT_EQ(race.racer(due).E2Sec, "00060.00 ");
 
-    race.rig.loop.courses[0].FinishArmed = 0;
+    race.rig.loop().courses[0].FinishArmed = 0;
     race.pulse(kStart, tod(11, 1, 10));
     ASSERT_EQ(race.onCourse().size(), 2u);
     const int newest = race.onCourse().front();
@@ -798,7 +798,7 @@ TEST(EditorCommitSections, TheRacerDueNextIsTheLastOfTheLastSectionInUse) {
     race.pulse(kStart, tod(10, 0, 40));
     race.pulse("C5", tod(10, 0, 50));
     ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
-    ASSERT_EQ(race.rig.ranking.tables(Course::Blue).OnCourseCount[1], 1);
+    ASSERT_EQ(race.rig.ranking().tables(Course::Blue).OnCourseCount[1], 1);
     race.clock.setMsOfDay(36200 * 1000);
     race.ui.buttonAnswers = {1};
     race.scripts.push_back([](RacerEditor& e) {
@@ -819,8 +819,8 @@ TEST_F(EditorCommitTimed, AStartCorrectedOnCourseMovesTheEntrysTimes) {
     race.clock.setMsOfDay(36100 * 1000);
     RaceSettings& s = race.rig.race;
     s.SyncStamp = s.SyncOffset + 2.5;  // the PC clock 2.5 s ahead of the timer
-    const std::string lastStart = race.rig.loop.courses[0].LastStartTod;
-    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    const std::string lastStart = race.rig.loop().courses[0].LastStartTod;
+    CourseTables& t = race.rig.ranking().tables(Course::Blue);
     editFromScreen(1, [](RacerEditor& e) {
         EditorRace::typeTime(e, kStart1Box, "10:00:09.00");
         e.Okay();
@@ -828,13 +828,13 @@ TEST_F(EditorCommitTimed, AStartCorrectedOnCourseMovesTheEntrysTimes) {
     EXPECT_EQ(t.CourseTable[0][2].bib(), 1);
     EXPECT_EQ(t.CourseTable[0][2].StartTime, 36009);
     EXPECT_EQ(t.CourseTable[0][2].StartPcTime, 36011.5);
-    EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, lastStart);
+    EXPECT_EQ(race.rig.loop().courses[0].LastStartTod, lastStart);
     editFromScreen(2, [](RacerEditor& e) {
         EditorRace::typeTime(e, kStart1Box, "10:00:39.00");
         e.Okay();
     });
     EXPECT_EQ(t.CourseTable[0][1].StartTime, 36039);
-    EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, "10:00:39.0000");
+    EXPECT_EQ(race.rig.loop().courses[0].LastStartTod, "10:00:39.0000");
     EXPECT_TRUE(race.messages().empty());
     EXPECT_TRUE(race.services.madeLine.empty());
 }
@@ -860,10 +860,10 @@ TEST(EditorCommitSections, OnlyTheNewestStarterMovesTheTimeOfTheLastStart) {
         race.pulse(kStart, tod(10, 0, 10));
         race.pulse(kStart, tod(10, 0, 40));
         race.pulse("C5", tod(10, 0, 50));  // racer 1 at intermediate 1
-        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        CourseTables& t = race.rig.ranking().tables(Course::Blue);
         ASSERT_EQ(t.CourseTable[1][1].bib(), 1);
         ASSERT_EQ(t.CourseTable[0][1].bib(), 2);
-        ASSERT_EQ(race.rig.loop.courses[0].LastStartTod, "10:00:40.0000");
+        ASSERT_EQ(race.rig.loop().courses[0].LastStartTod, "10:00:40.0000");
         race.clock.setMsOfDay(36100 * 1000);
         const std::string typed = c.typed;
         race.scripts.push_back([typed](RacerEditor& e) {
@@ -872,7 +872,7 @@ TEST(EditorCommitSections, OnlyTheNewestStarterMovesTheTimeOfTheLastStart) {
         });
         race.command("F7", std::to_string(c.bib));
         EXPECT_TRUE(race.messages().empty());
-        EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, c.lastStart);
+        EXPECT_EQ(race.rig.loop().courses[0].LastStartTod, c.lastStart);
     }
 }
 
@@ -886,7 +886,7 @@ TEST(EditorCommitCourses, AStartGivenInEitherGateStartsTheRacerOnThatCourse) {
         race.start();
         race.openCourses();
         const Course other = red ? Course::Blue : Course::Red;
-        const std::string gate = race.rig.ranking.tables(course).InGateText;
+        const std::string gate = race.rig.ranking().tables(course).InGateText;
         const int bib = std::stoi(gate.substr(0, 4));
         race.clock.setMsOfDay(36020 * 1000);
         race.ui.buttonAnswers = {1};  // "Put Racer On Course": Yes

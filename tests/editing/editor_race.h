@@ -51,9 +51,9 @@ public:
     EditorServices services;
     TimingRig rig{ui, clock, &services};
     TimerSimulator timy{"Timy"};
-    TimingSession& session = rig.session;
-    TimingRunState& run = rig.run;
-    PulseLoopState& loop = rig.loop;
+    TimingSession& session = rig.session();
+    TimingRunState& run = rig.run();
+    PulseLoopState& loop = rig.loop();
     RacerEditor editor{rig.core.forEditor(), *this};
     std::deque<int> bibs;        // answers of the bib query
     std::deque<Script> scripts;  // one per opening of the form
@@ -68,7 +68,7 @@ public:
         const std::string raceFile = writeRace(dir, spec);
         const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();
-        services.session = &rig.session;
+        services.session = &rig.session();
         if (spec.dualType > 0) {
             // One heat: category 1 on the Blue course, category 2 on the Red.
             EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, kHeat, 1, 2}}).ok());
@@ -157,12 +157,12 @@ public:
         session.SelectBlueCourse();
     }
     void tick() {
-        rig.session.Timer1();
+        rig.session().Timer1();
         clock.advanceMs(100);
     }
     void command(const std::string& code, const std::string& bib = {}) {
         rig.TimingCommand = code;
-        rig.loop.CommandBib = bib;
+        rig.loop().CommandBib = bib;
         tick();
     }
     // A timer line arrives at its own time of day. The PC clock is moved on to
@@ -184,7 +184,7 @@ public:
     double timerClock() const { return timerTimeOfDay(rig.pcSeconds(), rig.race.SyncStamp, rig.race.SyncOffset); }
     std::vector<int> onCourse(Course c = Course::Blue) {
         std::vector<int> out;
-        CourseTables& t = rig.ranking.tables(c);
+        CourseTables& t = rig.ranking().tables(c);
         for (int s = 0; s <= t.IntCount; ++s)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
                 out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());

@@ -36,7 +36,7 @@ protected:
     }
     std::vector<int> lastFinishers() {
         std::vector<int> out;
-        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        CourseTables& t = race.rig.ranking().tables(Course::Blue);
         for (int i = 1; i <= race.loop.courses[0].LastFinishersCount; ++i)
             out.push_back(t.LastFinishers[static_cast<std::size_t>(i)].bib());
         return out;
@@ -68,7 +68,7 @@ TEST_F(EditorTiming, AStartTimeGivenToTheRacerInTheGatePutsHimOnCourse) {
     EXPECT_EQ(r.E1Sec, "00061.37 ");
     EXPECT_EQ(r.FinFlg, 1);
     EXPECT_EQ(lastFinishers(), std::vector<int>{1});
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);  // the finish routine took the forced line
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);  // the finish routine took the forced line
 }
 
 TEST_F(EditorTiming, InRunTwoOnlyTheRunTwoBoxesCanBeChanged) {
@@ -151,7 +151,7 @@ TEST(EditorTrap, ACorrectedFinisherKeepsHisFinishTrapSpeedWhenALatePulseFindsHim
     });
     race.command("F7", "1");
     ASSERT_EQ(race.racer(1).E1Sec, "00063.00 ");
-    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    CourseTables& t = race.rig.ranking().tables(Course::Blue);
     ASSERT_EQ(t.LastFinishers[1].bib(), 1);
     ASSERT_EQ(TrimStr(t.LastFinishers[1].Speed[6]), "");
     race.pulse("D6", tod(10, 5, 30));

@@ -552,7 +552,7 @@ TEST(RacerEditorTimes, OneChangeAtATimeAndNoBlankStartOnCourseWhileTimed) {
     RacerRec r = race.racer(6);
     r.S1Tod = 36100;
     race.write(6, r);
-    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    CourseTables& t = race.rig.ranking().tables(Course::Blue);
     t.CourseTable[0][1].setRacerText("   6 Racer 6");
     t.OnCourseCount[0] = 1;
     race.edit(6, [](RacerEditor& e) {
@@ -1008,7 +1008,7 @@ TEST(RacerEditorCommit, AChangedTotalIsReRankedInTheBestListsAndLogged) {
     EditorRace race;
     race.finished(1, 36000, 36060);
     race.finished(2, 36030, 36091);
-    race.rig.ranking.BuildRunList(Course::Blue, 1, -1);
+    race.rig.ranking().BuildRunList(Course::Blue, 1, -1);
     // Racer 3 has a start, no finish: the edit gives him one.
     RacerRec r = race.racer(3);
     r.S1Tod = 36060;

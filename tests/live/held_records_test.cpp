@@ -41,7 +41,8 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
     RaceFolder race({"1-8", "9-12"});
     race.s.cat(1).CatBibPad = 0;
     race.s.cat(2).CatBibPad = 8;
-    LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+    LiveLink held{
+        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
     std::mt19937 random(7);
     const std::vector<std::string> names = {"Anna Berg", "Jürg Öberli", "Racer 4", "Zoë Ñúñez-Łódź", "", "a,{b}"};
     const std::vector<std::string> times = {"", "  61.20  ", "1:01.20", "0.29", "120.456"};
@@ -84,10 +85,10 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
         const std::string before = line == 1 ? std::string() : held.LiveRosterText;
         StampedRacer stamped(r, stamps[static_cast<size_t>(bib)]);
         held.AddHeldRosterLine(line, bib, category, stamped);
-        LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+        LiveLink fresh{
+            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
         fresh.AddRosterLine(1, bib, category, r);
-        ASSERT_EQ(held.LiveRosterText,
-                  before + "{" + std::to_string(line + 9) + "}" + fresh.LiveRosterText.substr(4))
+        ASSERT_EQ(held.LiveRosterText, before + "{" + std::to_string(line + 9) + "}" + fresh.LiveRosterText.substr(4))
             << "round " << round;
     }
     // A record taken again under its stamp is not looked at.
@@ -149,12 +150,14 @@ TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
         race.s.CurRun = static_cast<std::int16_t>(run);
         for (const auto& f : racerRecFields()) {
             SCOPED_TRACE("run " + std::to_string(run) + ", " + f.name);
-            LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+            LiveLink held{
+                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
             RacerRec r = rosterRacer();
             held.AddRosterLine(1, 3, 1, r);
             changeField(f, r, '7');
             held.AddRosterLine(1, 3, 1, r);
-            LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+            LiveLink fresh{
+                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
             fresh.AddRosterLine(1, 3, 1, r);
             EXPECT_EQ(held.LiveRosterText, fresh.LiveRosterText);
         }
@@ -204,13 +207,20 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     // either case, a minutes total, no total, a run-1 finish flag, a racer
     // the file does not hold yet (16).
     const std::vector<test::RacerSpec> racers = {
-        {1, 1, "Anna Berg", 1, "00061.20", "", 1},    {2, 2, "Jürg Öberli", 1, "1:00.95", "", 1},
-        {3, 3, "", 1, "", "DNS"},                     {4, 4, "Zoë Ñúñez", 1, "00059.80", "dnf", 1},
-        {5, 5, "Emil Strand", 1, "00061.20", "HND", 1}, {6, 6, "Åsa Ødegård", 1},
-        {7, 7, "Léa Müller", 1, "00062.00", "", 1},   {8, 8, "Kai", 1, "", "DSQ"},
-        {9, 9, "Nils ,{x}", 1, "00060.10", "", 1},    {10, 1, "Ida Kraus", 2},
-        {11, 2, "Óli Þórsson", 2},                    {12, 3, "", 2},
-        {13, 4, "Mia Roth", 2},                       {14, 5, "Eva Lind", 2, "00063.00", "", 1},
+        {1, 1, "Anna Berg", 1, "00061.20", "", 1},
+        {2, 2, "Jürg Öberli", 1, "1:00.95", "", 1},
+        {3, 3, "", 1, "", "DNS"},
+        {4, 4, "Zoë Ñúñez", 1, "00059.80", "dnf", 1},
+        {5, 5, "Emil Strand", 1, "00061.20", "HND", 1},
+        {6, 6, "Åsa Ødegård", 1},
+        {7, 7, "Léa Müller", 1, "00062.00", "", 1},
+        {8, 8, "Kai", 1, "", "DSQ"},
+        {9, 9, "Nils ,{x}", 1, "00060.10", "", 1},
+        {10, 1, "Ida Kraus", 2},
+        {11, 2, "Óli Þórsson", 2},
+        {12, 3, "", 2},
+        {13, 4, "Mia Roth", 2},
+        {14, 5, "Eva Lind", 2, "00063.00", "", 1},
         {15, 6, "Tom Frey", 2},
     };
     for (const auto& r : racers) race.write(r);
@@ -227,13 +237,15 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     race.s.best(Course::Blue).TopBib[3] = 6;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
 
-    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+    LiveLink keptLive{
+        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
     test::LiveCourseView keptView(keptLive);
     Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
-        LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+        LiveLink freshLive{
+            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
         test::LiveCourseView freshView(freshLive);
         Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
         fresh.BuildRunList(Course::Blue, category);
@@ -327,7 +339,8 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     }
     race.s.CurCat[0] = 1;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+    LiveLink keptLive{
+        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
     test::LiveCourseView keptView(keptLive);
     Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     char letter = 'A';
@@ -342,9 +355,10 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
             race.writeRecord(4, r);
             kept.BuildRunList(Course::Blue, 1);
             CourseTables blue{Course::Blue}, red{Course::Red};
-            LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+            LiveLink freshLive{
+                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
             test::LiveCourseView freshView(freshLive);
-        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
+            Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }

@@ -69,7 +69,7 @@ TEST(LiveConnect, TheWaitRunsTheEventsThatBringTheConnectionUpAndGivesUpOnASilen
         EventDrivenLink link(race.clock);
         link.passesUntilOpen = c.passesUntilOpen;
         LiveLink live{
-            LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, &link, &link}};
+            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, &link, &link}};
         const std::int64_t before = race.clock.monotonic;
         EXPECT_EQ(live.ConnectLiveLink(), c.connected);
         EXPECT_EQ(link.connects, 1);

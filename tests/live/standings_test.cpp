@@ -54,7 +54,7 @@ protected:
     test::RaceFolder race;
     KeptLink link;
     test::LiveSide side;
-    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side, &link, nullptr}};
+    LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side, &link, nullptr}};
 };
 
 TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
@@ -728,7 +728,7 @@ TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
 // three texts, one Okay button) and the send-error flash; nothing else is
 // tried.
 TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
-    LiveLink bare{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side}};
+    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side}};
     race.ui.shown.clear();
     EXPECT_FALSE(bare.ConnectLiveLink());
     ASSERT_EQ(race.ui.ofKind("button").size(), 1u);

@@ -42,8 +42,8 @@ TEST(ByeHeaderRules, AByeIsLoggedAndSavesTheHeaderOfTheCourseWhoseRacerGotIt) {
         race.openCourses();
         race.rig.race.StartTrigger = "S";
         race.rig.race.ParRound = 16;
-        ASSERT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "1");
-        ASSERT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+        ASSERT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), "1");
+        ASSERT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "5");
         // A folder stands where the race file was: no header can be written.
         const std::string path = race.rig.race.RaceFilePath;
         race.rig.race.heldFiles.drop();

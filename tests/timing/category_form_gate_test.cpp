@@ -40,7 +40,7 @@ public:
 };
 
 std::string gateBib(TimingRace& race) {
-    return TrimStr(race.rig.blue.InGateText.substr(0, 4));
+    return TrimStr(race.rig.blue().InGateText.substr(0, 4));
 }
 
 TEST(CategoryFormAtTheGate, TheOperatorsBibRangeAddsTheRacerAndPutsHimInTheGate) {
@@ -72,7 +72,7 @@ TEST(CategoryFormAtTheGate, TheOperatorsBibRangeAddsTheRacerAndPutsHimInTheGate)
     EXPECT_EQ(TrimStr(added.Name), "Racer   50");
     EXPECT_EQ(TrimStr(added.Start1), "31");
     EXPECT_EQ(gateBib(race), "50");
-    EXPECT_EQ(race.rig.blue.InGateText.substr(0, 15), "  50 Racer   50");
+    EXPECT_EQ(race.rig.blue().InGateText.substr(0, 15), "  50 Racer   50");
 }
 
 // The form closed without a change (Esc, or the replay, which has no
@@ -90,7 +90,7 @@ TEST(CategoryFormAtTheGate, AFormClosedWithoutAChangeLeavesTheRaceAsItWas) {
             if (withWindow) race.rig.forms.window = &window;
             race.start();
             race.openCourses();
-            const std::string gateBefore = race.rig.blue.InGateText;
+            const std::string gateBefore = race.rig.blue().InGateText;
             const std::string listBefore = race.rig.race.cat(1).CatBibList;
             std::vector<std::string> linesShown;
             if (withWindow)
@@ -115,7 +115,7 @@ TEST(CategoryFormAtTheGate, AFormClosedWithoutAChangeLeavesTheRaceAsItWas) {
             EXPECT_EQ(race.rig.race.CurCat[0], 1);
             EXPECT_EQ(CategoryOfBib(race.rig.race, 50), 0);
             EXPECT_EQ(race.rig.race.cat(1).CatBibList, listBefore);
-            EXPECT_EQ(race.rig.blue.InGateText, gateBefore);
+            EXPECT_EQ(race.rig.blue().InGateText, gateBefore);
         }
     }
 }

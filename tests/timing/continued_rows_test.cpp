@@ -20,7 +20,7 @@ using test::tod;
 
 std::vector<OnCourseEntry> rows(TimingRace& race) {
     std::vector<OnCourseEntry> out;
-    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    CourseTables& t = race.rig.ranking().tables(Course::Blue);
     for (int s = 0; s <= t.IntCount; ++s)
         for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
             out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)]);
@@ -124,7 +124,7 @@ TEST(ContinuedRows, EachCourseOfAParallelRaceIsAskedAboutUnderItsOwnName) {
         << asked[3].text;
     EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
     EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
-    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "6");
+    EXPECT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "6");
     const auto log = race.log();
     EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Blue course): 1 2"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "RUN CONTINUED - BACK ON COURSE (Red course): 5"), log.end());
@@ -151,7 +151,7 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     race.ui.buttonAnswers = {2, 1, 2, 2};
     race.start();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
-    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+    EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), "2");
     // Enter answers each question Yes: the racer goes back on course, and
     // nothing of his run is lost.
     const auto asked = race.ui.ofKind("button");
@@ -184,7 +184,7 @@ TEST(ContinuedRows, ARacerGivenHisDnfOnCourseIsNotPutBack) {
     EXPECT_NE(asked[0].text.find("Bib 3 "), std::string::npos) << asked[0].text;
     EXPECT_EQ(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
     EXPECT_EQ(race.onCourse(), std::vector<int>{3});
-    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
+    EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), 1);
     EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 36130.05, 1e-6);
 }
 
@@ -243,9 +243,9 @@ TEST(ContinuedRows, TheLastFinishIsTheNewestWhateverTheBibOrder) {
     race.start();
     EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 36190.55, 1e-6);
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 3);
-    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 2);
-    EXPECT_EQ(race.rig.blue.LastFinishers[2].bib(), 3);
-    EXPECT_EQ(race.rig.blue.LastFinishers[3].bib(), 1);
+    EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), 2);
+    EXPECT_EQ(race.rig.blue().LastFinishers[2].bib(), 3);
+    EXPECT_EQ(race.rig.blue().LastFinishers[3].bib(), 1);
 }
 
 // Racers whose bibs are the highest the racer file holds come back as any
@@ -267,7 +267,7 @@ TEST(ContinuedRows, TheHighestBibsOfTheRacerFileComeBack) {
     race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
     race.start();
     EXPECT_EQ(race.onCourse(), onCourse);
-    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), top - 2);
+    EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), top - 2);
 }
 
 }  // namespace

@@ -105,19 +105,19 @@ struct Timing {
         clock.setMsOfDay(msOfDay);
         const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();
-        rig.session.Load();
+        rig.session().Load();
         tick();
     }
     void tick() {
-        rig.session.Timer1();
+        rig.session().Timer1();
         clock.advanceMs(100);
     }
     void command(const std::string& code, const std::string& bib = {}, int course = 0) {
-        if (course > 0) rig.loop.ActiveCourse = course;
+        if (course > 0) rig.loop().ActiveCourse = course;
         rig.TimingCommand = code;
-        rig.loop.CommandBib = bib;
+        rig.loop().CommandBib = bib;
         tick();
-        if (course > 0) rig.loop.ActiveCourse = 1;
+        if (course > 0) rig.loop().ActiveCourse = 1;
     }
     void openCourses() {
         const int courses = rig.race.DualType > 0 ? 2 : 1;
@@ -137,15 +137,15 @@ struct Timing {
         rig.timerLink.queue(line + std::string(1, rig.eolChar()), 0);
         rig.timerLink.deliverDue();
         for (int i = 0; i < 1000 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
-                                     rig.session.hasHeldLine());
+                                     rig.session().hasHeldLine());
              ++i)
             tick();
         tick();
     }
     CourseState state(Course c) {
         CourseState out;
-        out.timing = carried(rig.loop.courses[c]);
-        const CourseTables& t = rig.ranking.tables(c);
+        out.timing = carried(rig.loop().courses[c]);
+        const CourseTables& t = rig.ranking().tables(c);
         if (t.GatePos >= 1 && t.GatePos <= t.StartCount && t.GatePos < static_cast<int>(t.StartList.size()))
             out.gateBib =
                 static_cast<int>(LeadingNumber(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));

@@ -109,7 +109,7 @@ std::string individualRace(TempDir& dir, int run) {
         for (int i = 0; i < 8; ++i) runOne.feed(timy("C0", -50 + i, 0));
         for (int i = 0; i < 8; ++i) runOne.feed(timy("C1", -40 + i, 7, 3 * i));
         EXPECT_TRUE(runOne.rig.saveHeaders().ok());
-        runOne.rig.session.Unload();
+        runOne.rig.session().Unload();
     }
     if (run == 2) test::makeRunTwo(race);
     return race;

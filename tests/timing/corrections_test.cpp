@@ -35,7 +35,7 @@ struct Corrections : ::testing::Test {
         race.rig.race.MinOnCourse = 10;
         race.rig.race.MaxOnCourse = 120;
     }
-    CourseTables& blue() { return race.rig.blue; }
+    CourseTables& blue() { return race.rig.blue(); }
     std::string gateBib() { return TrimStr(blue().InGateText.substr(0, 4)); }
     int headFinisher() { return blue().LastFinishers[1].bib(); }
     std::string e1(int bib) { return TrimStr(race.racer(bib).E1Sec); }
@@ -45,12 +45,12 @@ struct Corrections : ::testing::Test {
 TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgainOrRestored) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
-    const int started = race.rig.ranking.counters().StartedCount;
+    const int started = race.rig.ranking().counters().StartedCount;
 
     race.command("FS");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(gateBib(), "2");
-    EXPECT_EQ(race.rig.ranking.counters().StartedCount, started - 1);
+    EXPECT_EQ(race.rig.ranking().counters().StartedCount, started - 1);
     EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090) << "his start time stays for a same start";
     EXPECT_EQ(race.racer(2).FalseStartRun, 1) << "his record says the start was taken back";
     EXPECT_EQ(race.racer(1).FalseStartRun, 0);
@@ -219,7 +219,7 @@ TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
     race.pulse("C0", tod(10, 1, 30));
     race.pulse("C1", tod(10, 2, 5, 30));
     ASSERT_EQ(headFinisher(), 1);
-    const int finished = race.rig.ranking.counters().FinishedCount;
+    const int finished = race.rig.ranking().counters().FinishedCount;
 
     race.ui.buttonAnswers = {0};
     race.command("SF");
@@ -240,7 +240,7 @@ TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(best().BestBib[1], 2);
     EXPECT_EQ(best().BestBib[2], 0) << "racer 1 left the best times";
-    EXPECT_EQ(race.rig.ranking.counters().FinishedCount, finished);
+    EXPECT_EQ(race.rig.ranking().counters().FinishedCount, finished);
     EXPECT_TRUE(logHas(race.log(), "False Finish    1 - Finish is 2's"));
 }
 
@@ -268,16 +268,16 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     race.pulse("C1", tod(10, 2, 10));
     ASSERT_EQ(e1(1), "00060.00");
     ASSERT_EQ(e1(2), "00040.00");
-    CategoryCounters& tally = race.rig.ranking.counters();
+    CategoryCounters& tally = race.rig.ranking().counters();
     const int finished = tally.FinishedCount;
 
     // The finish is disarmed meanwhile: the moved finish is still given,
     // and the course stays disarmed.
     race.command("A");
-    ASSERT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
+    ASSERT_EQ(race.rig.loop().courses[0].FinishArmed, 0);
     race.ui.buttonAnswers = {0};
     race.command("WF");
-    EXPECT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
+    EXPECT_EQ(race.rig.loop().courses[0].FinishArmed, 0);
     EXPECT_EQ(e1(1), "00070.00");
     EXPECT_EQ(e1(2), "");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
@@ -327,7 +327,7 @@ TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBa
     race.pulse("C1", tod(10, 2, 0));
     race.pulse("C1", tod(10, 2, 10));
     for (int i = 0; i < 10; ++i) race.pulse("C0", tod(10, 3, 6 * i));
-    ASSERT_EQ(race.rig.blue.NumOnCourse(), 10);
+    ASSERT_EQ(race.rig.blue().NumOnCourse(), 10);
 
     race.ui.buttonAnswers = {0};
     race.command("WF");
@@ -335,7 +335,7 @@ TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBa
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00040.00");
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 2);
-    EXPECT_EQ(race.rig.blue.NumOnCourse(), 10);
+    EXPECT_EQ(race.rig.blue().NumOnCourse(), 10);
 }
 
 TEST_F(Corrections, RacersOvertakeAndMoveUpOneStepAndAFinisherGoesBackOnCourse) {
@@ -373,20 +373,20 @@ TEST(CorrectionsSections, AMoveDownWithNoSectionToGoToIsRefused) {
     race.openCourses();
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
-    race.rig.blue.SectionOn[1] = 'N';
+    race.rig.blue().SectionOn[1] = 'N';
     race.command("F5", "1");
     EXPECT_NE(race.ui.lastBoxText().find("INTERMEDIATE 1 - HAS NO ROOM"), std::string::npos) << race.ui.lastBoxText();
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
-    EXPECT_EQ(race.rig.blue.OnCourseCount[0], 2);
-    EXPECT_EQ(race.rig.blue.OnCourseCount[1], 0);
+    EXPECT_EQ(race.rig.blue().OnCourseCount[0], 2);
+    EXPECT_EQ(race.rig.blue().OnCourseCount[1], 0);
 
     // With the intermediate in use he passes it after the question.
-    race.rig.blue.SectionOn[1] = 'Y';
+    race.rig.blue().SectionOn[1] = 'Y';
     race.ui.buttonAnswers = {0};  // Esc: Yes
     race.command("F5", "1");
-    EXPECT_EQ(race.rig.blue.OnCourseCount[0], 1);
-    EXPECT_EQ(race.rig.blue.OnCourseCount[1], 1);
-    EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    EXPECT_EQ(race.rig.blue().OnCourseCount[0], 1);
+    EXPECT_EQ(race.rig.blue().OnCourseCount[1], 1);
+    EXPECT_EQ(race.rig.blue().CourseTable[1][1].bib(), 1);
 }
 
 // A finisher moved up goes to the last section in use; with the last
@@ -400,7 +400,7 @@ TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFu
     race.pulse("C5", tod(10, 1, 50));  // racer 1 at intermediate 1
     race.pulse("C1", tod(10, 2, 10));  // racer 1 finishes
     ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
-    CourseTables& t = race.rig.blue;
+    CourseTables& t = race.rig.blue();
     t.SectionOn[1] = 'N';
     t.MaxPerSection = 1;  // section 0 is full with racer 2
     race.command("F8", "1");
@@ -419,10 +419,10 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     race.openCourses();
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C5", tod(10, 1, 40));
-    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    ASSERT_EQ(race.rig.blue().CourseTable[1][1].bib(), 1);
     race.ui.buttonAnswers = {0};
     race.command("SS");
-    EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
+    EXPECT_EQ(race.rig.blue().CourseTable[1][1].bib(), 2);
     const RacerRec a = race.racer(2), b = race.racer(1);
     EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
     EXPECT_DOUBLE_EQ(a.Sect[1].IntTod, b.Sect[1].IntTod);
@@ -430,7 +430,7 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     EXPECT_EQ(a.Bib, "   2");
     bool logged = false;
     for (const auto& l : race.log())
-        logged = logged || (l.starts_with(race.rig.pulses.BuildPulseLine("Int 1", 36100)) &&
+        logged = logged || (l.starts_with(race.rig.pulses().BuildPulseLine("Int 1", 36100)) &&
                             l.find(" Int 1    2 ") != std::string::npos && l.ends_with(" 40.00"));
     EXPECT_TRUE(logged);
     // Racer 2 finishes from there with racer 1's start.
@@ -448,11 +448,11 @@ TEST(CorrectionsSections, ASameStartLogsNoTimingPointTheStarterHasNoTimeFor) {
     race.pulse("C0", tod(10, 1, 0));
     race.ui.buttonAnswers = {0};  // Esc: Yes
     race.command("F5", "1");
-    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    ASSERT_EQ(race.rig.blue().CourseTable[1][1].bib(), 1);
     ASSERT_LT(race.racer(1).Sect[1].IntTod, 0);
     race.ui.buttonAnswers = {0};
     race.command("SS");
-    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
+    ASSERT_EQ(race.rig.blue().CourseTable[1][1].bib(), 2);
     for (const auto& l : race.log()) {
         EXPECT_EQ(l.find("Int 1"), std::string::npos) << l;
         EXPECT_EQ(l.find("00:00:01"), std::string::npos) << l;
@@ -464,7 +464,7 @@ TEST(CorrectionsSections, ASameStartLogsNoTimingPointTheStarterHasNoTimeFor) {
 // category button and a category picked put that category's next racer in.
 TEST_F(Corrections, TheBibListPutsAPickedBibOrACategorysNextRacerInTheGate) {
     race.services.onBibList = [&] {
-        race.rig.loop.CommandBib = "4";
+        race.rig.loop().CommandBib = "4";
         race.rig.TimingCommand = "F1";
     };
     race.command("GB");
@@ -473,17 +473,17 @@ TEST_F(Corrections, TheBibListPutsAPickedBibOrACategorysNextRacerInTheGate) {
 
     race.pulse("C0", tod(10, 1, 0));  // racer 4 starts
     race.services.onBibList = [&] {
-        race.rig.loop.CommandBib = "GetCat";
+        race.rig.loop().CommandBib = "GetCat";
         race.rig.TimingCommand = "F1";
     };
-    race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   1"; };
+    race.services.onCatList = [&] { race.rig.loop().CommandBib = "GetCat   1"; };
     race.command("GB");
     EXPECT_EQ(gateBib(), "1") << "the first racer of category 1 still to start";
-    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+    EXPECT_TRUE(race.rig.loop().CommandBib.empty());
 }
 
 TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
-    CategoryCounters& tally = race.rig.ranking.counters();
+    CategoryCounters& tally = race.rig.ranking().counters();
     const int statuses = tally.StatusCount;
     race.command("F4");  // the bib query left with Escape
     EXPECT_EQ(tally.StatusCount, statuses);
@@ -494,7 +494,7 @@ TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinis
     race.pulse("C0", tod(10, 1, 0));
     race.arrive("C1", tod(10, 1, 1));
     race.command("F9");  // a line in hand, the bib asked and left
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);
     EXPECT_EQ(tally.StatusCount, statuses + 1);
     race.drain();
     // The held finish line came inside the acceptance delay of no one: the
@@ -506,8 +506,8 @@ TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinis
 // was given. F9 with a timer line in hand gives the DNF at once; the line
 // waits for the next pass and is dispatched there.
 TEST_F(Corrections, AStatusGivenIsCountedAndHeldForTheBoardAndF9GivesItWithALineInHand) {
-    CategoryCounters& tally = race.rig.ranking.counters();
-    auto& held = race.rig.output.HeldBoardTime;
+    CategoryCounters& tally = race.rig.ranking().counters();
+    auto& held = race.rig.output().HeldBoardTime;
     const int statuses = tally.StatusCount;
     race.command("F4");  // the bib query left with Escape
     EXPECT_EQ(held[0], "");
@@ -555,14 +555,14 @@ TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
     race.openCourses();
     race.rig.race.StartTrigger = "S";
     race.rig.race.ParRound = 16;
-    ASSERT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+    ASSERT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "5");
     race.ui.buttonAnswers = {2, 2};  // the Blue course; "Get By"
     race.command("F4", "1");
     EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNS");
     EXPECT_NE(oneLine(race.ui.lastBoxText()).find("Should RACER < 5 > on RED Course"), std::string::npos)
         << race.ui.lastBoxText();
     EXPECT_EQ(race.racer(5).FinFlg, 1) << "racer 5 has his bye";
-    EXPECT_EQ(race.rig.red.LastFinishers[1].bib(), 5);
+    EXPECT_EQ(race.rig.red().LastFinishers[1].bib(), 5);
     int paired = 0;
     auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
     if (pair.ok()) paired = pair.value();
@@ -582,8 +582,8 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     race.ui.buttonAnswers = {};  // each error box closed: Ignore
-    race.rig.pulses.saveHeader(Course::Red);
-    race.rig.pulses.saveHeader(Course::Blue);
+    race.rig.pulses().saveHeader(Course::Red);
+    race.rig.pulses().saveHeader(Course::Blue);
     std::string boxes;
     for (const auto& b : race.ui.ofKind("button")) boxes += b.text + "\n";
     EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;
@@ -617,7 +617,7 @@ TEST(HeaderSaves, AHeaderTheRaceFileRefusesInsideAPassIsShownAndLogged) {
     auto inGate = [](const CourseTables& t) {
         return static_cast<int>(LeadingNumber(TrimStr(t.InGateText.substr(0, 4))));
     };
-    const int blueGate = inGate(race.rig.blue), redGate = inGate(race.rig.red);
+    const int blueGate = inGate(race.rig.blue()), redGate = inGate(race.rig.red());
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C3", tod(10, 1, 5));
     std::string boxes;
@@ -647,8 +647,8 @@ TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
         race.rig.race.ParRound = 16;
         race.ui.buttonAnswers = c.answers;
         race.command("F4", "1");
-        EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), c.blueGate) << c.blueGate;
-        EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNS'd racer's course";
+        EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), c.blueGate) << c.blueGate;
+        EXPECT_EQ(race.rig.loop().ActiveCourse, 1) << "the DNS'd racer's course";
         auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
         EXPECT_EQ(pair.ok() ? pair.value() : 0, c.paired) << c.blueGate;
         EXPECT_EQ(race.racer(5).FinFlg, 0) << "no bye";
@@ -684,7 +684,7 @@ TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
     race.command("F9");
     EXPECT_EQ(race.racer(6).FinFlg, 1) << "the partner's finish went in despite the delay";
     EXPECT_DOUBLE_EQ(race.racer(6).F1Tod, 36120.1);
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0) << "spent";
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0) << "spent";
 }
 
 // Racer 1's DNF is still due after his partner's finish went in: the next
@@ -708,12 +708,12 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
         race.ui.buttonAnswers = {2, 0, 0};
         race.rig.bibAnswers = {1};
         race.rig.TimingCommand = "F9";
-        race.rig.loop.CommandBib.clear();
+        race.rig.loop().CommandBib.clear();
         race.tick();
         ASSERT_EQ(race.racer(6).FinFlg, 1);
         ASSERT_EQ(race.run.PendingDnfBib, 1);
-        race.rig.loop.CourseFromScreen = 1;
-        race.rig.loop.ActiveCourse = 2;
+        race.rig.loop().CourseFromScreen = 1;
+        race.rig.loop().ActiveCourse = 2;
         race.ui.shown.clear();
         if (finishLineFirst) {
             race.arrive("C1", tod(10, 2, 30));
@@ -727,9 +727,9 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
             race.tick();
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
             EXPECT_EQ(race.run.PendingDnfBib, 0);
-            EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNF's course";
-            EXPECT_EQ(race.rig.output.HeldBoardTime[0], "DNF");
-            EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+            EXPECT_EQ(race.rig.loop().ActiveCourse, 1) << "the DNF's course";
+            EXPECT_EQ(race.rig.output().HeldBoardTime[0], "DNF");
+            EXPECT_TRUE(race.rig.loop().CommandBib.empty());
         }
         EXPECT_TRUE(race.rig.TimingCommand.empty());
     }
@@ -746,7 +746,7 @@ TEST(TwoCourseCommands, AFalseStartOnTheRedCourse) {
     race.ui.buttonAnswers = {1};  // "&Red"
     race.command("FS");
     EXPECT_TRUE(race.onCourse(Course::Red).empty());
-    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+    EXPECT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "5");
     EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
     EXPECT_DOUBLE_EQ(race.racer(5).S1Tod, 36060.5);
 }
@@ -759,26 +759,26 @@ TEST(TwoCourseCommands, F6AsksTheCourseAndCancelledDoesNothing) {
     race.start();
     race.openCourses();
     race.pulse("C3", tod(10, 1, 0));  // Red racer 5 starts
-    race.rig.loop.ActiveCourse = 2;
+    race.rig.loop().ActiveCourse = 2;
     race.command("A");  // the Red finish disarmed: his finish is stacked
     race.pulse("C4", tod(10, 2, 0, 25));
     race.command("A");
-    ASSERT_EQ(race.rig.stacks.count(Course::Red), 1);
-    race.rig.loop.ActiveCourse = 1;
+    ASSERT_EQ(race.rig.stacks().count(Course::Red), 1);
+    race.rig.loop().ActiveCourse = 1;
 
     race.ui.shown.clear();
     race.ui.buttonAnswers = {0};
     race.command("F6");
     EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "the course is asked";
     EXPECT_TRUE(race.ui.ofKind("list").empty()) << "cancelled: no pick list";
-    EXPECT_EQ(race.rig.stacks.count(Course::Red), 1);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(race.rig.stacks().count(Course::Red), 1);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
 
     race.ui.buttonAnswers = {1};  // "&Red"
-    race.ui.listAnswers = {race.rig.stacks.lines(Course::Red)[0]};
+    race.ui.listAnswers = {race.rig.stacks().lines(Course::Red)[0]};
     race.rig.bibAnswers = {5};
     race.command("F6");
-    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Red), 0);
     EXPECT_TRUE(race.onCourse(Course::Red).empty());
     EXPECT_EQ(TrimStr(race.racer(5).E1Sec), "00060.25");
 }
@@ -806,7 +806,7 @@ TEST(ParallelDnf, ACancelledCourseQuestionForcesNoFinish) {
     race.rig.race.StartTrigger = "S";
     race.ui.buttonAnswers = {0};
     race.command("F9");
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);
     EXPECT_EQ(race.ui.ofKind("input").size(), 0u) << "no bib was asked";
 }
 
@@ -836,13 +836,13 @@ TEST(TwoCourseCommands, F1ZeroLoadsTheNextRaceAndADnfFindsTheRacersCourse) {
         race.command("F9");
         if (c.message) {
             EXPECT_NE(race.ui.lastBoxText().find(c.message), std::string::npos) << c.bib;
-            EXPECT_TRUE(race.rig.loop.CommandBib.empty()) << "no bib is left for the next command";
+            EXPECT_TRUE(race.rig.loop().CommandBib.empty()) << "no bib is left for the next command";
         }
     }
     EXPECT_EQ(TrimStr(race.racer(5).Stat1), "DNF");
     EXPECT_TRUE(race.onCourse(Course::Red).empty());
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 2) << "the DNF's course is the active one";
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 2) << "the DNF's course is the active one";
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);
 }
 
 }  // namespace

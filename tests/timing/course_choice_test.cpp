@@ -31,13 +31,13 @@ TEST(CourseChoice, TheCourseAnsweredTakesTheCommandWhicheverWasActive) {
         race.pulse("C3", tod(10, 1, 35));
         ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<int>{2, 1}));
         ASSERT_EQ(race.onCourse(Course::Red), (std::vector<int>{6, 5}));
-        race.rig.loop.ActiveCourse = c.activeBefore;
+        race.rig.loop().ActiveCourse = c.activeBefore;
         race.ui.buttonAnswers = {c.button};
         race.command("FS");  // false start: the newest starter back in the gate
         const Course other = c.acted == Course::Blue ? Course::Red : Course::Blue;
         EXPECT_EQ(race.onCourse(c.acted), std::vector<int>{c.acted == Course::Blue ? 1 : 5});
         EXPECT_EQ(race.onCourse(other), (other == Course::Blue ? std::vector<int>{2, 1} : std::vector<int>{6, 5}));
-        EXPECT_EQ(race.rig.loop.ActiveCourse, c.acted == Course::Blue ? 1 : 2);
+        EXPECT_EQ(race.rig.loop().ActiveCourse, c.acted == Course::Blue ? 1 : 2);
     }
 }
 

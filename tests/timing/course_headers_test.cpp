@@ -32,8 +32,8 @@ TEST(ParallelRace, TheChosenRaceGoesOnBothCoursesWithItsNameInTheHeader) {
     EXPECT_EQ(race.session.grid.label(Zone::Header, race.session.rows.ParRaceNameSlot)->text, "Semi final");
     EXPECT_EQ(race.rig.race.CurCat[0], 2);
     EXPECT_EQ(race.rig.race.CurCat[1], 1);
-    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "11");
-    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "1");
+    EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), "11");
+    EXPECT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "1");
     // Nothing picked: false, nothing changed.
     race.ui.listAnswers = {std::nullopt};
     EXPECT_FALSE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
@@ -71,7 +71,7 @@ TEST(ParallelRace, ACourseWithAnEmptyStartListHasNobodyInItsGate) {
         race.rig.race.ParRound = static_cast<std::int16_t>(round);
         race.ui.listAnswers = {std::string("1    Final")};
         ASSERT_TRUE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
-        for (const CourseTables* t : {&race.rig.blue, &race.rig.red}) {
+        for (const CourseTables* t : {&race.rig.blue(), &race.rig.red()}) {
             EXPECT_EQ(t->StartCount, 0);
             EXPECT_EQ(TrimStr(t->InGateText), "");
             EXPECT_EQ(TrimStr(t->NextUpText), "");
@@ -108,8 +108,8 @@ TEST(ParallelRace, InRunTwoOnlyTheCourseWithRacersLeftHasAGate) {
         ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath), {RaceListEntry{1, "Heat 1", 1, 2}}).ok());
         race.ui.listAnswers = {std::string("1    Heat 1")};
         ASSERT_TRUE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
-        const CourseTables& withRacers = red ? race.rig.blue : race.rig.red;
-        const CourseTables& empty = red ? race.rig.red : race.rig.blue;
+        const CourseTables& withRacers = red ? race.rig.blue() : race.rig.red();
+        const CourseTables& empty = red ? race.rig.red() : race.rig.blue();
         EXPECT_EQ(withRacers.StartCount, 3);
         EXPECT_EQ(withRacers.GatePos, 1);
         auto bibOf = [](const std::string& entry) { return TrimStr(entry.substr(0, std::min<std::size_t>(4, entry.size()))); };
@@ -252,27 +252,27 @@ struct BoardButtonWhileTiming : ::testing::Test {
     TimingRig rig{race.ui, race.clock, &boards};
     void SetUp() override {
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-        rig.session.Load();
-        rig.session.Timer1();
+        rig.session().Load();
+        rig.session().Timer1();
     }
 };
 
 TEST_F(BoardButtonWhileTiming, ShowsWhichBoardsAndSwitchesThem) {
     // The set-up switched the boards off and on again.
-    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = ON");
-    EXPECT_TRUE(rig.session.grid.DisplayButton.visible);
+    EXPECT_EQ(rig.session().grid.DisplayButton.text, "2nd Display Board = ON");
+    EXPECT_TRUE(rig.session().grid.DisplayButton.visible);
     EXPECT_EQ(rig.boards.BoardsOn, 1);
-    rig.session.DisplayButtonClick();
-    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
+    rig.session().DisplayButtonClick();
+    EXPECT_EQ(rig.session().grid.DisplayButton.text, "2nd Display Board = OFF");
     EXPECT_EQ(rig.boards.BoardsOn, 0);
     ASSERT_FALSE(boards.blanks.empty());
     EXPECT_EQ(boards.blanks.back(), (std::pair<int, bool>{1, false}));
     // No board configured: nothing changes, not even the communications error.
     boards.configured = false;
     rig.devices.CommsError = 1;
-    rig.session.ShowBoardStatus("On", "", "");
+    rig.session().ShowBoardStatus("On", "", "");
     EXPECT_EQ(rig.devices.CommsError, 1);
-    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
+    EXPECT_EQ(rig.session().grid.DisplayButton.text, "2nd Display Board = OFF");
 }
 
 // The button names the boards in use: the first alone, the second alone, or
@@ -289,11 +289,11 @@ TEST(BoardButton, NamesTheBoardsInUse) {
         boards.inUse = inUse;
         TimingRig rig(race.ui, race.clock, &boards);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-        rig.session.Load();
-        rig.session.Timer1();
-        EXPECT_EQ(rig.session.grid.DisplayButton.visible, caption != nullptr);
+        rig.session().Load();
+        rig.session().Timer1();
+        EXPECT_EQ(rig.session().grid.DisplayButton.visible, caption != nullptr);
         if (caption) {
-            EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
+            EXPECT_EQ(rig.session().grid.DisplayButton.text, caption);
         }
     }
 }
@@ -320,17 +320,17 @@ TEST(BoardButton, APerCourseBoardIsBlankedOnBothCourses) {
         BoardServices boards;
         TimingRig rig(race.ui, race.clock, &boards);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-        rig.session.Load();
-        rig.session.Timer1();
+        rig.session().Load();
+        rig.session().Timer1();
         ASSERT_EQ(rig.boards.BoardsOn, 1);
         rig.boards.DspBoard.Model = c.model;
         rig.boards.DspBoard.CourseBoards = static_cast<std::int16_t>(c.courseBoards);
         boards.blanks.clear();
-        rig.session.DisplayButtonClick();
+        rig.session().DisplayButtonClick();
         EXPECT_EQ(boards.blanks, c.off);
         EXPECT_EQ(rig.boards.BoardsOn, 0);
         boards.blanks.clear();
-        rig.session.DisplayButtonClick();
+        rig.session().DisplayButtonClick();
         EXPECT_EQ(boards.blanks, c.on);
         EXPECT_EQ(rig.boards.BoardsOn, 1);
     }
@@ -345,17 +345,17 @@ TEST(BoardButton, LeavingTimingBlanksTheBoardsThatAreOn) {
         BoardServices boards;
         TimingRig rig(race.ui, race.clock, &boards);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-        rig.session.Load();
-        rig.session.Timer1();
-        if (!on) rig.session.DisplayButtonClick();
+        rig.session().Load();
+        rig.session().Timer1();
+        if (!on) rig.session().DisplayButtonClick();
         ASSERT_EQ(rig.boards.BoardsOn, on ? 1 : 0);
         boards.blanks.clear();
-        rig.session.Unload();
+        rig.session().Unload();
         using Blanks = std::vector<std::pair<int, bool>>;
         const Blanks sent = on ? Blanks{{1, false}} : Blanks{};
         EXPECT_EQ(boards.blanks, sent);
         EXPECT_EQ(rig.boards.BoardsOn, 0);
-        EXPECT_FALSE(rig.session.TimingActive);
+        EXPECT_FALSE(rig.session().TimingActive);
     }
 }
 
@@ -365,7 +365,7 @@ TEST_F(BoardButtonWhileTiming, ABoardFailingAtASwitchOffWhileTimingStaysInTheRac
     ASSERT_EQ(rig.boards.BoardsOn, 1);
     rig.boards.DspBoard.Model = "ALGE ";
     boards.fails = true;
-    rig.session.DisplayButtonClick();
+    rig.session().DisplayButtonClick();
     EXPECT_EQ(rig.boards.BoardsOn, 0);
     EXPECT_EQ(rig.boards.DspBoard.Model, "ALGE ");
     EXPECT_EQ(rig.devices.CommsError, 0) << "the timing goes on";
@@ -375,23 +375,23 @@ TEST_F(BoardButtonWhileTiming, ABoardFailingAtASwitchOffWhileTimingStaysInTheRac
 // the boards stay off and the button reads OFF. A communications error the
 // switch finds is cleared, and no blank line is sent while it stands.
 TEST_F(BoardButtonWhileTiming, ABoardFailingAtASwitchOnLeavesTheBoardsOff) {
-    rig.session.DisplayButtonClick();
+    rig.session().DisplayButtonClick();
     ASSERT_EQ(rig.boards.BoardsOn, 0);
     boards.fails = true;
     boards.blanks.clear();
-    rig.session.DisplayButtonClick();
+    rig.session().DisplayButtonClick();
     EXPECT_EQ(boards.blanks, (std::vector<std::pair<int, bool>>{{1, true}}));
     EXPECT_EQ(rig.boards.BoardsOn, 0);
-    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
+    EXPECT_EQ(rig.session().grid.DisplayButton.text, "2nd Display Board = OFF");
 
     boards.fails = false;
     boards.blanks.clear();
     rig.devices.CommsError = 1;
-    rig.session.DisplayButtonClick();
+    rig.session().DisplayButtonClick();
     EXPECT_TRUE(boards.blanks.empty());
     EXPECT_EQ(rig.devices.CommsError, 0);
     EXPECT_EQ(rig.boards.BoardsOn, 1);
-    EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = ON");
+    EXPECT_EQ(rig.session().grid.DisplayButton.text, "2nd Display Board = ON");
 }
 
 // The first board failing its blank line when the operator switches the
@@ -415,12 +415,12 @@ TEST(BoardButton, ABoardFailingAtASwitchOffDuringTheSetUpIsTakenOutOfTheRace) {
     race.ui.whileBoxStands = [&](const ButtonBoxRequest&) {
         ASSERT_EQ(rig.boards.BoardsOn, 1);
         boards.fails = true;
-        rig.session.DisplayButtonClick();
+        rig.session().DisplayButtonClick();
     };
-    rig.session.Load();
-    rig.session.Timer1();
+    rig.session().Load();
+    rig.session().Timer1();
     race.ui.whileBoxStands = nullptr;
-    ASSERT_TRUE(rig.session.TimingActive);
+    ASSERT_TRUE(rig.session().TimingActive);
     EXPECT_EQ(rig.boards.BoardsOn, 0);
     EXPECT_EQ(rig.boards.DspBoard.Model, "NONE ");
     TimingRig again(race.ui, race.clock, &boards);
@@ -496,7 +496,7 @@ TEST(CategoryLines, ARunListBuiltWhileTimingRewritesBothLines) {
     const auto& rows = race.session.rows;
     race.session.grid.write(rows.CatHeaderRow, "");
     race.session.grid.write(rows.CatHeaderRowR, "");
-    race.rig.ranking.BuildRunList(Course::Blue, 1, 0);
+    race.rig.ranking().BuildRunList(Course::Blue, 1, 0);
     EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRow)->text, "Category 1 Run 1");
     EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRowR)->text, "Category 1 Run 1");
 }

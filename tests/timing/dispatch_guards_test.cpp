@@ -35,7 +35,7 @@ TEST(DispatchGuards, WithoutACategoryOnTheBlueCourseEveryLineIsLoggedAndNobodyTa
     race.pulse("C1", tod(10, 1, 45));
     EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "no start, no finish";
     EXPECT_EQ(race.racer(1).FinFlg, 0);
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0) << "nor stacked";
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0) << "nor stacked";
     const auto log = race.log();
     EXPECT_EQ(logCount(log, "C0  10:01:30"), 1);
     EXPECT_EQ(logCount(log, "C1  10:01:45"), 1);

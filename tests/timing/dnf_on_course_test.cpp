@@ -38,7 +38,7 @@ TEST(DnfOnCourse, ABibOnNoCourseOrNoBibIsToldAndLeftForNoLaterCommand) {
         race.rig.bibAnswers = c.answers;
         race.command("F9");
         EXPECT_EQ(boxesWith(race.ui, "Racer NOT on ANY Course"), 1);
-        EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+        EXPECT_TRUE(race.rig.loop().CommandBib.empty());
         EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
         EXPECT_EQ(TrimStr(race.racer(5).Stat1), "");
         EXPECT_EQ(race.run.PendingDnfBib, 0);

@@ -20,18 +20,18 @@ TEST(DnfAfterFinishRules, AFinisherMovedBackUpAndGivenADnfKeepsNoFinishRankOrSpe
     race.pulse("C1", tod(10, 2, 0));      // racer 1: 60.00
     race.pulse("D6", tod(10, 2, 0, 90));  // his speed after the finish
     race.pulse("C1", tod(10, 2, 40));     // racer 2: 70.00
-    const SectionRankTables& ranks = race.rig.ranking.sectionRanks();
+    const SectionRankTables& ranks = race.rig.ranking().sectionRanks();
     ASSERT_EQ(ranks.rowOf(kFinishColumn, 1), 1);
-    ASSERT_NE(TrimStr(race.rig.blue.LastFinishers[2].Speed[6]), "");
+    ASSERT_NE(TrimStr(race.rig.blue().LastFinishers[2].Speed[6]), "");
 
     race.ui.buttonAnswers = {1, 1};
     race.command("F8", "1");  // racer 1 back on course, expected next at the finish
     ASSERT_EQ(race.onCourse(), std::vector<int>{1});
     race.command("F9", "1");
     EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
-    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
-    EXPECT_EQ(TrimStr(race.rig.blue.LastFinishers[1].RunText), "DNF");
-    EXPECT_EQ(TrimStr(race.rig.blue.LastFinishers[1].Speed[6]), "");
+    EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), 1);
+    EXPECT_EQ(TrimStr(race.rig.blue().LastFinishers[1].RunText), "DNF");
+    EXPECT_EQ(TrimStr(race.rig.blue().LastFinishers[1].Speed[6]), "");
     EXPECT_EQ(ranks.rowOf(kFinishColumn, 2), 1);
     EXPECT_NE(ranks.rowOf(kFinishColumn, 1), 1);
 }

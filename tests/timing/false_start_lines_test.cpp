@@ -75,7 +75,7 @@ TEST_P(ClearedStart, EveryLaterRacerKeepsHisOwnStart) {
     }
     race.drain();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "racer 2 is back in the gate";
-    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+    EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), "2");
 
     // His real restart 32 s later, then the next racers.
     race.clock.setMsOfDay(36122000);
@@ -94,7 +94,7 @@ TEST_P(ClearedStart, EveryLaterRacerKeepsHisOwnStart) {
     EXPECT_DOUBLE_EQ(race.racer(4).S1Tod, 36180);
     EXPECT_EQ(race.racer(5).S1Tod, -1) << "nobody started racer 5";
     EXPECT_EQ(race.onCourse(), (std::vector<int>{4, 3, 2, 1}));
-    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "5");
+    EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), "5");
 
     // The copy is in the log, said not to be a pulse; nothing is lost. An
     // unmarked copy after the false start is asked about (No by default).
@@ -220,19 +220,19 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         TimingRig rig(ui, clock);
         ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
         ui.buttonAnswers = {2, 1};  // asked racer by racer: 1 is on course (2 is not asked about)
-        rig.session.Load();
-        rig.session.Timer1();
-        ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
-        ASSERT_EQ(rig.blue.NumOnCourse(), 1);
-        ASSERT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "2");
-        EXPECT_GT(rig.loop.courses[Course::Blue].FalseStartTime, 0);
+        rig.session().Load();
+        rig.session().Timer1();
+        ASSERT_FALSE(rig.session().setUpFailed()) << ui.lastBoxText();
+        ASSERT_EQ(rig.blue().NumOnCourse(), 1);
+        ASSERT_EQ(TrimStr(rig.blue().InGateText.substr(0, 4)), "2");
+        EXPECT_GT(rig.loop().courses[Course::Blue].FalseStartTime, 0);
         auto tick = [&] {
-            rig.session.Timer1();
+            rig.session().Timer1();
             clock.advanceMs(100);
         };
         auto drain = [&] {
             for (int i = 0; i < 1000 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
-                                         rig.session.hasHeldLine());
+                                         rig.session().hasHeldLine());
                  ++i)
                 tick();
         };
@@ -268,8 +268,8 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         for (int bib = 2; bib <= 5; ++bib)
             EXPECT_NEAR(startOf(bib), c.starts[static_cast<std::size_t>(bib - 2)], 1e-9) << "racer " << bib;
         std::vector<int> onCourse;
-        for (int k = 1; k <= rig.blue.OnCourseCount[0]; ++k)
-            onCourse.push_back(rig.blue.CourseTable[0][static_cast<std::size_t>(k)].bib());
+        for (int k = 1; k <= rig.blue().OnCourseCount[0]; ++k)
+            onCourse.push_back(rig.blue().CourseTable[0][static_cast<std::size_t>(k)].bib());
         EXPECT_EQ(onCourse, c.onCourse);
         const bool noted = logCount(first.log(), "NOT LATER THAN THE FALSE START AT 10:01:30") == 1;
         EXPECT_EQ(noted, c.asked);
@@ -303,7 +303,7 @@ TEST(FalseStartLines, TheTimysClearedAndDisqualifiedMarksAreNeverPulses) {
     race.rig.timerLink.queue(timyLine('d', 1, "C1", "10:02:00.0000"), 0);
     race.drain();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
     EXPECT_EQ(logCount(race.log(), "d0001 C1  10:02:00.0000 00 ... CLEARED ON THE TIMER"), 1);
     race.pulse("C1", tod(10, 2, 1));
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00061.00");

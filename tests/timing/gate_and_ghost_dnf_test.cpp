@@ -30,7 +30,7 @@ TEST(InsertInGateRules, BibZeroLoadsTheNextParallelRaceOnlyInATwoCourseRace) {
         race.ui.buttonAnswers = c.answers;
         race.command("F1", "0");
         EXPECT_EQ(loads, c.loads);
-        EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+        EXPECT_TRUE(race.rig.loop().CommandBib.empty());
     }
 }
 
@@ -43,18 +43,18 @@ TEST(DnfOnCourse, TheGhostRacerOnCourseTakesHisDnfWithoutThePartnerRules) {
     race.openCourses();
     race.ui.buttonAnswers = {1};  // the ghost into the Red gate
     race.command("G");
-    ASSERT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "000");
+    ASSERT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), "000");
     race.pulse("C3", tod(10, 1, 0));
-    ASSERT_EQ(race.rig.red.NumOnCourse(), 1);
+    ASSERT_EQ(race.rig.red().NumOnCourse(), 1);
     race.rig.race.StartTrigger = "S";
     race.ui.shown.clear();
     race.ui.buttonAnswers = {1};  // the Red course
     race.command("F9", "000");
-    EXPECT_EQ(race.rig.red.NumOnCourse(), 0) << "the ghost left the course";
+    EXPECT_EQ(race.rig.red().NumOnCourse(), 0) << "the ghost left the course";
     EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "only the course was asked";
-    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.rig.loop().ForcePulse, 0);
     EXPECT_EQ(race.run.PendingDnfBib, 0);
-    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+    EXPECT_TRUE(race.rig.loop().CommandBib.empty());
 }
 
 }  // namespace

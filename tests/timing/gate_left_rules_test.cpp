@@ -31,7 +31,7 @@ TEST(GateLeftRules, AGateThatStoodEmptyBeforeACommandLogsNoGateLine) {
         race.start();
         race.openCourses();
         race.pulse("C0", tod(10, 1, 0));
-        ASSERT_EQ(TrimStr(race.rig.ranking.tables(Course::Blue).InGateText), "");
+        ASSERT_EQ(TrimStr(race.rig.ranking().tables(Course::Blue).InGateText), "");
         for (const auto& [code, bib] : c.commands) race.command(code, bib);
         std::vector<std::string> gateLines;
         for (const std::string& l : race.log())
@@ -57,11 +57,11 @@ TEST(GateLeftRules, EachCoursesGateHoldsItsOwnRacerPutThereInASessionOpenedOverT
         ASSERT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
         ASSERT_TRUE(createPairingFile(pairingFilePath(race)).ok());
         auto gate = [](Timing& t, Course course) {
-            return TrimStr(t.rig.ranking.tables(course).InGateText.substr(0, 4));
+            return TrimStr(t.rig.ranking().tables(course).InGateText.substr(0, 4));
         };
         // The gate and the racers due after its racer, next up and on deck.
         auto rows = [](Timing& t, Course course) {
-            const CourseTables& g = t.rig.ranking.tables(course);
+            const CourseTables& g = t.rig.ranking().tables(course);
             return std::vector<std::string>{g.InGateText, g.NextUpText, g.OnDeckText};
         };
         std::vector<std::string> blueRows, redRows;
@@ -79,7 +79,7 @@ TEST(GateLeftRules, EachCoursesGateHoldsItsOwnRacerPutThereInASessionOpenedOverT
             ASSERT_NE(TrimStr(blueRows[2]), "");
             ASSERT_NE(TrimStr(redRows[2]), "");
             ASSERT_TRUE(t.rig.saveHeaders().ok());
-            t.rig.session.Unload();
+            t.rig.session().Unload();
         }
         Timing t(race, 10 * 3600 * 1000 + 60000);
         EXPECT_EQ(gate(t, Course::Blue), c.blue);

@@ -26,7 +26,7 @@ using test::timy;
 using test::tod;
 
 std::string gateRows(Timing& t, Course c = Course::Blue) {
-    const CourseTables& tables = t.rig.ranking.tables(c);
+    const CourseTables& tables = t.rig.ranking().tables(c);
     auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
     return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
            bib(tables.OnDeckText) + "'";

@@ -52,9 +52,9 @@ TEST(GhostGateLogRules, TheLogSaysTheGhostLeftTheGateOnlyWhenHeLeftItWithoutASta
         race.pulse("C3", tod(10, 1, 0, 50));
         race.pulse("C0", tod(10, 1, 30));
         race.pulse("C3", tod(10, 1, 30, 50));
-        const CourseTables& t = race.rig.ranking.tables(c.course);
+        const CourseTables& t = race.rig.ranking().tables(c.course);
         const Course other = c.course == Course::Blue ? Course::Red : Course::Blue;
-        const std::string bib = std::string(c.bib) == "=" ? gateOf(race.rig.ranking.tables(other)) : c.bib;
+        const std::string bib = std::string(c.bib) == "=" ? gateOf(race.rig.ranking().tables(other)) : c.bib;
         race.ui.buttonAnswers = {c.course == Course::Blue ? 2 : 1};
         race.command("G");
         ASSERT_EQ(gateOf(t), "000");

@@ -55,9 +55,9 @@ TEST(IgnoredLines, EveryLineACourseIgnoresIsLoggedAsIgnored) {
         TimingRace race({.racers = 4, .raceType = c.dualType ? 3 : 1, .dualType = c.dualType});
         race.start();
         if (c.takingCourse > 0) {
-            race.rig.loop.ActiveCourse = c.takingCourse;
+            race.rig.loop().ActiveCourse = c.takingCourse;
             race.command("I");
-            race.rig.loop.ActiveCourse = c.takingCourse;
+            race.rig.loop().ActiveCourse = c.takingCourse;
             race.command("A");
         }
         race.rig.timerLink.queue("n0012\r", 0);
@@ -73,7 +73,7 @@ TEST(IgnoredLines, EveryLineACourseIgnoresIsLoggedAsIgnored) {
             }
         }
         EXPECT_EQ(logCount(race.log(), "n0012"), 0);
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue) + race.rig.stacks.count(Course::Red), 0)
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue) + race.rig.stacks().count(Course::Red), 0)
             << "an ignored finish is not stacked";
     }
 }

@@ -19,7 +19,7 @@ namespace vexal::test {
 namespace {
 
 std::string gateBib(TimingRace& race) {
-    return TrimStr(race.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4));
+    return TrimStr(race.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4));
 }
 
 std::vector<std::string> iconicFrames(const KeptLink& manager) {
@@ -112,10 +112,10 @@ TEST(InGateRules, ACategoryPickedFromTheListPutsItsNextRacerInTheGate) {
         ASSERT_EQ(gateBib(race), "1");
         for (int i = 0; i < c.startsFirst; ++i) race.pulse("C0", tod(10, 1, 30 * i));
         race.services.onBibList = [&] {
-            race.rig.loop.CommandBib = "GetCat";
+            race.rig.loop().CommandBib = "GetCat";
             race.rig.TimingCommand = "F1";
         };
-        race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   " + std::to_string(c.picked); };
+        race.services.onCatList = [&] { race.rig.loop().CommandBib = "GetCat   " + std::to_string(c.picked); };
         race.command("GB");
         EXPECT_EQ(gateBib(race), c.gate);
         EXPECT_TRUE(race.ui.ofKind("input").empty()) << "no bib or category is asked";
@@ -155,10 +155,10 @@ TEST(InGateRules, TheLogNamesTheRacerPutInTheGateAndNobodyElse) {
             race.command("F1", std::to_string(c.bib));
         } else {
             race.services.onBibList = [&] {
-                race.rig.loop.CommandBib = "GetCat";
+                race.rig.loop().CommandBib = "GetCat";
                 race.rig.TimingCommand = "F1";
             };
-            race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   2"; };
+            race.services.onCatList = [&] { race.rig.loop().CommandBib = "GetCat   2"; };
             race.command("GB");
         }
         race.tick();

@@ -23,7 +23,7 @@ TEST(LastFinishers, TwelveFinishersLeaveTheNewestTenNewestFirst) {
         race.pulse("C1", startOf(bib) + 50 * 100000);
         EXPECT_EQ(race.loop.courses[0].LastFinishersCount, std::min(bib, kLastFinishersSize)) << "after racer " << bib;
     }
-    const CourseTables& t = race.rig.blue;
+    const CourseTables& t = race.rig.blue();
     for (int i = 1; i <= kLastFinishersSize; ++i)
         EXPECT_EQ(t.LastFinishers[static_cast<std::size_t>(i)].bib(), 13 - i) << "entry " << i;
     EXPECT_EQ(TrimStr(race.racer(12).E1Sec), "00050.00");

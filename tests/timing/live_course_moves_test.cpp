@@ -44,7 +44,7 @@ TEST(LiveCourseMoves, AMoveInsideASectionLeavesTheLiveSectionInTheNewOrder) {
         ASSERT_EQ(race.onCourse(), (std::vector<int>{3, 2, 1}));
         race.command(c.command, std::to_string(c.bib));
         ASSERT_EQ(race.onCourse(), c.after);
-        const LiveSectionRec& start = race.rig.live.LiveSections.at(0);
+        const LiveSectionRec& start = race.rig.live().LiveSections.at(0);
         EXPECT_EQ(start.LastBib, c.last);
         EXPECT_EQ(start.LeadBib, c.lead);
     }

@@ -62,7 +62,7 @@ TEST_P(LongLogAfterTheGate, TheRacerPutInTheGateTakesTheNextStart) {
     Timing again(race, msOfDay, gc.answers);
     again.openCourses();
     for (const auto& line : gc.after) again.feed(line);
-    const RacerRec put = again.rig.ranking.readRacer(gc.bib);
+    const RacerRec put = again.rig.ranking().readRacer(gc.bib);
     EXPECT_EQ(toUnits(put.S1Tod), test::tod(10, 3, 0)) << "racer " << gc.bib << " did not take the start";
     EXPECT_EQ(put.FinFlg, 1);
 }

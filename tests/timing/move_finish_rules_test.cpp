@@ -40,22 +40,22 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
         ASSERT_EQ(TrimStr(race.racer(b).E1Sec), "00060.00");
         ASSERT_EQ(TrimStr(race.racer(f).E1Sec), "00040.00");
         if (!c.armed) {
-            race.rig.loop.ActiveCourse = c.red ? 2 : 1;
+            race.rig.loop().ActiveCourse = c.red ? 2 : 1;
             race.command("A");
-            ASSERT_EQ(race.rig.loop.courses[k].FinishArmed, 0);
+            ASSERT_EQ(race.rig.loop().courses[k].FinishArmed, 0);
         }
-        const int otherArmed = race.rig.loop.courses[1 - k].FinishArmed;
+        const int otherArmed = race.rig.loop().courses[1 - k].FinishArmed;
         race.ui.buttonAnswers = {c.red ? 1 : 2, 0};  // the course; "&Yes" (the cancel button)
         race.command("WF");
         EXPECT_EQ(TrimStr(race.racer(b).E1Sec), "00070.00") << "10:02:10 less his start";
         EXPECT_DOUBLE_EQ(race.racer(b).F1Tod, 36130);
         EXPECT_EQ(TrimStr(race.racer(f).E1Sec), "");
         EXPECT_EQ(race.onCourse(course), std::vector<int>{f});
-        EXPECT_EQ(race.rig.ranking.tables(course).LastFinishers[1].bib(), b);
+        EXPECT_EQ(race.rig.ranking().tables(course).LastFinishers[1].bib(), b);
         EXPECT_EQ(race.loop.courses[k].LastFinishersCount, 1);
         EXPECT_EQ(race.loop.courses[1 - k].LastFinishersCount, 0);
-        EXPECT_EQ(race.rig.loop.courses[k].FinishArmed, c.armed ? 1 : 0);
-        EXPECT_EQ(race.rig.loop.courses[1 - k].FinishArmed, otherArmed);
+        EXPECT_EQ(race.rig.loop().courses[k].FinishArmed, c.armed ? 1 : 0);
+        EXPECT_EQ(race.rig.loop().courses[1 - k].FinishArmed, otherArmed);
         const auto log = race.log();
         EXPECT_TRUE(logHas(log, "*** REVERSE False Finish ***"));
         EXPECT_TRUE(logHas(log, "FINISH PULSE moved from " + rightText(std::to_string(f), 3) + " to " +

@@ -127,7 +127,7 @@ TEST(MoveUpRules, TheNewestRacerOfASectionGoesBackAboveThePointHePassed) {
         TimingRace race({.racers = 10, .intCount = 2, .traps = {{1, 20}, {2, 20}}});
         race.start();
         race.openCourses();
-        CourseTables& t = race.rig.blue;
+        CourseTables& t = race.rig.blue();
         race.pulse("C0", tod(10, 1, 0));
         race.pulse("C0", tod(10, 1, 30));
         race.pulse("C5", tod(10, 1, 40));      // 1 at intermediate 1

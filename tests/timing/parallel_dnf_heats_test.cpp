@@ -37,7 +37,7 @@ struct PenaltyRace : TimingRace {
     }
     // F9 on the racer, from the screen that names his course.
     void dnf(int bib) {
-        rig.loop.CourseFromScreen = 1;
+        rig.loop().CourseFromScreen = 1;
         command("F9", std::to_string(bib));
         drain();
     }
@@ -81,8 +81,8 @@ TEST(ParallelDnfHeats, AfterAPenaltyFinishTheNextHeatIsTimedOnBothCourses) {
         EXPECT_DOUBLE_EQ(race.racer(2).F1Tod, 36210) << what;
         EXPECT_DOUBLE_EQ(race.racer(6).F1Tod, 36211.25) << what;
         EXPECT_EQ(TrimStr(race.racer(6).E1Sec), "00001.25") << what << ": behind his partner";
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0) << what;
-        EXPECT_EQ(race.rig.stacks.count(Course::Red), 0) << what;
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0) << what;
+        EXPECT_EQ(race.rig.stacks().count(Course::Red), 0) << what;
         EXPECT_TRUE(race.onCourse(Course::Blue).empty()) << what;
         EXPECT_TRUE(race.onCourse(Course::Red).empty()) << what;
     }

@@ -65,7 +65,7 @@ struct Lists {
 
 TEST(PickLists, AChoiceLeavesTheBibOrCategoryAndTheInGateCommand) {
     Lists l({.racers = 10});
-    PulseLoopState& loop = l.race.rig.loop;
+    PulseLoopState& loop = l.race.rig.loop();
     // The category list preselects the active course's category.
     const auto cats = l.lists.catEntries();
     EXPECT_EQ(cats, (std::vector<std::string>{"Cat    1"}));
@@ -111,14 +111,14 @@ TEST(PickLists, OnTwoCoursesTheListsAreTheActiveCourses) {
     std::vector<std::string> shown[2];
     for (int k : {1, 2}) {
         SCOPED_TRACE(k);
-        l.race.rig.loop.ActiveCourse = k;
+        l.race.rig.loop().ActiveCourse = k;
         const auto cats = l.lists.catEntries();
         ASSERT_EQ(cats.size(), 2u);
         const int picked = l.lists.catSelected(cats);
         ASSERT_GE(picked, 0);
         EXPECT_EQ(TrimStr(entryValue(cats[static_cast<std::size_t>(picked)])),
                   std::to_string(s.CurCat[static_cast<std::size_t>(k - 1)]));
-        const CourseTables& t = l.race.rig.ranking.tables(k == 1 ? Course::Blue : Course::Red);
+        const CourseTables& t = l.race.rig.ranking().tables(k == 1 ? Course::Blue : Course::Red);
         const auto bibs = l.lists.bibListEntries();
         ASSERT_FALSE(bibs.empty());
         EXPECT_EQ(bibs, bibEntries(t.StartList, t.StartCount));
@@ -138,10 +138,10 @@ TEST(PickLists, InAParallelRaceTheButtonReadsRaceAndLoadsTheNextRace) {
         EXPECT_EQ(l.lists.catButtonCaption(), "&Race");
         l.lists.catButton();
         if (dualType == 1) {
-            EXPECT_EQ(l.race.rig.loop.CommandBib, "0");
+            EXPECT_EQ(l.race.rig.loop().CommandBib, "0");
             EXPECT_EQ(view.keys, (std::vector<int>{vk::F1}));
         } else {
-            EXPECT_EQ(l.race.rig.loop.CommandBib, "GetCat");
+            EXPECT_EQ(l.race.rig.loop().CommandBib, "GetCat");
             EXPECT_TRUE(view.keys.empty());
         }
     }
@@ -155,11 +155,11 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     l.race.pulse("C4", tod(10, 1, 5, 22));
     l.race.pulse("C4", tod(10, 1, 9, 33));
     l.race.pulse("C1", tod(10, 1, 12, 44));
-    PulseStacks& stacks = l.race.rig.stacks;
+    PulseStacks& stacks = l.race.rig.stacks();
     ASSERT_EQ(stacks.count(Course::Red), 3);
     ASSERT_EQ(stacks.count(Course::Blue), 1);
     const auto redLines = stacks.lines(Course::Red);
-    l.race.rig.loop.ActiveCourse = 2;
+    l.race.rig.loop().ActiveCourse = 2;
 
     l.race.ui.buttonAnswers = {1};  // No
     EXPECT_FALSE(l.lists.dumpStack());

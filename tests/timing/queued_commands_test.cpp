@@ -34,7 +34,7 @@ std::string gateOf(const CourseTables& t) {
 std::string courseState(TimingRace& race, Course c, int firstBib, int lastBib) {
     std::ostringstream o;
     for (int b : race.onCourse(c)) o << b << ",";
-    const CourseTables& t = race.rig.ranking.tables(c);
+    const CourseTables& t = race.rig.ranking().tables(c);
     o << "|gate " << gateOf(t) << "|fin " << race.loop.courses[c].LastFinishersCount;
     for (int b = firstBib; b <= lastBib; ++b) {
         const RacerRec r = race.racer(b);
@@ -78,7 +78,7 @@ struct CommandCase {
 };
 
 std::vector<CommandCase> redCases() {
-    auto red = [](TimingRace& r) -> CourseTables& { return r.rig.red; };
+    auto red = [](TimingRace& r) -> CourseTables& { return r.rig.red(); };
     return {
         {"FF",
          "",
@@ -133,8 +133,8 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(TrimStr(r.racer(11).Stat1), "DNS");
-             EXPECT_EQ(r.rig.output.HeldBoardTime[1], "DNS");
-             EXPECT_EQ(r.rig.output.HeldBoardTime[0], "");
+             EXPECT_EQ(r.rig.output().HeldBoardTime[1], "DNS");
+             EXPECT_EQ(r.rig.output().HeldBoardTime[0], "");
          }},
         {"F9",
          "10",
@@ -142,7 +142,7 @@ std::vector<CommandCase> redCases() {
          [](TimingRace& r) {
              EXPECT_EQ(TrimStr(r.racer(10).Stat1), "DNF");
              EXPECT_EQ(r.onCourse(Course::Red), std::vector<int>{9});
-             EXPECT_EQ(r.rig.output.HeldBoardTime[1], "DNF");
+             EXPECT_EQ(r.rig.output().HeldBoardTime[1], "DNF");
          }},
         {"F1", "12", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "12"); }},
         {"G", "", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "000"); }},
@@ -175,7 +175,7 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         redHeatBefore(race, c);
         const std::string blue = courseState(race, Course::Blue, 1, 6), red = courseState(race, Course::Red, 7, 12);
-        const int statuses = race.rig.ranking.counters().StatusCount;
+        const int statuses = race.rig.ranking().counters().StatusCount;
         race.ui.shown.clear();
         race.ui.buttonAnswers = {0};
         race.command(c.code, c.bib);
@@ -186,9 +186,9 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
         EXPECT_EQ(asked[0].buttons.size() >= 2 ? asked[0].buttons[0] + asked[0].buttons[1] : "", "&Red&Blue");
         EXPECT_EQ(courseState(race, Course::Blue, 1, 6), blue);
         EXPECT_EQ(courseState(race, Course::Red, 7, 12), red);
-        EXPECT_EQ(race.rig.loop.ActiveCourse, c.before ? 2 : 1) << "the course stays as it was";
-        EXPECT_EQ(race.rig.ranking.counters().StatusCount, statuses);
-        EXPECT_EQ(race.rig.output.HeldBoardTime[0] + race.rig.output.HeldBoardTime[1], "");
+        EXPECT_EQ(race.rig.loop().ActiveCourse, c.before ? 2 : 1) << "the course stays as it was";
+        EXPECT_EQ(race.rig.ranking().counters().StatusCount, statuses);
+        EXPECT_EQ(race.rig.output().HeldBoardTime[0] + race.rig.output().HeldBoardTime[1], "");
     }
 }
 
@@ -201,13 +201,13 @@ TEST(TwoCourseCommands, InGateCancelledStillEndsThePassAndTheLineInHandWaits) {
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         race.start();
         race.openCourses();
-        const std::string gates = gateOf(race.rig.blue) + "/" + gateOf(race.rig.red);
+        const std::string gates = gateOf(race.rig.blue()) + "/" + gateOf(race.rig.red());
         race.arrive(red ? "C3" : "C0", tod(10, 1, 0));
         race.ui.buttonAnswers = {0};
         race.command("F1", "3");
         EXPECT_TRUE(race.onCourse(course).empty()) << "not taken in the pass of the command";
         EXPECT_TRUE(race.session.hasHeldLine());
-        EXPECT_EQ(gateOf(race.rig.blue) + "/" + gateOf(race.rig.red), gates);
+        EXPECT_EQ(gateOf(race.rig.blue()) + "/" + gateOf(race.rig.red()), gates);
         race.tick();
         EXPECT_EQ(race.onCourse(course), std::vector<int>{red ? 7 : 1});
         EXPECT_TRUE(race.onCourse(red ? Course::Blue : Course::Red).empty());
@@ -239,7 +239,7 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
                 race.ui.buttonAnswers = {courseButton};
                 race.command(c.before);
             }
-            auto& out = race.rig.output;
+            auto& out = race.rig.output();
             race.loop.courses[other].LastFinishTime = 12345;
             // As the ticks keep them: each course's newest finisher.
             out.LiveLastBib = {"1", "7"};
@@ -282,8 +282,8 @@ TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
             EXPECT_EQ(TrimStr(race.racer(bib).Stat1), c.status);
             EXPECT_EQ(race.loop.courses[k].LastFinishersCount, counts[k] + 1);
             EXPECT_EQ(race.loop.courses[other].LastFinishersCount, counts[other]);
-            EXPECT_EQ(race.rig.output.HeldBoardTime[k], c.status);
-            EXPECT_EQ(race.rig.output.HeldBoardTime[other], "");
+            EXPECT_EQ(race.rig.output().HeldBoardTime[k], c.status);
+            EXPECT_EQ(race.rig.output().HeldBoardTime[other], "");
         }
     }
 }
@@ -301,7 +301,7 @@ TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone
         race.command(c.code, c.bib);
         c.onRed(race);
         EXPECT_EQ(courseState(race, Course::Blue, 1, 6), blue);
-        EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
+        EXPECT_EQ(race.rig.loop().ActiveCourse, 2);
     }
 }
 
@@ -312,8 +312,8 @@ TEST(TwoCourseCommands, WhereTheScreenNamesTheCourseOnlyTheGhostRacerAsks) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         redHeatBefore(race, c);
-        race.rig.loop.CourseFromScreen = 1;
-        race.rig.loop.ActiveCourse = 2;
+        race.rig.loop().CourseFromScreen = 1;
+        race.rig.loop().ActiveCourse = 2;
         race.ui.shown.clear();
         race.ui.buttonAnswers = {};
         if (std::string(c.code) == "G") race.ui.buttonAnswers.push_back(1);
@@ -334,7 +334,7 @@ TEST(TwoCourseCommands, ArmAndIgnoreActOnTheActiveCourseAndIgnoreMovesToTheOther
     TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
     race.start();
     race.openCourses();
-    auto& loop = race.rig.loop;
+    auto& loop = race.rig.loop();
     auto dings = [&] { return race.ui.ofKind("sound").size(); };
     auto& grid = race.session.grid;
     for (int k : {0, 1}) {
@@ -385,12 +385,12 @@ TEST(OneCourseCommands, TakingPulsesAgainWritesTheHeadingsOfThePointsInUse) {
     race.openCourses();
     race.command("I");
     EXPECT_NE(race.loop.courses[0].IgnorePulses, 0);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
     const auto& heads = race.session.rows.panel[0].OnCourseRows[0];
     for (int n = 3; n <= 9; ++n) race.session.grid.write(heads[static_cast<std::size_t>(n)], "x");
     race.command("I");
     EXPECT_EQ(race.loop.courses[0].IgnorePulses, 0);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
     auto head = [&](int n) {
         const ScreenLabel* l = race.session.grid.label(Zone::Blue, heads[static_cast<std::size_t>(n)]);
         return l ? l->text : std::string("?");
@@ -472,7 +472,7 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     EXPECT_DOUBLE_EQ(again.S1Tod, 36090);
     EXPECT_DOUBLE_EQ(again.Sect[0].IntTod, 36091.2);
     EXPECT_EQ(TrimStr(again.Sect[0].TrapSpd), TrimStr(started.Sect[0].TrapSpd));
-    EXPECT_EQ(TrimStr(race.rig.blue.CourseTable[0][1].Speed[0]), TrimStr(started.Sect[0].TrapSpd))
+    EXPECT_EQ(TrimStr(race.rig.blue().CourseTable[0][1].Speed[0]), TrimStr(started.Sect[0].TrapSpd))
         << "the replayed trap time gives the racer on course his speed again";
     EXPECT_FALSE(TrimStr(started.Sect[0].TrapSpd).empty());
     const auto log = race.log();
@@ -548,7 +548,7 @@ TEST(SameStartReversal, OfferedOnlyWhileTheKeptStartIsPastTheLastStartAndTheDela
         race.pulse("C0", tod(c.hour, c.minute, c.second, c.hundredths));
         ASSERT_EQ(toUnits(race.racer(3).S1Tod), tod(c.hour, c.minute, c.second, c.hundredths));
         race.command("F1", "2");
-        ASSERT_EQ(gateOf(race.rig.blue), "2");
+        ASSERT_EQ(gateOf(race.rig.blue()), "2");
         race.ui.shown.clear();
         race.ui.buttonAnswers = {1, 1};  // "&No" to each question
         race.command("SS");
@@ -597,13 +597,13 @@ TEST(SameStartLog, TheLinesLoggedAndTheRunTakenOver) {
         log[before + 2].substr(0, std::min<std::size_t>(36, log[before + 2].size())),
         centred("Racer    2 Assigned previous start").substr(0, std::min<std::size_t>(36, log[before + 2].size())));
     EXPECT_EQ(TrimStr(log[before + 2]), "Racer    2 Assigned previous start");
-    const std::string startLine = race.rig.pulses.BuildPulseLine("START", 36060).substr(0, 24) + "00 Strt    2";
+    const std::string startLine = race.rig.pulses().BuildPulseLine("START", 36060).substr(0, 24) + "00 Strt    2";
     EXPECT_EQ(log[before + 3], startLine);
     const RacerRec a = race.racer(2);
     EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
     EXPECT_DOUBLE_EQ(a.F1Tod, 36100.05);
     EXPECT_EQ(race.loop.courses[0].StartedBib, 2);
-    EXPECT_EQ(gateOf(race.rig.blue), "3") << "the next racer after racer 2";
+    EXPECT_EQ(gateOf(race.rig.blue()), "3") << "the next racer after racer 2";
     RaceSettings saved;
     saved.RaceFilePath = race.rig.race.RaceFilePath;
     ASSERT_TRUE(LoadRaceHdr(saved, 1, Course::Blue, 36000).ok());
@@ -617,15 +617,15 @@ TEST(SameStartRefused, NobodyOnCourseOrNobodyInTheGate) {
     TimingRace race({.racers = 2});
     race.start();
     race.openCourses();
-    race.rig.loop.AltHeld = 1;
+    race.rig.loop().AltHeld = 1;
     race.ui.shown.clear();
     race.command("SS");
     EXPECT_EQ(race.ui.lastBoxText(), "NO RACER ON COURSE TO GET SAME START FROM !");
-    EXPECT_EQ(race.rig.loop.AltHeld, 0);
+    EXPECT_EQ(race.rig.loop().AltHeld, 0);
 
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
-    ASSERT_GT(race.rig.blue.GatePos, race.rig.blue.StartCount);
+    ASSERT_GT(race.rig.blue().GatePos, race.rig.blue().StartCount);
     const std::size_t logged = race.log().size();
     race.ui.shown.clear();
     race.command("SS");
@@ -641,7 +641,7 @@ TEST(SameStartGhost, TheGhostInTheGateTakesTheStartWithoutARecord) {
     redHeat(race);
     race.ui.buttonAnswers = {1};
     race.command("G");
-    ASSERT_EQ(gateOf(race.rig.red), "000");
+    ASSERT_EQ(gateOf(race.rig.red()), "000");
     const RacerRec ten = race.racer(10), eleven = race.racer(11);
     race.ui.shown.clear();
     race.ui.buttonAnswers = {1, 0};  // the Red course; "&Yes"
@@ -651,8 +651,8 @@ TEST(SameStartGhost, TheGhostInTheGateTakesTheStartWithoutARecord) {
     EXPECT_NE(asked[1].text.find("START RACER 000 with SAME START time as Racer   10"), std::string::npos)
         << asked[1].text;
     EXPECT_EQ(race.onCourse(Course::Red), (std::vector<int>{0, 9}));
-    EXPECT_EQ(TrimStr(race.rig.red.CourseTable[0][1].RacerText.substr(0, 4)), "000");
-    EXPECT_DOUBLE_EQ(race.rig.red.CourseTable[0][1].StartTime, 36150.5);
+    EXPECT_EQ(TrimStr(race.rig.red().CourseTable[0][1].RacerText.substr(0, 4)), "000");
+    EXPECT_DOUBLE_EQ(race.rig.red().CourseTable[0][1].StartTime, 36150.5);
     EXPECT_EQ(race.racer(10), ten);
     EXPECT_EQ(race.racer(11), eleven);
 }
@@ -666,7 +666,7 @@ TEST(SameStartGhost, TheGhostOnCourseGivesHisStartAndNothingElse) {
     race.command("G");
     race.pulse("C3", tod(10, 3, 30, 50));
     ASSERT_EQ(race.onCourse(Course::Red), (std::vector<int>{0, 10, 9}));
-    ASSERT_EQ(gateOf(race.rig.red), "11");
+    ASSERT_EQ(gateOf(race.rig.red()), "11");
     const RacerRec eleven = race.racer(11);
     race.ui.shown.clear();
     race.ui.buttonAnswers = {1, 0};  // the Red course; "&Yes"
@@ -677,7 +677,7 @@ TEST(SameStartGhost, TheGhostOnCourseGivesHisStartAndNothingElse) {
         asked.back().text,
         "START RACER   11 with SAME START time as Racer  000\n\nNote: Racer  000 will be placed back in the start!");
     EXPECT_EQ(race.onCourse(Course::Red), (std::vector<int>{11, 10, 9}));
-    EXPECT_DOUBLE_EQ(race.rig.red.CourseTable[0][1].StartTime, 36210.5);
+    EXPECT_DOUBLE_EQ(race.rig.red().CourseTable[0][1].StartTime, 36210.5);
     EXPECT_EQ(race.racer(11), eleven);
 }
 
@@ -686,20 +686,20 @@ TEST(SameStartGhost, TheGhostOnCourseGivesHisStartAndNothingElse) {
 TEST(StackedLineDropped, OnARacerOfTheOtherCourseItLeavesTheStackItCameFrom) {
     TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
     redHeat(race);
-    race.rig.loop.ActiveCourse = 1;
+    race.rig.loop().ActiveCourse = 1;
     race.command("A");  // the Blue finish disarmed: the next Blue finish is stacked
     race.pulse("C1", tod(10, 4, 0, 25));
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
-    race.rig.loop.ActiveCourse = 1;
-    race.rig.loop.CourseFromScreen = 1;
-    race.run.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
+    race.rig.loop().ActiveCourse = 1;
+    race.rig.loop().CourseFromScreen = 1;
+    race.run.ChosenPulse = race.rig.stacks().lines(Course::Blue)[0];
     race.command("F6", "10");
     EXPECT_DOUBLE_EQ(race.racer(10).F1Tod, 36240.25);
     EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{9});
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
-    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
-    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Red), 0);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
+    EXPECT_TRUE(race.rig.loop().CommandBib.empty());
 }
 
 // A stacked finish dropped on a racer in the pass that read a start line:
@@ -722,27 +722,27 @@ TEST(StackedLineDropped, ABibBelowOneGivesNothingAndTheLineInHandIsTakenAtOnce) 
         race.openCourses();
         const int first = red ? 7 : 1;
         race.pulse(red ? "C3" : "C0", tod(10, 1, 0));
-        race.rig.loop.ActiveCourse = red ? 2 : 1;
+        race.rig.loop().ActiveCourse = red ? 2 : 1;
         race.command("A");  // disarmed: the finish is stacked
         race.pulse(red ? "C4" : "C1", tod(10, 2, 0, 50));
-        ASSERT_EQ(race.rig.stacks.count(c.course), 1);
-        race.rig.loop.ActiveCourse = red ? 2 : 1;
+        ASSERT_EQ(race.rig.stacks().count(c.course), 1);
+        race.rig.loop().ActiveCourse = red ? 2 : 1;
         race.command("A");
-        race.rig.loop.ActiveCourse = red ? 2 : 1;
-        race.rig.loop.CourseFromScreen = 1;
-        race.run.ChosenPulse = race.rig.stacks.lines(c.course)[0];
+        race.rig.loop().ActiveCourse = red ? 2 : 1;
+        race.rig.loop().CourseFromScreen = 1;
+        race.run.ChosenPulse = race.rig.stacks().lines(c.course)[0];
         race.arrive(red ? "C3" : "C0", tod(10, 2, 30));
         const std::size_t logged = race.log().size();
         race.ui.shown.clear();
         race.command("F6", c.bib);
-        EXPECT_EQ(race.rig.loop.ActiveCourse, red ? 2 : 1);
+        EXPECT_EQ(race.rig.loop().ActiveCourse, red ? 2 : 1);
         if (c.given) {
             EXPECT_DOUBLE_EQ(race.racer(first).F1Tod, 36120.5);
-            EXPECT_EQ(race.rig.stacks.count(c.course), 0);
+            EXPECT_EQ(race.rig.stacks().count(c.course), 0);
             EXPECT_TRUE(race.onCourse(c.course).empty()) << "the start in hand is not taken in this pass";
         } else {
             EXPECT_EQ(race.racer(first).FinFlg, 0);
-            EXPECT_EQ(race.rig.stacks.count(c.course), 1);
+            EXPECT_EQ(race.rig.stacks().count(c.course), 1);
             EXPECT_EQ(race.onCourse(c.course), (std::vector<int>{first + 1, first})) << "the start taken at once";
             EXPECT_TRUE(race.ui.shown.empty()) << "nothing said";
             EXPECT_EQ(race.log().size(), logged + 1) << "only the start is logged";
@@ -759,12 +759,12 @@ TEST(BibList, APickedDnsIsGiven) {
     race.start();
     race.openCourses();
     race.services.onBibList = [&] {
-        race.rig.loop.CommandBib = "3";
+        race.rig.loop().CommandBib = "3";
         race.rig.TimingCommand = "F4";
     };
     race.command("GB");
     EXPECT_EQ(TrimStr(race.racer(3).Stat1), "DNS");
-    EXPECT_EQ(race.rig.output.HeldBoardTime[0], "DNS");
+    EXPECT_EQ(race.rig.output().HeldBoardTime[0], "DNS");
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ struct Screen : test::TickScreenRig {
         openWithBoard(raceFile);
         rig.TimingCommand = "I";
         tick();
-        rig.loop.ActiveCourse = 2;
+        rig.loop().ActiveCourse = 2;
         rig.TimingCommand = "A";
         tick();
-        rig.loop.ActiveCourse = 1;
+        rig.loop().ActiveCourse = 1;
     }
 
     void tick() override {
@@ -112,7 +112,7 @@ public:
         const auto blank = text.find(' ');
         for (Screen* s : {&kept_, &fresh_}) {
             s->rig.TimingCommand = text.substr(0, blank);
-            s->rig.loop.CommandBib = blank == std::string::npos ? "" : TrimStr(text.substr(blank + 1));
+            s->rig.loop().CommandBib = blank == std::string::npos ? "" : TrimStr(text.substr(blank + 1));
         }
         tick("#" + text);
     }
@@ -160,7 +160,7 @@ TEST(RefreshRows, ARecordedRunShowsTheSameAsRowsWorkedOutAfreshOnEveryTick) {
 
 // The bib of a racer on the Blue course, the newest starter; 0 when none.
 int aRacerOnCourse(const Screen& s) {
-    for (const auto& section : s.rig.blue.CourseTable)
+    for (const auto& section : s.rig.blue().CourseTable)
         for (const OnCourseEntry& e : section)
             if (!TrimStr(e.RacerText).empty())
                 return static_cast<int>(LeadingNumber(TrimStr(e.RacerText.substr(0, 4))));
@@ -220,11 +220,11 @@ TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     const std::int64_t start = test::tod(10, 1, 0);
     const std::int64_t second = kUnitsPerSecond;
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C0", start + 6 * i * second));
-    EXPECT_EQ(race.kept().rig.blue.OnCourseCount[0], 8);
+    EXPECT_EQ(race.kept().rig.blue().OnCourseCount[0], 8);
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C5", start + (70 + 6 * i) * second + 1234));
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
     race.runOn(100);
-    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+    EXPECT_EQ(race.kept().rig.blue().NumOnCourse(), 0);
 }
 
 TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
@@ -258,8 +258,8 @@ TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
         race.runOn(3);
     }
     race.runOn(10);
-    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
-    EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].Speed[6]).empty()) << "the finish trap gave a speed";
+    EXPECT_EQ(race.kept().rig.blue().NumOnCourse(), 0);
+    EXPECT_FALSE(TrimStr(race.kept().rig.blue().LastFinishers[1].Speed[6]).empty()) << "the finish trap gave a speed";
     EXPECT_NE(race.kept().shown().find("72.00"), std::string::npos) << "a speed of the first trap was shown";
     // The finish rows show the newest three finishers' finish speeds (20 m
     // in 1.00 s, 0.97 s and 0.94 s) under the SPEED heading, in the colours
@@ -326,7 +326,7 @@ TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
         race.runOn(10);
     }
     race.runOn(20);
-    EXPECT_FALSE(TrimStr(race.kept().rig.red.LastFinishers[1].RunText).empty()) << "the Red course finished";
+    EXPECT_FALSE(TrimStr(race.kept().rig.red().LastFinishers[1].RunText).empty()) << "the Red course finished";
     EXPECT_GT(race.kept().stacks.count(Course::Red), 0);
 }
 
@@ -364,8 +364,8 @@ TEST(RefreshRows, RunsOverAnHourAndRaceSettingsChangedWithoutACommand) {
     race.runOn(20);
     race.both([](Screen& sc) { sc.rig.race.KeepDecimals = 3; });
     race.runOn(20);
-    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
-    EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].RunText).empty()) << "the field finished";
+    EXPECT_EQ(race.kept().rig.blue().NumOnCourse(), 0);
+    EXPECT_FALSE(TrimStr(race.kept().rig.blue().LastFinishers[1].RunText).empty()) << "the field finished";
 }
 
 }  // namespace

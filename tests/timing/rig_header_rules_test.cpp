@@ -64,8 +64,8 @@ TEST(RigHeaderRules, OpeningARaceKeepsEachCoursesCurrentCategory) {
         ASSERT_TRUE(race.rig.openRace(s.RaceFilePath).ok());
         EXPECT_EQ(race.rig.race.CurCat, c.current);
         race.start();
-        EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), c.blueGate);
-        EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), c.redGate);
+        EXPECT_EQ(TrimStr(race.rig.blue().InGateText.substr(0, 4)), c.blueGate);
+        EXPECT_EQ(TrimStr(race.rig.red().InGateText.substr(0, 4)), c.redGate);
     }
 }
 

@@ -39,7 +39,7 @@ void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std:
                              bool wandStartKept, int& cutsWithRacersOnCourse,
                              const std::function<int(std::size_t)>& gateAfter = {}) {
     Timing whole(raceFile, 10 * 3600 * 1000);
-    ASSERT_TRUE(whole.rig.session.TimingActive) << whole.said.str();
+    ASSERT_TRUE(whole.rig.session().TimingActive) << whole.said.str();
     whole.openCourses();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         whole.feed(lines[i]);
@@ -47,7 +47,7 @@ void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std:
         TempDir dir;
         const std::string copy = copyRace(raceFile, dir);
         Timing continued(copy, whole.clock.msOfDay());
-        ASSERT_TRUE(continued.rig.session.TimingActive) << continued.said.str();
+        ASSERT_TRUE(continued.rig.session().TimingActive) << continued.said.str();
         bool anyOnCourse = false;
         for (int c = 0; c < courses; ++c) {
             const Course course = c == 0 ? Course::Blue : Course::Red;

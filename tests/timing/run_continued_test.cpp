@@ -370,7 +370,7 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     first.pulse("C0", tod(10, 2, 10));  // racer 3 starts
     ASSERT_EQ(first.onCourse(), (std::vector<int>{3, 2}));
     // Racer 3's start was false: he goes back into the gate, his start kept.
-    ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.loop.courses[0].LastStartTime));
+    ASSERT_TRUE(first.rig.pulses().FalseStart(Course::Blue, first.loop.courses[0].LastStartTime));
     ASSERT_EQ(first.onCourse(), (std::vector<int>{2}));
     ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();
@@ -383,9 +383,9 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
     // Yes, all of them on course: the question lists racer 2 only.
     ui.buttonAnswers = {1};
-    rig.session.Load();
-    rig.session.Timer1();
-    ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
+    rig.session().Load();
+    rig.session().Timer1();
+    ASSERT_FALSE(rig.session().setUpFailed()) << ui.lastBoxText();
     const auto asked = ui.ofKind("button");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
@@ -394,20 +394,20 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     EXPECT_NE(
         std::find(log.begin(), log.end(), "RUN CONTINUED - START TAKEN BACK AS FALSE, NOT ON COURSE (Blue course): 3"),
         log.end());
-    EXPECT_EQ(rig.blue.NumOnCourse(), 1);
-    EXPECT_EQ(rig.blue.CourseTable[0][1].bib(), 2);
+    EXPECT_EQ(rig.blue().NumOnCourse(), 1);
+    EXPECT_EQ(rig.blue().CourseTable[0][1].bib(), 2);
     // Racer 3 is in the gate again.
-    EXPECT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "3");
+    EXPECT_EQ(TrimStr(rig.blue().InGateText.substr(0, 4)), "3");
     // The last finishers and the last start come back from the records.
-    EXPECT_EQ(rig.loop.courses[0].LastFinishersCount, 1);
-    EXPECT_EQ(rig.blue.LastFinishers[1].bib(), 1);
-    EXPECT_NEAR(rig.loop.courses[0].LastFinishTime, 36120, 1e-6);
-    EXPECT_EQ(rig.loop.courses[0].StartedBib, 3);
+    EXPECT_EQ(rig.loop().courses[0].LastFinishersCount, 1);
+    EXPECT_EQ(rig.blue().LastFinishers[1].bib(), 1);
+    EXPECT_NEAR(rig.loop().courses[0].LastFinishTime, 36120, 1e-6);
+    EXPECT_EQ(rig.loop().courses[0].StartedBib, 3);
     // His start again, a second after the false one, is no bounce of the
     // wand: he takes it, and the next finish is racer 2's.
-    EXPECT_EQ(rig.loop.courses[0].LastStartTime, 0);
+    EXPECT_EQ(rig.loop().courses[0].LastStartTime, 0);
     auto tick = [&] {
-        rig.session.Timer1();
+        rig.session().Timer1();
         clock.advanceMs(100);
     };
     for (const char* key : {"I", "A"}) {
@@ -422,8 +422,8 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     }
     EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 3).S1Tod, 36131.0);
     EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 2).F1Tod, 36160.0);
-    EXPECT_EQ(rig.blue.NumOnCourse(), 1);
-    EXPECT_EQ(rig.blue.CourseTable[0][1].bib(), 3);
+    EXPECT_EQ(rig.blue().NumOnCourse(), 1);
+    EXPECT_EQ(rig.blue().CourseTable[0][1].bib(), 3);
 }
 
 // Cancel at the question leaves timing unstarted and nothing on course.
@@ -440,10 +440,10 @@ TEST(RunContinued, CancelAtTheQuestionStartsNoTiming) {
     TimingRig rig(ui, clock);
     ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
     ui.buttonAnswers = {0};
-    rig.session.Load();
-    rig.session.Timer1();
-    EXPECT_TRUE(rig.session.setUpFailed());
-    EXPECT_EQ(rig.blue.NumOnCourse(), 0);
+    rig.session().Load();
+    rig.session().Timer1();
+    EXPECT_TRUE(rig.session().setUpFailed());
+    EXPECT_EQ(rig.blue().NumOnCourse(), 0);
     EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 1).S1Tod, 36060.0);
 }
 
@@ -515,8 +515,8 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         race.pulse("C1", tod(11, 2, 0, 25));
         ASSERT_EQ(race.onCourse(), std::vector<int>{both[0]});
         const int finisher = both[1];
-        const OnCourseEntry shown = race.rig.blue.LastFinishers[1];
-        const OnCourseEntry onCourseRow = race.rig.blue.CourseTable[0][1];
+        const OnCourseEntry shown = race.rig.blue().LastFinishers[1];
+        const OnCourseEntry onCourseRow = race.rig.blue().CourseTable[0][1];
         ASSERT_TRUE(race.rig.saveHeaders().ok());
         race.session.Unload();
 
@@ -524,13 +524,13 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         race.start();
         EXPECT_EQ(race.onCourse(), std::vector<int>{both[0]});
         EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
-        EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), finisher);
+        EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), finisher);
         // His row shows what it showed: run time and, in run 2, his run-1 time.
-        EXPECT_EQ(race.rig.blue.LastFinishers[1].RunText, shown.RunText);
-        EXPECT_EQ(race.rig.blue.LastFinishers[1].Run1Text, shown.Run1Text);
+        EXPECT_EQ(race.rig.blue().LastFinishers[1].RunText, shown.RunText);
+        EXPECT_EQ(race.rig.blue().LastFinishers[1].Run1Text, shown.Run1Text);
         EXPECT_EQ(TrimStr(shown.Run1Text).empty(), runNo == 1);
         // So does the row of the racer still on course.
-        EXPECT_EQ(race.rig.blue.CourseTable[0][1].Run1Text, onCourseRow.Run1Text);
+        EXPECT_EQ(race.rig.blue().CourseTable[0][1].Run1Text, onCourseRow.Run1Text);
         EXPECT_EQ(TrimStr(onCourseRow.Run1Text).empty(), runNo == 1);
         EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 39720.25, 1e-6);
     }

@@ -31,7 +31,7 @@ struct GateCase {
 
 // The gate's three rows, each by its bib alone.
 std::string gateRows(TimingRace& race, Course c) {
-    const CourseTables& t = race.rig.ranking.tables(c);
+    const CourseTables& t = race.rig.ranking().tables(c);
     auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
     return bib(t.InGateText) + " / " + bib(t.NextUpText) + " / " + bib(t.OnDeckText);
 }
@@ -155,7 +155,7 @@ TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
         Timing t(copy, 10 * 3600 * 1000 + 60000, answers);
         if (!endsWithHeat) continue;
         ++cutAfterHeat;
-        EXPECT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        EXPECT_EQ(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
         EXPECT_EQ(TrimStr(ReadRacerRec(t.rig.race, 1).value().Stat1), "DNS");
         const std::vector<std::string> after = TempDir::readLines(timingLogPath(copy));
         std::size_t said = 0;
@@ -180,16 +180,16 @@ TEST(ContinuedGateRules, TheGhostRacerPutInTheGateAgainAfterHisDnsStandsThere) {
         Timing t(race, 10 * 3600 * 1000, answers);
         t.openCourses();
         t.command("G");
-        ASSERT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        ASSERT_EQ(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
         t.command("F4", "000");
-        ASSERT_NE(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        ASSERT_NE(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
         t.command("G");
-        ASSERT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+        ASSERT_EQ(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
         ASSERT_TRUE(t.rig.saveHeaders().ok());
-        t.rig.session.Unload();
+        t.rig.session().Unload();
     }
     Timing t(race, 10 * 3600 * 1000 + 60000, answers);
-    EXPECT_EQ(TrimStr(t.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "000");
+    EXPECT_EQ(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
 }
 
 // One wand starts both courses of the second heat, the first heat timed

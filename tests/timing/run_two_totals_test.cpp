@@ -21,7 +21,7 @@ TEST(RunTwoTotals, TheNewestTotalMovesOnOnePlaceATickInRunTwoOnly) {
         race.pulse("C0", tod(10, 1, 0));
         race.pulse("C1", tod(10, 2, 0));
         race.rig.race.CurRun = static_cast<std::int16_t>(run);
-        auto& loop = race.rig.loop;
+        auto& loop = race.rig.loop();
         loop.courses[0].LastTotalText = "2:01.50";
         loop.courses[0].FinisherTotalText1 = "1:59.00";
         loop.courses[0].FinisherTotalText2 = "";

@@ -37,7 +37,7 @@ TEST(SameFinishDnf, ADnfPutBackOnCourseIsGivenHisDnfAgain) {
         EXPECT_TRUE(offered);
         EXPECT_EQ(race.onCourse(course), std::vector<int>{b});
         EXPECT_EQ(TrimStr(race.racer(a).Stat1), "DNF");
-        EXPECT_EQ(race.rig.ranking.tables(course).LastFinishers[1].bib(), a);
+        EXPECT_EQ(race.rig.ranking().tables(course).LastFinishers[1].bib(), a);
         EXPECT_EQ(race.racer(b).FinFlg, 0) << "racer " << b << " keeps running";
     }
 }

@@ -110,11 +110,11 @@ struct Hands {
     }
     void clearCommand() {
         race.rig.TimingCommand.clear();
-        race.rig.loop.CommandBib = "keep";
+        race.rig.loop().CommandBib = "keep";
         run.ChosenPulse.clear();
     }
     std::string command() const { return race.rig.TimingCommand; }
-    std::string commandBib() const { return race.rig.loop.CommandBib; }
+    std::string commandBib() const { return race.rig.loop().CommandBib; }
     std::vector<std::string> questions() const {
         std::vector<std::string> out;
         for (const auto& b : race.ui.ofKind("button")) out.push_back(b.text);
@@ -128,9 +128,9 @@ void timeFiveRacers(Hands& h) {
     for (int i = 0; i < 5; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
     h.race.pulse("C1", tod(10, 2, 3, 45));
     h.race.pulse("C1", tod(10, 2, 21, 7));
-    h.race.rig.loop.courses[0].FinishArmed = 0;
+    h.race.rig.loop().courses[0].FinishArmed = 0;
     h.race.pulse("C1", tod(10, 2, 40, 12));  // disarmed: stacked
-    h.race.rig.loop.courses[0].FinishArmed = 1;
+    h.race.rig.loop().courses[0].FinishArmed = 1;
     h.race.tick();
 }
 
@@ -139,7 +139,7 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
     timeFiveRacers(h);
     const PanelRows& p = h.panel();
     ASSERT_EQ(h.race.onCourse(), (std::vector<int>{5, 4, 3}));
-    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(h.race.rig.stacks().count(Course::Blue), 1);
     const int first = p.RowList[1];
     ASSERT_EQ(h.bib(0, first), "5") << "the newest starter is the first on-course row";
     // In a one-course race without intermediates the racer rows are every second position.
@@ -149,7 +149,7 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
     ASSERT_EQ(h.bib(0, p.InGateRow), "6");
     ASSERT_EQ(h.bib(0, p.FinishRows[1][1]), "2");
     ASSERT_EQ(h.bib(0, p.FinishRows[2][1]), "1");
-    const std::string stacked = TrimStr(h.race.rig.stacks.PulseStack[0][1]);
+    const std::string stacked = TrimStr(h.race.rig.stacks().PulseStack[0][1]);
 
     struct Case {
         const char* what;
@@ -264,9 +264,9 @@ TEST(ScreenInputDrops, TheLimitsOfEachPairOfRows) {
     // stray finish waits on the stack. On course, newest first: 8, 7, 6, 5, 4.
     for (int i = 0; i < 8; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
     for (int i = 0; i < 3; ++i) h.race.pulse("C1", tod(10, 4, 10 * i, 7));
-    h.race.rig.loop.courses[0].FinishArmed = 0;
+    h.race.rig.loop().courses[0].FinishArmed = 0;
     h.race.pulse("C1", tod(10, 4, 40, 12));
-    h.race.rig.loop.courses[0].FinishArmed = 1;
+    h.race.rig.loop().courses[0].FinishArmed = 1;
     h.race.tick();
     const PanelRows& p = h.panel();
     ASSERT_EQ(h.bib(0, p.RowList[9]), "4");
@@ -274,7 +274,7 @@ TEST(ScreenInputDrops, TheLimitsOfEachPairOfRows) {
     ASSERT_EQ(h.bib(0, p.FinishRows[2][1]), "2");
     ASSERT_EQ(h.bib(0, p.FinishRows[3][1]), "1");
     ASSERT_EQ(h.bib(0, p.NextUpRow), "10");
-    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(h.race.rig.stacks().count(Course::Blue), 1);
 
     struct Case {
         const char* what;
@@ -391,19 +391,19 @@ TEST(ScreenInputDrops, AFalseFinishKeepsTheLineOnlyWhenTheOtherCourseIsTwoAhead)
             const Course c = here == 0 ? Course::Blue : Course::Red;
             const PanelRows& p = h.panel(here);
             ASSERT_EQ(h.bib(here, p.FinishRows[1][1]), here == 0 ? "1" : "11");
-            const int before = h.race.rig.stacks.count(c);
+            const int before = h.race.rig.stacks().count(c);
             h.clearCommand();
             h.race.ui.shown.clear();
             h.race.ui.buttonAnswers = {Yes, 1};
             h.drag(here, p.FinishRows[1][1], here, p.RowList[2]);
             EXPECT_EQ(h.command(), "FF");
             EXPECT_EQ(h.questions().size(), ahead >= 2 ? 2u : 1u);
-            ASSERT_EQ(h.race.rig.stacks.count(c), before + (ahead >= 2 ? 1 : 0));
+            ASSERT_EQ(h.race.rig.stacks().count(c), before + (ahead >= 2 ? 1 : 0));
             if (ahead >= 2) {
                 const std::string kept =
-                    h.race.rig.stacks.PulseStack[static_cast<std::size_t>(here)][static_cast<std::size_t>(before + 1)];
+                    h.race.rig.stacks().PulseStack[static_cast<std::size_t>(here)][static_cast<std::size_t>(before + 1)];
                 EXPECT_EQ(TrimStr(kept),
-                          TrimStr(h.race.rig.pulses.BuildPulseLine(here == 0 ? "Finish Blue" : "Finish Red", 36120.5)));
+                          TrimStr(h.race.rig.pulses().BuildPulseLine(here == 0 ? "Finish Blue" : "Finish Red", 36120.5)));
             }
         }
     }
@@ -449,24 +449,24 @@ TEST(ScreenInputDrops, AFalseFinishWhileTheOtherCourseIsAheadKeepsTheFinishOnThe
     ASSERT_EQ(h.bib(0, p.FinishRows[1][1]), "1");
     // In a two-course panel the on-course rows follow each other.
     ASSERT_EQ(h.bib(0, p.RowList[1]), "2");
-    const int before = h.race.rig.stacks.count(Course::Blue);
+    const int before = h.race.rig.stacks().count(Course::Blue);
     h.clearCommand();
     // Yes to the false finish, Yes (the box's only button) to keeping the line.
     h.race.ui.buttonAnswers = {Yes, 1};
     h.drag(0, p.FinishRows[1][1], 0, p.RowList[2]);
     EXPECT_EQ(h.command(), "FF");
-    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), before + 1);
-    const std::string kept = h.race.rig.stacks.PulseStack[0][static_cast<std::size_t>(before + 1)];
+    ASSERT_EQ(h.race.rig.stacks().count(Course::Blue), before + 1);
+    const std::string kept = h.race.rig.stacks().PulseStack[0][static_cast<std::size_t>(before + 1)];
     EXPECT_EQ(kept.size(), static_cast<std::size_t>(kStackLineWidth));
-    EXPECT_EQ(TrimStr(kept), TrimStr(h.race.rig.pulses.BuildPulseLine("Finish Blue", 36120.5)));
+    EXPECT_EQ(TrimStr(kept), TrimStr(h.race.rig.pulses().BuildPulseLine("Finish Blue", 36120.5)));
 
     // A full stack takes no more: the drop ends with nothing queued.
-    h.race.rig.stacks.PulseStackCount[0] = kStackSize;
+    h.race.rig.stacks().PulseStackCount[0] = kStackSize;
     h.clearCommand();
     h.race.ui.buttonAnswers = {Yes, 1};
     h.drag(0, p.FinishRows[1][1], 0, p.RowList[2]);
     EXPECT_EQ(h.command(), "");
-    EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), kStackSize);
+    EXPECT_EQ(h.race.rig.stacks().count(Course::Blue), kStackSize);
     EXPECT_FALSE(h.session.TimingBusy());
 }
 
@@ -491,7 +491,7 @@ TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunB
         EXPECT_EQ(h.command(), "F6");
         EXPECT_EQ(h.commandBib(), "1");
         const double finish = run == 1 ? r.F1Tod : r.F2Tod;
-        EXPECT_EQ(h.run.ChosenPulse, h.race.rig.pulses.BuildPulseLine("FINISH BLUE", finish));
+        EXPECT_EQ(h.run.ChosenPulse, h.race.rig.pulses().BuildPulseLine("FINISH BLUE", finish));
         EXPECT_FALSE(h.input.DragActive[1]);
 
         // A Red row dropped on any other Blue row queues nothing, and the drag is over.
@@ -551,8 +551,8 @@ TEST(ScreenInputDrops, ARowDroppedOnTheOtherCoursesBottomRowGivesThatRacerAFinis
         ASSERT_EQ(targetBib, to == 0 ? "1" : "11");
         const int source = c.stackedLine ? h.panel(c.from).PulseRows[1] : h.panel(c.from).InGateRow;
         const std::string expected =
-            c.stackedLine ? TrimStr(h.race.rig.stacks.PulseStack[static_cast<std::size_t>(c.from)][1])
-                          : h.race.rig.pulses.BuildPulseLine(to == 0 ? "FINISH BLUE" : "FINISH RED", 36061.25);
+            c.stackedLine ? TrimStr(h.race.rig.stacks().PulseStack[static_cast<std::size_t>(c.from)][1])
+                          : h.race.rig.pulses().BuildPulseLine(to == 0 ? "FINISH BLUE" : "FINISH RED", 36061.25);
         ASSERT_FALSE(expected.empty());
         h.clearCommand();
         h.drag(c.from, source, to, target.RowList[1]);
@@ -592,8 +592,8 @@ TEST(ScreenInputMouse, DoubleClicksQueueTheRowsCommand) {
         h.move(0, c.slot);  // a drag pending from the click is dropped on itself
     }
     // Disarmed, a finish row does nothing; with an empty stack a pulse row neither.
-    h.race.rig.loop.courses[0].FinishArmed = 0;
-    h.race.rig.stacks.PulseStackCount[0] = 0;
+    h.race.rig.loop().courses[0].FinishArmed = 0;
+    h.race.rig.stacks().PulseStackCount[0] = 0;
     for (int slot : {p.FinishRows[1][1], p.PulseRows[1]}) {
         h.clearCommand();
         h.doubleClick(0, slot);
@@ -690,8 +690,8 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     TimingSession& s = h.session;
     // Start over: both courses ignore pulses with their finishes disarmed.
     for (Course c : {Course::Blue, Course::Red}) {
-        h.race.rig.loop.courses[c].IgnorePulses = -1;
-        h.race.rig.loop.courses[c].FinishArmed = 0;
+        h.race.rig.loop().courses[c].IgnorePulses = -1;
+        h.race.rig.loop().courses[c].FinishArmed = 0;
     }
     for (int k = 0; k < 2; ++k) {
         s.grid.IgnoreBanner[static_cast<std::size_t>(k)].visible = true;
@@ -708,35 +708,35 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     };
     // The arm banner does nothing while its course ignores pulses.
     clickBanner(0, true);
-    EXPECT_EQ(h.race.rig.loop.courses[0].FinishArmed, 0);
+    EXPECT_EQ(h.race.rig.loop().courses[0].FinishArmed, 0);
     // Blue's ignore banner: Blue takes pulses, Red is left active.
     clickBanner(0, false);
     EXPECT_EQ(h.loop.courses[0].IgnorePulses, 0);
     EXPECT_FALSE(s.grid.IgnoreBanner[0].visible);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 2);
     // Red's ignore banner leaves Blue active.
     clickBanner(1, false);
     EXPECT_EQ(h.loop.courses[1].IgnorePulses, 0);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 1);
     // Red's arm banner arms Red and makes it active.
     clickBanner(1, true);
-    EXPECT_EQ(h.race.rig.loop.courses[1].FinishArmed, 1);
+    EXPECT_EQ(h.race.rig.loop().courses[1].FinishArmed, 1);
     EXPECT_FALSE(s.grid.ArmBanner[1].visible);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 2);
     EXPECT_EQ(h.race.ui.ofKind("sound").size(), dings + 3);
 
     // A press anywhere on a panel, on its rows or with the middle button makes its course active.
     const PanelRows& blue = h.panel(0);
     h.press(0, blue.OnDeckTitle, MiddleButton);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 1);
     h.input.mouseDown(20, 100, LeftButton);
     h.input.mouseUp(20, 100, LeftButton);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 2);
     // A double-click on a course's category line puts its category's next racer in the gate.
     const auto& hdr = s.grid.cells(Zone::Header)[static_cast<std::size_t>(s.rows.CatHeaderRow)];
     h.clearCommand();
     h.input.doubleClick(hdr.Row, hdr.Col + 1, LeftButton);
-    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(h.race.rig.loop().ActiveCourse, 1);
     EXPECT_EQ(h.command(), "F1");
     EXPECT_EQ(h.commandBib(), "0");
 }
@@ -747,7 +747,7 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
 TEST(ScreenInputMouse, EachFrameAndCategoryLineChoosesItsOwnCourse) {
     Hands h({.racers = 10, .raceType = 3, .dualType = 1});
     TimingSession& s = h.session;
-    int& active = h.race.rig.loop.ActiveCourse;
+    int& active = h.race.rig.loop().ActiveCourse;
     auto at = [&](Zone z, int slot) {
         const ScreenLabelRec& rec = s.grid.cells(z)[static_cast<std::size_t>(slot)];
         const auto [r0, c0] = s.grid.origin(z);
@@ -827,8 +827,8 @@ TEST(ScreenInputMouse, EachClickOnTheBoardSwitchSwitchesTheBoards) {
     TimingRace race;
     TimingRig rig(race.ui, race.clock, &services);
     ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-    rig.session.Load();
-    rig.session.Timer1();
+    rig.session().Load();
+    rig.session().Timer1();
     RecordingCommands commands;
     ScreenInput input{rig.core.forScreenInput(), commands};
     input.reset(false);
@@ -892,7 +892,7 @@ TEST(ScreenInputKeys, AModifierHeldBeforeTheScreenOpensIsForgotten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hands h({.racers = 10});
-        const int pulses = h.race.rig.stacks.count(Course::Blue);
+        const int pulses = h.race.rig.stacks().count(Course::Blue);
         if (c.heldBefore != 0) h.input.keyDown(c.heldBefore, c.heldBefore == vk::Alt ? 4 : 2);
         h.input.reset(false);  // the screen opens again
         h.commands.fromKey.clear();
@@ -900,7 +900,7 @@ TEST(ScreenInputKeys, AModifierHeldBeforeTheScreenOpensIsForgotten) {
         EXPECT_EQ(h.commands.fromKey, c.captions);
         EXPECT_TRUE(h.commands.menu.empty());
         h.race.tick();
-        EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), pulses) << "no pulse was made";
+        EXPECT_EQ(h.race.rig.stacks().count(Course::Blue), pulses) << "no pulse was made";
         EXPECT_TRUE(h.race.onCourse().empty()) << "no pulse was made";
     }
 }

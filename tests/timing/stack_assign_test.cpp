@@ -36,9 +36,9 @@ struct FullCourse : test::TimingRace {
     }
     // Stacks a finish line of this time and gives it to the bib with F6.
     void giveStacked(std::int64_t units, int bib) {
-        std::string l = rig.pulses.BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
-        rig.stacks.push(Course::Blue, l);
-        ui.listAnswers = {rig.stacks.lines(Course::Blue)[0]};
+        std::string l = rig.pulses().BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
+        rig.stacks().push(Course::Blue, l);
+        ui.listAnswers = {rig.stacks().lines(Course::Blue)[0]};
         rig.bibAnswers = {bib};
         command("F6");
         tick();
@@ -51,7 +51,7 @@ struct FullCourse : test::TimingRace {
 
 TEST(StackAssign, TheCourseStartsFull) {
     FullCourse race;
-    EXPECT_EQ(race.rig.blue.MaxPerSection, 10);
+    EXPECT_EQ(race.rig.blue().MaxPerSection, 10);
     EXPECT_EQ(race.onCourse(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00050.00");
 }
@@ -77,12 +77,12 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
         // He finished with the line: everybody else is on course as before,
         // the racer set aside (bib 2) in the last slot again.
         EXPECT_EQ(race.onCourse(), race.without(before, g.bib));
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
     } else {
         // The line lies before his start: nothing moves, the line stays.
         EXPECT_EQ(race.onCourse(), before);
         EXPECT_EQ(race.loop.courses[0].LastFinishersCount, finishersBefore);
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 1);
         // The box wraps its text: the words are looked for one after another.
         std::string said = race.ui.lastBoxText();
         std::replace(said.begin(), said.end(), '\n', ' ');
@@ -91,14 +91,14 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
         // And the timing log keeps it, in the words of the operator's text set.
         const std::string refusal =
             fillPlaceholders(race.rig.texts.ResText(7671),
-                             {{"XlllX", race.rig.stacks.lines(Course::Blue)[0]}, {"XbbbX", std::to_string(g.bib)}});
+                             {{"XlllX", race.rig.stacks().lines(Course::Blue)[0]}, {"XbbbX", std::to_string(g.bib)}});
         const auto log = race.log();
         EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                                 [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
             << refusal;
     }
-    EXPECT_EQ(race.rig.blue.OnCourseCount[0], static_cast<int>(race.onCourse().size()));
-    EXPECT_LE(race.rig.blue.OnCourseCount[0], race.rig.blue.MaxPerSection);
+    EXPECT_EQ(race.rig.blue().OnCourseCount[0], static_cast<int>(race.onCourse().size()));
+    EXPECT_LE(race.rig.blue().OnCourseCount[0], race.rig.blue().MaxPerSection);
     EXPECT_EQ(TrimStr(race.racer(g.bib).E1Sec), g.runTime);
 
     // The course goes on: the racer expected next (bib 2) takes the next finish.
@@ -120,7 +120,7 @@ TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
     race.rig.texts.setLanguageNo(1);
     race.giveStacked(tod(10, 3, 0), 5);  // before his start
     const std::string refusal = fillPlaceholders(
-        race.rig.texts.ResText(7671), {{"XlllX", race.rig.stacks.lines(Course::Blue)[0]}, {"XbbbX", "5"}});
+        race.rig.texts.ResText(7671), {{"XlllX", race.rig.stacks().lines(Course::Blue)[0]}, {"XbbbX", "5"}});
     EXPECT_EQ(refusal.rfind("L'impulsion d'arrivée en pile ", 0), 0u) << refusal;
     // The box wraps its text: its opening words.
     EXPECT_EQ(race.ui.lastBoxText().rfind("L'impulsion d'arrivée en pile", 0), 0u) << race.ui.lastBoxText();
@@ -129,7 +129,7 @@ TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
         return line.find(singleByteText(refusal)) != std::string::npos;
     })) << refusal;
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 1);
 }
 
 // A racer who finished is given a stacked line: his old finish line is
@@ -156,12 +156,12 @@ TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
                     if (finished) race.pulse(red ? "C4" : "C1", tod(10, 1, 50));  // the racer finishes
                     if (!otherRacing) race.pulse(red ? "C1" : "C4", tod(10, 1, 55));
                     ASSERT_EQ(race.onCourse(other).empty(), !otherRacing);
-                    const int otherStacked = race.rig.stacks.count(other);
+                    const int otherStacked = race.rig.stacks().count(other);
 
-                    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115.52);
-                    race.rig.stacks.push(own, l);
-                    race.rig.loop.ActiveCourse = red ? 2 : 1;
-                    race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                    std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 115.52);
+                    race.rig.stacks().push(own, l);
+                    race.rig.loop().ActiveCourse = red ? 2 : 1;
+                    race.ui.listAnswers = {race.rig.stacks().lines(own)[0]};
                     race.rig.bibAnswers = {bib};
                     // The course asked for F6; the old line's question.
                     race.ui.buttonAnswers = {red ? 1 : 2, yes ? 1 : 2};
@@ -175,13 +175,13 @@ TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
                         if (b.text.find(question) != std::string::npos) ++asked;
                     EXPECT_EQ(asked, finished && otherRacing ? 1 : 0);
                     const bool placed = finished && otherRacing && yes;
-                    EXPECT_EQ(race.rig.stacks.count(other), otherStacked + (placed ? 1 : 0));
-                    if (placed && !race.rig.stacks.lines(other).empty()) {
+                    EXPECT_EQ(race.rig.stacks().count(other), otherStacked + (placed ? 1 : 0));
+                    if (placed && !race.rig.stacks().lines(other).empty()) {
                         // Behind the lines already there: the old finish on the other course's channel.
                         std::string old =
-                            race.rig.pulses.BuildPulseLine(red ? "FINISH BLUE" : "FINISH RED", 36000 + 110);
+                            race.rig.pulses().BuildPulseLine(red ? "FINISH BLUE" : "FINISH RED", 36000 + 110);
                         while (!old.empty() && old.back() == ' ') old.pop_back();
-                        EXPECT_EQ(race.rig.stacks.lines(other).back(), old);
+                        EXPECT_EQ(race.rig.stacks().lines(other).back(), old);
                     }
                 }
 }
@@ -199,10 +199,10 @@ TEST(StackAssign, ALineOfOneCourseGoesToTheOtherCoursesRacerWhenTheOperatorSaysS
         race.pulse("C3", tod(10, 1, 0));  // Red racer 5
         const Course stack = red ? Course::Red : Course::Blue;
         const int bib = red ? 1 : 5;
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 112.5);
-        race.rig.stacks.push(stack, l);
+        std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 112.5);
+        race.rig.stacks().push(stack, l);
         race.ui.shown.clear();
-        race.ui.listAnswers = {race.rig.stacks.lines(stack)[0]};
+        race.ui.listAnswers = {race.rig.stacks().lines(stack)[0]};
         race.rig.bibAnswers = {bib};
         race.ui.buttonAnswers = {red ? 1 : 2, 1};  // the stack's course; Yes
         race.command("F6");
@@ -215,7 +215,7 @@ TEST(StackAssign, ALineOfOneCourseGoesToTheOtherCoursesRacerWhenTheOperatorSaysS
             << question;
         EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), "00052.50");
         EXPECT_TRUE(race.onCourse(red ? Course::Blue : Course::Red).empty());
-        EXPECT_EQ(race.rig.stacks.count(stack), 0);
+        EXPECT_EQ(race.rig.stacks().count(stack), 0);
         EXPECT_EQ(race.onCourse(red ? Course::Red : Course::Blue).size(), 1u) << "the other racer runs on";
     }
 }
@@ -231,9 +231,9 @@ TEST(StackAssign, ARacerInAnEarlierSectionTakesTheLineNotTheRacerAheadOfHim) {
     race.pulse("C5", tod(10, 1, 30));  // racer 1 past the intermediate
     race.pulse("C0", tod(10, 1, 40));  // racer 2 in the start section
     ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
-    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 165);
-    race.rig.stacks.push(Course::Blue, l);
-    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 165);
+    race.rig.stacks().push(Course::Blue, l);
+    race.ui.listAnswers = {race.rig.stacks().lines(Course::Blue)[0]};
     race.rig.bibAnswers = {2};
     race.command("F6");
     race.tick();
@@ -256,17 +256,17 @@ TEST(StackAssign, ALineStackedWhileTheFinishIsDisarmedFinishesTheRacerItIsGiven)
     race.command("A");
     ASSERT_EQ(race.loop.courses[0].FinishArmed, 0);
     race.pulse("C1", tod(10, 2, 15, 25));
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
     ASSERT_EQ(TrimStr(race.racer(2).E1Sec), "");
     ASSERT_EQ(race.onCourse(), (std::vector<int>{2}));
 
-    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    race.ui.listAnswers = {race.rig.stacks().lines(Course::Blue)[0]};
     race.rig.bibAnswers = {2};
     race.command("F6");
     race.tick();
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00045.25");
     EXPECT_TRUE(race.onCourse().empty());
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
     EXPECT_EQ(race.loop.courses[0].FinishArmed, 0);
 }
 
@@ -296,15 +296,15 @@ TEST(StackAssign, ARacerWithNoFinishToUndoIsToldWhyAndTheLineStays) {
         ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 10);
         ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00040.00");
         const std::vector<int> before = race.onCourse();
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 25 * 60 + 12.5);
-        race.rig.stacks.push(Course::Blue, l);
-        race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+        std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 25 * 60 + 12.5);
+        race.rig.stacks().push(Course::Blue, l);
+        race.ui.listAnswers = {race.rig.stacks().lines(Course::Blue)[0]};
         race.rig.bibAnswers = {c.bib};
         race.command("F6");
         race.tick();
         EXPECT_NE(race.ui.lastBoxText().find(c.said), std::string::npos) << race.ui.lastBoxText();
         EXPECT_EQ(race.onCourse(), before);
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 1);
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00040.00");
     }
 }
@@ -316,7 +316,7 @@ TEST(StackAssign, ARacerWithNoFinishToUndoIsToldWhyAndTheLineStays) {
 TEST(StackAssign, AFinisherGivenASlowerLineKeepsOneEntryWithTheNewTime) {
     FullCourse race;
     const BestTimes& lists = race.rig.race.best(Course::Blue);
-    ASSERT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+    ASSERT_EQ(race.rig.ranking().counters().FinishedCount, 1);
     ASSERT_EQ(lists.BestBib[1], 1);
     race.giveStacked(tod(10, 1, 57, 25), 1);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00057.25");
@@ -325,7 +325,7 @@ TEST(StackAssign, AFinisherGivenASlowerLineKeepsOneEntryWithTheNewTime) {
     EXPECT_EQ(lists.BestTime[2], kEmptyBestTime) << "his old 50.00 is gone";
     EXPECT_EQ(toUnits(lists.TopTime[1]), toUnits(57.25));
     EXPECT_EQ(lists.TopTime[2], kEmptyBestTime);
-    EXPECT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+    EXPECT_EQ(race.rig.ranking().counters().FinishedCount, 1);
 }
 
 // The finish refuses the stacked line when the racer's record cannot be read
@@ -342,18 +342,18 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     race.rig.race.KeepDecimals = 3;
     const std::vector<int> before = race.onCourse();
     ASSERT_EQ(before, (std::vector<int>{2, 1}));
-    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 125.125);
-    race.rig.stacks.push(Course::Blue, l);
-    const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
+    std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 125.125);
+    race.rig.stacks().push(Course::Blue, l);
+    const std::string chosen = race.rig.stacks().lines(Course::Blue)[0];
     const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
     std::filesystem::rename(racers, racers + ".away");
     std::string inHand;
     RunLogLines lines;
-    EXPECT_FALSE(race.rig.assign.AssignStackPulse(Course::Blue, 2, chosen, inHand, lines));
+    EXPECT_FALSE(race.rig.assign().AssignStackPulse(Course::Blue, 2, chosen, inHand, lines));
     std::filesystem::rename(racers + ".away", racers);
     EXPECT_EQ(race.onCourse(), before);
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 0);
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 1);
     // After the error box of the racer file, the refusal (the box wraps its text).
     bool refused = false;
     for (auto b : race.ui.shown) {
@@ -428,10 +428,10 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
                 if (c.partnerFirst) race.pulse(partnerFinishes, partnerFinish);
 
                 if (stacked) {
-                    std::string l = race.rig.pulses.BuildPulseLine(red ? "FINISH RED" : "FINISH",
+                    std::string l = race.rig.pulses().BuildPulseLine(red ? "FINISH RED" : "FINISH",
                                                                    static_cast<double>(line) / 100000.0);
-                    race.rig.stacks.push(own, l);
-                    race.ui.listAnswers = {race.rig.stacks.lines(own)[0]};
+                    race.rig.stacks().push(own, l);
+                    race.ui.listAnswers = {race.rig.stacks().lines(own)[0]};
                     race.rig.bibAnswers = {bib};
                     race.ui.buttonAnswers = {red ? 1 : 2};  // the course asked for F6
                     race.command("F6");
@@ -454,7 +454,7 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
                 EXPECT_EQ(toUnits(p.S1Tod), c.partnerStart);
                 EXPECT_EQ(toUnits(p.F1Tod), partnerFinish);
                 // Only a refused stacked line is left on the stack, and the operator is told.
-                EXPECT_EQ(race.rig.stacks.count(own), stacked && !taken ? 1 : 0);
+                EXPECT_EQ(race.rig.stacks().count(own), stacked && !taken ? 1 : 0);
                 std::string said = race.ui.lastBoxText();
                 std::replace(said.begin(), said.end(), '\n', ' ');
                 EXPECT_EQ(said.find("is not later than the start of racer " + std::to_string(bib)) != std::string::npos,
@@ -518,9 +518,9 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         race.pulse("C1", tod(10, 1, 40, 37));  // racer 1 finishes
         ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00040.370");
         ASSERT_EQ(race.onCourse(), std::vector<int>{2});
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 112.125);
-        race.rig.stacks.push(Course::Blue, l);
-        const std::string chosen = race.rig.stacks.lines(Course::Blue)[0];
+        std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 112.125);
+        race.rig.stacks().push(Course::Blue, l);
+        const std::string chosen = race.rig.stacks().lines(Course::Blue)[0];
         const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
         const std::size_t logBefore = race.log().size();
         racerFileToMove = c.fileGoes ? racers : std::string();
@@ -533,7 +533,7 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         } else {
             std::string inHand;
             RunLogLines lines;
-            EXPECT_FALSE(race.rig.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
+            EXPECT_FALSE(race.rig.assign().AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
         }
         guarded::watchWrites(nullptr);
         racerFileToMove.clear();
@@ -550,11 +550,11 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         EXPECT_EQ(race.racer(2).FinFlg, 0);
         EXPECT_EQ(race.racer(2).F1Tod, -1);
         EXPECT_EQ(race.onCourse(), std::vector<int>{2});
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), c.stacked);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), c.stacked);
         ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 1);
-        EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 1);
-        EXPECT_EQ(TrimStr(race.rig.blue.LastFinishers[1].RunText), c.shown);
-        EXPECT_EQ(race.rig.ranking.counters().FinishedCount, 1);
+        EXPECT_EQ(race.rig.blue().LastFinishers[1].bib(), 1);
+        EXPECT_EQ(TrimStr(race.rig.blue().LastFinishers[1].RunText), c.shown);
+        EXPECT_EQ(race.rig.ranking().counters().FinishedCount, 1);
         bool told = false, why = false;
         for (auto b : race.ui.shown) {
             std::replace(b.text.begin(), b.text.end(), '\n', ' ');
@@ -588,8 +588,8 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         // The section ranks' finish column (the reference of the gaps) ranks
         // them the same: racer 1 starts first, racer 2 second.
         const bool twoAhead = std::string(c.ranks[0]) == "RNK 1  ";
-        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 1), twoAhead ? 2 : 1);
-        EXPECT_EQ(race.rig.ranking.FindBibRow(kFinishColumn, 2), twoAhead ? 1 : 2);
+        EXPECT_EQ(race.rig.ranking().FindBibRow(kFinishColumn, 1), twoAhead ? 2 : 1);
+        EXPECT_EQ(race.rig.ranking().FindBibRow(kFinishColumn, 2), twoAhead ? 1 : 2);
     }
 }
 

@@ -42,9 +42,9 @@ struct StackRace : test::TimingRace {
     // Stacks a finish line of this time on the course; the line as the
     // stack shows it.
     std::string stack(double seconds, Course c = Course::Blue) {
-        std::string l = rig.pulses.BuildPulseLine(c == Course::Blue ? "FINISH" : "FINISH RED", seconds);
-        rig.stacks.push(c, l);
-        return rig.stacks.lines(c)[0];
+        std::string l = rig.pulses().BuildPulseLine(c == Course::Blue ? "FINISH" : "FINISH RED", seconds);
+        rig.stacks().push(c, l);
+        return rig.stacks().lines(c)[0];
     }
 };
 
@@ -99,9 +99,9 @@ std::string standing(StackRace& race, Course c, std::vector<int> bibs) {
     for (int b : race.onCourse(Course::Red)) o << ' ' << b;
     const int n = race.loop.courses[ci].LastFinishersCount;
     o << "; finishers " << n;
-    const CourseTables& t = race.rig.ranking.tables(c);
+    const CourseTables& t = race.rig.ranking().tables(c);
     if (n > 0) o << ", newest " << t.LastFinishers[1].bib() << ' ' << TrimStr(t.LastFinishers[1].RunText);
-    o << "; finished " << race.rig.ranking.counters().FinishedCount << "; stacked " << race.rig.stacks.count(c);
+    o << "; finished " << race.rig.ranking().counters().FinishedCount << "; stacked " << race.rig.stacks().count(c);
     for (int b : bibs) {
         const RacerRec r = race.racer(b);
         o << "; racer " << b << ": flag " << r.FinFlg << " start " << r.S1Tod << '/' << r.S2Tod << " finish " << r.F1Tod
@@ -150,7 +150,7 @@ TEST(StackRollbackRules, AWriteFailingInsideTheAssignmentLeavesTheRaceAsItStood)
             guarded::watchWrites(&failOneWrite);
             bool taken = false, escaped = false;
             try {
-                taken = race.rig.assign.AssignStackPulse(c.course, c.bib, chosen, inHand, lines);
+                taken = race.rig.assign().AssignStackPulse(c.course, c.bib, chosen, inHand, lines);
             } catch (const std::exception&) {
                 escaped = true;  // past the assignment: the pass's own guard takes it
             }
@@ -203,14 +203,14 @@ TEST(StackRollbackRules, AStackedLineFinishesARacerOnCourseOnceWhileTheFinishIsD
         race.command("A");
         ASSERT_EQ(race.loop.courses[0].FinishArmed, 0);
         const std::string chosen = race.stack(11 * 3600 + 60 + 52.125);
-        const int finished = race.rig.ranking.counters().FinishedCount;
+        const int finished = race.rig.ranking().counters().FinishedCount;
         race.ui.listAnswers = {chosen};
         race.rig.bibAnswers = {2};
         race.command("F6");
         race.tick();
         EXPECT_EQ(race.runTime(2), "00022.125");
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
-        EXPECT_EQ(race.rig.ranking.counters().FinishedCount, finished + 1);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
+        EXPECT_EQ(race.rig.ranking().counters().FinishedCount, finished + 1);
         EXPECT_EQ(race.loop.courses[0].FinishArmed, 0);
         EXPECT_TRUE(race.session.grid.ArmBanner[0].visible);
         race.pulse("C1", tod(11, 2, 10));

@@ -85,7 +85,7 @@ Outcome outcomeOf(Timing& t) {
         state.lastFinishers = finishers;
         state.timing.LastFinishersCount = static_cast<int>(finishers.size());
         o.courses.push_back(state);
-        o.stacked.push_back(t.rig.stacks.lines(c == 0 ? Course::Blue : Course::Red));
+        o.stacked.push_back(t.rig.stacks().lines(c == 0 ? Course::Blue : Course::Red));
     }
     o.said = t.said.str();
     return o;
@@ -93,7 +93,7 @@ Outcome outcomeOf(Timing& t) {
 
 // The gate's three rows as the screen shows them, each bib alone.
 std::string gateRows(Timing& t, Course c) {
-    const CourseTables& tables = t.rig.ranking.tables(c);
+    const CourseTables& tables = t.rig.ranking().tables(c);
     auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
     return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
            bib(tables.OnDeckText) + "'";
@@ -135,7 +135,7 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const StopCase& sc,
     Timing t(race, msOfDay, sc.answers);
     t.openCourses();
     for (std::size_t i = from; i <= to; ++i) {
-        if (stackedBefore) stackedBefore->push_back({t.rig.stacks.count(Course::Blue), t.rig.stacks.count(Course::Red)});
+        if (stackedBefore) stackedBefore->push_back({t.rig.stacks().count(Course::Blue), t.rig.stacks().count(Course::Red)});
         if (i < to) t.feed(sc.lines[i]);
     }
     Outcome o = outcomeOf(t);

@@ -69,7 +69,7 @@ protected:
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
-        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
+        {{race.s, race.boxes, race.texts, race.clock}, boards, driver, links, *race.ranking, loop, live, boardSwitch}};
 
     void SetUp() override {
         race.texts.LoadButtonTexts();
@@ -304,7 +304,8 @@ TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
         int bib;
         Course course;
     };
-    for (const Case& c : {Case{1, Course::Blue}, Case{20, Course::Blue}, Case{21, Course::Red}, Case{40, Course::Red}}) {
+    for (const Case& c :
+         {Case{1, Course::Blue}, Case{20, Course::Blue}, Case{21, Course::Red}, Case{40, Course::Red}}) {
         SCOPED_TRACE(c.bib);
         const std::size_t mark = links.sent.size();
         tick(finisher(c.bib, "0:52.31"), c.course);
@@ -504,7 +505,13 @@ struct PtyBoardTick {
           boardHooks{race.clock},
           driver{boards, view, links, race.clock, race.boxes, boardHooks},
           boardSwitch{links},
-          out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts,
+          out{{{race.s, race.boxes, race.texts, race.clock},
+               boards,
+               driver,
+               links,
+               *race.ranking,
+               loop,
+               live,
                boardSwitch}} {
         boards.BoardsOn = 1;
         boards.DspDelay = 2;

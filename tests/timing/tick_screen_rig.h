@@ -25,8 +25,8 @@ struct TickScreenRig {
     // The rig's own finish side, board driver and live link, as the program
     // has them.
     TimingRig rig{ui, clock, &rest, nullptr, nullptr, &liveSocket};
-    TimingSession& session = rig.session;
-    PulseStacks& stacks = rig.stacks;
+    TimingSession& session = rig.session();
+    PulseStacks& stacks = rig.stacks();
 
     // The race opened at 10:00 and timing loaded, ALT I and A given, and an
     // ALGE first display board switched on with a delay of 1.5 s.

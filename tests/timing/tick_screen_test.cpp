@@ -32,15 +32,15 @@ public:
     ReplayClock clock;
     test::RecordingServices rest;
     TimingRig rig{ui, clock, &rest};
-    TimingSession& session = rig.session;
-    TimingRunState& run = rig.run;
-    PulseLoopState& loop = rig.loop;
+    TimingSession& session = rig.session();
+    TimingRunState& run = rig.run();
+    PulseLoopState& loop = rig.loop();
     test::TimerSimulator timy{"Timy"};
     // The core's own finish side: its stacks, rows, board and live output.
-    PulseStacks& stacks = rig.stacks;
-    CourseOps& ops = rig.ops;
-    TickServices& services = rig.services;
-    StackAssignment& assign = rig.assign;
+    PulseStacks& stacks = rig.stacks();
+    CourseOps& ops = rig.ops();
+    TickServices& services = rig.services();
+    StackAssignment& assign = rig.assign();
     // A live port that records what the screen's refresh tells it.
     RecordingLiveResults live;
 
@@ -57,10 +57,10 @@ public:
         const int courses = spec.dualType > 0 ? 2 : 1;
         for (int c = 0; c < courses; ++c) command("I");
         for (int c = 1; c <= courses; ++c) {
-            rig.loop.ActiveCourse = c;
+            rig.loop().ActiveCourse = c;
             command("A");
         }
-        rig.loop.ActiveCourse = 1;
+        rig.loop().ActiveCourse = 1;
     }
     void tick() {
         session.Timer1();
@@ -201,7 +201,7 @@ TEST(TickScreen, FinishRowColoursByRunAndRow) {
         race.rig.race.MinOnCourse = 45;
         race.rig.race.StartTrigger = c.trigger;
         if (c.bestPlace > 0) race.rig.race.best(Course::Blue).BestTime[static_cast<std::size_t>(c.bestPlace)] = 60.0;
-        OnCourseEntry& e = race.rig.blue.LastFinishers[static_cast<std::size_t>(c.row)];
+        OnCourseEntry& e = race.rig.blue().LastFinishers[static_cast<std::size_t>(c.row)];
         e.setRacerText("   4 Racer 4");
         e.setRunText(c.run);
         race.tick();
@@ -265,7 +265,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     auto stackAt = [&](std::int64_t units) {
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
+        std::string l = race.rig.pulses().BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
         race.stacks.push(Course::Blue, l);
         race.tick();
         return race.stacks.lines(Course::Blue)[0];
@@ -278,7 +278,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, first, inHand, lines));
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00070.00");
-    EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
+    EXPECT_EQ(race.rig.blue().NumOnCourse(), 1);
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     race.tick();
     EXPECT_EQ(race.textAt(race.finishRow(1)[4]), "1:10.00");
@@ -289,7 +289,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, second, inHand, lines));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00065.00");
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
-    EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
+    EXPECT_EQ(race.rig.blue().NumOnCourse(), 1);
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
 
     // A racer who never started the run is refused; the line stays stacked.
@@ -350,8 +350,8 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     const std::vector<std::string>& offered = desk.offered;
     const std::vector<std::string>& sounds = desk.sounds;
     race.rig.bibAnswers = {4};
-    StackAssignment picker({race.rig.race, race.rig.ranking, race.rig.pulses, race.ops, race.rig.loop, race.rig.boxes,
-                            race.rig.texts, race.stacks, desk});
+    StackAssignment picker({race.rig.core.builtOver(), race.rig.ranking(), race.rig.pulses(), race.ops, race.rig.loop(),
+                            race.stacks, desk});
     std::string chosen;
     // Nothing stacked: a beep and no pick.
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);
@@ -381,11 +381,11 @@ TEST_P(OldFinishLine, GoesBehindTheOtherStacksLinesUnlessThatStackIsFull) {
     race.pulse("C3", tod(10, 1, 0, 2));
     race.pulse("C1", tod(10, 1, 50));  // Blue racer 1 finishes; Red racer 11 runs on
     for (int i = 0; i < held; ++i) {
-        std::string l = race.rig.pulses.BuildPulseLine("FINISH RED", 37000 + i);
+        std::string l = race.rig.pulses().BuildPulseLine("FINISH RED", 37000 + i);
         race.stacks.push(Course::Red, l);
     }
     const auto before = race.stacks.lines(Course::Red);
-    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115);
+    std::string l = race.rig.pulses().BuildPulseLine("FINISH", 36000 + 115);
     race.stacks.push(Course::Blue, l);
     const std::string chosen = race.stacks.lines(Course::Blue)[0];
 
@@ -394,7 +394,7 @@ TEST_P(OldFinishLine, GoesBehindTheOtherStacksLinesUnlessThatStackIsFull) {
     RunLogLines lines;
     ASSERT_TRUE(race.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 1).value().E1Sec), "00055.00");
-    std::string old = race.rig.pulses.BuildPulseLine("FINISH RED", 36000 + 110);
+    std::string old = race.rig.pulses().BuildPulseLine("FINISH RED", 36000 + 110);
     while (!old.empty() && old.back() == ' ') old.pop_back();
     std::vector<std::string> expected = before;
     if (held < kStackSize) {
@@ -518,12 +518,9 @@ TEST(TickScreen, TheRankTitleIsShownOutsideRoundRobinsForARacerWithATime) {
         const char* title;
     };
     const Case cases[] = {
-        {"one course", 0, Zone::Blue, false, "RNK 1  "},
-        {"one course, DNF", 0, Zone::Blue, true, "LST FIN"},
-        {"parallel, Blue", 1, Zone::Blue, false, "RNK 1  "},
-        {"parallel, Red", 1, Zone::Red, false, "RNK 1  "},
-        {"round robin, Blue", 2, Zone::Blue, false, "LST FIN"},
-        {"round robin, Red", 2, Zone::Red, false, "LST FIN"},
+        {"one course", 0, Zone::Blue, false, "RNK 1  "},        {"one course, DNF", 0, Zone::Blue, true, "LST FIN"},
+        {"parallel, Blue", 1, Zone::Blue, false, "RNK 1  "},    {"parallel, Red", 1, Zone::Red, false, "RNK 1  "},
+        {"round robin, Blue", 2, Zone::Blue, false, "LST FIN"}, {"round robin, Red", 2, Zone::Red, false, "LST FIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -532,9 +529,9 @@ TEST(TickScreen, TheRankTitleIsShownOutsideRoundRobinsForARacerWithATime) {
         const std::string start = red ? "C3" : "C0", finish = red ? "C4" : "C1";
         race.pulse(start, tod(10, 1, 0));
         if (c.dnf) {
-            race.rig.loop.ActiveCourse = 1;
+            race.rig.loop().ActiveCourse = 1;
             race.rig.TimingCommand = "F9";
-            race.rig.loop.CommandBib = "1";
+            race.rig.loop().CommandBib = "1";
             race.tick();
             race.tick();
         } else {
@@ -628,7 +625,7 @@ TEST(TickScreen, TheCountdownStartsAgainOnlyBeyondItsCoursesLimit) {
         SCOPED_TRACE(c.name);
         TickRace race({.racers = 4, .raceType = c.dualType ? 3 : 1, .dualType = c.dualType});
         const std::size_t k = c.zone == Zone::Blue ? 0 : 1;
-        CourseTables& t = race.rig.ranking.tables(k == 0 ? Course::Blue : Course::Red);
+        CourseTables& t = race.rig.ranking().tables(k == 0 ? Course::Blue : Course::Red);
         // Due when timing started, at 10:00:00.
         ASSERT_DOUBLE_EQ(t.NextStartDue, 36000);
         race.clock.setMsOfDay(36000000 + c.pastMs);
@@ -701,8 +698,14 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
             void seedLiveStandings() override {}
         } noFinish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, noFinish,
-                             race.live, rig.run}};
+        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
+                             rig.ranking(),
+                             rig.pulses(),
+                             rig.loop(),
+                             rig.devices,
+                             noFinish,
+                             race.live,
+                             rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}
@@ -728,8 +731,8 @@ TEST(TickScreen, PastTheEndOfTheListOnlyTheGhostIsShownInTheGate) {
     }
     const PanelRows& blue = race.session.rows.panel[0];
     const PanelRows& red = race.session.rows.panel[1];
-    ASSERT_GT(race.rig.blue.GatePos, race.rig.blue.StartCount);
-    ASSERT_GT(race.rig.red.GatePos, race.rig.red.StartCount);
+    ASSERT_GT(race.rig.blue().GatePos, race.rig.blue().StartCount);
+    ASSERT_GT(race.rig.red().GatePos, race.rig.red().StartCount);
     EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text), "");
     // Nobody in either gate: no start is due on either course.
     EXPECT_EQ(TrimStr(race.label(blue.InGateRow, Zone::Blue).text), "");
@@ -738,7 +741,7 @@ TEST(TickScreen, PastTheEndOfTheListOnlyTheGhostIsShownInTheGate) {
     race.ui.buttonAnswers = {1};  // the ghost racer asks the course: "&Red"
     race.command("G");
     race.tick();
-    ASSERT_EQ(TrimStr(race.rig.red.InGateText).substr(0, 3), "000");
+    ASSERT_EQ(TrimStr(race.rig.red().InGateText).substr(0, 3), "000");
     EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text).substr(0, 3), "000");
     // The ghost is due at the start like any racer.
     EXPECT_FALSE(TrimStr(race.label(red.StartDueRow, Zone::Red).text).empty());

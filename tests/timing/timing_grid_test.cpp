@@ -484,7 +484,7 @@ TEST(OnCourseRows, ColoursByTimeOnCourse) {
     for (const Case& c : cases) {
         TimingRace race(RaceSpec{30, 0, 1, 0, 70});
         race.start();
-        CourseTables& t = race.rig.blue;
+        CourseTables& t = race.rig.blue();
         race.rig.race.best(Course::Blue).BestTime[1] = c.best;
         const double now = static_cast<double>(race.clock.msOfDay()) / 1000.0;
         for (int k = 1; k <= c.slot; ++k) {
@@ -503,7 +503,7 @@ TEST(OnCourseRows, ColoursByTimeOnCourse) {
 TEST(OnCourseRows, TheLastRowShowsTheRacerDueNext) {
     TimingRace race(RaceSpec{30, 1, 2});
     race.start();
-    CourseTables& t = race.rig.blue;
+    CourseTables& t = race.rig.blue();
     const ScreenRows& rows = race.session.rows;
     auto rowCell = [&](int section, int row, int cell) {
         const int a = rows.CourseRowMap.at(static_cast<std::size_t>(section)).at(static_cast<std::size_t>(row));
@@ -543,7 +543,7 @@ TEST(OnCourseRows, TheMarkerNeedsMoreRacersThanRows) {
     for (const Case& c : cases) {
         TimingRace race(RaceSpec{30, 1, 2});
         race.start();
-        CourseTables& t = race.rig.blue;
+        CourseTables& t = race.rig.blue();
         for (int k = 1; k <= c.racers; ++k)
             t.CourseTable[1][static_cast<std::size_t>(k)].setRacerText(test::rightField(k, 4) + " R");
         t.OnCourseCount[1] = c.racers;
@@ -580,7 +580,7 @@ TEST(OnCourseRows, TwoCoursesColourByTheLimitOnly) {
         race.start();
         const bool blue = c.course == Course::Blue;
         const Zone zone = blue ? Zone::Blue : Zone::Red;
-        CourseTables& t = blue ? race.rig.blue : race.rig.red;
+        CourseTables& t = blue ? race.rig.blue() : race.rig.red();
         race.rig.race.best(c.course).BestTime[1] = 58.0;
         const double now = static_cast<double>(race.clock.msOfDay()) / 1000.0;
         for (int k = 1; k <= c.slot; ++k) {

@@ -32,10 +32,10 @@ TEST(TimingLoop, SetUpWritesTheRaceModeLineAndLeavesCoursesIgnoringAndDisarmed) 
     race.start();
     EXPECT_EQ(race.log().back(), "** RACE MODE **");
     EXPECT_NE(race.loop.courses[0].IgnorePulses, 0);
-    EXPECT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
+    EXPECT_EQ(race.rig.loop().courses[0].FinishArmed, 0);
     EXPECT_TRUE(race.session.grid.IgnoreBanner[0].visible);
     EXPECT_TRUE(race.session.grid.ArmBanner[0].visible);
-    EXPECT_EQ(race.rig.blue.InGateText.substr(0, 4), "   1");
+    EXPECT_EQ(race.rig.blue().InGateText.substr(0, 4), "   1");
     // While pulses are ignored a start line is dropped without trace.
     race.pulse("C0", tod(10, 1, 0));
     EXPECT_TRUE(race.onCourse().empty());
@@ -53,7 +53,7 @@ TEST(TimingLoop, OnTwoCoursesBothCoursesStartIgnoringAndDisarmedUnderTheirOwnBan
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         EXPECT_NE(race.loop.courses[static_cast<std::size_t>(k)].IgnorePulses, 0);
-        EXPECT_EQ(race.rig.loop.courses[static_cast<std::size_t>(k)].FinishArmed, 0);
+        EXPECT_EQ(race.rig.loop().courses[static_cast<std::size_t>(k)].FinishArmed, 0);
         EXPECT_TRUE(g.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_TRUE(g.ArmBanner[static_cast<std::size_t>(k)].visible);
     }
@@ -141,7 +141,7 @@ TEST_P(HeldLine, ATimerLineReadInAPassTakenByACommandIsDispatchedInTheNext) {
     race.openCourses();
     if (c.bibListPicksInGate)
         race.services.onBibList = [&] {
-            race.rig.loop.CommandBib = "1";
+            race.rig.loop().CommandBib = "1";
             race.rig.TimingCommand = "F1";
         };
     race.arrive("C0", tod(10, 1, 0));
@@ -170,7 +170,7 @@ TEST(TimingLoop, ArmingTheFinishHoldsTheLineAndTheFinishTakesItAfterwards) {
     race.tick();
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.50");
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
 }
 
 // A start made in the same pass as a finish line arrives: the start goes
@@ -196,7 +196,7 @@ TEST(TimingLoop, AKeyboardPulseGoesFirstAndTheTimersLineIsNotDropped) {
     race.openCourses();
     race.pulse("C0", tod(10, 0, 30));
     race.clock.setMsOfDay(36090000);
-    race.rig.loop.KeyboardPulse = race.rig.pulses.BuildPulseLine("START", 36090);
+    race.rig.loop().KeyboardPulse = race.rig.pulses().BuildPulseLine("START", 36090);
     race.arrive("C1", tod(10, 1, 30));
     race.tick();
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
@@ -209,11 +209,11 @@ TEST(TimingLoop, AKeyboardPulseGoesFirstAndTheTimersLineIsNotDropped) {
 TEST(TimingLoop, AKeyboardPulseWaitsWhileTheOnlyCourseIgnoresPulses) {
     TimingRace race;
     race.start();
-    race.rig.loop.KeyboardPulse = race.rig.pulses.BuildPulseLine("START", 36000 + 55);
+    race.rig.loop().KeyboardPulse = race.rig.pulses().BuildPulseLine("START", 36000 + 55);
     race.tick();
-    EXPECT_FALSE(race.rig.loop.KeyboardPulse.empty());
+    EXPECT_FALSE(race.rig.loop().KeyboardPulse.empty());
     race.command("I");
-    EXPECT_TRUE(race.rig.loop.KeyboardPulse.empty());
+    EXPECT_TRUE(race.rig.loop().KeyboardPulse.empty());
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
 }
 
@@ -271,27 +271,27 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
     } ui;
     nesting.nested = &nestedSetUps;
     TimingRig rig(ui, race.clock, &nesting);
-    nesting.session = &rig.session;
+    nesting.session = &rig.session();
     ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-    rig.session.Load();
-    rig.session.Timer1();
+    rig.session().Load();
+    rig.session().Timer1();
     EXPECT_EQ(nestedSetUps, 1);
-    EXPECT_FALSE(rig.session.setUpPending());
-    EXPECT_EQ(rig.session.counters().passes, 1u);
+    EXPECT_FALSE(rig.session().setUpPending());
+    EXPECT_EQ(rig.session().counters().passes, 1u);
     // The course takes its pulses (ALT I); then a line of a channel no
     // course uses: the pass asks the operator twice.
     rig.TimingCommand = "I";
-    rig.session.Timer1();
-    ASSERT_EQ(rig.loop.courses[0].IgnorePulses, 0);
-    ui.session = &rig.session;
+    rig.session().Timer1();
+    ASSERT_EQ(rig.loop().courses[0].IgnorePulses, 0);
+    ui.session = &rig.session();
     ui.buttonAnswers = {1, 1};
     rig.timerLink.queue(race.timy.pulse("C9", tod(10, 1, 0)), 0);
     rig.timerLink.deliverDue();
-    const std::uint64_t before = rig.session.counters().passes;
-    rig.session.Timer1();
+    const std::uint64_t before = rig.session().counters().passes;
+    rig.session().Timer1();
     EXPECT_EQ(ui.nestedTicks, 2);
     // The pass of that tick ran once; the ticks inside it did nothing.
-    EXPECT_EQ(rig.session.counters().passes, before + 1);
+    EXPECT_EQ(rig.session().counters().passes, before + 1);
 }
 
 TEST(TimingLoop, SetUpRefusals) {
@@ -312,9 +312,9 @@ TEST(TimingLoop, SetUpRefusals) {
         race.session.Unload();
         race.rig.race.SyncOffset = 36000;
         ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
-        race.rig.loop.AltHeld = 1;
+        race.rig.loop().AltHeld = 1;
         race.session.Load();
-        EXPECT_EQ(race.rig.loop.AltHeld, 0);
+        EXPECT_EQ(race.rig.loop().AltHeld, 0);
         race.tick();
         EXPECT_FALSE(race.session.setUpFailed());
         EXPECT_TRUE(race.session.TimingActive);
@@ -327,9 +327,9 @@ TEST(TimingLoop, SetUpRefusals) {
         } cancel;
         TimingRig rig(race.ui, race.clock, &cancel);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
-        rig.session.Load();
-        rig.session.Timer1();
-        EXPECT_TRUE(rig.session.setUpFailed());
+        rig.session().Load();
+        rig.session().Timer1();
+        EXPECT_TRUE(rig.session().setUpFailed());
     }
 }
 
@@ -549,9 +549,9 @@ TEST(TimingLoop, AStartNeverGoesToARacerWhoFinishedThisRun) {
         race.pulse("C1", tod(10, 2, 0));
         ASSERT_GT(race.racer(1).FinFlg, 0);
         const RacerRec before = race.racer(1);
-        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        CourseTables& t = race.rig.ranking().tables(Course::Blue);
         t.GatePos = 1;
-        t.InGateText = race.rig.gate.UpcomingRacer(Course::Blue, 1, 0);
+        t.InGateText = race.rig.gate().UpcomingRacer(Course::Blue, 1, 0);
         race.pulse("C0", tod(10, 3, 0));
         EXPECT_TRUE(race.onCourse().empty());
         EXPECT_EQ(race.racer(1).S1Tod, before.S1Tod);
@@ -613,22 +613,22 @@ TEST(TimingLoop, EachSessionAndEachRaceStartsWithEmptyTables) {
     race.openCourses();
     for (int bib = 1; bib <= 3; ++bib) race.pulse("C0", tod(10, 1, 30 * bib));
     race.pulse("C1", tod(10, 3, 0));
-    race.rig.loop.ActiveCourse = 1;
+    race.rig.loop().ActiveCourse = 1;
     race.command("A");  // finish disarmed: the next finish goes on the stack
     race.pulse("C1", tod(10, 3, 30));
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
-    race.rig.ranking.RankTable().RunningRank("  1", "00001", "00061.00", 1);
-    race.rig.ranking.sectionRanks().INTRANK[0][1] = 7;
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
+    race.rig.ranking().RankTable().RunningRank("  1", "00001", "00061.00", 1);
+    race.rig.ranking().sectionRanks().INTRANK[0][1] = 7;
     race.session.Unload();
 
     auto expectEmpty = [&](int racers) {
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
-        EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
-        EXPECT_EQ(race.rig.ranking.RankTable().size(), 0);
-        EXPECT_EQ(race.rig.ranking.sectionRanks().INTRANK[0][1], 0);
-        EXPECT_EQ(race.rig.blue.StartCount, racers);
-        EXPECT_EQ(race.rig.red.StartCount, 0);
-        const FinishRankTable& ranks = race.rig.ranking.finishRanks(Course::Blue);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
+        EXPECT_EQ(race.rig.stacks().count(Course::Red), 0);
+        EXPECT_EQ(race.rig.ranking().RankTable().size(), 0);
+        EXPECT_EQ(race.rig.ranking().sectionRanks().INTRANK[0][1], 0);
+        EXPECT_EQ(race.rig.blue().StartCount, racers);
+        EXPECT_EQ(race.rig.red().StartCount, 0);
+        const FinishRankTable& ranks = race.rig.ranking().finishRanks(Course::Blue);
         EXPECT_EQ(ranks.count, racers);
         // Bibs that only the earlier race had hold no row.
         for (int bib = racers + 1; bib <= 12; ++bib) EXPECT_EQ(ranks.RCRRANK[static_cast<std::size_t>(bib)], 0) << bib;
@@ -655,8 +655,8 @@ TEST(TimingLoop, AFinishNoRacerTakesGoesOnTheStack) {
     race.start();
     race.openCourses();
     race.pulse("C1", tod(10, 1, 0));
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
-    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
+    EXPECT_EQ(race.rig.stacks().count(Course::Red), 0);
 }
 
 // The running time of day follows the first start line after the set-up,
@@ -818,13 +818,13 @@ TEST(DispatchRules, AKeyboardFinishInsideTheDelayIsLoggedWhenLongerThanElevenEls
         race.pulse(TrimStr(c.start), tod(10, 1, 30));
         race.pulse(TrimStr(c.finish), tod(10, 2, 0));
         ASSERT_EQ(race.onCourse(), std::vector<int>{2});
-        const std::string made = race.rig.pulses.BuildPulseLine("FINISH", 36120.1);
+        const std::string made = race.rig.pulses().BuildPulseLine("FINISH", 36120.1);
         ASSERT_EQ(TrimStr(made).size() > 11, !c.stacked) << made;
         const std::size_t logged = race.log().size();
-        race.rig.loop.KeyboardPulse = made;
+        race.rig.loop().KeyboardPulse = made;
         race.tick();
         EXPECT_EQ(race.onCourse(), std::vector<int>{2}) << "inside the delay: nobody finishes";
-        EXPECT_EQ(race.rig.stacks.count(Course::Blue), c.stacked ? 1 : 0);
+        EXPECT_EQ(race.rig.stacks().count(Course::Blue), c.stacked ? 1 : 0);
         EXPECT_EQ(race.log().size(), logged + 1) << "logged either way";
     }
 }
@@ -841,7 +841,7 @@ TEST(DispatchRules, ADottedChannelIsLoggedWithAPointAdded) {
     EXPECT_NE(last.find("..  10:01:40.0000"), std::string::npos) << last;
     EXPECT_EQ(last.back(), '.') << last;
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
 }
 
 }  // namespace

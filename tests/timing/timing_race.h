@@ -305,12 +305,12 @@ inline RecordedRun recordedRun(const std::vector<std::string>& lines) {
 // listed and its first racers put in the gate, next up and on deck.
 inline void parallelCategoriesInGates(TimingRig& rig) {
     for (Course c : {Course::Blue, Course::Red}) {
-        rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-        CourseTables& t = rig.ranking.tables(c);
+        rig.ranking().BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+        CourseTables& t = rig.ranking().tables(c);
         t.GatePos = 1;
-        t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-        t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-        t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+        t.OnDeckText = rig.gate().UpcomingRacer(c, 1, 2);
+        t.NextUpText = rig.gate().UpcomingRacer(c, 1, 1);
+        t.InGateText = rig.gate().UpcomingRacer(c, 1, 0);
     }
 }
 
@@ -322,9 +322,9 @@ public:
     RecordingServices services;
     TimingRig rig;
     TimerSimulator timy;
-    TimingSession& session = rig.session;
-    TimingRunState& run = rig.run;
-    PulseLoopState& loop = rig.loop;
+    TimingSession& session = rig.session();
+    TimingRunState& run = rig.run();
+    PulseLoopState& loop = rig.loop();
 
     // liveSocket: the live link's socket to the manager, which the test
     // holds (none: the race has no live link); livePump: what runs events
@@ -357,25 +357,25 @@ public:
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         start();
         openCourses();
-        ASSERT_TRUE(rig.live.LiveLinkOpen);
+        ASSERT_TRUE(rig.live().LiveLinkOpen);
     }
     // The operator's keys: pulses taken, finishes armed.
     void openCourses() {
         const int courses = rig.race.DualType > 0 ? 2 : 1;
         for (int c = 0; c < courses; ++c) command("I");
         for (int c = 1; c <= courses; ++c) {
-            rig.loop.ActiveCourse = c;
+            rig.loop().ActiveCourse = c;
             command("A");
         }
-        rig.loop.ActiveCourse = 1;
+        rig.loop().ActiveCourse = 1;
     }
     void tick() {
-        rig.session.Timer1();
+        rig.session().Timer1();
         clock.advanceMs(100);
     }
     void command(const std::string& code, const std::string& bib = {}) {
         rig.TimingCommand = code;
-        rig.loop.CommandBib = bib;
+        rig.loop().CommandBib = bib;
         tick();
     }
     // A timer line arrives now (Timy channel "C0", "C1", "C5".. and its time).
@@ -405,7 +405,7 @@ public:
     }
     std::vector<int> onCourse(Course c = Course::Blue) {
         std::vector<int> out;
-        CourseTables& t = rig.ranking.tables(c);
+        CourseTables& t = rig.ranking().tables(c);
         for (int s = 0; s <= t.IntCount; ++s)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
                 out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());

@@ -43,7 +43,7 @@ TEST(TimingRestartRules, TheNextMorningsPulsesAreTakenAtEveryPoint) {
     race.pulse("C6", tod(10, 2, 5, 32));
     race.pulse("D2", tod(10, 2, 6));
 
-    const CourseTables& t = race.rig.blue;
+    const CourseTables& t = race.rig.blue();
     ASSERT_EQ(t.OnCourseCount[2], 1) << "today's racer 1 is past intermediate 2";
     const OnCourseEntry& e = t.CourseTable[2][1];
     EXPECT_EQ(e.bib(), 1);

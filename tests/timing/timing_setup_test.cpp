@@ -45,7 +45,7 @@ TEST(TimingSetUp, TheSavedGatePositionPassesADisqualifiedRacer) {
         ASSERT_TRUE(WriteRacerRec(race.rig.race, 3, r).ok());
         race.ui.buttonAnswers = {1};  // a racer on course: "Are ALL of them on course?" Yes
         race.start();
-        const CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        const CourseTables& t = race.rig.ranking().tables(Course::Blue);
         EXPECT_EQ(gateBib(t.InGateText), c.inGate);
         EXPECT_EQ(gateBib(t.NextUpText), c.inGate + 1);
         EXPECT_EQ(t.NumOnCourse(), c.startTod > 0 ? 1 : 0);
@@ -60,10 +60,10 @@ TEST(TimingSetUp, TheGateAtTheLastStartPosition) {
     race.rig.race.NextStartPos[0] = 5;
     ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
     race.start();
-    const CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    const CourseTables& t = race.rig.ranking().tables(Course::Blue);
     EXPECT_EQ(t.GatePos, 5);
     EXPECT_EQ(gateBib(t.InGateText), 5);
-    EXPECT_EQ(t.NextUpText, race.rig.gate.UpcomingRacer(Course::Blue, 5, 1));
+    EXPECT_EQ(t.NextUpText, race.rig.gate().UpcomingRacer(Course::Blue, 5, 1));
     EXPECT_EQ(gateBib(t.NextUpText), 1);
 }
 
@@ -140,12 +140,12 @@ TEST(TimingSetUp, TheErrorBoxRetriesTheFailingStepOrGoesOnWithTheNext) {
         TimingRig rig(race.ui, race.clock, &services);
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
         race.ui.buttonAnswers = {answer};
-        race.ui.whileBoxStands = [&](const ButtonBoxRequest&) { rig.session.Timer1(); };
-        rig.session.Load();
-        rig.session.Timer1();
+        race.ui.whileBoxStands = [&](const ButtonBoxRequest&) { rig.session().Timer1(); };
+        rig.session().Load();
+        rig.session().Timer1();
         race.ui.whileBoxStands = nullptr;
-        EXPECT_FALSE(rig.session.setUpFailed());
-        EXPECT_TRUE(rig.session.TimingActive);
+        EXPECT_FALSE(rig.session().setUpFailed());
+        EXPECT_TRUE(rig.session().TimingActive);
         EXPECT_EQ(services.resets, 1);
         EXPECT_EQ(services.asked, answer == Retry ? 2 : 1);
         EXPECT_EQ(race.log().back(), "** RACE MODE **");

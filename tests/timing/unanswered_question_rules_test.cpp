@@ -16,13 +16,13 @@ TEST(UnansweredQuestion, InGateLeftWithEscLoadsNoRaceAndPutsNobodyInTheGate) {
     race.openCourses();
     int loads = 0;
     race.services.onParRace = [&] { ++loads; };
-    const std::string blueGate = race.rig.blue.InGateText;
+    const std::string blueGate = race.rig.blue().InGateText;
     race.ui.buttonAnswers = {2};  // the Blue course
     race.rig.bibAnswers = {};
     race.command("F1");
     EXPECT_EQ(race.rig.bibQueries.size(), 1u) << "the bib was asked for";
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(race.rig.blue.InGateText, blueGate);
+    EXPECT_EQ(race.rig.blue().InGateText, blueGate);
 }
 
 }  // namespace

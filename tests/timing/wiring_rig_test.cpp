@@ -46,9 +46,9 @@ TEST(RigWiring, AFinishShowsInTheFinishRowsAndAStrayFinishGoesOnTheStack) {
     // Nobody is on course: the next finish line is stacked and shown.
     race.pulse("C1", tod(10, 3, 0, 10));
     race.tick();
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
-    EXPECT_NE(race.rig.stacks.lines(Course::Blue)[0].find("10:03:00.10"), std::string::npos)
-        << race.rig.stacks.lines(Course::Blue)[0];
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
+    EXPECT_NE(race.rig.stacks().lines(Course::Blue)[0].find("10:03:00.10"), std::string::npos)
+        << race.rig.stacks().lines(Course::Blue)[0];
     EXPECT_EQ(race.textAt(race.blue().PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
 }
 
@@ -59,16 +59,16 @@ TEST(RigWiring, F6GivesTheStackedLineToTheRacerTypedAndEmptiesTheStack) {
     race.command("A");
     race.pulse("C1", tod(10, 2, 12, 34));
     race.tick();
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     race.command("A");
 
     // The operator picks the stacked line and types bib 1.
-    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    race.ui.listAnswers = {race.rig.stacks().lines(Course::Blue)[0]};
     race.rig.bibAnswers = {1};
     race.command("F6");
     race.tick();
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00072.34");
     EXPECT_EQ(race.finishRunText(1), "1:12.34");
@@ -95,7 +95,7 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     race.rig.bibAnswers = {1};
     race.ui.shown.clear();
     race.command("F6");
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 1);
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(race.rig.bibAnswers.size(), 1u) << "no bib is asked for without a line";
     EXPECT_TRUE(race.ui.ofKind("button").empty()) << "nothing to say: the operator cancelled";
@@ -108,17 +108,17 @@ TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
     race.command("A");
     race.pulse("C1", tod(10, 2, 20));
     race.command("A");
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 1);
 
     // Dropped on racer 2 (not the one the finish expects next).
-    race.run.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.run.ChosenPulse = race.rig.stacks().lines(Course::Blue)[0];
     race.command("F6", "2");
     race.tick();
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.00");
     EXPECT_EQ(race.finishRunText(1), "0:50.00");
-    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+    EXPECT_TRUE(race.rig.loop().CommandBib.empty());
     EXPECT_TRUE(race.ui.ofKind("list").empty());
 }
 
@@ -164,8 +164,14 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
         // stands, naming the running racers to a recording finish side.
         RunningRecorder finish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
-                             rig.live, rig.run}};
+        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
+                             rig.ranking(),
+                             rig.pulses(),
+                             rig.loop(),
+                             rig.devices,
+                             finish,
+                             rig.live(),
+                             rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}

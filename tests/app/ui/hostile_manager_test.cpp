@@ -80,7 +80,7 @@ struct LiveTimedRace {
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         live().LivePort = port;
     }
-    LiveLink& live() { return race.rig.live; }
+    LiveLink& live() { return race.rig.live(); }
 };
 
 TEST(HostileManager, OneThatNeverReadsFailsTheLinkAndTimingGoesOn) {

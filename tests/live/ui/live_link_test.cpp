@@ -62,7 +62,7 @@ protected:
         live().VersionNumber = "3.1.4";
     }
 
-    LiveLink& live() { return race.rig.live; }
+    LiveLink& live() { return race.rig.live(); }
     // Everything the program has sent the manager so far has come: a marker
     // frame sent after it on the same connection has.
     bool allSentHasCome() {
@@ -360,7 +360,7 @@ TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
         s.LivePcAddress = "127.0.0.1";
         s.cat(1).CatCodex = "XY7100";
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        LiveLink& link = timed.rig.live;
+        LiveLink& link = timed.rig.live();
         link.LivePort = deaf.port();
         if (switchedOff) {
             // Nothing listens on the port any more.

@@ -50,7 +50,7 @@ protected:
         live().LivePort = manager.port();
     }
 
-    LiveLink& live() { return race.rig.live; }
+    LiveLink& live() { return race.rig.live(); }
     RaceSettings& settings() { return race.rig.race; }
 
     // The race opened again, as the program opens it: the live state is new.
@@ -87,7 +87,7 @@ protected:
     void inGate(int bib) {
         race.ui.buttonAnswers = {1};
         race.command("F1", std::to_string(bib));
-        ASSERT_EQ(TrimStr(race.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), std::to_string(bib))
+        ASSERT_EQ(TrimStr(race.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), std::to_string(bib))
             << race.ui.lastBoxText();
     }
     // The STANDINGS frame of a codex, the last one the manager got.
@@ -224,7 +224,7 @@ TEST_F(TwoCategoryLiveRace, ARacerOutOfBothRunsStandsInTheRunTwoStandings) {
     // Run 2: racer 1 finishes; racer 2 does not start.
     ASSERT_NO_FATAL_FAILURE(startTiming());
     ASSERT_EQ(settings().CurRun, 2);
-    ASSERT_EQ(TrimStr(race.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4)), "1");
+    ASSERT_EQ(TrimStr(race.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "1");
     race.pulse("C0", tod(11, 0, 0));
     race.pulse("C1", tod(11, 1, 20));
     race.command("F4", "2");

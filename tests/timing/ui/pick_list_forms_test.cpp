@@ -50,7 +50,7 @@ TEST(PickListForms, TheBibListPutsTheRacerDoubleClickedInTheGate) {
     EXPECT_EQ(form.lstBibs->currentItem()->text().toStdString(), "Bib    1") << "the racer in the gate";
     EXPECT_EQ(form.cmdCat->text().toStdString(), "&Cat");
     doubleClickRow(form.lstBibs, 3);
-    EXPECT_EQ(race.rig.loop.CommandBib, "4");
+    EXPECT_EQ(race.rig.loop().CommandBib, "4");
     EXPECT_EQ(race.rig.TimingCommand, "F1");
     EXPECT_EQ(form.result(), QDialog::Accepted);
 
@@ -68,8 +68,8 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
     // Two finishes with nobody on course: both wait on the stack.
     race.pulse("C1", tod(10, 1, 0, 11));
     race.pulse("C1", tod(10, 1, 5, 22));
-    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 2);
-    const auto lines = race.rig.stacks.lines(Course::Blue);
+    ASSERT_EQ(race.rig.stacks().count(Course::Blue), 2);
+    const auto lines = race.rig.stacks().lines(Course::Blue);
     QtPickListView view(nullptr);
     PickLists lists(race.rig.core.forPickLists(), view);
 
@@ -117,7 +117,7 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
         f->cmdClear->click();
     });
     EXPECT_EQ(view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
-    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
 
     // The timing asks the pick lists, which show the list in their window.
     whenShown([](frmPickList* f) {

@@ -62,7 +62,7 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         ASSERT_EQ(asked.size(), c.button == Qt::RightButton ? 1u : 0u);
         if (!asked.empty())
             EXPECT_NE(asked[0].text.find(std::to_string(c.releaseRow + 1)), std::string::npos) << asked[0].text;
-        EXPECT_EQ(race.rig.loop.CommandBib, c.bib);
+        EXPECT_EQ(race.rig.loop().CommandBib, c.bib);
         EXPECT_EQ(race.rig.TimingCommand, c.queued ? "F4" : "");
         EXPECT_EQ(form.isVisible(), !c.queued) << "No leaves the list open";
     }
@@ -122,7 +122,7 @@ TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate
     owner.show();
     QtPickListView view(&owner);
     PickLists lists(race.rig.core.forPickLists(), view);
-    race.rig.loop.CommandBib.clear();
+    race.rig.loop().CommandBib.clear();
     race.rig.TimingCommand.clear();
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -145,7 +145,7 @@ TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate
     });
     view.showCatList(lists);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(race.rig.loop.CommandBib, "   1") << "the entry's last four characters";
+    EXPECT_EQ(race.rig.loop().CommandBib, "   1") << "the entry's last four characters";
     EXPECT_EQ(race.rig.TimingCommand, "F1");
 }
 

@@ -182,13 +182,13 @@ TEST(TimingFormRules, EveryClickRepaintsTheCourseMarkAtOnce) {
             ASSERT_EQ(staleCells(w).size(), 0u);
             send(QEvent::MouseButtonDblClick, at);
             settle();
-            EXPECT_EQ(race.rig.loop.ActiveCourse, c.course);
+            EXPECT_EQ(race.rig.loop().ActiveCourse, c.course);
             EXPECT_EQ(staleCells(w).size(), 0u) << "the double-click's change is not on the screen";
             send(QEvent::MouseButtonRelease, at);
         } else {
             send(QEvent::MouseButtonPress, at);
             settle();
-            EXPECT_EQ(race.rig.loop.ActiveCourse, c.course);
+            EXPECT_EQ(race.rig.loop().ActiveCourse, c.course);
             EXPECT_EQ(staleCells(w).size(), 0u) << "the press's change is not on the screen";
             send(QEvent::MouseButtonRelease, at);
         }

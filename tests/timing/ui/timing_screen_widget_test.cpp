@@ -108,18 +108,18 @@ protected:
         const std::string bytes = timy.pulse(channel, units);
         timer->write(bytes.data(), static_cast<qint64>(bytes.size()));
         timer->flush();
-        const auto before = rig->session.counters().linesRead;
+        const auto before = rig->session().counters().linesRead;
         // Bounded in real time, not in passes: a pass returns at once when
         // nothing is pending, however loaded the machine.
         QElapsedTimer waited;
         waited.start();
-        while (rig->session.counters().linesRead == before && waited.elapsed() < 30000) {
+        while (rig->session().counters().linesRead == before && waited.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             if (timer) timer->waitForBytesWritten(10);
             form->tick();
             clock.advanceMs(100);
         }
-        ASSERT_GT(rig->session.counters().linesRead, before) << "the line never reached the loop";
+        ASSERT_GT(rig->session().counters().linesRead, before) << "the line never reached the loop";
     }
     void command(const std::string& code) {
         rig->TimingCommand = code;
@@ -131,10 +131,10 @@ protected:
 };
 
 TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
-    form = std::make_unique<frmTimeMenu>(rig->session);
+    form = std::make_unique<frmTimeMenu>(rig->session());
     form->resize(1368, 700);
     form->show();
-    rig->session.Load();
+    rig->session().Load();
     // The set-up connects to the timer; the test accepts as the timer.
     QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
     form->tick();
@@ -146,7 +146,7 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
         server.waitForNewConnection(10);
     }
     ASSERT_NE(timer, nullptr);
-    ASSERT_TRUE(rig->session.TimingActive);
+    ASSERT_TRUE(rig->session().TimingActive);
     command("I");
     command("A");
 
@@ -162,8 +162,8 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
     send("C1", tod(10, 3, 47, 9));
     clock.setMsOfDay((10 * 3600 + 3 * 60 + 55) * 1000);
     form->tick();
-    EXPECT_EQ(rig->blue.NumOnCourse(), 4);
-    EXPECT_EQ(rig->session.counters().dispatched, 13u);
+    EXPECT_EQ(rig->blue().NumOnCourse(), 4);
+    EXPECT_EQ(rig->session().counters().dispatched, 13u);
 
     // The screen paints the grid: the IN GATE racer text on its light cyan,
     // the header title strip in its light blue.
@@ -176,7 +176,7 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
     };
     EXPECT_EQ(pixel(6, 40), QColor(0x80, 0xFF, 0xFF));  // &HFFFF80 is BBGGRR
     EXPECT_EQ(pixel(1, 2), QColor(0x80, 0x80, 0xFF));
-    EXPECT_NE(gridText(rig->session.grid).find("IN GATE     7 Racer 7"), std::string::npos);
+    EXPECT_NE(gridText(rig->session().grid).find("IN GATE     7 Racer 7"), std::string::npos);
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) {
@@ -196,10 +196,10 @@ struct RecordingCommands : ScreenCommands {
 TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     RecordingCommands commands;
     ScreenInput input(rig->core.forScreenInput(), commands);
-    form = std::make_unique<frmTimeMenu>(rig->session, &input);
+    form = std::make_unique<frmTimeMenu>(rig->session(), &input);
     form->resize(1140, 560);
     form->show();
-    rig->session.Load();
+    rig->session().Load();
     input.reset(false);
     QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
     form->tick();
@@ -224,13 +224,13 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     test::pressKey(w, Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_EQ(commands.fromKey, (std::vector<std::string>{"In Gate", "Same Start Time", "Move Finish"}));
     EXPECT_EQ(commands.menu, (std::vector<std::string>{"Best Times to Now"}));
-    EXPECT_EQ(rig->loop.AltHeld, 0) << "Alt was released";
+    EXPECT_EQ(rig->loop().AltHeld, 0) << "Alt was released";
 
     // A right click on the IN GATE racer shows the DNS pop-up; its item asks and queues the DNS.
-    const PanelRows& p = rig->session.rows.panel[0];
+    const PanelRows& p = rig->session().rows.panel[0];
     auto centreOf = [&](int slot) {
-        const ScreenLabelRec& rec = rig->session.grid.cells(Zone::Blue)[static_cast<std::size_t>(slot)];
-        const auto [r0, c0] = rig->session.grid.origin(Zone::Blue);
+        const ScreenLabelRec& rec = rig->session().grid.cells(Zone::Blue)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = rig->session().grid.origin(Zone::Blue);
         return QPointF(w->cellCentre(rec.Row + r0, rec.Col + c0 + 2));
     };
     QString popUpName;
@@ -248,7 +248,7 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     QApplication::sendEvent(w, &right);
     EXPECT_EQ(popUpName, "mnuPopDNS");
     EXPECT_EQ(rig->TimingCommand, "F4");
-    EXPECT_EQ(rig->loop.CommandBib, "1");
+    EXPECT_EQ(rig->loop().CommandBib, "1");
 
     // NEXT UP dragged onto IN GATE: the drop comes with the first move after the release.
     rig->TimingCommand.clear();
@@ -265,7 +265,7 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     QMouseEvent move(QEvent::MouseMove, gate, w->mapToGlobal(gate), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
     EXPECT_EQ(rig->TimingCommand, "F1");
-    EXPECT_EQ(rig->loop.CommandBib, "2");
+    EXPECT_EQ(rig->loop().CommandBib, "2");
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -292,17 +292,17 @@ TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
         QDir().mkpath(shots);
         form.screen()->grab().save(shots + "/" + name);
     };
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
     EXPECT_EQ(marked(20), 3);
     EXPECT_EQ(marked(80), 0);
     shot("two-course-blue-active.png");
     test::pressKey(form.screen(), Qt::Key_Right);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 2);
     EXPECT_EQ(marked(20), 0);
     EXPECT_EQ(marked(80), 3);
     shot("two-course-red-active.png");
     test::pressKey(form.screen(), Qt::Key_Left);
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 1);
     EXPECT_EQ(marked(20), 3);
 }
 
@@ -345,7 +345,7 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
         SCOPED_TRACE(c.what);
         commands.menu.clear();
         commands.fromKey.clear();
-        race.rig.loop.KeyboardPulse.clear();
+        race.rig.loop().KeyboardPulse.clear();
         Qt::KeyboardModifiers mods = Qt::ControlModifier;
         press(Qt::Key_Control, mods);
         if (c.alt) {
@@ -358,13 +358,13 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
         release(Qt::Key_Control, Qt::NoModifier);
         EXPECT_EQ(commands.menu, c.menu);
         EXPECT_TRUE(commands.fromKey.empty());
-        const std::string& pulse = race.rig.loop.KeyboardPulse;
+        const std::string& pulse = race.rig.loop().KeyboardPulse;
         if (*c.channel)
             EXPECT_NE(pulse.find(c.channel), std::string::npos) << pulse;
         else
             EXPECT_TRUE(pulse.empty()) << pulse;
-        EXPECT_EQ(race.rig.loop.CtrlHeld, 0);
-        EXPECT_EQ(race.rig.loop.AltHeld, 0);
+        EXPECT_EQ(race.rig.loop().CtrlHeld, 0);
+        EXPECT_EQ(race.rig.loop().AltHeld, 0);
     }
     // A key held down repeats as releases and presses marked as repeats:
     // Ctrl stays held until the key is let go.
@@ -375,9 +375,9 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
         QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
         QApplication::sendEvent(w, &repeatDown);
     }
-    EXPECT_EQ(race.rig.loop.CtrlHeld, 1);
+    EXPECT_EQ(race.rig.loop().CtrlHeld, 1);
     release(Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(race.rig.loop.CtrlHeld, 0);
+    EXPECT_EQ(race.rig.loop().CtrlHeld, 0);
 }
 
 // The cells (row, column from 1) the screen was asked to paint: every cell
@@ -507,7 +507,7 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
     test::pressKey(w, Qt::Key_Right);
     test::waitUntil([&] { return staleCells(w).empty(); });
-    EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(race.rig.loop().ActiveCourse, 2);
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
 }
 
@@ -616,7 +616,7 @@ TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
     RecordingCommands commands;
     {
         auto input = std::make_unique<ScreenInput>(rig->core.forScreenInput(), commands);
-        form = std::make_unique<frmTimeMenu>(rig->session, input.get());
+        form = std::make_unique<frmTimeMenu>(rig->session(), input.get());
         EXPECT_EQ(input->view(), form->screen());
         input.reset();
         EXPECT_EQ(form->screen()->input(), nullptr);
@@ -627,10 +627,10 @@ TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
         form.reset();
     }
     ScreenInput input(rig->core.forScreenInput(), commands);
-    form = std::make_unique<frmTimeMenu>(rig->session, &input);
+    form = std::make_unique<frmTimeMenu>(rig->session(), &input);
     // The screen opened again while the old one still waits for its end:
     // the old one's end leaves the rules with the new one.
-    auto again = std::make_unique<frmTimeMenu>(rig->session, &input);
+    auto again = std::make_unique<frmTimeMenu>(rig->session(), &input);
     EXPECT_EQ(input.view(), again->screen());
     form.reset();
     EXPECT_EQ(input.view(), again->screen());
