@@ -34,11 +34,11 @@ namespace {
 // Texts of the set-up's own notes.
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
-constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
-constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
-constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
-constexpr int TxtTakenBack = 7660;       // the racers whose starts the continued run took back ("XcccX")
-constexpr int TxtBackOnCourse = 7211;    // the racers put back on course ("XcccX")
+constexpr int TxtPassTakenUp = 7663;         // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
+constexpr int TxtPassTakenUpBox = 7664;      // the same, to the operator, with the line
+constexpr int TxtPartnerStart = 7665;        // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
+constexpr int TxtTakenBack = 7660;           // the racers whose starts the continued run took back ("XcccX")
+constexpr int TxtBackOnCourse = 7211;        // the racers put back on course ("XcccX")
 
 // A note of the continued run naming a course and the racers it concerns.
 std::string courseNote(const Texts& texts, int id, Course c, const std::vector<std::string>& bibs) {
@@ -966,8 +966,8 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
             finished = p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines,
                                                     timing.LastFinishTime);
         else if (finisher)
-            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading,
-                                               lines, timing.LastFinishTime, true);
+            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading, lines,
+                                               timing.LastFinishTime, true);
         else
             continue;
         if (!finished) return {};
@@ -1045,6 +1045,14 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     return {};
 }
 
+std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
+    const std::vector<std::string> lines = logEnd(p_.race.RaceFilePath, LogTailBytes);
+    std::vector<DnsHeatLine> heats;
+    for (std::size_t i = runBegins(p_.texts, lines, p_.race.CurRun); i < lines.size(); ++i)
+        if (auto heat = readDnsHeatLine(p_.texts, lines[i])) heats.push_back(*heat);
+    return heats;
+}
+
 void RunSetUp::mendCutBestLists() {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
@@ -1058,9 +1066,18 @@ void RunSetUp::mendCutBestLists() {
     // the decimals of his record), is filed with the times of his record,
     // as his finish files them: a finish that files nothing (a result of 0)
     // holds no entry, as a racer with neither a finish nor a status holds
-    // none. (What a racer with a status holds stays as it is.)
+    // none. (What a racer with a status holds stays as it is.) A bye is no
+    // finish and files nothing, whatever his total (in run 2 his run 1):
+    // his record cannot tell it from a heat won with a run of 0 (each has
+    // his finish as his start), the log's line of the heat does.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
+    const std::vector<DnsHeatLine> heats = runHeatLines();
+    auto byeFinish = [&](int bib, const RacerRec& racer) {
+        return std::any_of(heats.begin(), heats.end(), [&](const DnsHeatLine& h) {
+            return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(runFinish(racer, run));
+        });
+    };
     // Two times alike to the decimals a record keeps.
     TimeUnits keptUnit = kUnitsPerSecond;
     for (int d = 0; d < s.KeepDecimals && keptUnit > 1; ++d) keptUnit /= 10;
@@ -1092,7 +1109,7 @@ void RunSetUp::mendCutBestLists() {
             if (finished && startsWithD(status)) continue;
             const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
             const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-            if (!finished || !filesInBestLists(result)) {
+            if (!finished || byeFinish(bib, racer) || !filesInBestLists(result)) {
                 if (status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0) changed = true;
                 continue;
             }
@@ -1327,8 +1344,8 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
         if (toUnits(runStart(*partner, run)) == toUnits(finish)) continue;
         // A bye is no finish: the racer who did not start takes no start from it.
         bool bye = false;
-        for (const std::string& l : logEnd(s.RaceFilePath, LogTailBytes))
-            if (const auto heat = readDnsHeatLine(p_.texts, l); heat && heat->bib == *paired) bye = heat->bye;
+        for (const DnsHeatLine& heat : runHeatLines())
+            if (heat.bib == *paired) bye = heat.bye;
         if (bye) continue;
         int section = 0, slot = 0;
         p_.pulses.SetStartTime(c, *paired, section, slot, finish);

@@ -172,6 +172,8 @@ private:
     // out (or with an old time) filed as his finish files him, the entries
     // of a racer whose finish was taken away cleared.
     void mendCutBestLists();
+    // The heats this run's log shows decided after a DNS, oldest first.
+    std::vector<DnsHeatLine> runHeatLines() const;
     // Two starts taken back at one time of day (a same start, then a false
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the
