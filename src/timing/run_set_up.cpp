@@ -319,6 +319,7 @@ bool RunSetUp::resumeRunFromRecords() {
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStartReversal()) takenWhole_.push_back(std::move(line));
+    for (std::string& line : takeUpStatus()) takenWhole_.push_back(std::move(line));
     takeUpHeatDns();
     ghost_ = ghostInLog();
     RunInProgress run(s, p_.boxes, p_.texts);
@@ -1196,6 +1197,39 @@ std::vector<std::string> RunSetUp::takeUpFalseStart() {
     racer.FalseStartRun = static_cast<std::int16_t>(run);
     p_.ranking.writeRacer(b, racer);
     return {TrimStr(tail.back())};
+}
+
+std::vector<std::string> RunSetUp::takeUpStatus() {
+    // A DNS or DNF logs the racer's run lines with the status first (a row
+    // of dots, then his run lines), then writes the status into his record.
+    // When the log ends with those lines and his record has not finished
+    // the run, the stop came in between: he gets the status now, before the
+    // courses are rebuilt from the records (a DNF from the start his record
+    // holds). A DNS whose heat the operator decided ends with the heat's
+    // line instead (takeUpHeatDns).
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t lines = run == 2 ? 2 : 1;
+    if (tail.size() < lines + 1 || TrimStr(tail[tail.size() - lines - 1]) != std::string(35, '.')) return {};
+    const std::vector<std::string> said(tail.end() - static_cast<std::ptrdiff_t>(lines), tail.end());
+    const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, said);
+    if (runs.size() != 1 || runs.front().run != run) return {};
+    const std::string kind = TrimStr(runs.front().shown);
+    const int b = runs.front().bib;
+    if ((kind != "DNS" && kind != "DNF") || b < 1 || b > kMaxBib) return {};
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    RacerRec racer = *read;
+    if (racer.FinFlg >= run) return {};
+    const double start = runStart(racer, run);
+    if (kind == "DNF" && (start < 0 || startTakenBack(racer, run))) return {};
+    const Course course = twoCourses() && CategoryOfBib(s, b) == s.CurCat[1] ? Course::Red : Course::Blue;
+    p_.pulses.statusInRecord(course, kind, kind == "DNF" ? start : -1, racer);
+    p_.ranking.writeRacer(b, racer);
+    std::vector<std::string> taken;
+    for (const std::string& l : said) taken.push_back(TrimStr(l));
+    return taken;
 }
 
 std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {

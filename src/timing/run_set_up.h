@@ -115,12 +115,13 @@ private:
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
-    // start, a same finish and a false start are finished in the records
-    // before the courses are rebuilt from them.
+    // start, a same finish, a false start and a DNS or DNF are finished in
+    // the records before the courses are rebuilt from them.
     std::vector<std::string> takeUpSameStart();
     std::vector<std::string> takeUpSameFinish();
     std::vector<std::string> takeUpFalseStart();
     std::vector<std::string> takeUpFalseStartReversal();
+    std::vector<std::string> takeUpStatus();
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
