@@ -83,8 +83,8 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
             // any racer's DNF writes them, are what tells a run continued
             // after a stop that he left the course.
             if (t.ONCOURSE(0, section, slot, OnCourseOp::Remove) > 0) {
-                RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, std::string(charColumns(ghostStartEntry(), 1, 4)),
-                                                   kind, RacerRec{});
+                RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun,
+                                                   std::string(charColumns(ghostStartEntry(), 1, 4)), kind, RacerRec{});
                 LogRunLines(std::string(35, '.'), lines);
             }
         }
@@ -176,9 +176,11 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     statusInRecord(course, kind, start, racer);
 
     const std::string bibText = bibField(bib);
+    // The log shows the status (with the heat a DNS decided) before his
+    // record takes it: a run continued after a stop in between gives it
+    // from the log's lines.
     RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
-    const bool loggedFirst = !heat.logLines.empty();
-    if (loggedFirst) LogRunLines(std::string(35, '.'), lines, heat.logLines);
+    LogRunLines(std::string(35, '.'), lines, heat.logLines);
     writeRacer(bib, racer);
 
     if (s_.CurRun == 2) {
@@ -194,12 +196,10 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         },
         "SendDisplayBoards");
 
-    if (!loggedFirst) LogRunLines(std::string(35, '.'), lines);
     switchBack();
     if (!dns) return true;
 
-    if (bib == t.gateBib())
-        t.GatePos = gate_.NextToStart(course, t.GatePos);
+    if (bib == t.gateBib()) t.GatePos = gate_.NextToStart(course, t.GatePos);
     refreshGate(course, false);
     ops_.ParallelDns(course, bib, countBlue, countRed, heat);
     return true;

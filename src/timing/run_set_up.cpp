@@ -34,11 +34,11 @@ namespace {
 // Texts of the set-up's own notes.
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
-constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
-constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
-constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
-constexpr int TxtTakenBack = 7660;       // the racers whose starts the continued run took back ("XcccX")
-constexpr int TxtBackOnCourse = 7211;    // the racers put back on course ("XcccX")
+constexpr int TxtPassTakenUp = 7663;         // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
+constexpr int TxtPassTakenUpBox = 7664;      // the same, to the operator, with the line
+constexpr int TxtPartnerStart = 7665;        // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
+constexpr int TxtTakenBack = 7660;           // the racers whose starts the continued run took back ("XcccX")
+constexpr int TxtBackOnCourse = 7211;        // the racers put back on course ("XcccX")
 
 // A note of the continued run naming a course and the racers it concerns.
 std::string courseNote(const Texts& texts, int id, Course c, const std::vector<std::string>& bibs) {
@@ -319,6 +319,7 @@ bool RunSetUp::resumeRunFromRecords() {
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStartReversal()) takenWhole_.push_back(std::move(line));
+    for (std::string& line : takeUpStatus()) takenWhole_.push_back(std::move(line));
     takeUpHeatDns();
     ghost_ = ghostInLog();
     RunInProgress run(s, p_.boxes, p_.texts);
@@ -966,8 +967,8 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
             finished = p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines,
                                                     timing.LastFinishTime);
         else if (finisher)
-            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading,
-                                               lines, timing.LastFinishTime, true);
+            finished = p_.pulses.RefinishRacer(c, timing.LastFinishersCount, std::to_string(b), b, line, heading, lines,
+                                               timing.LastFinishTime, true);
         else
             continue;
         if (!finished) return {};
@@ -1045,6 +1046,14 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     return {};
 }
 
+std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
+    const std::vector<std::string> lines = logEnd(p_.race.RaceFilePath, LogTailBytes);
+    std::vector<DnsHeatLine> heats;
+    for (std::size_t i = runBegins(p_.texts, lines, p_.race.CurRun); i < lines.size(); ++i)
+        if (auto heat = readDnsHeatLine(p_.texts, lines[i])) heats.push_back(*heat);
+    return heats;
+}
+
 void RunSetUp::mendCutBestLists() {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
@@ -1058,9 +1067,18 @@ void RunSetUp::mendCutBestLists() {
     // the decimals of his record), is filed with the times of his record,
     // as his finish files them: a finish that files nothing (a result of 0)
     // holds no entry, as a racer with neither a finish nor a status holds
-    // none. (What a racer with a status holds stays as it is.)
+    // none. (What a racer with a status holds stays as it is.) A bye is no
+    // finish and files nothing, whatever his total (in run 2 his run 1):
+    // his record cannot tell it from a heat won with a run of 0 (each has
+    // his finish as his start), the log's line of the heat does.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
+    const std::vector<DnsHeatLine> heats = runHeatLines();
+    auto byeFinish = [&](int bib, const RacerRec& racer) {
+        return std::any_of(heats.begin(), heats.end(), [&](const DnsHeatLine& h) {
+            return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(runFinish(racer, run));
+        });
+    };
     // Two times alike to the decimals a record keeps.
     TimeUnits keptUnit = kUnitsPerSecond;
     for (int d = 0; d < s.KeepDecimals && keptUnit > 1; ++d) keptUnit /= 10;
@@ -1092,7 +1110,7 @@ void RunSetUp::mendCutBestLists() {
             if (finished && startsWithD(status)) continue;
             const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
             const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-            if (!finished || !filesInBestLists(result)) {
+            if (!finished || byeFinish(bib, racer) || !filesInBestLists(result)) {
                 if (status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0) changed = true;
                 continue;
             }
@@ -1179,6 +1197,39 @@ std::vector<std::string> RunSetUp::takeUpFalseStart() {
     racer.FalseStartRun = static_cast<std::int16_t>(run);
     p_.ranking.writeRacer(b, racer);
     return {TrimStr(tail.back())};
+}
+
+std::vector<std::string> RunSetUp::takeUpStatus() {
+    // A DNS or DNF logs the racer's run lines with the status first (a row
+    // of dots, then his run lines), then writes the status into his record.
+    // When the log ends with those lines and his record has not finished
+    // the run, the stop came in between: he gets the status now, before the
+    // courses are rebuilt from the records (a DNF from the start his record
+    // holds). A DNS whose heat the operator decided ends with the heat's
+    // line instead (takeUpHeatDns).
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t lines = run == 2 ? 2 : 1;
+    if (tail.size() < lines + 1 || TrimStr(tail[tail.size() - lines - 1]) != std::string(35, '.')) return {};
+    const std::vector<std::string> said(tail.end() - static_cast<std::ptrdiff_t>(lines), tail.end());
+    const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, said);
+    if (runs.size() != 1 || runs.front().run != run) return {};
+    const std::string kind = TrimStr(runs.front().shown);
+    const int b = runs.front().bib;
+    if ((kind != "DNS" && kind != "DNF") || b < 1 || b > kMaxBib) return {};
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    RacerRec racer = *read;
+    if (racer.FinFlg >= run) return {};
+    const double start = runStart(racer, run);
+    if (kind == "DNF" && (start < 0 || startTakenBack(racer, run))) return {};
+    const Course course = twoCourses() && CategoryOfBib(s, b) == s.CurCat[1] ? Course::Red : Course::Blue;
+    p_.pulses.statusInRecord(course, kind, kind == "DNF" ? start : -1, racer);
+    p_.ranking.writeRacer(b, racer);
+    std::vector<std::string> taken;
+    for (const std::string& l : said) taken.push_back(TrimStr(l));
+    return taken;
 }
 
 std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
@@ -1327,8 +1378,8 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
         if (toUnits(runStart(*partner, run)) == toUnits(finish)) continue;
         // A bye is no finish: the racer who did not start takes no start from it.
         bool bye = false;
-        for (const std::string& l : logEnd(s.RaceFilePath, LogTailBytes))
-            if (const auto heat = readDnsHeatLine(p_.texts, l); heat && heat->bib == *paired) bye = heat->bye;
+        for (const DnsHeatLine& heat : runHeatLines())
+            if (heat.bib == *paired) bye = heat.bye;
         if (bye) continue;
         int section = 0, slot = 0;
         p_.pulses.SetStartTime(c, *paired, section, slot, finish);

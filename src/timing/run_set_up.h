@@ -112,12 +112,13 @@ private:
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
     // The lines of the log each pass finished writes, or nothing. A same
-    // start, a same finish and a false start are finished in the records
-    // before the courses are rebuilt from them.
+    // start, a same finish, a false start and a DNS or DNF are finished in
+    // the records before the courses are rebuilt from them.
     std::vector<std::string> takeUpSameStart();
     std::vector<std::string> takeUpSameFinish();
     std::vector<std::string> takeUpFalseStart();
     std::vector<std::string> takeUpFalseStartReversal();
+    std::vector<std::string> takeUpStatus();
     std::vector<std::string> takeUpWandStart();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
@@ -169,6 +170,8 @@ private:
     // out (or with an old time) filed as his finish files him, the entries
     // of a racer whose finish was taken away cleared.
     void mendCutBestLists();
+    // The heats this run's log shows decided after a DNS, oldest first.
+    std::vector<DnsHeatLine> runHeatLines() const;
     // Two starts taken back at one time of day (a same start, then a false
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the

@@ -38,6 +38,8 @@ using Answers = std::vector<std::pair<std::string, int>>;
 const char* const kDnsQuestion = "is being DNS'd";
 // The course of a command in a two-course race: 1 Red, 2 Blue.
 const char* const kCourseQuestion = "SELECT COURSE";
+// A same finish: button 0 takes it.
+const char* const kSameFinishQuestion = "with SAME FINISH as Racer";
 
 // One line of the timer, or one command of the operator ("#F4 6") at its
 // time of day with his answers to its questions and the bibs he types.
@@ -122,19 +124,11 @@ std::string oneWandRoundInRunTwo(TempDir& dir) {
             }
         }
     }
+    makeRunTwo(race);
     RaceSettings s;
     s.RaceFilePath = race;
-    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos = {1, 1};
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    for (int c : {1, 2}) Run2Prep(s, c);
-    for (int bib = 1; bib <= 8; ++bib) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        EXPECT_EQ(r.FinFlg, 1) << "racer " << bib << " has no run 1";
-        r.Start2 = r.Start1;
-        EXPECT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
+    for (int bib = 1; bib <= 8; ++bib)
+        EXPECT_EQ(ReadRacerRec(s, bib).value().FinFlg, 1) << "racer " << bib << " has no run 1";
     return race;
 }
 
@@ -409,6 +403,18 @@ const RoundCase kRounds[] = {
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70),
              oneWandHeat(5, 20, 2, 24, 70)})},
+    // A bye on Red in run 2: his total is his run 1 (10.000), his run 2 is 0;
+    // a bye files nothing in the lists, whatever the total.
+    {"ByeOnRedInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {cmd("#F4 6", 2, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})},
+             oneWandHeat(3, 30, 11, 40, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"ByeOnRedInTheLastHeatOfRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             oneWandHeat(2, 30, 11, 40, 5),
+             oneWandHeat(3, 50, 2, 44, 70),
+             {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
     // The qualification: each course its own start.
     {"QualificationGhostOnBlue", qualificationRace,
      joined({twoStartHeat(1, 40, 17, 41, 3),
@@ -436,6 +442,36 @@ const RoundCase kRounds[] = {
              {at(timy("C4", 2, 30)), at(timy("C1", 2, 35))},
              twoStartHeat(3, 30, 2, 34, 70),
              twoStartHeat(4, 31, 2, 33, 70)})},
+    // A same finish: the racer furthest down the course named finishes
+    // with its newest finish, the newest finisher goes back on course and
+    // finishes with the next line.
+    {"QualificationSameFinishOnBlue", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 20)), at(timy("C0", 2, 20)), at(timy("C3", 2, 20, 20)),
+              at(timy("C1", 2, 50, 7)), at(timy("C4", 2, 51, 3)),
+              cmd("#SF", 2, 55, {{kCourseQuestion, 2}, {kSameFinishQuestion, 0}})},
+             {at(timy("C1", 3, 10, 41)), at(timy("C4", 3, 12, 9))},
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    {"QualificationSameFinishOnRed", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {at(timy("C0", 2, 0)), at(timy("C3", 2, 0, 20)), at(timy("C0", 2, 20)), at(timy("C3", 2, 20, 20)),
+              at(timy("C1", 2, 50, 7)), at(timy("C4", 2, 51, 3)),
+              cmd("#SF", 2, 55, {{kCourseQuestion, 1}, {kSameFinishQuestion, 0}})},
+             {at(timy("C1", 3, 10, 41)), at(timy("C4", 3, 12, 9))},
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    // The DNS reversed: the racer back in his gate, his heat run as before.
+    {"QualificationReverseDnsOnBlue", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {cmd("#F4 2", 1, 50, {{kDnsQuestion, 0}})},
+             twoStartHeat(2, 35, 11, 38, 5),
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
+    {"QualificationReverseDnsOnRed", qualificationRace,
+     joined({twoStartHeat(1, 40, 17, 41, 3),
+             {cmd("#F4 6", 1, 50, {{kCourseQuestion, 1}, {kDnsQuestion, 0}})},
+             twoStartHeat(2, 35, 11, 38, 5),
+             twoStartHeat(3, 30, 2, 34, 70),
+             twoStartHeat(4, 31, 2, 33, 70)})},
     // A finish line stacked while nobody was on the course, given to the
     // racer who had finished there: his finish made again with it.
     {"QualificationStackedFinishOnBlue", qualificationRace,
@@ -460,27 +496,6 @@ const RoundCase kRounds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Kept apart, not run, until mended: a bye on Red in run 2. The racer's
-// total is his run 1 (10.000), his run 2 is 0. The finish files no result of
-// 0 in the top-ranked list; the continued run's list mend still files his
-// total there at some kill points. Every record is exact; only that list
-// differs.
-const RoundCase kRunTwoByes[] = {
-    {"ByeOnRedInRunTwo", oneWandRoundInRunTwo,
-     joined({oneWandHeat(1, 40, 17, 45, 3),
-             {cmd("#F4 6", 2, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})},
-             oneWandHeat(3, 30, 11, 40, 5),
-             oneWandHeat(4, 50, 2, 44, 70)})},
-    {"ByeOnRedInTheLastHeatOfRunTwo", oneWandRoundInRunTwo,
-     joined({oneWandHeat(1, 40, 17, 45, 3),
-             oneWandHeat(2, 30, 11, 40, 5),
-             oneWandHeat(3, 50, 2, 44, 70),
-             {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoundKilled, ::testing::ValuesIn(kRunTwoByes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

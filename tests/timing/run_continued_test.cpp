@@ -700,24 +700,6 @@ TEST_P(RunContinuedFalseStart, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
 INSTANTIATE_TEST_SUITE_P(RunContinued, RunContinuedFalseStart,
                          testing::Combine(testing::Values(3, 1), testing::Values(1, 2)));
 
-// The parallel heat as run 2 after a whole run 1, as the run control
-// leaves it: each racer in his run-1 place, the categories on the other
-// course.
-void makeParallelRunTwo(const std::string& raceFile) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos = {1, 1};
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    for (int c : {1, 2}) Run2Prep(s, c);
-    for (int bib = 1; bib <= 8; ++bib) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
-}
-
 // A parallel heat, the false start on the Blue course or on the Red one
 // (the other course goes on meanwhile), in run 1 and in run 2, where each
 // category runs on the other course: cut at every line, every racer of both
@@ -748,7 +730,7 @@ TEST(RunContinued, AFalseStartOnEitherCourseOfAParallelHeatSurvivesACutAtEveryLi
                         std::ostringstream out, err;
                         EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
                             << err.str();
-                        makeParallelRunTwo(raceFile);
+                        test::makeRunTwo(raceFile);
                     }
                     return raceFile;
                 },

@@ -30,8 +30,8 @@ namespace vexal {
 namespace {
 
 using test::CourseState;
-using test::RaceSpec;
 using test::fileBytes;
+using test::RaceSpec;
 using test::TempDir;
 using test::Timing;
 using test::timy;
@@ -242,18 +242,7 @@ std::string qualificationRaceInRunTwo(TempDir& dir) {
             t.feed(sim.pulseText("C4", tod(9, heat, 41, 3 * heat)));
         }
     }
-    RaceSettings s;
-    s.RaceFilePath = race;
-    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos = {1, 1};
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    for (int c : {1, 2}) Run2Prep(s, c);
-    for (int bib = 1; bib <= 8; ++bib) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        EXPECT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
+    test::makeRunTwo(race);
     return race;
 }
 
@@ -311,8 +300,8 @@ const StopCase kCases[] = {
     // that comes after is not his.
     {"DnsToTheLastRacerInTheGate",
      individualRace,
-     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C0", 2, 0), timy("C0", 2, 30), timy("C0", 3, 0),
-      timy("C1", 3, 10, 12), "#F4 6", timy("C0", 3, 30), timy("C1", 3, 40, 37)}},
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C0", 2, 0), timy("C0", 2, 30), timy("C0", 3, 0), timy("C1", 3, 10, 12),
+      "#F4 6", timy("C0", 3, 30), timy("C1", 3, 40, 37)}},
     // A parallel DNS on the Blue course answered with the ghost racer: he
     // waits in the Blue gate while the Red racer starts and the racers of
     // the heat before finish.
@@ -448,13 +437,13 @@ const StopCase kCases[] = {
     // one.
     {"RacerPutInTheGateThenRaceLoadedOnBlue",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#F1 0", timy("C3", 1, 30), timy("C1", 1, 40),
-      timy("C4", 1, 41), timy("C0", 2, 0), timy("C1", 2, 20, 17)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#F1 0", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C1", 2, 20, 17)},
      {{kCourseQuestion, 2}}},
     {"RacerPutInTheGateThenRaceLoadedOnRed",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 8", "#F1 0", timy("C0", 1, 30), timy("C1", 1, 40),
-      timy("C4", 1, 41), timy("C3", 2, 0, 5), timy("C4", 2, 20, 83)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 8", "#F1 0", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C3", 2, 0, 5), timy("C4", 2, 20, 83)},
      {{kCourseQuestion, 1}}},
     {"RacerPutInTheGateThenRaceLoadedInRunTwo",
      qualificationRaceInRunTwo,
@@ -463,8 +452,8 @@ const StopCase kCases[] = {
      {{kCourseQuestion, 2}}},
     {"RacerPutInTheGateThenAnotherOnBlue",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#F1 3", timy("C0", 1, 30), timy("C1", 1, 40),
-      timy("C4", 1, 41), timy("C0", 2, 0), timy("C1", 2, 20, 17)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#F1 3", timy("C0", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C1", 2, 20, 17)},
      {{kCourseQuestion, 2}}},
     {"RacerPutInTheGateThenAnother",
      individualRace,
@@ -472,8 +461,8 @@ const StopCase kCases[] = {
       timy("C0", 2, 40)}},
     {"RacerPutInTheGateThenTheGhostRacerOnBlue",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#G", timy("C3", 1, 30), timy("C1", 1, 40),
-      timy("C4", 1, 41), timy("C0", 2, 0), timy("C1", 2, 20, 17), timy("C0", 2, 40), timy("C1", 3, 0)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#G", timy("C3", 1, 30), timy("C1", 1, 40), timy("C4", 1, 41),
+      timy("C0", 2, 0), timy("C1", 2, 20, 17), timy("C0", 2, 40), timy("C1", 3, 0)},
      {{kCourseQuestion, 2}}},
     // The same start gives racer 1's start to racer 3, who leaves the gate
     // by it; racer 1 goes back to the gate.
@@ -491,16 +480,16 @@ const StopCase kCases[] = {
       timy("C0", 2, 40)}},
     {"RacerPutInTheGateThenFalseStart",
      individualRace,
-     {timy("C0", 1, 0), "#F1 3", "#FS", timy("C0", 1, 20), timy("C0", 1, 40), timy("C1", 1, 50),
-      timy("C1", 2, 25, 7), timy("C0", 2, 40)}},
+     {timy("C0", 1, 0), "#F1 3", "#FS", timy("C0", 1, 20), timy("C0", 1, 40), timy("C1", 1, 50), timy("C1", 2, 25, 7),
+      timy("C0", 2, 40)}},
     {"RacerPutInTheGateThenFalseStartInRunTwo",
      individualRaceInRunTwo,
      {timy("C0", 1, 0), "#F1 3", "#FS", timy("C0", 1, 20, 4), timy("C0", 1, 40), timy("C1", 1, 50),
       timy("C1", 2, 25, 7), timy("C0", 2, 40)}},
     {"RacerPutInTheGateThenFalseStartOnBlue",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#FS", timy("C0", 1, 20), timy("C3", 1, 30),
-      timy("C1", 1, 50), timy("C4", 1, 51), timy("C0", 2, 0), timy("C1", 2, 40, 17)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#F1 4", "#FS", timy("C0", 1, 20), timy("C3", 1, 30), timy("C1", 1, 50),
+      timy("C4", 1, 51), timy("C0", 2, 0), timy("C1", 2, 40, 17)},
      {{kCourseQuestion, 2}}},
     {"RacerPutInTheGateThenFalseStartOnRed",
      qualificationRace,
@@ -558,8 +547,8 @@ const StopCase kCases[] = {
       timy("C1", 1, 50), timy("C0", 2, 0), timy("C1", 2, 25)}},
     {"FalseStartThenADnfAtOnceOnBlue",
      qualificationRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", "#F9 5", timy("C0", 1, 10), timy("C0", 1, 0),
-      timy("C1", 1, 40), timy("C3", 2, 0), timy("C4", 2, 45)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), "#FS", "#F9 5", timy("C0", 1, 10), timy("C0", 1, 0), timy("C1", 1, 40),
+      timy("C3", 2, 0), timy("C4", 2, 45)},
      {{kCourseQuestion, 2}}},
     {"FalseStartThenADnfAtOnceOnRed",
      qualificationRace,

@@ -86,22 +86,26 @@ struct RaceSpec {
     std::string finishCode = "C1 ";
 };
 
-// The race set up as run 2 after a whole run 1: the run-2 settings of
-// category 1, each racer's run-1 section times kept apart and his run-2
-// start position his run-1 one.
+// The race set up as run 2 after a whole run 1, as the run control leaves
+// it: the run-2 settings of category 1 (in a race on two courses, of both
+// categories, each then on the other course), each racer's run-1 section
+// times kept apart and his run-2 start position his run-1 one.
 inline void makeRunTwo(const std::string& raceFile) {
     RaceSettings s;
     s.RaceFilePath = raceFile;
     ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    const int categories = s.DualType > 0 ? 2 : 1;
     s.CurRun = 2;
-    s.NextStartPos[0] = 1;
+    for (int c = 0; c < categories; ++c) s.NextStartPos[static_cast<std::size_t>(c)] = 1;
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    Run2Prep(s, 1);
-    BibListCursor walk = catBibWalk(s, 1);
-    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    for (int cat = 1; cat <= categories; ++cat) {
+        Run2Prep(s, cat);
+        BibListCursor walk = catBibWalk(s, cat);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            RacerRec r = ReadRacerRec(s, bib).value();
+            r.Start2 = r.Start1;
+            ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+        }
     }
 }
 
@@ -234,8 +238,7 @@ inline std::string writeOneWandPenaltyRace(TempDir& dir) {
 // (category 1 on Blue, category 2 on Red, one heat); with intermediates
 // (Int1 C5, ...) where asked.
 inline std::string writeQualificationRace(TempDir& dir, int intCount = 0) {
-    const std::string race =
-        writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
+    const std::string race = writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     RaceSettings s;
