@@ -348,28 +348,32 @@ private:
 //              blank, then set by `make`, like the made ones;
 //   dropped    parts of the earlier layout the later one does not have.
 // `make(from, to, run)` sees the earlier record whole and the later one with
-// the copied fields in place. A new layout has no upgrade until its step is
-// written: the compiler asks for it.
+// the copied fields in place (a step that only adds fields takes the empty
+// madeAgain and dropped of AddingStep). A new layout has no upgrade until its
+// step is written: the compiler asks for it.
 template <std::size_t To>
 struct RacerUpgradeStep;
+
+// What a step that only adds fields names besides them: nothing made again,
+// nothing dropped.
+struct AddingStep {
+    static constexpr std::array<std::string_view, 0> madeAgain{};
+    static constexpr std::array<std::string_view, 0> dropped{};
+};
 
 // First version -> "V001": the card number, club, birth year, category
 // text, class and factor added after the name.
 template <>
-struct RacerUpgradeStep<1> {
+struct RacerUpgradeStep<1> : AddingStep {
     static constexpr std::array<std::string_view, 6> made = {"Card", "Club", "Birth", "CatText", "ParaClass", "Factor"};
-    static constexpr std::array<std::string_view, 0> madeAgain{};
-    static constexpr std::array<std::string_view, 0> dropped{};
     static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
 };
 
 // "V001" -> "V002": the points of both runs together and the run-1 points
 // added.
 template <>
-struct RacerUpgradeStep<2> {
+struct RacerUpgradeStep<2> : AddingStep {
     static constexpr std::array<std::string_view, 2> made = {"SumSect", "Run1Sect"};
-    static constexpr std::array<std::string_view, 0> madeAgain{};
-    static constexpr std::array<std::string_view, 0> dropped{};
     static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
 };
 
@@ -377,10 +381,9 @@ struct RacerUpgradeStep<2> {
 // the "V002" points of both runs and of run 1 are made again from its one
 // block of points, as from a "V001" record.
 template <>
-struct RacerUpgradeStep<3> {
+struct RacerUpgradeStep<3> : AddingStep {
     static constexpr std::array<std::string_view, 2> made = {"TotalKey", "FalseStartRun"};
     static constexpr std::array<std::string_view, 2> madeAgain = {"SumSect", "Run1Sect"};
-    static constexpr std::array<std::string_view, 0> dropped{};
     static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
 };
 
