@@ -79,7 +79,7 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
     if (auto f = fileio::BinaryFile::open(to, false, true); !f) return f.status();
     auto version = detectRaceFileVersion(to);
     if (!version) return version.status();
-    if (*version != RaceFileVersion::V010) {
+    if (*version != kCurrentRaceVersion) {
         auto upgraded = UpgradeRaceFile(to);
         if (!upgraded) return upgraded;
     }

@@ -30,7 +30,8 @@ struct RaceRecordBufferAccess {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kOldRecordSize = 768;
+// The records of the files without a tag.
+constexpr int kOldRecordSize = kReleasedRaceLayouts[0].recordSize;
 
 std::string trim(const std::string& t) {
     std::size_t a = t.find_first_not_of(' ');
@@ -43,16 +44,8 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-const char* versionTag(RaceFileVersion v) {
-    static const char* tags[] = {"", "V001", "V002", "V003", "V004", "V005", "V006", "V007", "V008", "V009", "V010"};
-    return tags[static_cast<int>(v)];
-}
-
-bool isEarly(RaceFileVersion v) {
-    return v <= RaceFileVersion::V005;
-}
 int recordSizeOf(RaceFileVersion v) {
-    return v <= RaceFileVersion::V003 ? kOldRecordSize : kRaceRecordSize;
+    return releasedRaceLayout(v).recordSize;
 }
 
 std::string tagAt(const Bytes& b, std::size_t offset) {
@@ -85,117 +78,6 @@ bool looksLikeUnversionedHeader(const Bytes& b) {
     if (numCats < 0 || numCats > kMaxRaceCategories) return false;
     if (cur0 < 0 || cur0 > numCats || cur1 < 0 || cur1 > numCats) return false;
     return curRun >= -1 && curRun <= 2 && raceType >= 0 && raceType <= 3 && dualType >= 0 && dualType <= 3;
-}
-
-std::string numberToText(double v) {
-    return numberText(v);
-}
-
-// ---- header conversion -----------------------------------------------------
-
-using H = RaceHeader;
-#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
-#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
-#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
-
-// The fields of an early header (unversioned, V001 to V005) at their old offsets.
-FieldTable<H> earlyHeaderTable(RaceFileVersion v) {
-    FieldTable<H> t;
-    TXT(TimerModel, 0, 5);
-    INT(TimerMenuId, 5);
-    // Before the TCP link the timer's serial settings followed its menu id.
-    addTimerToLoadColumnFields(t, 7);
-    TXT(DspBoard.Model, 254, 5);
-    TXT(DspBoard.Baud, 259, 5);
-    TXT(DspBoard.Parity, 264, 1);
-    TXT(DspBoard.DataBits, 265, 1);
-    TXT(DspBoard.StopBits, 266, 1);
-    TXT(DspBoard.ComPort, 267, 5);
-    INT(DspBoard.Width, 272);
-    // The unversioned template has 40 characters, later ones 80.
-    const bool unversioned = v == RaceFileVersion::Unversioned;
-    const int d = unversioned ? -40 : 0;
-    TXT(DspBoard.Template, 274, unversioned ? 40 : 80);
-    for (int k = 1; k <= 12; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>("DspBoard.Codes", 354 + d + 3 * (k - 1), 3,
-                                 [i](H& h) -> std::string& { return h.DspBoard.Codes[i]; }));
-    }
-    TXT(StartTrigger, 390 + d, 1);
-    TXT(DspBoard.BoardAddr[1], 391 + d, 1);
-    TXT(DspBoard.BoardAddr[2], 392 + d, 1);
-    INT(ParRound, 393 + d);
-    if (v == RaceFileVersion::V005) {
-        TXT(Spare445, 395, 8);
-        TXT(Spare453, 403, 2);
-    }
-    INT(MaxParRound, 405 + d);
-    INT(StartKind, 407 + d);
-    TXT(DspBoard.Option, 409 + d, 2);
-    TXT(MtxBoard.Model, 411 + d, 5);
-    TXT(MtxBoard.Baud, 416 + d, 5);
-    TXT(MtxBoard.Parity, 421 + d, 1);
-    TXT(MtxBoard.DataBits, 422 + d, 1);
-    TXT(MtxBoard.StopBits, 423 + d, 1);
-    TXT(MtxBoard.ComPort, 424 + d, 5);
-    if (v == RaceFileVersion::V002 || v == RaceFileVersion::V003) {
-        INT(LiveLinkOn, 429);
-        TXT(LivePcAddress, 431, 15);
-    }
-    if (v == RaceFileVersion::V003) TXT(ParmsConfirmed, 763, 1);
-    if (v == RaceFileVersion::V004 || v == RaceFileVersion::V005) {
-        INT(LiveLinkOn, 429);
-        TXT(LivePcAddress, 431, 255);
-        TXT(ParmsConfirmed, 686, 1);
-    }
-    return t;
-}
-#undef TXT
-#undef DBL
-#undef INT
-
-void setBlankBoard2(BoardCfg& b) {
-    b.Option = "NO";
-    b.Width = 0;
-    b.Template = rec::blanks(80);
-    for (std::size_t k = 1; k <= 12; ++k) b.Codes[k] = rec::blanks(3);
-    b.BoardAddr[1] = b.BoardAddr[2] = rec::blanks(1);
-}
-
-// Builds the current header from record 1 of an older file (`rec1` holds the
-// first bytes of the file, at least one old record).
-RaceHeader convertHeader(RaceFileVersion v, const Bytes& rec1) {
-    RaceHeader h;  // blank: raw (and so the filler) all spaces
-    if (isEarly(v)) {
-        decodeFields(earlyHeaderTable(v), rec1.data(), h);
-        if (v != RaceFileVersion::V005) {
-            // Two old numbers nothing reads any more, kept as text.
-            const int d = v == RaceFileVersion::Unversioned ? -40 : 0;
-            h.Spare445 = rec::fitText(numberToText(rec::getDouble(rec1.data(), 395 + d)), 8);
-            h.Spare453 = rec::fitText(std::to_string(rec::getInt16(rec1.data(), 403 + d)), 2);
-        }
-        h.TimerLink = h.DspBoard.Link = h.MtxBoard.Link = "RS232";
-        if (v <= RaceFileVersion::V002) h.ParmsConfirmed = "Y";
-    } else {
-        // Bytes 0..760 are laid out as today; what follows differs by version.
-        RaceHeader read = decodeRaceHeader(rec1.data());
-        static_cast<RaceHeaderFields&>(h) = read;
-        h.LiveLinkOn = read.LiveLinkOn;
-        h.Spare445 = read.Spare445;
-        h.Spare453 = read.Spare453;
-    }
-    if (v <= RaceFileVersion::V006) h.ParaEvent = "0";
-    if (v <= RaceFileVersion::V007) {
-        h.Discipline = "SL";
-        h.RunsInRace = "2";
-    }
-    // A V008 header shares the V009 layout: the second board's later fields
-    // are filler there, so they get the same defaults as every other version.
-    setBlankBoard2(h.MtxBoard);
-    h.Version = kRaceFileVersion;
-    RaceHeader out;
-    encodeRaceHeader(h, out.raw.data());
-    return decodeRaceHeader(out.raw.data());
 }
 
 // ---- category and best-time conversion --------------------------------------
@@ -353,28 +235,21 @@ FileResult<RaceFileVersion> versionOf(fileio::BinaryFile& f) {
         return v;
     };
 
-    std::string tag1280 = tagAt(head, 1276);
-    std::string tag768 = tagAt(head, 764);
-    if (tag1280 == kRaceFileVersion) {
-        if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
-        return capped(RaceFileVersion::V010);
-    }
-    for (auto v : {RaceFileVersion::V001, RaceFileVersion::V002, RaceFileVersion::V003}) {
-        if (tag768 == versionTag(v)) {
-            if (n % kOldRecordSize != 0) return notWhole(kOldRecordSize);
-            return capped(v);
-        }
-    }
-    for (int k = 4; k <= 9; ++k) {
-        auto v = static_cast<RaceFileVersion>(k);
-        if (tag1280 == versionTag(v)) {
-            if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
-            return capped(v);
-        }
-    }
-    for (const std::string& tag : {tag1280, tag768}) {
+    // The current tag first, then each older one at its own place, oldest first.
+    auto tagged = [&](const ReleasedRaceLayout& l) { return tagAt(head, static_cast<std::size_t>(l.tagAt)) == l.tag; };
+    auto whole = [&](const ReleasedRaceLayout& l) -> FileResult<RaceFileVersion> {
+        if (n % l.recordSize != 0) return notWhole(l.recordSize);
+        return capped(l.version);
+    };
+    if (tagged(kReleasedRaceLayouts[kCurrentRaceLayout])) return whole(kReleasedRaceLayouts[kCurrentRaceLayout]);
+    for (std::size_t i = 1; i < kCurrentRaceLayout; ++i)
+        if (tagged(kReleasedRaceLayouts[i])) return whole(kReleasedRaceLayouts[i]);
+    // A tag no release wrote, at a place where a released layout holds its tag.
+    const int newest = tagNumber(std::string(kRaceFileVersion));
+    for (int at : {kReleasedRaceLayouts[kCurrentRaceLayout].tagAt, kReleasedRaceLayouts[1].tagAt}) {
+        const std::string tag = tagAt(head, static_cast<std::size_t>(at));
         int num = tagNumber(tag);
-        if (num > 10)
+        if (num > newest)
             return FileStatus::failure("The race file " + quoted(path) + " was written by a later version (" + tag +
                                        ") of the program and cannot be opened here.");
         if (num >= 0)
@@ -398,13 +273,13 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     auto version = detectRaceFileVersion(path);
     if (!version) return version.status();
     const RaceFileVersion v = *version;
-    if (v == RaceFileVersion::V010) return {};
+    if (v == kCurrentRaceVersion) return {};
     const int oldSize = recordSizeOf(v);
     auto file = fileio::readWholeFile(path, static_cast<std::uint64_t>(oldSize) * (1 + 3ull * kMaxRaceCategories));
     if (!file) return file.status();
     const Bytes& old = *file;
 
-    RaceHeader hdr = convertHeader(v, old);
+    RaceHeader hdr = upgradeRaceHeader({v, old.data()});
     // A header the program cannot have written is refused before anything
     // is copied or converted: the file stays as it is.
     if (const std::string fault = raceHeaderFault(hdr); !fault.empty())
@@ -448,7 +323,7 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     // race file is replaced only once the whole converted file is written,
     // and the copy goes once it has. A conversion that fails leaves the race
     // file as it was (and the copy beside it).
-    const std::string tag = v == RaceFileVersion::Unversioned ? "V000" : versionTag(v);
+    const std::string tag = v == RaceFileVersion::Unversioned ? "V000" : std::string(releasedRaceLayout(v).tag);
     const std::string backup = raceSiblingPath(path, std::string(written::RaceFileBackup.ext) + tag.substr(2));
     if (auto st = fileio::copyFile(path, backup); !st)
         return FileStatus::failure("The race file " + quoted(path) +
@@ -519,7 +394,7 @@ FileResult<RaceHeader> readStoredRaceHeader(const std::string& path) {
     if (!got) return got.status();
     if (*got != head.size())
         return FileStatus::failure("The race file " + quoted(path) + " is damaged: its header is cut short.");
-    return *version == RaceFileVersion::V010 ? decodeRaceHeader(head.data()) : convertHeader(*version, head);
+    return *version == kCurrentRaceVersion ? decodeRaceHeader(head.data()) : upgradeRaceHeader({*version, head.data()});
 }
 
 std::string categoryRecordFault(const CategoryRec& cat) {
@@ -553,7 +428,7 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
             lease->failed();
             return version.status();
         }
-        if (*version != RaceFileVersion::V010) {
+        if (*version != kCurrentRaceVersion) {
             // The file is replaced by its converted copy: the one held goes.
             lease->failed();
             lease->close();

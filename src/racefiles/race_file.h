@@ -8,6 +8,7 @@
 
 #include "racefiles/file_result.h"
 #include "racefiles/port_names.h"
+#include "racefiles/race_layouts.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -47,9 +48,6 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course);
 
 // How often the one-character text ch stands in text (case-sensitive).
 int CountChar(const std::string& ch, const std::string& text);
-
-// Versions of race files this program reads.
-enum class RaceFileVersion { Unversioned, V001, V002, V003, V004, V005, V006, V007, V008, V009, V010 };
 
 // Tells a race file's version from record 1 and the file size; a failure
 // names why the file cannot be a race file this program reads (a later

@@ -3,7 +3,8 @@
 // record 1 the RaceHeader, record 3c-1 the CategoryRec of category c, records
 // 3c and 3c+1 its BestTimesRec of the Blue and the Red course. A race of n
 // categories takes 1280 + 3840n bytes. Only record 1 carries a version:
-// "V010" in its last four bytes.
+// kRaceFileVersion in its last four bytes, the tag of the last released
+// layout (race_layouts.h).
 //
 // Record values hold the fields as stored (texts full width, trailing spaces
 // included) plus the record's bytes as last read, so spare and filler bytes go

@@ -25,102 +25,38 @@ namespace vexal {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using racerlayout::kCurrentLayout;
+using racerlayout::kReleasedLayouts;
 using racerlayout::ReleasedLayout;
-using racerlayout::releasedLayoutOf;
-constexpr const ReleasedLayout& kV002 = releasedLayoutOf("V002");
-constexpr const ReleasedLayout& kV001 = releasedLayoutOf("V001");
-constexpr const ReleasedLayout& kFirst = releasedLayoutOf("");
 // Where a current record holds its Factor, from its layout.
 constexpr int kFactorAt = racerlayout::extent().factorAt;
+static_assert(kReleasedLayouts[kCurrentLayout].size == RacerRec::kSize);
 
 std::string inQuotes(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
-    return b.size() >= offset + 4 && std::memcmp(b.data() + offset, tag, 4) == 0;
-}
 bool tagAt(const Bytes& b, const ReleasedLayout& l) {
     return l.tagAt >= 0 && b.size() >= static_cast<std::size_t>(l.tagAt) + 4 &&
            std::memcmp(b.data() + l.tagAt, l.tag.data(), 4) == 0;
 }
 
+// The released layout of a file's version; an empty file has none.
 const ReleasedLayout& releasedOf(RacerFileVersion v) {
-    switch (v) {
-        case RacerFileVersion::V002:
-            return kV002;
-        case RacerFileVersion::V001:
-            return kV001;
-        case RacerFileVersion::First:
-            return kFirst;
-        default:
-            return releasedLayoutOf(RacerRec::kVersion);
-    }
+    if (v.empty() || static_cast<std::size_t>(v.released) >= kReleasedLayouts.size())
+        throw std::logic_error("No released racer layout stands at place " + std::to_string(v.released) + ".");
+    return kReleasedLayouts[static_cast<std::size_t>(v.released)];
 }
 
-int oldRecordSize(RacerFileVersion v) {
-    return releasedOf(v).size;
-}
-
-// A first-version file has no tag: its first record must at least look like a racer.
-bool looksLikeFirstVersion(const Bytes& b) {
-    if (b.size() < static_cast<std::size_t>(kFirst.size)) return false;
-    int finFlg = rec::getInt16(b.data(), kFirst.spots.find("FinFlg")->offset);
-    double s1 = rec::getDouble(b.data(), kFirst.spots.find("S1Tod")->offset);
-    double f1 = rec::getDouble(b.data(), kFirst.spots.find("F1Tod")->offset);
+// A file of the layout without a tag (the first version): its first record
+// must at least look like a racer.
+bool looksLikeUntagged(const ReleasedLayout& l, const Bytes& b) {
+    if (b.size() < static_cast<std::size_t>(l.size)) return false;
+    int finFlg = rec::getInt16(b.data(), l.spots.find("FinFlg")->offset);
+    double s1 = rec::getDouble(b.data(), l.spots.find("S1Tod")->offset);
+    double f1 = rec::getDouble(b.data(), l.spots.find("F1Tod")->offset);
     auto plausibleTod = [](double t) { return t == -1.0 || (t >= 0 && t < 2 * 86400.0); };
     return finFlg >= 0 && finFlg <= 2 && plausibleTod(s1) && plausibleTod(f1);
-}
-
-// The fields of an older released layout that a conversion takes as they
-// are, each read into the current field of its name: all but the version
-// and the V002 record's points of both runs and of run 1, which the
-// conversion makes again from its one block of points.
-FieldTable<RacerRec> carriedFields(const ReleasedLayout& l) {
-    FieldTable<RacerRec> t;
-    for (std::size_t i = 0; i < l.spots.count(); ++i) {
-        const racerlayout::Spot& s = l.spots[i];
-        if (s.name == "Version" || s.group == "SumSect" || s.group == "Run1Sect") continue;
-        std::string name;
-        if (!s.group.empty()) name = std::string(s.group) + "(" + std::to_string(s.groupIndex) + ").";
-        name += std::string(s.name);
-        if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
-        FieldDef<RacerRec> f = racerRecField(name);
-        if (f.width != s.width || f.kind != s.kind)
-            throw std::logic_error("The racer record's field " + name + " of the " + std::string(l.tag) +
-                                   " layout is no longer held alike: convert it on its own.");
-        f.offset = s.offset;
-        t.push_back(std::move(f));
-    }
-    return t;
-}
-
-// One racer of an older file as a current record.
-RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
-    RacerRec r;  // blank: Card, Club ... spaces, Factor neutral, Run1Sect blank
-    const bool first = v == RacerFileVersion::First;
-    static const FieldTable<RacerRec> fromV002 = carriedFields(kV002);
-    static const FieldTable<RacerRec> fromV001 = carriedFields(kV001);
-    static const FieldTable<RacerRec> fromFirst = carriedFields(kFirst);
-    decodeFields(v == RacerFileVersion::V002 ? fromV002 : v == RacerFileVersion::V001 ? fromV001 : fromFirst, b, r);
-
-    // Older records kept one block of timing points: those of the run being
-    // timed. Before and during run 1 the combined values are the run-1 ones;
-    // during run 2 the run-1 points were never kept, so only point 1 can be
-    // combined (the whole run-1 time plus the run-2 time there).
-    if (first || curRun != 2) {
-        for (std::size_t k = 0; k < 7; ++k) {
-            r.SumSect[k].SumSec = r.Sect[k].IntSec;
-            r.SumSect[k].SumDif = r.Sect[k].IntDif;
-        }
-    } else {
-        const auto run1 = textUnits(r.E1Sec), at1 = textUnits(r.Sect[1].IntSec);
-        if (run1 && at1) r.SumSect[1].SumSec = rec::fitText(STRNUM(fromUnits(*run1 + *at1), 5, 2), 9);
-    }
-    r.TotalKey = rec::fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
-    r.FalseStartRun = 0;
-    r.Version = RacerRec::kVersion;
-    return r;
 }
 
 }  // namespace
@@ -129,13 +65,21 @@ std::string racerFilePath(const std::string& raceFilePath) {
     return raceSiblingPath(raceFilePath, std::string(written::RacerFile.ext));
 }
 
+bool RacerFileVersion::current() const {
+    return released == static_cast<int>(kCurrentLayout);
+}
+
+std::string_view RacerFileVersion::tag() const {
+    return empty() ? std::string_view() : releasedOf(*this).tag;
+}
+
 namespace {
 
 // The version of an open racer file, from its size and its first record.
 FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
     auto size = f.size();
     if (!size) return size.status();
-    if (*size == 0) return RacerFileVersion::Empty;
+    if (*size == 0) return RacerFileVersion{};
     Bytes head(static_cast<std::size_t>(std::min<long long>(*size, RacerRec::kSize)));
     auto got = f.readAt(0, head.data(), head.size());
     if (!got) return got.status();
@@ -151,10 +95,15 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
                                        " racers its bibs can reach: it is not read.");
         return v;
     };
-    if (tagAt(head, RacerRec::kVersionAt, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
-    if (tagAt(head, kV002) && n % kV002.size == 0) return capped(RacerFileVersion::V002, kV002.size);
-    if (tagAt(head, kV001) && n % kV001.size == 0) return capped(RacerFileVersion::V001, kV001.size);
-    if (n % kFirst.size == 0 && looksLikeFirstVersion(head)) return capped(RacerFileVersion::First, kFirst.size);
+    // The newest layout first: a current file is told by its first record's
+    // tag alone, an older one also by a size of whole records of its layout,
+    // the first version (no tag) by a first racer that looks like one.
+    for (std::size_t i = kReleasedLayouts.size(); i-- > 0;) {
+        const ReleasedLayout& l = kReleasedLayouts[i];
+        const bool found = l.tagAt >= 0 ? tagAt(head, l) && (i == kCurrentLayout || n % l.size == 0)
+                                        : n % l.size == 0 && looksLikeUntagged(l, head);
+        if (found) return capped(RacerFileVersion{static_cast<int>(i)}, l.size);
+    }
     return FileStatus::failure("The file " + inQuotes(f.path()) +
                                " is not a racer file of any version this program reads; it was left as it is.");
 }
@@ -173,16 +122,16 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
     auto version = detectRacerFileVersion(racerPath);
     if (!version) return version.status();
     const RacerFileVersion v = *version;
-    if (v == RacerFileVersion::V003 || v == RacerFileVersion::Empty) return {};
-    const int oldSize = oldRecordSize(v);
+    if (v.current() || v.empty()) return {};
+    const int oldSize = releasedOf(v).size;
     auto file = fileio::readWholeFile(racerPath, static_cast<std::uint64_t>(kRacerFileLastRecord) * oldSize);
     if (!file) return file.status();
     const std::size_t count = file->size() / static_cast<std::size_t>(oldSize);
     Bytes image(count * RacerRec::kSize);
-    for (std::size_t r = 0; r < count; ++r) {
-        RacerRec racer = convertRacer(v, file->data() + r * static_cast<std::size_t>(oldSize), curRun);
-        encodeRacerRec(racer, image.data() + r * RacerRec::kSize);
-    }
+    for (std::size_t r = 0; r < count; ++r)
+        racerlayout::upgradeRecord(static_cast<std::size_t>(v.released),
+                                   file->data() + r * static_cast<std::size_t>(oldSize), curRun,
+                                   image.data() + r * RacerRec::kSize);
     // The original is copied to the "OLD" file for the length of the
     // conversion; the racer file is replaced only once the whole converted
     // file is written, and the copy goes once it has. A conversion that
@@ -240,17 +189,17 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     if (!bf) return FileStatus::failure(bf.status().message() + " Nothing was timed.");
     auto version = versionOf(*bf);
     if (!version) return version.status();
-    if (*version != RacerFileVersion::V003) {
-        if (*version == RacerFileVersion::Empty)
+    if (!version->current()) {
+        if (version->empty())
             return FileStatus::failure("The racer file " + inQuotes(path) + " is empty. Nothing was timed.");
         return {};  // converted on its first read
     }
     auto size = bf->size();
     if (!size) return size.status();
     if (*size != static_cast<long long>(kRacerFileRecords) * RacerRec::kSize)
-        return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: it holds " + std::to_string(*size) +
-                                   " bytes, not the " + std::to_string(kRacerFileRecords) + " racers of " +
-                                   std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
+        return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: it holds " +
+                                   std::to_string(*size) + " bytes, not the " + std::to_string(kRacerFileRecords) +
+                                   " racers of " + std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
     // Only each racer's category is looked at, straight from his record's bytes.
     static const auto [catOffset, catWidth] = [] {
         const auto& f = racerRecField("Cat");
@@ -287,8 +236,9 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
             number = number * 10 + (c - '0');
         }
         if (!digits || number > s.NumCats)
-            return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: racer " + std::to_string(bib) +
-                                       " names category \"" + TrimStr(rec::getText(record, catOffset, catWidth)) +
+            return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: racer " +
+                                       std::to_string(bib) + " names category \"" +
+                                       TrimStr(rec::getText(record, catOffset, catWidth)) +
                                        "\", which the race does not have. Nothing was timed.");
     }
     return {};
@@ -303,7 +253,7 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
     }
     auto version = versionOf(*bf);
     if (!version) return version.status();
-    if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
+    if (!version->current() && !version->empty()) {
         if (auto closed = bf->close(); !closed) return closed;
         if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
         bf = fileio::BinaryFile::open(racerPath, false);

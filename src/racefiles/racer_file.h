@@ -1,11 +1,12 @@
 #pragma once
-// The racer file beside the race file (extension "VXL"): one 909-byte record
-// per bib, record number = bib. A read hands back a racer record value (or a
+// The racer file beside the race file (extension "VXL"): one racer record
+// (RacerRec::kSize bytes) per bib, record number = bib. A read hands back a racer record value (or a
 // failure); a write takes one. No racer record is shared between callers.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "racefiles/file_result.h"
 #include "racefiles/racer_rec.h"
@@ -17,7 +18,19 @@ namespace fileio {
 class BinaryFile;
 }
 
-enum class RacerFileVersion { Empty, First, V001, V002, V003 };
+// A racer file's version: the place of its records' layout among the
+// released layouts (kReleasedLayouts, racer_layouts.h, oldest first), or
+// none for an empty file.
+struct RacerFileVersion {
+    int released = -1;
+
+    bool empty() const { return released < 0; }
+    // Whether the records are of the layout the program writes.
+    bool current() const;
+    // The layout's tag ("" for the first version, which had none, and for an empty file).
+    std::string_view tag() const;
+    bool operator==(const RacerFileVersion&) const = default;
+};
 
 // An open racer file. Opening converts a file of an older version first (and
 // only then). Closed when the handle goes. The open race's own racer file is
@@ -43,7 +56,8 @@ public:
     static RacerRec racerFromBytes(const std::uint8_t* bytes);
     // The same into a racer value already there (every field is set).
     static void racerFromBytes(const std::uint8_t* bytes, RacerRec& into);
-    // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
+    // Writes the racer as record n (n >= 1), stamped with the record's
+    // version tag (RacerRec::kVersion) and with its Factor
     // normalised; only that record's bytes are written (a gap before it is
     // filled with blank records). written: the record's bytes as written
     // (RacerRec::kSize of them).
@@ -95,7 +109,9 @@ inline constexpr int kRacerFileLastRecord = 32767;
 // names the file (and the racer) and leaves both files untouched.
 FileStatus checkFilesForTiming(const RaceSettings& s);
 
-// Converts a racer file of an older version to "V003" records. The original is
+// Converts a racer file of an older version to records of the current one,
+// each taken through the upgrade step of every later layout (racer_layouts.h).
+// The original is
 // first copied to the racer path with extension "OLD"; the converted records
 // are written to a temporary file that then replaces the racer file, so a
 // failure leaves the racer file as it was. Once it is replaced the copy is

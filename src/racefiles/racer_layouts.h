@@ -1,21 +1,27 @@
 #pragma once
 // Every layout of the racer record a release of the program has written,
-// each kept as its own table under its version tag, frozen: the racer files
-// of earlier releases are read by these tables, and the current record
-// (describeRacerRec, racer_rec.h) must be field for field the released
-// layout of its own tag. The compiler checks both below, so a field added to
-// or moved in the current record does not build until the record has a new
-// tag, its layout is added here as a released table, and the racer file
-// upgrade converts the previous one.
+// each kept as its own table under its version tag, frozen, oldest first in
+// kReleasedLayouts: a racer file's version is the place of its layout there,
+// and the last is the current record's (describeRacerRec, racer_rec.h), field
+// for field. Beside the tables stands one upgrade step for each two
+// neighbouring layouts; a racer file of an older layout is taken through
+// every step after its own. The compiler checks all three below: a field
+// added to or moved in the current record does not build until the record
+// has a new tag, its layout is added at the end of kReleasedLayouts, and the
+// step to it names every field it does not copy.
 //
 // A released table is never edited: racer files of its layout exist on the
-// race sites' disks. The files under tests/fixtures/todays_files were
-// written by the program in today's layout; every build opens, times and
-// upgrades them.
+// race sites' disks (the racefiles tests hold a digest of each). The files
+// under tests/fixtures/todays_files were written by the program in today's
+// layout; every build opens, times and upgrades them.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "racefiles/racer_rec.h"
 #include "racefiles/record_codec.h"
@@ -75,7 +81,8 @@ public:
     // The end of the last field: the record's size.
     constexpr int size() const {
         int end = 0;
-        for (std::size_t i = 0; i < count_; ++i) end = end > spots_[i].offset + spots_[i].width ? end : spots_[i].offset + spots_[i].width;
+        for (std::size_t i = 0; i < count_; ++i)
+            end = end > spots_[i].offset + spots_[i].width ? end : spots_[i].offset + spots_[i].width;
         return end;
     }
     // Whether the fields, in their order, follow one another from byte 0
@@ -251,24 +258,15 @@ constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe)
     return l;
 }
 
-// Newest first.
+// Oldest first: a racer file's version is its layout's place here, and the
+// last is the layout the program writes. A new layout is added at the end.
 inline constexpr std::array kReleasedLayouts = {
-    releasedLayout("V003", [](Spots& d) { released::v003(d); }),
-    releasedLayout("V002", [](Spots& d) { released::v002(d); }),
-    releasedLayout("V001", [](Spots& d) { released::v001(d); }),
     releasedLayout("", [](Spots& d) { released::first(d); }),
+    releasedLayout("V001", [](Spots& d) { released::v001(d); }),
+    releasedLayout("V002", [](Spots& d) { released::v002(d); }),
+    releasedLayout("V003", [](Spots& d) { released::v003(d); }),
 };
-
-// Where kReleasedLayouts holds the layout of a tag; -1 when no release wrote it.
-constexpr int releasedIndexOf(std::string_view tag) {
-    for (std::size_t i = 0; i < kReleasedLayouts.size(); ++i)
-        if (kReleasedLayouts[i].tag == tag) return static_cast<int>(i);
-    return -1;
-}
-// The released layout of a tag that a release wrote.
-constexpr const ReleasedLayout& releasedLayoutOf(std::string_view tag) {
-    return kReleasedLayouts[static_cast<std::size_t>(releasedIndexOf(tag))];
-}
+inline constexpr std::size_t kCurrentLayout = kReleasedLayouts.size() - 1;
 
 // The fields of the current record as its layout names them.
 constexpr Spots currentSpots() {
@@ -277,22 +275,247 @@ constexpr Spots currentSpots() {
     return s;
 }
 
+// Every released layout fills its record without a gap or an overlap; each
+// but the first (which had none) holds its tag in its last four bytes.
 constexpr bool releasedLayoutsTile() {
-    for (const ReleasedLayout& l : kReleasedLayouts)
-        if (!l.spots.tiles() || (!l.tag.empty() && l.tagAt != l.size - 4)) return false;
-    return true;
+    for (std::size_t i = 0; i < kReleasedLayouts.size(); ++i) {
+        const ReleasedLayout& l = kReleasedLayouts[i];
+        if (!l.spots.tiles() || (i > 0 && (l.tag.size() != 4 || l.tagAt != l.size - 4))) return false;
+    }
+    return kReleasedLayouts[0].tag.empty() && kReleasedLayouts[0].tagAt < 0;
 }
 
 static_assert(releasedLayoutsTile(),
-              "Every released racer layout fills its record without a gap or an overlap, its tag in its last four "
-              "bytes");
-static_assert(releasedIndexOf(RacerRec::kVersion) >= 0,
-              "The racer record's version tag names no released layout: add the record's layout under its new tag "
-              "to kReleasedLayouts (racer_layouts.h), keep the previous one, and convert it in UpgradeRacerFile");
-static_assert(releasedIndexOf(RacerRec::kVersion) < 0 || currentSpots() == releasedLayoutOf(RacerRec::kVersion).spots,
-              "The racer record's fields differ from the released layout of its version tag: racer files written "
-              "before would no longer be read. Give the changed record a new version tag, add its layout to "
-              "kReleasedLayouts (racer_layouts.h) beside the released ones, never editing those, and convert the "
-              "previous version in UpgradeRacerFile");
+              "Every released racer layout fills its record without a gap or an overlap, each but the first with its "
+              "tag in its last four bytes");
+static_assert(std::string_view(RacerRec::kVersion) == kReleasedLayouts[kCurrentLayout].tag,
+              "The racer record's version tag is not the tag of the last released layout: add the record's layout "
+              "under its new tag at the end of kReleasedLayouts (racer_layouts.h), keep the earlier ones, and write "
+              "the upgrade step to it");
+static_assert(currentSpots() == kReleasedLayouts[kCurrentLayout].spots,
+              "The racer record's fields differ from the last released layout: racer files written before would no "
+              "longer be read. Give the changed record a new version tag, add its layout at the end of "
+              "kReleasedLayouts (racer_layouts.h) beside the released ones, never editing those, and write the "
+              "upgrade step to it");
+
+// ---- The upgrade from each released layout to the next ----
+
+// What a step knows besides the racer's record: the run the race times when
+// the file is upgraded, and what an earlier step learnt of the record.
+struct UpgradeRun {
+    int curRun = 0;
+    // The record's one block of timing points is run 1's whatever run is
+    // timed (so it was in the first version).
+    bool pointsOfRunOne = false;
+};
+
+// One racer's record in a released layout, its fields reached by name: a
+// field of the record itself ("TotalKey") or of a group of points
+// ("Sect(1).IntSec"). A name the layout does not hold throws
+// std::logic_error naming it and the layout.
+class LaidOutRecord {
+public:
+    // The blank record of the layout: texts spaces, times of day -1 (none),
+    // numbers 0; its tag written.
+    explicit LaidOutRecord(const ReleasedLayout& layout);
+    // The record held in `bytes` (layout.size of them).
+    LaidOutRecord(const ReleasedLayout& layout, const std::uint8_t* bytes);
+
+    const ReleasedLayout& layout() const { return *layout_; }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+    std::string text(std::string_view field) const;
+    void setText(std::string_view field, std::string_view utf8);  // fitted to the field's width
+    double dbl(std::string_view field) const;
+    void setDbl(std::string_view field, double value);
+    std::int16_t int16(std::string_view field) const;
+    void setInt16(std::string_view field, std::int16_t value);
+
+private:
+    const Spot& spot(std::string_view field, FieldKind kind) const;
+    const ReleasedLayout* layout_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The step from the layout at To - 1 in kReleasedLayouts to the one at To.
+// Every field the two hold alike (same name, width and kind) is copied as it
+// stands and the later tag is written; a step names every other field, each
+// a field of the record itself ("TotalKey") or a whole group ("SumSect"):
+//   made       the parts the later layout has and the earlier one does not
+//              hold alike; they start blank and `make` sets them;
+//   madeAgain  parts both hold alike whose earlier values are not taken:
+//              blank, then set by `make`, like the made ones;
+//   dropped    parts of the earlier layout the later one does not have.
+// `make(from, to, run)` sees the earlier record whole and the later one with
+// the copied fields in place (a step that only adds fields takes the empty
+// madeAgain and dropped of AddingStep). A new layout has no upgrade until its
+// step is written: the compiler asks for it.
+template <std::size_t To>
+struct RacerUpgradeStep;
+
+// What a step that only adds fields names besides them: nothing made again,
+// nothing dropped.
+struct AddingStep {
+    static constexpr std::array<std::string_view, 0> madeAgain{};
+    static constexpr std::array<std::string_view, 0> dropped{};
+};
+
+// First version -> "V001": the card number, club, birth year, category
+// text, class and factor added after the name.
+template <>
+struct RacerUpgradeStep<1> : AddingStep {
+    static constexpr std::array<std::string_view, 6> made = {"Card", "Club", "Birth", "CatText", "ParaClass", "Factor"};
+    static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
+};
+
+// "V001" -> "V002": the points of both runs together and the run-1 points
+// added.
+template <>
+struct RacerUpgradeStep<2> : AddingStep {
+    static constexpr std::array<std::string_view, 2> made = {"SumSect", "Run1Sect"};
+    static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
+};
+
+// "V002" -> "V003": the better run's key and the false start's run added;
+// the "V002" points of both runs and of run 1 are made again from its one
+// block of points, as from a "V001" record.
+template <>
+struct RacerUpgradeStep<3> : AddingStep {
+    static constexpr std::array<std::string_view, 2> made = {"TotalKey", "FalseStartRun"};
+    static constexpr std::array<std::string_view, 2> madeAgain = {"SumSect", "Run1Sect"};
+    static void make(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run);
+};
+
+// ---- What the compiler checks of the steps ----
+
+// The part of the record a step's name stands for: the group, or the field
+// of the record itself.
+constexpr std::string_view partOf(const Spot& s) {
+    return s.group.empty() ? s.name : s.group;
+}
+constexpr bool isTag(const Spot& s) {
+    return s.group.empty() && s.name == "Version";
+}
+template <class Names>
+constexpr bool namesPart(const Names& names, const Spot& s) {
+    for (std::string_view n : names)
+        if (n == partOf(s)) return true;
+    return false;
+}
+constexpr bool sameField(const Spot& a, const Spot& b) {
+    return a.group == b.group && a.groupIndex == b.groupIndex && a.name == b.name && a.nameIndex == b.nameIndex;
+}
+// Where `in` holds the field s alike (same name, width and kind); -1 when nowhere.
+constexpr int alikeAt(const Spots& in, const Spot& s) {
+    for (std::size_t i = 0; i < in.count(); ++i)
+        if (sameField(in[i], s) && in[i].width == s.width && in[i].kind == s.kind) return static_cast<int>(i);
+    return -1;
+}
+constexpr bool holdsField(const Spots& in, const Spot& s) {
+    for (std::size_t i = 0; i < in.count(); ++i)
+        if (sameField(in[i], s)) return true;
+    return false;
+}
+
+// Every field of the later layout is copied, made or made again.
+template <std::size_t To>
+constexpr bool stepMakesEveryNewField() {
+    using Step = RacerUpgradeStep<To>;
+    const Spots& from = kReleasedLayouts[To - 1].spots;
+    const Spots& to = kReleasedLayouts[To].spots;
+    for (std::size_t i = 0; i < to.count(); ++i)
+        if (!isTag(to[i]) && alikeAt(from, to[i]) < 0 && !namesPart(Step::made, to[i]) &&
+            !namesPart(Step::madeAgain, to[i]))
+            return false;
+    return true;
+}
+// `made` names only parts of the later layout that the earlier one does not
+// wholly hold alike, `madeAgain` only parts it does.
+template <std::size_t To>
+constexpr bool stepNamesItsPartsRightly() {
+    using Step = RacerUpgradeStep<To>;
+    const Spots& from = kReleasedLayouts[To - 1].spots;
+    const Spots& to = kReleasedLayouts[To].spots;
+    auto check = [&](std::string_view part, bool again) {
+        bool there = false, allAlike = true;
+        for (std::size_t i = 0; i < to.count(); ++i) {
+            if (partOf(to[i]) != part || isTag(to[i])) continue;
+            there = true;
+            allAlike = allAlike && alikeAt(from, to[i]) >= 0;
+        }
+        return there && allAlike == again;
+    };
+    for (std::string_view n : Step::made)
+        if (!check(n, false)) return false;
+    for (std::string_view n : Step::madeAgain)
+        if (!check(n, true) || namesPart(Step::made, Spot{{}, -1, n})) return false;
+    return true;
+}
+// Every part of the earlier layout the later one lacks is named dropped, and
+// nothing else is.
+template <std::size_t To>
+constexpr bool stepDropsOnlyWhatIsGone() {
+    using Step = RacerUpgradeStep<To>;
+    const Spots& from = kReleasedLayouts[To - 1].spots;
+    const Spots& to = kReleasedLayouts[To].spots;
+    for (std::size_t i = 0; i < from.count(); ++i)
+        if (!isTag(from[i]) && holdsField(to, from[i]) == namesPart(Step::dropped, from[i])) return false;
+    for (std::string_view n : Step::dropped) {
+        bool there = false;
+        for (std::size_t i = 0; i < from.count(); ++i) there = there || partOf(from[i]) == n;
+        if (!there) return false;
+    }
+    return true;
+}
+
+// Whether the step to To copies the field t of the later layout as the
+// earlier one holds it (not made, not made again, held alike).
+template <std::size_t To>
+constexpr bool stepCopies(const Spot& t) {
+    using Step = RacerUpgradeStep<To>;
+    return !isTag(t) && !namesPart(Step::made, t) && !namesPart(Step::madeAgain, t) &&
+           alikeAt(kReleasedLayouts[To - 1].spots, t) >= 0;
+}
+
+template <class Step>
+concept WrittenStep = requires(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run) {
+    Step::made;
+    Step::madeAgain;
+    Step::dropped;
+    Step::make(from, to, run);
+};
+
+template <std::size_t To>
+constexpr bool checkUpgradeStep() {
+    static_assert(WrittenStep<RacerUpgradeStep<To>>,
+                  "A released racer layout has no upgrade step from the layout before it (To is its place in "
+                  "kReleasedLayouts): write RacerUpgradeStep<To> beside the others in racer_layouts.h, naming the "
+                  "fields it makes, and its make in racer_layouts.cpp");
+    if constexpr (WrittenStep<RacerUpgradeStep<To>>) {
+        static_assert(stepMakesEveryNewField<To>(),
+                      "The upgrade step to this racer layout leaves a field of it neither copied nor made: name the "
+                      "new or changed field (or its group) in the step's made and set it in its make");
+        static_assert(stepNamesItsPartsRightly<To>(),
+                      "The upgrade step to this racer layout names among made a part the layout before holds alike "
+                      "(it is copied as it stands: name it in madeAgain only if the earlier values must not be "
+                      "kept), or among madeAgain a part that is new or changed, or a part the layout does not have");
+        static_assert(stepDropsOnlyWhatIsGone<To>(),
+                      "The upgrade step to this racer layout loses a field of the layout before it: a field the "
+                      "later layout no longer has is named in the step's dropped, and only such a field");
+    }
+    return true;
+}
+template <std::size_t... To>
+constexpr bool checkUpgradeSteps(std::index_sequence<To...>) {
+    return (checkUpgradeStep<To + 1>() && ...);
+}
+static_assert(checkUpgradeSteps(std::make_index_sequence<kCurrentLayout>{}));
+
+// One racer of the layout at `from` in kReleasedLayouts taken through every
+// step after it: `out` receives the current record's bytes
+// (kReleasedLayouts[kCurrentLayout].size of them). curRun: the run the race
+// times.
+void upgradeRecord(std::size_t from, const std::uint8_t* bytes, int curRun, std::uint8_t* out);
 
 }  // namespace vexal::racerlayout

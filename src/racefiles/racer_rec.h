@@ -1,10 +1,11 @@
 #pragma once
-// The record of one racer in the racer file: record number = bib, "V003" in
-// its version field. Its layout is written once, in describeRacerRec below:
-// the field table, the codec, the record's size and the version's place are
-// all made from it. It must be the released layout of its version tag
-// (racer_layouts.h): a changed record takes a new tag. Texts hold exactly their field's width in
-// characters (UTF-8 in memory); a time of day of -1.0 means no time.
+// The record of one racer in the racer file: record number = bib, kVersion
+// in its version field. Its layout is written once, in describeRacerRec
+// below: the field table, the codec, the record's size and the version's
+// place are all made from it. It must be the last released layout
+// (racer_layouts.h), under its tag: a changed record takes a new tag. Texts
+// hold exactly their field's width in characters (UTF-8 in memory); a time of
+// day of -1.0 means no time.
 
 #include <algorithm>
 #include <array>

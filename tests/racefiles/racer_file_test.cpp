@@ -612,7 +612,8 @@ TEST(RacerUpgrade, V001IsFoundByItsOwnTag) {
     test::writeBytes(vxl, oldRacerFile(OldKind::V001, 2));
     auto v = detectRacerFileVersion(vxl);
     ASSERT_TRUE(v.ok());
-    EXPECT_EQ(*v, RacerFileVersion::V001);
+    EXPECT_EQ(v->tag(), "V001");
+    EXPECT_FALSE(v->current());
 }
 
 // A file without a version tag is taken as the first version only when its
@@ -627,11 +628,11 @@ TEST(RacerUpgrade, AnUntaggedFileIsTheFirstVersionOnlyWhenItsFirstRacerLooksLike
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0, -1.0, -1.0, true},        {2, 36001.0, 36062.23, true}, {-1, -1.0, -1.0, false},
-        {3, -1.0, -1.0, false},       {1, 0.0, 0.0, true},          {1, -0.01, -1.0, false},
-        {1, -1.0, -0.01, false},      {1, 172799.99, -1.0, true},   {1, -1.0, 172799.99, true},
-        {1, 172800.0, -1.0, false},   {1, -1.0, 172800.0, false},   {1, nan, -1.0, false},
-        {1, -1.0, nan, false},        {1, -2.0, -1.0, false},
+        {0, -1.0, -1.0, true},      {2, 36001.0, 36062.23, true}, {-1, -1.0, -1.0, false},
+        {3, -1.0, -1.0, false},     {1, 0.0, 0.0, true},          {1, -0.01, -1.0, false},
+        {1, -1.0, -0.01, false},    {1, 172799.99, -1.0, true},   {1, -1.0, 172799.99, true},
+        {1, 172800.0, -1.0, false}, {1, -1.0, 172800.0, false},   {1, nan, -1.0, false},
+        {1, -1.0, nan, false},      {1, -2.0, -1.0, false},
     };
     test::TempDir dir;
     const std::string vxl = dir.file("X.VXL");
@@ -645,7 +646,7 @@ TEST(RacerUpgrade, AnUntaggedFileIsTheFirstVersionOnlyWhenItsFirstRacerLooksLike
         auto v = detectRacerFileVersion(vxl);
         EXPECT_EQ(v.ok(), c.first) << v.message();
         if (v.ok()) {
-            EXPECT_EQ(*v, RacerFileVersion::First);
+            EXPECT_EQ(v->released, 0);  // the first layout released, without a tag
         }
         auto r = ReadRacerRec(vxl, 1, 1);
         EXPECT_EQ(r.ok(), c.first) << r.message();
