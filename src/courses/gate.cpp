@@ -85,43 +85,6 @@ bool PulseRoutines::createCategoryFor(Course course, int bib) {
     return true;
 }
 
-// What the steps of putting a racer into the gate share.
-struct PulseRoutines::GateEntry {
-    GateEntry(Course course, CourseTables& tables, int oldCat, int& bib, int& lastFinishersCount)
-        : course(course),
-          ci(static_cast<size_t>(courseIndex(course))),
-          blue(course == Course::Blue),
-          t(tables),
-          oldCat(oldCat),
-          bib(bib),
-          lastFinishersCount(lastFinishersCount),
-          ghost(bib == kGhostGateBib),
-          categoryMode(bib == 0),
-          skipOnCourse(bib == 0) {}
-
-    const Course course;
-    const size_t ci;
-    const bool blue;
-    CourseTables& t;
-    // The course's category before: a racer refused after the run list was
-    // built for his category gives the course its old list back.
-    const int oldCat;
-    // The bib typed, 0 while the next racer of a category is still to be
-    // chosen; it comes back as the bib used.
-    int& bib;
-    int& lastFinishersCount;
-    const bool ghost;
-    // The next racer of a category goes in, not a typed bib.
-    bool categoryMode;
-    // A whole category skips its racers on course when choosing who goes in;
-    // a bib that could not be added falls back to his category's next racer
-    // as he stands, on course or not.
-    bool skipOnCourse;
-    int c = 0;             // the racer's category
-    bool rebuilt = false;  // the run list was built for c here
-    int w = 0;             // his start position, 0 when he is not going in
-};
-
 namespace {
 
 // A racer put into the gate loses this run: his finish flag goes back to the
@@ -169,6 +132,274 @@ void dropFromBestList(BestTimes& lists, const std::string& bibText) {
 
 }  // namespace
 
+// One racer put into a course's start gate, step by step: what the steps
+// share, from the bib typed to the racer in the gate. A step that returns
+// false has ended the entry: the racer goes in no further.
+struct PulseRoutines::GateEntry {
+    GateEntry(PulseRoutines& pulses, Course course, int& bib, int& lastFinishersCount)
+        : pulses(pulses),
+          race(pulses.s_),
+          course(course),
+          courseSlot(static_cast<size_t>(courseIndex(course))),
+          blue(course == Course::Blue),
+          tables(pulses.tables(course)),
+          oldCat(pulses.s_.CurCat[static_cast<size_t>(courseIndex(course))]),
+          bib(bib),
+          lastFinishersCount(lastFinishersCount),
+          ghost(bib == kGhostGateBib),
+          categoryMode(bib == 0),
+          skipOnCourse(bib == 0) {}
+
+    PulseRoutines& pulses;
+    RaceSettings& race;
+    const Course course;
+    const size_t courseSlot;
+    const bool blue;
+    CourseTables& tables;
+    // The course's category before: a racer refused after the run list was
+    // built for his category gives the course its old list back.
+    const int oldCat;
+    // The bib typed, 0 while the next racer of a category is still to be
+    // chosen; it comes back as the bib used.
+    int& bib;
+    int& lastFinishersCount;
+    const bool ghost;
+    // The next racer of a category goes in, not a typed bib.
+    bool categoryMode;
+    // A whole category skips its racers on course when choosing who goes in;
+    // a bib that could not be added falls back to his category's next racer
+    // as he stands, on course or not.
+    bool skipOnCourse;
+    int category = 0;       // the racer's category
+    bool rebuilt = false;   // the run list was built for category here
+    int startPosition = 0;  // his start position, 0 when he is not going in
+
+    // Gives the course back the run list it had when this entry built another.
+    void rebuildOldRunList() {
+        if (rebuilt) pulses.buildRunList(course, oldCat);
+    }
+
+    // The category: typed or asked for the next racer of a category, the
+    // course's current one for the ghost, else the bib's own.
+    bool chooseGateCategory(const std::string& categoryText) {
+        if (categoryMode) {
+            std::string typed;
+            if (!TrimView(categoryText).empty()) {
+                category = static_cast<int>(LeadingNumber(categoryText));
+            } else {
+                category = pulses.ops_.AskBibOrCat("", typed);
+                if (category == -1) return false;
+            }
+            while (category < 1 || category > race.NumCats) {
+                pulses.boxes_.ShowMsg(0, pulses.text(3123) + " < " + std::to_string(category) + " >");
+                category = pulses.ops_.AskBibOrCat("", typed);
+                if (category == -1) return false;
+            }
+        } else if (ghost) {
+            category = race.CurCat[courseSlot];
+        } else {
+            category = CategoryOfBib(race, bib);
+        }
+        return true;
+    }
+
+    // A bib of no category (run 1 only): added to the course's category,
+    // to a new one, or his category's next racer goes in instead.
+    bool placeBibOfNoCategory() {
+        if (category != 0 || ghost) return true;
+        if (race.CurRun != 1) {
+            pulses.boxes_.ShowMsg(kMsgNoCategory);
+            return false;
+        }
+        for (;;) {
+            const int cur = race.CurCat[courseSlot];
+            if (cur < 1 || cur > race.NumCats || cur > race.catTableBound()) {
+                // No category is current on the course: there is none to add
+                // him to, and a Yes would add him nowhere.
+                pulses.boxes_.ShowMsg(
+                    0, pulses.text(1229) + " - " + pulses.text(3123) + " < " + std::to_string(cur) + " >");
+                return false;
+            }
+            const std::string ask = pulses.text(3125) + " " + std::to_string(cur);
+            if (pulses.askYes(ask)) {
+                const std::string listBefore = race.cat(cur).CatBibList;
+                pulses.addBibToCategory(course, cur, bib);
+                category = CategoryOfBib(race, bib);
+                if (category > 0) {
+                    pulses.buildRunList(course, race.CurCat[courseSlot]);
+                    return true;
+                }
+                // The form was left with the category as it was: asking again
+                // would only open it again on the same list.
+                if (race.cat(cur).CatBibList == listBefore) {
+                    pulses.boxes_.ShowMsg(kMsgNoCategory);
+                    return false;
+                }
+                if (pulses.askYes(replacePlaceholder(pulses.text(3226), "XbbbX", std::to_string(bib)))) continue;
+                bib = 0;
+                categoryMode = true;
+                skipOnCourse = false;
+                category = race.CurCat[courseSlot];
+                pulses.buildRunList(course, category);
+                return true;
+            }
+            if (!pulses.askYes(pulses.text(3126))) return false;
+            if (!pulses.createCategoryFor(course, bib)) return false;
+            category = CategoryOfBib(race, bib);
+            if (category > 0) return true;
+        }
+    }
+
+    // A racer of another category than the course's: asked, and refused in a
+    // race of the same category on both courses.
+    bool confirmOtherCategory() {
+        if (categoryMode || ghost || category == race.CurCat[courseSlot]) return true;
+        if (!pulses.askYes(pulses.text(3124))) {
+            race.CurCat[courseSlot] = static_cast<std::int16_t>(oldCat);
+            return false;
+        }
+        if (race.DualType == 1) {
+            pulses.boxes_.ShowMsg(0, pulses.text(2567));
+            race.CurCat[courseSlot] = static_cast<std::int16_t>(oldCat);
+            return false;
+        }
+        return true;
+    }
+
+    // The run list of the racer's category, built when the course has none
+    // or another; an empty one is asked about.
+    bool buildGateRunList() {
+        // (The ghost racer needs no run list: with no category on the course he
+        // still goes in.)
+        const bool needed =
+            !(ghost && category == 0) && (tables.StartCount == 0 || category != race.CurCat[courseSlot]);
+        if (!needed) return true;
+        pulses.buildRunList(course, category);
+        rebuilt = true;
+        if (tables.StartCount == 0) {
+            if (!pulses.askYes(replacePlaceholder(pulses.text(1235), "XcccX", std::to_string(category)))) {
+                pulses.buildRunList(course, oldCat);
+                return false;
+            }
+            if (bib == 0) {
+                race.CurCat[courseSlot] = static_cast<std::int16_t>(category);
+                pulses.saveHeader(course);
+                BibListCursor walk = catBibWalk(race, category);
+                bib = NextCatBib(walk);
+            }
+        }
+        return true;
+    }
+
+    // For the next racer of a category: the first of the start list still
+    // to start this run (not on course, for a whole category), else the first.
+    void takeFirstRacerToStart() {
+        if (bib != 0) return;
+        for (int i = 1; i <= tables.StartCount && bib == 0; ++i) {
+            const int listedBib = entryBib(tables.StartList[static_cast<size_t>(i)]);
+            RacerRec r;
+            if (listedBib < 1 || !pulses.readRacer(listedBib, r)) continue;
+            if (r.FinFlg >= race.CurRun) continue;
+            if (skipOnCourse && tables.ONCOURSE(listedBib, OnCourseOp::Check) > 0) continue;
+            bib = listedBib;
+        }
+        if (bib == 0 && tables.StartCount >= 1) bib = entryBib(tables.StartList[1]);
+    }
+
+    // His start position; a racer not part of the run is asked about and
+    // inserted.
+    bool findGateStartPosition() {
+        startPosition = ghost ? 1 : pulses.gate_.FindStartBib(course, bib);
+        if (ghost || startPosition != 0) return true;
+        if (bib == 0) {
+            BibListCursor walk = catBibWalk(race, category);
+            int checked = 0;
+            const int limit = (category >= 1 && category <= race.catTableBound()) ? race.cat(category).CatRacers : 0;
+            for (int listedBib = NextCatBib(walk); listedBib != 0 && checked < limit;
+                 listedBib = NextCatBib(walk), ++checked) {
+                RacerRec r;
+                if (pulses.readRacer(listedBib, r) && r.FinFlg < race.CurRun - 1) {
+                    bib = listedBib;
+                    break;
+                }
+            }
+            if (bib == 0) {
+                pulses.boxes_.ShowMsg(kMsgNoMoreBibs);
+                rebuildOldRunList();
+                return false;
+            }
+        }
+        if (pulses.askYes(replacePlaceholder(pulses.text(3182), "XbbbX", std::to_string(bib)))) {
+            RacerRec r;
+            if (pulses.readRacer(bib, r)) {
+                r.FinFlg = 1;
+                r.E1Sec = fitText("3600.00", 9);
+                pulses.writeRacer(bib, r);
+                pulses.buildRunList(course, category);
+            }
+        }
+        startPosition = pulses.gate_.FindStartBib(course, bib);
+        return true;
+    }
+
+    // The racer into the gate with this run cleared; a finisher only when
+    // the restart is confirmed twice, a racer on course never.
+    bool putRacerInGate() {
+        if (ghost || startPosition <= 0) return true;
+        RacerRec racer;
+        if (!pulses.readRacer(bib, racer)) return false;
+        if (racer.FinFlg == race.CurRun) {
+            if (!restartFinisher(racer)) return false;
+        } else if (tables.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+            pulses.boxes_.ShowMsg(kMsgAlreadyOnCourse);
+            rebuildOldRunList();
+            return false;
+        }
+        if (startPosition > 0) {
+            tables.GatePos = startPosition;
+            clearRunForGate(racer, race.CurRun);
+            pulses.writeRacer(bib, racer);
+            dropFromBestList(race.best(course), racer.Bib);
+            if (race.NextStartPos[courseSlot] == 0) race.NextStartPos[courseSlot] = 1;
+            race.CurCat[courseSlot] = static_cast<std::int16_t>(category);
+        }
+        return true;
+    }
+
+    // A finisher put in the gate again: asked twice; his finish taken out of
+    // the last finishers, the best times and the ranks.
+    bool restartFinisher(RacerRec& racer) {
+        const std::string bibText =
+            std::string(charColumns(tables.StartList[static_cast<size_t>(startPosition)], 1, 4));
+        const bool restart = pulses.askYes(replacePlaceholder(pulses.text(3183), "XbbbX", bibText));
+        const bool sure = restart && pulses.askYes(replacePlaceholder(pulses.text(3184), "XbbbX", bibText));
+        if (!sure) {
+            if (!rebuilt) return false;
+            tables.GatePos = pulses.gate_.NextRacerUp(course, bib);
+            if (blue && !restart) pulses.view_.UpdateStandings(race.CurCat[0], 0);
+            startPosition = 0;
+            return true;
+        }
+        const std::string field = pulses.bibField(bib);
+        pulses.ops_.RemoveFromLastFinishers(course, field, lastFinishersCount);
+        pulses.ops_.UpdateBestAndRank(course, field, "FINI");
+        if (blue) {
+            pulses.boxes_.runGuarded([&] { pulses.ranking_.RankFromStation(bib, 0); }, "RankFromStation", true);
+            --pulses.ranking_.counters().StartedCount;
+        }
+        return pulses.readRacer(bib, racer);
+    }
+
+    // The gate rows, the live link and the next start due.
+    void showGateRows() {
+        pulses.saveHeader(course);
+        pulses.refreshGate(course, ghost);
+        if (blue) pulses.live_.LiveRacerAtStart(TrimStr(std::string(charColumns(tables.InGateText, 1, 4))));
+        tables.NextStartDue = static_cast<double>(pulses.clock_.now().msOfDay()) / 1000.0 + race.StartInterval;
+        if (ghost) bib = 0;
+    }
+};
+
 void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText) {
     // A typed bib outside the racer records is no racer; 1000 stands for the
     // ghost racer and 0 for "the next racer of a category".
@@ -176,86 +407,15 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
         boxes_.ShowMsg(kMsgNoCategory);
         return;
     }
-    GateEntry g(course, tables(course), s_.CurCat[static_cast<size_t>(courseIndex(course))], bib,
-                lastFinishersCount);
-    if (!chooseGateCategory(g, categoryText)) return;
-    if (!placeBibOfNoCategory(g)) return;
-    if (!confirmOtherCategory(g)) return;
-    if (!buildGateRunList(g)) return;
-    takeFirstRacerToStart(g);
-    if (!findGateStartPosition(g)) return;
-    if (!putRacerInGate(g)) return;
-    showGateRows(g);
-}
-
-void PulseRoutines::rebuildOldRunList(GateEntry& g) {
-    if (g.rebuilt) buildRunList(g.course, g.oldCat);
-}
-
-bool PulseRoutines::chooseGateCategory(GateEntry& g, const std::string& categoryText) {
-    if (g.categoryMode) {
-        std::string typed;
-        if (!TrimView(categoryText).empty()) {
-            g.c = static_cast<int>(LeadingNumber(categoryText));
-        } else {
-            g.c = ops_.AskBibOrCat("", typed);
-            if (g.c == -1) return false;
-        }
-        while (g.c < 1 || g.c > s_.NumCats) {
-            boxes_.ShowMsg(0, text(3123) + " < " + std::to_string(g.c) + " >");
-            g.c = ops_.AskBibOrCat("", typed);
-            if (g.c == -1) return false;
-        }
-    } else if (g.ghost) {
-        g.c = s_.CurCat[g.ci];
-    } else {
-        g.c = CategoryOfBib(s_, g.bib);
-    }
-    return true;
-}
-
-bool PulseRoutines::placeBibOfNoCategory(GateEntry& g) {
-    if (g.c != 0 || g.ghost) return true;
-    if (s_.CurRun != 1) {
-        boxes_.ShowMsg(kMsgNoCategory);
-        return false;
-    }
-    for (;;) {
-        const int cur = s_.CurCat[g.ci];
-        if (cur < 1 || cur > s_.NumCats || cur > s_.catTableBound()) {
-            // No category is current on the course: there is none to add
-            // him to, and a Yes would add him nowhere.
-            boxes_.ShowMsg(0, text(1229) + " - " + text(3123) + " < " + std::to_string(cur) + " >");
-            return false;
-        }
-        const std::string q = text(3125) + " " + std::to_string(cur);
-        if (askYes(q)) {
-            const std::string listBefore = s_.cat(cur).CatBibList;
-            addBibToCategory(g.course, cur, g.bib);
-            g.c = CategoryOfBib(s_, g.bib);
-            if (g.c > 0) {
-                buildRunList(g.course, s_.CurCat[g.ci]);
-                return true;
-            }
-            // The form was left with the category as it was: asking again
-            // would only open it again on the same list.
-            if (s_.cat(cur).CatBibList == listBefore) {
-                boxes_.ShowMsg(kMsgNoCategory);
-                return false;
-            }
-            if (askYes(replacePlaceholder(text(3226), "XbbbX", std::to_string(g.bib)))) continue;
-            g.bib = 0;
-            g.categoryMode = true;
-            g.skipOnCourse = false;
-            g.c = s_.CurCat[g.ci];
-            buildRunList(g.course, g.c);
-            return true;
-        }
-        if (!askYes(text(3126))) return false;
-        if (!createCategoryFor(g.course, g.bib)) return false;
-        g.c = CategoryOfBib(s_, g.bib);
-        if (g.c > 0) return true;
-    }
+    GateEntry entry(*this, course, bib, lastFinishersCount);
+    if (!entry.chooseGateCategory(categoryText)) return;
+    if (!entry.placeBibOfNoCategory()) return;
+    if (!entry.confirmOtherCategory()) return;
+    if (!entry.buildGateRunList()) return;
+    entry.takeFirstRacerToStart();
+    if (!entry.findGateStartPosition()) return;
+    if (!entry.putRacerInGate()) return;
+    entry.showGateRows();
 }
 
 void PulseRoutines::addBibToCategory(Course course, int cat, int bib) {
@@ -276,139 +436,6 @@ void PulseRoutines::addBibToCategory(Course course, int cat, int bib) {
         }
     }
     saveHeader(course);
-}
-
-bool PulseRoutines::confirmOtherCategory(GateEntry& g) {
-    if (g.categoryMode || g.ghost || g.c == s_.CurCat[g.ci]) return true;
-    if (!askYes(text(3124))) {
-        s_.CurCat[g.ci] = static_cast<std::int16_t>(g.oldCat);
-        return false;
-    }
-    if (s_.DualType == 1) {
-        boxes_.ShowMsg(0, text(2567));
-        s_.CurCat[g.ci] = static_cast<std::int16_t>(g.oldCat);
-        return false;
-    }
-    return true;
-}
-
-bool PulseRoutines::buildGateRunList(GateEntry& g) {
-    // (The ghost racer needs no run list: with no category on the course he
-    // still goes in.)
-    const bool needed = !(g.ghost && g.c == 0) && (g.t.StartCount == 0 || g.c != s_.CurCat[g.ci]);
-    if (!needed) return true;
-    buildRunList(g.course, g.c);
-    g.rebuilt = true;
-    if (g.t.StartCount == 0) {
-        if (!askYes(replacePlaceholder(text(1235), "XcccX", std::to_string(g.c)))) {
-            buildRunList(g.course, g.oldCat);
-            return false;
-        }
-        if (g.bib == 0) {
-            s_.CurCat[g.ci] = static_cast<std::int16_t>(g.c);
-            saveHeader(g.course);
-            BibListCursor walk = catBibWalk(s_, g.c);
-            g.bib = NextCatBib(walk);
-        }
-    }
-    return true;
-}
-
-void PulseRoutines::takeFirstRacerToStart(GateEntry& g) {
-    if (g.bib != 0) return;
-    for (int i = 1; i <= g.t.StartCount && g.bib == 0; ++i) {
-        const int b = entryBib(g.t.StartList[static_cast<size_t>(i)]);
-        RacerRec r;
-        if (b < 1 || !readRacer(b, r)) continue;
-        if (r.FinFlg >= s_.CurRun) continue;
-        if (g.skipOnCourse && g.t.ONCOURSE(b, OnCourseOp::Check) > 0) continue;
-        g.bib = b;
-    }
-    if (g.bib == 0 && g.t.StartCount >= 1) g.bib = entryBib(g.t.StartList[1]);
-}
-
-bool PulseRoutines::findGateStartPosition(GateEntry& g) {
-    g.w = g.ghost ? 1 : gate_.FindStartBib(g.course, g.bib);
-    if (g.ghost || g.w != 0) return true;
-    if (g.bib == 0) {
-        BibListCursor walk = catBibWalk(s_, g.c);
-        int checked = 0;
-        const int limit = (g.c >= 1 && g.c <= s_.catTableBound()) ? s_.cat(g.c).CatRacers : 0;
-        for (int b = NextCatBib(walk); b != 0 && checked < limit; b = NextCatBib(walk), ++checked) {
-            RacerRec r;
-            if (readRacer(b, r) && r.FinFlg < s_.CurRun - 1) {
-                g.bib = b;
-                break;
-            }
-        }
-        if (g.bib == 0) {
-            boxes_.ShowMsg(kMsgNoMoreBibs);
-            rebuildOldRunList(g);
-            return false;
-        }
-    }
-    if (askYes(replacePlaceholder(text(3182), "XbbbX", std::to_string(g.bib)))) {
-        RacerRec r;
-        if (readRacer(g.bib, r)) {
-            r.FinFlg = 1;
-            r.E1Sec = fitText("3600.00", 9);
-            writeRacer(g.bib, r);
-            buildRunList(g.course, g.c);
-        }
-    }
-    g.w = gate_.FindStartBib(g.course, g.bib);
-    return true;
-}
-
-bool PulseRoutines::putRacerInGate(GateEntry& g) {
-    if (g.ghost || g.w <= 0) return true;
-    RacerRec racer;
-    if (!readRacer(g.bib, racer)) return false;
-    if (racer.FinFlg == s_.CurRun) {
-        if (!restartFinisher(g, racer)) return false;
-    } else if (g.t.ONCOURSE(g.bib, OnCourseOp::Check) > 0) {
-        boxes_.ShowMsg(kMsgAlreadyOnCourse);
-        rebuildOldRunList(g);
-        return false;
-    }
-    if (g.w > 0) {
-        g.t.GatePos = g.w;
-        clearRunForGate(racer, s_.CurRun);
-        writeRacer(g.bib, racer);
-        dropFromBestList(s_.best(g.course), racer.Bib);
-        if (s_.NextStartPos[g.ci] == 0) s_.NextStartPos[g.ci] = 1;
-        s_.CurCat[g.ci] = static_cast<std::int16_t>(g.c);
-    }
-    return true;
-}
-
-bool PulseRoutines::restartFinisher(GateEntry& g, RacerRec& racer) {
-    const std::string bibText = std::string(charColumns(g.t.StartList[static_cast<size_t>(g.w)], 1, 4));
-    const bool restart = askYes(replacePlaceholder(text(3183), "XbbbX", bibText));
-    const bool sure = restart && askYes(replacePlaceholder(text(3184), "XbbbX", bibText));
-    if (!sure) {
-        if (!g.rebuilt) return false;
-        g.t.GatePos = gate_.NextRacerUp(g.course, g.bib);
-        if (g.blue && !restart) view_.UpdateStandings(s_.CurCat[0], 0);
-        g.w = 0;
-        return true;
-    }
-    const std::string field = bibField(g.bib);
-    ops_.RemoveFromLastFinishers(g.course, field, g.lastFinishersCount);
-    ops_.UpdateBestAndRank(g.course, field, "FINI");
-    if (g.blue) {
-        boxes_.runGuarded([&] { ranking_.RankFromStation(g.bib, 0); }, "RankFromStation", true);
-        --ranking_.counters().StartedCount;
-    }
-    return readRacer(g.bib, racer);
-}
-
-void PulseRoutines::showGateRows(GateEntry& g) {
-    saveHeader(g.course);
-    refreshGate(g.course, g.ghost);
-    if (g.blue) live_.LiveRacerAtStart(TrimStr(std::string(charColumns(g.t.InGateText, 1, 4))));
-    g.t.NextStartDue = static_cast<double>(clock_.now().msOfDay()) / 1000.0 + s_.StartInterval;
-    if (g.ghost) g.bib = 0;
 }
 
 }  // namespace vexal

@@ -247,39 +247,11 @@ private:
     void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
                         double& lastFinishTime, bool lineLogged);
 
-    // The steps of StartRacer, in order, over what they share (gate.cpp).
-    // A step that returns false has ended the entry: the racer goes in no
-    // further.
+    // The steps of StartRacer and what they share (gate.cpp).
     struct GateEntry;
-    // The category: typed or asked for the next racer of a category, the
-    // course's current one for the ghost, else the bib's own.
-    bool chooseGateCategory(GateEntry& g, const std::string& categoryText);
-    // A bib of no category (run 1 only): added to the course's category,
-    // to a new one, or his category's next racer goes in instead.
-    bool placeBibOfNoCategory(GateEntry& g);
     // Adds a bib to a category through the category form; racers of the
     // category without a name get one.
     void addBibToCategory(Course course, int cat, int bib);
-    // A racer of another category than the course's: asked, and refused in a
-    // race of the same category on both courses.
-    bool confirmOtherCategory(GateEntry& g);
-    // The run list of the racer's category, built when the course has none
-    // or another; an empty one is asked about.
-    bool buildGateRunList(GateEntry& g);
-    // For the next racer of a category: the first of the start list still
-    // to start this run (not on course, for a whole category), else the first.
-    void takeFirstRacerToStart(GateEntry& g);
-    // His start position; a racer not part of the run is asked about and
-    // inserted.
-    bool findGateStartPosition(GateEntry& g);
-    // The racer into the gate with this run cleared; a finisher only when
-    // the restart is confirmed twice, a racer on course never.
-    bool putRacerInGate(GateEntry& g);
-    bool restartFinisher(GateEntry& g, RacerRec& racer);
-    // The gate rows, the live link and the next start due.
-    void showGateRows(GateEntry& g);
-    // Gives the course back the run list it had when this entry built another.
-    void rebuildOldRunList(GateEntry& g);
 
     RaceSettings& s_;
     Ranking& ranking_;

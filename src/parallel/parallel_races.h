@@ -114,39 +114,8 @@ public:
     std::vector<RaceListEntry> readRaces() const;
 
 private:
-    // The steps of SetupParallelRace, in order, over what they share.
+    // The steps of SetupParallelRace and what they share (parallel_setup.cpp).
     struct SetupRun;
-    enum class RaceBibs;
-    // races races of two empty categories each, every category stored.
-    void emptyRaceCategories(int races);
-    // The race's name; false when the operator cancelled.
-    bool askRaceName(const SetupRun& run, std::string& name);
-    // The race's bibs through the category form, split into its two
-    // categories.
-    RaceBibs enterRaceBibs(const RaceListEntry& entry);
-    // Pairs the bibs in entry order: the higher of each pair on Blue, the
-    // lower on Red, start positions in entry order; a lone last racer on Red
-    // without one. False, with no list stored, when a list would be too long.
-    bool splitIntoPairs(const std::vector<int>& bibs, int blue, int red);
-    // A race too large to split is told and entered again, with room for one
-    // race more; false when the race list holds no more.
-    bool makeRoomForTooLargeRace(SetupRun& run, int blue);
-    // A first round: its size, pad and start bibs seeded into the bracket;
-    // false when the operator cancelled.
-    bool defineFirstRound(SetupRun& run, const RaceListEntry& entry);
-    // The first round's bibs by start position; false when cancelled.
-    bool askStartBibs(const SetupRun& run, int n, int pad, std::vector<int>& startBibs);
-    // Writes the race list; false, with no categories left, when no race got
-    // a bib.
-    bool storeRaceList(const SetupRun& run);
-    // A new pairing file, every racer of a race named after his bib in his
-    // category, every category stored with its count.
-    void nameRacersOfRaces();
-    // Each race's penalty and, for a first round, the round its racers make.
-    void askRacePenalties(const SetupRun& run);
-    void writeSetupRaceList(const SetupRun& run);
-    // A cancelled set-up keeps the races defined so far in the race list: -1.
-    int cancelSetup(const SetupRun& run);
 
     std::string yes() const;
     std::string no() const;

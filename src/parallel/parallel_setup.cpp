@@ -116,8 +116,26 @@ void ParallelRaces::AskParallelPenalty(const std::string& raceName, int& rule, d
     }
 }
 
-// What the steps of defining the parallel races share.
+// One definition of the parallel races, step by step, and what the steps
+// share.
 struct ParallelRaces::SetupRun {
+    // How the bibs of a race entered in the category form came back.
+    enum class RaceBibs { Split, TooLarge, Cancelled };
+
+    SetupRun(ParallelRaces& parallel, int& races)
+        : parallel(parallel),
+          race(parallel.race),
+          boxes(parallel.boxes),
+          forms(parallel.forms),
+          races(races),
+          title(parallel.text(textid::QueryTitle)),
+          okay(parallel.text(textid::Okay)),
+          entryRound(parallel.race.ParRound) {}
+
+    ParallelRaces& parallel;
+    RaceSettings& race;
+    Boxes& boxes;
+    ParallelForms& forms;
     // The races to define; one more for every race too large to split.
     int& races;
     const std::string title;
@@ -129,10 +147,264 @@ struct ParallelRaces::SetupRun {
     std::vector<RaceListEntry> listed;
     // The first-round size given for the race before, offered for the next.
     std::string previousSize;
-};
 
-// How the bibs of a race entered in the category form came back.
-enum class ParallelRaces::RaceBibs { Split, TooLarge, Cancelled };
+    // Two empty categories for each race to define, every category stored.
+    void emptyRaceCategories() {
+        race.NumCats = static_cast<std::int16_t>(2 * races);
+        race.Cats.assign(static_cast<std::size_t>(race.NumCats) + 1, CategorySettings{});
+        for (int category = 1; category <= race.NumCats; ++category) {
+            emptyCategory(race.cat(category));
+            race.CurCat[0] = static_cast<std::int16_t>(category);
+            race.Run2Invert = 0;
+            race.Run2IncludeDnx = 0;
+            parallel.saveHeader();
+        }
+        race.CurCat = {0, 0};
+        parallel.saveHeader();
+    }
+
+    // The race list of the races defined so far.
+    void writeSetupRaceList() {
+        if (FileStatus st = writeRaceList(raceListPath(race.RaceFilePath), listed); !st)
+            throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
+    }
+
+    // A cancelled set-up keeps the races defined so far in the race list: -1.
+    int cancelSetup() {
+        writeSetupRaceList();
+        return -1;
+    }
+
+    // The race's name; false when the operator cancelled.
+    bool askRaceName(std::string& name) {
+        for (;;) {
+            std::string answer;
+            if (boxes.InputQuery(parallel.text(tid::RaceName), "", 1.0, 45, 0, answer, title, okay) == 0) return false;
+            if (TrimStr(answer).empty()) {
+                boxes.ui().playSound("Notify");
+                continue;
+            }
+            name = answer;
+            return true;
+        }
+    }
+
+    // The race's bibs through the category form, split into its two
+    // categories.
+    RaceBibs enterRaceBibs(const RaceListEntry& entry) {
+        const int blue = entry.blueCat, red = entry.redCat;
+        for (;;) {
+            forms.showCategoryEntry(blue, TrimStr(entry.name));
+            std::vector<int> bibs;
+            BibListCursor walk(race.cat(blue).CatBibList);
+            for (int bib = walk.next(); bib != 0; bib = walk.next()) bibs.push_back(bib);
+            // Nothing entered at all: the operator left the form, which
+            // would otherwise come back without end.
+            if (bibs.empty()) return RaceBibs::Cancelled;
+            int low = 0, high = 0;
+            CatBibRange(race, blue, low, high);
+            if (low == high) {
+                boxes.ShowMsg(msg::AtLeastTwo);
+                continue;
+            }
+            forms.askCategoryParms(blue);
+            if (!splitIntoPairs(bibs, blue, red)) return RaceBibs::TooLarge;
+            return RaceBibs::Split;
+        }
+    }
+
+    // Pairs the bibs in entry order: the higher of each pair on Blue, the
+    // lower on Red, start positions in entry order; a lone last racer on Red
+    // without one. False, with no list stored, when a list would be too long.
+    bool splitIntoPairs(const std::vector<int>& bibs, int blue, int red) {
+        std::vector<int> blueBibs, redBibs;
+        for (std::size_t k = 0; k < bibs.size(); k += 2) {
+            if (k + 1 >= bibs.size()) {
+                redBibs.push_back(bibs[k]);  // a lone last racer has no partner and no position
+                // He too must fit the list, or he would be cut off it when stored.
+                if (joinBibs(redBibs).size() > BibListMaxLen) return false;
+                break;
+            }
+            const int first = bibs[k], second = bibs[k + 1];
+            const int lower = std::min(first, second), higher = std::max(first, second);
+            blueBibs.push_back(higher);
+            redBibs.push_back(lower);
+            if (joinBibs(blueBibs).size() > BibListMaxLen || joinBibs(redBibs).size() > BibListMaxLen) return false;
+            for (auto [bib, pos] :
+                 {std::pair{lower, static_cast<int>(k) + 1}, std::pair{higher, static_cast<int>(k) + 2}}) {
+                RacerRec racer = parallel.readRacer(bib);
+                racer.Start1 = rightAligned(pos, 3);
+                parallel.writeRacer(bib, racer);
+            }
+        }
+        race.cat(blue).CatBibList = joinBibs(blueBibs);
+        race.cat(red).CatBibList = joinBibs(redBibs);
+        race.cat(blue).CatRacers = race.cat(red).CatRacers = 0;
+        race.cat(red).CatBibPad = race.cat(blue).CatBibPad;
+        return true;
+    }
+
+    // A race too large to split is told and entered again, with room for one
+    // race more; false when the race list holds no more.
+    bool makeRoomForTooLargeRace(int blue) {
+        for (const char* message : {"RACE TO LARGE TO SPLIT", "MAKE TWO SMALLER RACES", "RE-ENTER FIRST RACE"})
+            boxes.ShowMsg(0, message);
+        ++races;
+        if (races > kMaxParallelRaces) {
+            boxes.ShowMsg(
+                0, replacePlaceholder(parallel.text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));
+            return false;
+        }
+        race.NumCats = static_cast<std::int16_t>(2 * races);
+        const std::size_t before = race.Cats.size();
+        race.Cats.resize(static_cast<std::size_t>(race.NumCats) + 1);
+        for (std::size_t category = before; category < race.Cats.size(); ++category) emptyCategory(race.Cats[category]);
+        race.cat(blue).CatBibList.clear();
+        return true;
+    }
+
+    // A first round: its size, pad and start bibs seeded into the bracket;
+    // false when the operator cancelled.
+    bool defineFirstRound(const RaceListEntry& entry) {
+        const int roundSize = parallel.AskFirstRoundSize(entry.name, previousSize);
+        if (roundSize == 0) return false;
+        previousSize = std::to_string(roundSize);
+        const std::string padAnswer =
+            boxes.QueryButtons(parallel.text(tid::Padded), title, parallel.no(), parallel.yes());
+        if (padAnswer == parallel.cancel()) return false;
+        const int pad = padAnswer == parallel.yes() ? parallel.AskPadValue() : 0;
+        if (pad < 0) return false;
+        std::vector<int> startBibs(static_cast<std::size_t>(roundSize), 0);
+        if (!askStartBibs(roundSize, pad, startBibs)) return false;
+        auto lists = SeedBracket(race, startBibs);
+        if (!lists) throw VexalError(errnum::PathFileAccess, lists.message(), "SetupParallelRace");
+        const int blue = entry.blueCat, red = entry.redCat;
+        race.cat(blue).CatBibList = lists->blue;
+        race.cat(red).CatBibList = lists->red;
+        race.cat(blue).CatRacers = race.cat(red).CatRacers = 0;
+        race.cat(blue).CatBibPad = race.cat(red).CatBibPad = static_cast<std::int16_t>(pad);
+        forms.viewCategoryBibs();
+        listed.push_back(entry);
+        forms.askCategoryParms(blue);
+        return true;
+    }
+
+    // The first round's bibs by start position; false when cancelled.
+    bool askStartBibs(int roundSize, int pad, std::vector<int>& startBibs) {
+        const std::string same = boxes.QueryButtons(parallel.text(pad != 0 ? tid::PadSameAsStart : tid::SameAsStart),
+                                                    title, parallel.yes(), parallel.no());
+        if (same == parallel.cancel()) return false;
+        if (same == parallel.yes()) {
+            for (int p = 1; p <= roundSize; ++p) startBibs[static_cast<std::size_t>(p - 1)] = p + pad;
+            return true;
+        }
+        const std::string concurrent =
+            boxes.QueryButtons(parallel.text(tid::Concurrent), title, parallel.yes(), parallel.no());
+        if (concurrent == parallel.cancel()) return false;
+        std::vector<std::string> given;
+        const int positions = concurrent == parallel.yes() ? 1 : roundSize;
+        for (int p = 1; p <= positions; ++p) {
+            for (;;) {
+                std::string answer;
+                const std::string prompt =
+                    replacePlaceholder(parallel.text(tid::BibForPosition), "XpppX", std::to_string(p));
+                if (boxes.InputQuery(prompt, "", 4.0, 3, 0, answer, title, okay) == 0) return false;
+                const int v = static_cast<int>(std::lround(LeadingNumber(TrimStr(answer))));
+                if (v <= 0) {
+                    boxes.ShowMsg(0, parallel.text(tid::AboveZero));
+                    continue;
+                }
+                if (positions > 1 && std::find(given.begin(), given.end(), TrimStr(answer)) != given.end()) {
+                    boxes.ShowMsg(msg::Duplicate);
+                    continue;
+                }
+                const int last = positions > 1 ? v + pad : v + roundSize - 1 + pad;
+                if (last > kHighestBib) {
+                    boxes.ShowMsg(
+                        0, replacePlaceholder(parallel.text(tid::BibOutOfRange), "XbbbX", std::to_string(kHighestBib)));
+                    continue;
+                }
+                given.push_back(TrimStr(answer));
+                if (positions > 1) {
+                    startBibs[static_cast<std::size_t>(p - 1)] = v + pad;
+                } else {
+                    for (int q = 1; q <= roundSize; ++q) startBibs[static_cast<std::size_t>(q - 1)] = v + q - 1 + pad;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Writes the race list; false, with no categories left, when no race got
+    // a bib.
+    bool storeRaceList() {
+        bool anyBibs = false;
+        for (int category = 1; category <= race.NumCats; ++category)
+            anyBibs = anyBibs || !TrimStr(race.cat(category).CatBibList).empty();
+        writeSetupRaceList();
+        if (!anyBibs) {
+            race.NumCats = 0;
+            race.CatsCreated = 0;
+            parallel.saveHeader();
+        }
+        return anyBibs;
+    }
+
+    // A new pairing file, every racer of a race named after his bib in his
+    // category, every category stored with its count.
+    void nameRacersOfRaces() {
+        race.PairedBib = 0;
+        if (FileStatus st = createPairingFile(pairingFilePath(race.RaceFilePath)); !st)
+            throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
+        {
+            auto file = leaseRacerFile(race, true);
+            if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "SetupParallelRace");
+            for (int bib = 1; bib <= kHighestBib; ++bib) {
+                const int category = CategoryOfBib(race, bib);
+                if (category <= 0) continue;
+                auto racer = file->GetRacerRec(bib);
+                if (!racer) throw VexalError(errnum::PathFileAccess, racer.message(), "SetupParallelRace");
+                race.cat(category).CatRacers++;
+                racer->Cat = rightAligned(category, 3);
+                racer->Bib = rightAligned(bib, 4);
+                racer->Name = rec::fitText("Racer " + rightAligned(bib, 4), 30);
+                if (FileStatus st = file->PutRacerRec(bib, *racer); !st)
+                    throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
+            }
+            if (FileStatus st = file->closeChecked(); !st)
+                throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
+        }
+        for (int category = 1; category <= race.NumCats; ++category) {
+            race.CurCat[0] = static_cast<std::int16_t>(category);
+            parallel.saveHeader();
+        }
+    }
+
+    // Each race's penalty and, for a first round, the round its racers make.
+    void askRacePenalties() {
+        if (race.ParRound < 0 || race.NumCats <= 0) return;
+        for (std::size_t raceNumber = 1; raceNumber <= listed.size(); ++raceNumber) {
+            const int blue = static_cast<int>(2 * raceNumber - 1), red = static_cast<int>(2 * raceNumber);
+            if (red > race.NumCats) break;
+            const std::string name = TrimStr(listed[raceNumber - 1].name);
+            race.PairRacers = static_cast<std::int16_t>(race.cat(blue).CatRacers + race.cat(red).CatRacers);
+            if (entryRound == 0 && race.PairRacers > race.ParRound) {
+                race.ParRound = race.PairRacers;
+                if (race.ParRound > race.MaxParRound) race.MaxParRound = race.ParRound;
+            }
+            int rule = 0;
+            double time = 0.0;
+            if (race.DualType < 3) parallel.AskParallelPenalty(name, rule, time);
+            for (int category : {blue, red}) {
+                race.cat(category).CatPenaltyRuns = static_cast<std::int16_t>(rule);
+                race.cat(category).CatPenaltyTime = time;
+                race.CurCat[0] = static_cast<std::int16_t>(category);
+                parallel.saveHeader();
+            }
+        }
+    }
+};
 
 int ParallelRaces::SetupParallelRace(int& races) {
     if (races <= 0) return -1;
@@ -140,268 +412,36 @@ int ParallelRaces::SetupParallelRace(int& races) {
         boxes.ShowMsg(0, replacePlaceholder(text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));
         return -1;
     }
-    SetupRun run{races, text(textid::QueryTitle), text(textid::Okay), race.ParRound, {}, {}};
-    emptyRaceCategories(races);
+    SetupRun run(*this, races);
+    run.emptyRaceCategories();
 
-    for (int r = 1; r <= races;) {
+    for (int raceNumber = 1; raceNumber <= races;) {
         std::string name;
-        if (!askRaceName(run, name)) return cancelSetup(run);
-        const RaceListEntry entry{r, name, 2 * r - 1, 2 * r};
+        if (!run.askRaceName(name)) return run.cancelSetup();
+        const RaceListEntry entry{raceNumber, name, 2 * raceNumber - 1, 2 * raceNumber};
         if (run.entryRound == -1 || run.entryRound == 1) {
-            const RaceBibs bibs = enterRaceBibs(entry);
-            if (bibs == RaceBibs::Cancelled) return cancelSetup(run);
+            using RaceBibs = SetupRun::RaceBibs;
+            const RaceBibs bibs = run.enterRaceBibs(entry);
+            if (bibs == RaceBibs::Cancelled) return run.cancelSetup();
             if (bibs == RaceBibs::TooLarge) {
-                if (!makeRoomForTooLargeRace(run, entry.blueCat)) return cancelSetup(run);
+                if (!run.makeRoomForTooLargeRace(entry.blueCat)) return run.cancelSetup();
                 continue;  // the same race again, from its name
             }
             forms.viewCategoryBibs();
             run.listed.push_back(entry);
-            ++r;
+            ++raceNumber;
             continue;
         }
-        if (run.entryRound == 0 && !defineFirstRound(run, entry)) return cancelSetup(run);
-        ++r;
+        if (run.entryRound == 0 && !run.defineFirstRound(entry)) return run.cancelSetup();
+        ++raceNumber;
     }
 
-    if (!storeRaceList(run)) return -1;
-    nameRacersOfRaces();
-    askRacePenalties(run);
+    if (!run.storeRaceList()) return -1;
+    run.nameRacersOfRaces();
+    run.askRacePenalties();
     race.CurCat = {0, 0};
     saveHeader();
     return 0;
-}
-
-void ParallelRaces::emptyRaceCategories(int races) {
-    race.NumCats = static_cast<std::int16_t>(2 * races);
-    race.Cats.assign(static_cast<std::size_t>(race.NumCats) + 1, CategorySettings{});
-    for (int c = 1; c <= race.NumCats; ++c) {
-        emptyCategory(race.cat(c));
-        race.CurCat[0] = static_cast<std::int16_t>(c);
-        race.Run2Invert = 0;
-        race.Run2IncludeDnx = 0;
-        saveHeader();
-    }
-    race.CurCat = {0, 0};
-    saveHeader();
-}
-
-void ParallelRaces::writeSetupRaceList(const SetupRun& run) {
-    if (FileStatus st = writeRaceList(raceListPath(race.RaceFilePath), run.listed); !st)
-        throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
-}
-
-int ParallelRaces::cancelSetup(const SetupRun& run) {
-    writeSetupRaceList(run);
-    return -1;
-}
-
-bool ParallelRaces::askRaceName(const SetupRun& run, std::string& name) {
-    for (;;) {
-        std::string answer;
-        if (boxes.InputQuery(text(tid::RaceName), "", 1.0, 45, 0, answer, run.title, run.okay) == 0) return false;
-        if (TrimStr(answer).empty()) {
-            boxes.ui().playSound("Notify");
-            continue;
-        }
-        name = answer;
-        return true;
-    }
-}
-
-ParallelRaces::RaceBibs ParallelRaces::enterRaceBibs(const RaceListEntry& entry) {
-    const int blue = entry.blueCat, red = entry.redCat;
-    for (;;) {
-        forms.showCategoryEntry(blue, TrimStr(entry.name));
-        std::vector<int> bibs;
-        BibListCursor walk(race.cat(blue).CatBibList);
-        for (int b = walk.next(); b != 0; b = walk.next()) bibs.push_back(b);
-        // Nothing entered at all: the operator left the form, which
-        // would otherwise come back without end.
-        if (bibs.empty()) return RaceBibs::Cancelled;
-        int low = 0, high = 0;
-        CatBibRange(race, blue, low, high);
-        if (low == high) {
-            boxes.ShowMsg(msg::AtLeastTwo);
-            continue;
-        }
-        forms.askCategoryParms(blue);
-        if (!splitIntoPairs(bibs, blue, red)) return RaceBibs::TooLarge;
-        return RaceBibs::Split;
-    }
-}
-
-bool ParallelRaces::splitIntoPairs(const std::vector<int>& bibs, int blue, int red) {
-    std::vector<int> blueBibs, redBibs;
-    for (std::size_t k = 0; k < bibs.size(); k += 2) {
-        if (k + 1 >= bibs.size()) {
-            redBibs.push_back(bibs[k]);  // a lone last racer has no partner and no position
-            // He too must fit the list, or he would be cut off it when stored.
-            if (joinBibs(redBibs).size() > BibListMaxLen) return false;
-            break;
-        }
-        const int a = bibs[k];
-        const int b = bibs[k + 1];
-        const int lower = std::min(a, b), higher = std::max(a, b);
-        blueBibs.push_back(higher);
-        redBibs.push_back(lower);
-        if (joinBibs(blueBibs).size() > BibListMaxLen || joinBibs(redBibs).size() > BibListMaxLen) return false;
-        for (auto [bib, pos] :
-             {std::pair{lower, static_cast<int>(k) + 1}, std::pair{higher, static_cast<int>(k) + 2}}) {
-            RacerRec racer = readRacer(bib);
-            racer.Start1 = rightAligned(pos, 3);
-            writeRacer(bib, racer);
-        }
-    }
-    race.cat(blue).CatBibList = joinBibs(blueBibs);
-    race.cat(red).CatBibList = joinBibs(redBibs);
-    race.cat(blue).CatRacers = race.cat(red).CatRacers = 0;
-    race.cat(red).CatBibPad = race.cat(blue).CatBibPad;
-    return true;
-}
-
-bool ParallelRaces::makeRoomForTooLargeRace(SetupRun& run, int blue) {
-    for (const char* m : {"RACE TO LARGE TO SPLIT", "MAKE TWO SMALLER RACES", "RE-ENTER FIRST RACE"})
-        boxes.ShowMsg(0, m);
-    ++run.races;
-    if (run.races > kMaxParallelRaces) {
-        boxes.ShowMsg(0, replacePlaceholder(text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));
-        return false;
-    }
-    race.NumCats = static_cast<std::int16_t>(2 * run.races);
-    const std::size_t before = race.Cats.size();
-    race.Cats.resize(static_cast<std::size_t>(race.NumCats) + 1);
-    for (std::size_t c = before; c < race.Cats.size(); ++c) emptyCategory(race.Cats[c]);
-    race.cat(blue).CatBibList.clear();
-    return true;
-}
-
-bool ParallelRaces::defineFirstRound(SetupRun& run, const RaceListEntry& entry) {
-    const int n = AskFirstRoundSize(entry.name, run.previousSize);
-    if (n == 0) return false;
-    run.previousSize = std::to_string(n);
-    const std::string padAnswer = boxes.QueryButtons(text(tid::Padded), run.title, no(), yes());
-    if (padAnswer == cancel()) return false;
-    const int pad = padAnswer == yes() ? AskPadValue() : 0;
-    if (pad < 0) return false;
-    std::vector<int> startBibs(static_cast<std::size_t>(n), 0);
-    if (!askStartBibs(run, n, pad, startBibs)) return false;
-    auto lists = SeedBracket(race, startBibs);
-    if (!lists) throw VexalError(errnum::PathFileAccess, lists.message(), "SetupParallelRace");
-    const int blue = entry.blueCat, red = entry.redCat;
-    race.cat(blue).CatBibList = lists->blue;
-    race.cat(red).CatBibList = lists->red;
-    race.cat(blue).CatRacers = race.cat(red).CatRacers = 0;
-    race.cat(blue).CatBibPad = race.cat(red).CatBibPad = static_cast<std::int16_t>(pad);
-    forms.viewCategoryBibs();
-    run.listed.push_back(entry);
-    forms.askCategoryParms(blue);
-    return true;
-}
-
-bool ParallelRaces::askStartBibs(const SetupRun& run, int n, int pad, std::vector<int>& startBibs) {
-    const std::string same =
-        boxes.QueryButtons(text(pad != 0 ? tid::PadSameAsStart : tid::SameAsStart), run.title, yes(), no());
-    if (same == cancel()) return false;
-    if (same == yes()) {
-        for (int p = 1; p <= n; ++p) startBibs[static_cast<std::size_t>(p - 1)] = p + pad;
-        return true;
-    }
-    const std::string concurrent = boxes.QueryButtons(text(tid::Concurrent), run.title, yes(), no());
-    if (concurrent == cancel()) return false;
-    std::vector<std::string> given;
-    const int positions = concurrent == yes() ? 1 : n;
-    for (int p = 1; p <= positions; ++p) {
-        for (;;) {
-            std::string answer;
-            const std::string prompt = replacePlaceholder(text(tid::BibForPosition), "XpppX", std::to_string(p));
-            if (boxes.InputQuery(prompt, "", 4.0, 3, 0, answer, run.title, run.okay) == 0) return false;
-            const int v = static_cast<int>(std::lround(LeadingNumber(TrimStr(answer))));
-            if (v <= 0) {
-                boxes.ShowMsg(0, text(tid::AboveZero));
-                continue;
-            }
-            if (positions > 1 && std::find(given.begin(), given.end(), TrimStr(answer)) != given.end()) {
-                boxes.ShowMsg(msg::Duplicate);
-                continue;
-            }
-            const int last = positions > 1 ? v + pad : v + n - 1 + pad;
-            if (last > kHighestBib) {
-                boxes.ShowMsg(0, replacePlaceholder(text(tid::BibOutOfRange), "XbbbX", std::to_string(kHighestBib)));
-                continue;
-            }
-            given.push_back(TrimStr(answer));
-            if (positions > 1) {
-                startBibs[static_cast<std::size_t>(p - 1)] = v + pad;
-            } else {
-                for (int q = 1; q <= n; ++q) startBibs[static_cast<std::size_t>(q - 1)] = v + q - 1 + pad;
-            }
-            break;
-        }
-    }
-    return true;
-}
-
-bool ParallelRaces::storeRaceList(const SetupRun& run) {
-    bool anyBibs = false;
-    for (int c = 1; c <= race.NumCats; ++c) anyBibs = anyBibs || !TrimStr(race.cat(c).CatBibList).empty();
-    writeSetupRaceList(run);
-    if (!anyBibs) {
-        race.NumCats = 0;
-        race.CatsCreated = 0;
-        saveHeader();
-    }
-    return anyBibs;
-}
-
-void ParallelRaces::nameRacersOfRaces() {
-    race.PairedBib = 0;
-    if (FileStatus st = createPairingFile(pairingFilePath(race.RaceFilePath)); !st)
-        throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
-    {
-        auto file = leaseRacerFile(race, true);
-        if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "SetupParallelRace");
-        for (int b = 1; b <= kHighestBib; ++b) {
-            const int c = CategoryOfBib(race, b);
-            if (c <= 0) continue;
-            auto racer = file->GetRacerRec(b);
-            if (!racer) throw VexalError(errnum::PathFileAccess, racer.message(), "SetupParallelRace");
-            race.cat(c).CatRacers++;
-            racer->Cat = rightAligned(c, 3);
-            racer->Bib = rightAligned(b, 4);
-            racer->Name = rec::fitText("Racer " + rightAligned(b, 4), 30);
-            if (FileStatus st = file->PutRacerRec(b, *racer); !st)
-                throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
-        }
-        if (FileStatus st = file->closeChecked(); !st)
-            throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
-    }
-    for (int c = 1; c <= race.NumCats; ++c) {
-        race.CurCat[0] = static_cast<std::int16_t>(c);
-        saveHeader();
-    }
-}
-
-void ParallelRaces::askRacePenalties(const SetupRun& run) {
-    if (race.ParRound < 0 || race.NumCats <= 0) return;
-    for (std::size_t n = 1; n <= run.listed.size(); ++n) {
-        const int blue = static_cast<int>(2 * n - 1), red = static_cast<int>(2 * n);
-        if (red > race.NumCats) break;
-        const std::string name = TrimStr(run.listed[n - 1].name);
-        race.PairRacers = static_cast<std::int16_t>(race.cat(blue).CatRacers + race.cat(red).CatRacers);
-        if (run.entryRound == 0 && race.PairRacers > race.ParRound) {
-            race.ParRound = race.PairRacers;
-            if (race.ParRound > race.MaxParRound) race.MaxParRound = race.ParRound;
-        }
-        int rule = 0;
-        double time = 0.0;
-        if (race.DualType < 3) AskParallelPenalty(name, rule, time);
-        for (int c : {blue, red}) {
-            race.cat(c).CatPenaltyRuns = static_cast<std::int16_t>(rule);
-            race.cat(c).CatPenaltyTime = time;
-            race.CurCat[0] = static_cast<std::int16_t>(c);
-            saveHeader();
-        }
-    }
 }
 
 }  // namespace vexal

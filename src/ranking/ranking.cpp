@@ -335,29 +335,31 @@ RunFacts runFactsOf(const RacerRec& racer, int run) {
 
 }  // namespace
 
-// What the steps of a run-list build share. The run lines, their keys and
-// cuts go into the vectors of the last build, and the entries into the start
-// list's own texts: a line or an entry written over one of the same length
-// takes no new memory.
+// One run-list build of a course's category, step by step, and what the
+// steps share. The run lines, their keys and cuts go into the vectors of the
+// last build, and the entries into the start list's own texts: a line or an
+// entry written over one of the same length takes no new memory.
 struct Ranking::RunListBuild {
-    RunListBuild(Ranking& ranking, Course course, int c)
-        : course(course),
-          ci(static_cast<size_t>(courseIndex(course))),
+    RunListBuild(Ranking& ranking, Course course, int category)
+        : ranking(ranking),
+          course(course),
+          courseSlot(static_cast<size_t>(courseIndex(course))),
           blue(course == Course::Blue),
-          c(c),
-          t(ranking.tables(course)),
+          category(category),
+          tables(ranking.tables(course)),
           lists(ranking.s_.best(course)),
           singleTrigger(isSingleTriggerRace(ranking.s_)),
           lines(ranking.buildLines_),
           lineKeys(ranking.buildLineKeys_),
           lineCuts(ranking.buildLineCuts_),
-          startList{t.StartList} {}
+          startList{ranking.tables(course).StartList} {}
 
+    Ranking& ranking;
     const Course course;
-    const size_t ci;
+    const size_t courseSlot;
     const bool blue;
-    const int c;
-    CourseTables& t;
+    const int category;
+    CourseTables& tables;
     BestTimes& lists;
     const bool singleTrigger;
     std::vector<std::string>& lines;
@@ -374,7 +376,228 @@ struct Ranking::RunListBuild {
     // The section ranks of racers read ahead are built once all are known.
     std::vector<SectionRankTables::BuildRow> sectionRows;
     std::vector<const BuildRacer*> sectionRacers;
-    int n = 0;  // racers built
+    int racersBuilt = 0;
+
+    // Empties the run lines and the start list down to their blank row 0.
+    void startBuild() {
+        if (lines.empty()) lines.emplace_back();
+        lines[0].assign(kRunLineWidth, ' ');
+        lineKeys.assign(1, FinishRankTable::LineKeys{});
+        lineKeys.reserve(kMaxRacers + 1);
+        lineCuts.assign(1, RunLineCut{});
+        lineCuts.reserve(kMaxRacers + 1);
+        if (tables.StartList.empty()) tables.StartList.emplace_back();
+        tables.StartList[0].assign(kRacerTextWidth, ' ');
+        tables.StartList.reserve(kMaxRacers + 1);
+    }
+
+    // Takes the racer file and the category's bibs, read ahead when it can.
+    void readCategoryBibs() {
+        auto lease = leaseRacerFile(ranking.s_, false);
+        if (!lease) throw VexalError(errnum::FileNotFound, lease.message(), "BuildRunList");
+        file.emplace(std::move(lease.value()));
+
+        // A bib past the 999th is only told.
+        bibs.reserve(kMaxRacers);
+        BibListCursor walk = catBibWalk(ranking.s_, category);
+        for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
+            if (static_cast<int>(bibs.size()) + 1 > kMaxRacers) {
+                tooMany = true;
+                break;
+            }
+            bibs.push_back(bib);
+        }
+        readAhead = ranking.readBuildRacers(*file, bibs);
+        if (readAhead && blue) {
+            sectionRows.reserve(bibs.size());
+            sectionRacers.reserve(bibs.size());
+        }
+    }
+
+    // One racer of the category into the build: his roster row and section
+    // ranks (Blue), his start entry, the counters (Blue), his run line, his
+    // top-ranked text and, in run 2 of a single-trigger race, his run-2
+    // start position.
+    void addRacerToRun(int bib) {
+        BuildRacer* held = nullptr;
+        std::optional<RacerRec> read;
+        if (readAhead) {
+            held = &ranking.buildRacers_[static_cast<size_t>(bib)];
+            ranking.workOut(*held);
+        } else {
+            auto got = file->GetRacerRec(bib);
+            if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
+            read.emplace(std::move(got.value()));
+        }
+        // A racer read ahead is decoded only for what needs his whole record.
+        const RacerRec* racer = held ? nullptr : &*read;
+        ++racersBuilt;
+        if (blue) addRosterRow(bib, held, racer);
+        if (held)
+            startList.add(held->entry());
+        else
+            startList.add(startEntry(*racer));
+
+        const RunFacts facts = held ? RunFacts{held->hasTotal, held->totalSecs,     held->started,
+                                               held->finished, held->statusCounted, held->entryCounted}
+                                    : runFactsOf(*racer, ranking.s_.CurRun);
+        if (blue) {
+            if (facts.started) ++ranking.counters_.StartedCount;
+            if (facts.finished) ++ranking.counters_.FinishedCount;
+            if (facts.statusCounted) ++ranking.counters_.StatusCount;
+            if (facts.entryCounted) ++ranking.counters_.EntryCount;
+        }
+        addRunLine(held, racer);
+        fileTopRankedText(held, racer, facts.totalSecs);
+        if (ranking.s_.CurRun == 2 && singleTrigger) writeRun2Start(bib, held, racer);
+    }
+
+    // His roster row, and his section ranks (read ahead: kept for one sort).
+    void addRosterRow(int bib, BuildRacer* held, const RacerRec* racer) {
+        if (held) {
+            sectionRows.push_back(ranking.buildRow(bib, 0, racersBuilt, *held));
+            sectionRacers.push_back(held);
+            ranking.view_.AddHeldRosterLine(racersBuilt, bib, category, HeldBuildRacer(ranking, *held));
+        } else {
+            ranking.SectionRanks(racersBuilt, bib, 0, *racer);
+            ranking.view_.AddRosterLine(racersBuilt, bib, category, *racer);
+        }
+    }
+
+    // His run line, with its rank keys and cut.
+    void addRunLine(const BuildRacer* held, const RacerRec* racer) {
+        if (linesFilled == lines.size()) lines.emplace_back();
+        std::string& line = lines[linesFilled++];
+        if (held)
+            line.assign(held->runLine);
+        else
+            line = runListLine(*racer, finishKeyText(*racer, ranking.s_.KeepDecimals));
+        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
+        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
+    }
+
+    // His name on his rows of the best-times list, with his total.
+    void fileTopRankedText(const BuildRacer* held, const RacerRec* racer, double totalSecs) {
+        const int start1 = held ? held->start1 : intOf(racer->Start1);
+        const int finFlg = held ? held->finFlg : racer->FinFlg;
+        for (size_t i = 1; i <= kBestListSize; ++i) {
+            if (lists.TopBib[i] == start1 && finFlg == ranking.s_.CurRun) {
+                const RacerRec& whole = held ? ranking.recordOf(*held) : *racer;
+                lists.BestText[i] = topRankedText(whole.Bib, whole.Name, totalSecs);
+            }
+        }
+    }
+
+    // His run-2 start position, his run-1 one, written to the racer file.
+    void writeRun2Start(int bib, BuildRacer* held, const RacerRec* racer) {
+        RacerRec changed = held ? ranking.recordOf(*held) : *racer;
+        changed.Start2 = startField(changed.Start1);
+        // The file now holds another record: the next build reads it again.
+        if (held) held->held = false;
+        auto st = file->PutRacerRec(bib, changed);
+        if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
+    }
+
+    // The lists closed at the racers built, the section ranks sorted, the
+    // racer file given back and the category stored as the course's current.
+    void endBuild() {
+        startList.finish();
+        lines.resize(linesFilled);
+        if (!sectionRacers.empty() && !ranking.sect_.buildSorted(sectionRows)) {
+            for (size_t i = 0; i < sectionRacers.size(); ++i)
+                ranking.sectionRow(static_cast<int>(i) + 1, sectionRows[i].bib, 0, *sectionRacers[i]);
+        }
+        if (tooMany) ranking.boxes_.ShowMsg(19);
+        file->close();
+
+        tables.StartCount = racersBuilt;
+        ranking.s_.CurCat[courseSlot] = static_cast<std::int16_t>(category);
+        if (category >= 1 && category <= ranking.s_.catTableBound())
+            ranking.s_.cat(category).CatRacers = static_cast<std::int16_t>(racersBuilt);
+        ranking.saveHeader(course);
+    }
+
+    // The finish rank table from the run lines.
+    void rankRunLines() {
+        FinishRankTable& table = ranking.rcr_[courseSlot];
+        const bool keysKept = racersBuilt <= 0 || sortRunLines(lines, racersBuilt, lineKeys, lineCuts);
+        if (keysKept && lineKeys.size() == lines.size())
+            table.rebuildFromKeys(lineKeys, racersBuilt);
+        else
+            table.rebuildFromRunLines(lines, racersBuilt);
+        if (blue) ranking.sect_.count = racersBuilt;
+    }
+
+    // Run 2 in reverse: the start list turned over and, on the Blue course,
+    // the section ranks and the roster built again in the new order.
+    void invertStartList() {
+        std::reverse(tables.StartList.begin() + 1, tables.StartList.end());
+        if (!blue) return;
+        // The racers as the file holds them now: their build records when this
+        // build read them all and wrote nothing over them.
+        std::vector<int> order(static_cast<size_t>(racersBuilt) + 1, 0);
+        bool known = readAhead;
+        for (int d = 1; d <= racersBuilt; ++d) {
+            const int bib = intOf(std::string(charColumns(tables.StartList[static_cast<size_t>(d)], 1, 4)));
+            order[static_cast<size_t>(d)] = bib;
+            known = known && bib >= 1 && static_cast<size_t>(bib) < ranking.buildRacers_.size() &&
+                    ranking.buildRacers_[static_cast<size_t>(bib)].held &&
+                    ranking.buildRacers_[static_cast<size_t>(bib)].build == ranking.builds_;
+        }
+        if (known) {
+            std::vector<SectionRankTables::BuildRow> rows;
+            rows.reserve(static_cast<size_t>(racersBuilt));
+            for (int d = 1; d <= racersBuilt; ++d) {
+                const int bib = order[static_cast<size_t>(d)];
+                rows.push_back(
+                    ranking.buildRow(bib, ranking.s_.Run2Invert, d, ranking.buildRacers_[static_cast<size_t>(bib)]));
+            }
+            if (!ranking.sect_.buildSorted(rows)) {
+                for (int d = 1; d <= racersBuilt; ++d) {
+                    const int bib = order[static_cast<size_t>(d)];
+                    ranking.sectionRow(d, bib, ranking.s_.Run2Invert, ranking.buildRacers_[static_cast<size_t>(bib)]);
+                }
+            }
+            for (int d = 1; d <= racersBuilt; ++d) {
+                const int bib = order[static_cast<size_t>(d)];
+                ranking.view_.AddHeldRosterLine(
+                    d, bib, category, HeldBuildRacer(ranking, ranking.buildRacers_[static_cast<size_t>(bib)]));
+            }
+        } else {
+            for (int d = 1; d <= racersBuilt; ++d) {
+                const int bib = order[static_cast<size_t>(d)];
+                const RacerRec racer = ranking.readRacer(bib);
+                ranking.SectionRanks(d, bib, ranking.s_.Run2Invert, racer);
+                ranking.view_.AddRosterLine(d, bib, category, racer);
+            }
+        }
+        ranking.sect_.count = racersBuilt;
+    }
+
+    // The course headers, the live category and standings; the Red course
+    // keeps its run lines.
+    void showBuiltCategory(int liveFlag) {
+        if (!blue) {
+            ranking.view_.ShowCourseHeaders("1", "1");
+            // The lines the Red course kept before go back to the build.
+            ranking.runLinesR_.swap(lines);
+            return;
+        }
+        if (ranking.view_.timerLinkOpen()) {
+            if (ranking.s_.DualType != 0) {
+                ranking.view_.ShowCourseHeaders("1", "1");
+            } else {
+                if (ranking.view_.timingActive()) {
+                    const std::string header = fillPlaceholders(ranking.boxes_.texts().ResText(5035),
+                                                                {{"XcccX", std::to_string(ranking.s_.CurCat[0])},
+                                                                 {"XrrrX", std::to_string(ranking.s_.CurRun)}});
+                    ranking.view_.writeCategoryHeaders(header);
+                }
+                ranking.view_.SetLiveCategory(liveFlag);
+            }
+        }
+        if (liveFlag != 0) ranking.view_.UpdateStandings(category, 0);
+    }
 };
 
 void Ranking::BuildRunList(Course course, int c, int liveFlag) {
@@ -390,14 +613,14 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         return;
     }
 
-    RunListBuild b(*this, course, c);
-    startBuild(b);
-    readCategoryBibs(b);
-    for (const int bib : b.bibs) addRacerToRun(b, bib);
-    endBuild(b);
-    rankRunLines(b);
-    if (s_.Run2Invert > 0) invertStartList(b);
-    showBuiltCategory(b, liveFlag);
+    RunListBuild build(*this, course, c);
+    build.startBuild();
+    build.readCategoryBibs();
+    for (const int bib : build.bibs) build.addRacerToRun(bib);
+    build.endBuild();
+    build.rankRunLines();
+    if (s_.Run2Invert > 0) build.invertStartList();
+    build.showBuiltCategory(liveFlag);
 }
 
 void Ranking::loadBuildCategory(Course course, int c) {
@@ -406,207 +629,6 @@ void Ranking::loadBuildCategory(Course course, int c) {
     s_.best(course).reset();
     loadHeader(course, c);
     if (course == Course::Blue) counters_ = CategoryCounters{};
-}
-
-void Ranking::startBuild(RunListBuild& b) {
-    if (b.lines.empty()) b.lines.emplace_back();
-    b.lines[0].assign(kRunLineWidth, ' ');
-    b.lineKeys.assign(1, FinishRankTable::LineKeys{});
-    b.lineKeys.reserve(kMaxRacers + 1);
-    b.lineCuts.assign(1, RunLineCut{});
-    b.lineCuts.reserve(kMaxRacers + 1);
-    if (b.t.StartList.empty()) b.t.StartList.emplace_back();
-    b.t.StartList[0].assign(kRacerTextWidth, ' ');
-    b.t.StartList.reserve(kMaxRacers + 1);
-}
-
-void Ranking::readCategoryBibs(RunListBuild& b) {
-    auto file = leaseRacerFile(s_, false);
-    if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BuildRunList");
-    b.file.emplace(std::move(file.value()));
-
-    // A bib past the 999th is only told.
-    b.bibs.reserve(kMaxRacers);
-    BibListCursor walk = catBibWalk(s_, b.c);
-    for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
-        if (static_cast<int>(b.bibs.size()) + 1 > kMaxRacers) {
-            b.tooMany = true;
-            break;
-        }
-        b.bibs.push_back(bib);
-    }
-    b.readAhead = readBuildRacers(*b.file, b.bibs);
-    if (b.readAhead && b.blue) {
-        b.sectionRows.reserve(b.bibs.size());
-        b.sectionRacers.reserve(b.bibs.size());
-    }
-}
-
-void Ranking::addRacerToRun(RunListBuild& b, int bib) {
-    BuildRacer* held = nullptr;
-    std::optional<RacerRec> read;
-    if (b.readAhead) {
-        held = &buildRacers_[static_cast<size_t>(bib)];
-        workOut(*held);
-    } else {
-        auto got = b.file->GetRacerRec(bib);
-        if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
-        read.emplace(std::move(got.value()));
-    }
-    // A racer read ahead is decoded only for what needs his whole record.
-    const RacerRec* racer = held ? nullptr : &*read;
-    ++b.n;
-    if (b.blue) addRosterRow(b, bib, held, racer);
-    if (held)
-        b.startList.add(held->entry());
-    else
-        b.startList.add(startEntry(*racer));
-
-    const RunFacts facts = held ? RunFacts{held->hasTotal, held->totalSecs, held->started, held->finished,
-                                           held->statusCounted, held->entryCounted}
-                                : runFactsOf(*racer, s_.CurRun);
-    if (b.blue) {
-        if (facts.started) ++counters_.StartedCount;
-        if (facts.finished) ++counters_.FinishedCount;
-        if (facts.statusCounted) ++counters_.StatusCount;
-        if (facts.entryCounted) ++counters_.EntryCount;
-    }
-    addRunLine(b, held, racer);
-    fileTopRankedText(b, held, racer, facts.totalSecs);
-    if (s_.CurRun == 2 && b.singleTrigger) writeRun2Start(b, bib, held, racer);
-}
-
-void Ranking::addRosterRow(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer) {
-    if (held) {
-        b.sectionRows.push_back(buildRow(bib, 0, b.n, *held));
-        b.sectionRacers.push_back(held);
-        view_.AddHeldRosterLine(b.n, bib, b.c, HeldBuildRacer(*this, *held));
-    } else {
-        SectionRanks(b.n, bib, 0, *racer);
-        view_.AddRosterLine(b.n, bib, b.c, *racer);
-    }
-}
-
-void Ranking::addRunLine(RunListBuild& b, const BuildRacer* held, const RacerRec* racer) {
-    if (b.linesFilled == b.lines.size()) b.lines.emplace_back();
-    std::string& line = b.lines[b.linesFilled++];
-    if (held)
-        line.assign(held->runLine);
-    else
-        line = runListLine(*racer, finishKeyText(*racer, s_.KeepDecimals));
-    b.lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
-    b.lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
-}
-
-void Ranking::fileTopRankedText(RunListBuild& b, const BuildRacer* held, const RacerRec* racer, double totalSecs) {
-    const int start1 = held ? held->start1 : intOf(racer->Start1);
-    const int finFlg = held ? held->finFlg : racer->FinFlg;
-    for (size_t i = 1; i <= kBestListSize; ++i) {
-        if (b.lists.TopBib[i] == start1 && finFlg == s_.CurRun) {
-            const RacerRec& whole = held ? recordOf(*held) : *racer;
-            b.lists.BestText[i] = topRankedText(whole.Bib, whole.Name, totalSecs);
-        }
-    }
-}
-
-void Ranking::writeRun2Start(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer) {
-    RacerRec changed = held ? recordOf(*held) : *racer;
-    changed.Start2 = startField(changed.Start1);
-    // The file now holds another record: the next build reads it again.
-    if (held) held->held = false;
-    auto st = b.file->PutRacerRec(bib, changed);
-    if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
-}
-
-void Ranking::endBuild(RunListBuild& b) {
-    b.startList.finish();
-    b.lines.resize(b.linesFilled);
-    if (!b.sectionRacers.empty() && !sect_.buildSorted(b.sectionRows)) {
-        for (size_t i = 0; i < b.sectionRacers.size(); ++i)
-            sectionRow(static_cast<int>(i) + 1, b.sectionRows[i].bib, 0, *b.sectionRacers[i]);
-    }
-    if (b.tooMany) boxes_.ShowMsg(19);
-    b.file->close();
-
-    b.t.StartCount = b.n;
-    s_.CurCat[b.ci] = static_cast<std::int16_t>(b.c);
-    if (b.c >= 1 && b.c <= s_.catTableBound()) s_.cat(b.c).CatRacers = static_cast<std::int16_t>(b.n);
-    saveHeader(b.course);
-}
-
-void Ranking::rankRunLines(RunListBuild& b) {
-    FinishRankTable& table = rcr_[b.ci];
-    const bool keysKept = b.n <= 0 || sortRunLines(b.lines, b.n, b.lineKeys, b.lineCuts);
-    if (keysKept && b.lineKeys.size() == b.lines.size())
-        table.rebuildFromKeys(b.lineKeys, b.n);
-    else
-        table.rebuildFromRunLines(b.lines, b.n);
-    if (b.blue) sect_.count = b.n;
-}
-
-void Ranking::invertStartList(RunListBuild& b) {
-    std::reverse(b.t.StartList.begin() + 1, b.t.StartList.end());
-    if (!b.blue) return;
-    const int n = b.n;
-    // The racers as the file holds them now: their build records when this
-    // build read them all and wrote nothing over them.
-    std::vector<int> order(static_cast<size_t>(n) + 1, 0);
-    bool known = b.readAhead;
-    for (int d = 1; d <= n; ++d) {
-        const int bib = intOf(std::string(charColumns(b.t.StartList[static_cast<size_t>(d)], 1, 4)));
-        order[static_cast<size_t>(d)] = bib;
-        known = known && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
-                buildRacers_[static_cast<size_t>(bib)].held && buildRacers_[static_cast<size_t>(bib)].build == builds_;
-    }
-    if (known) {
-        std::vector<SectionRankTables::BuildRow> rows;
-        rows.reserve(static_cast<size_t>(n));
-        for (int d = 1; d <= n; ++d) {
-            const int bib = order[static_cast<size_t>(d)];
-            rows.push_back(buildRow(bib, s_.Run2Invert, d, buildRacers_[static_cast<size_t>(bib)]));
-        }
-        if (!sect_.buildSorted(rows)) {
-            for (int d = 1; d <= n; ++d) {
-                const int bib = order[static_cast<size_t>(d)];
-                sectionRow(d, bib, s_.Run2Invert, buildRacers_[static_cast<size_t>(bib)]);
-            }
-        }
-        for (int d = 1; d <= n; ++d) {
-            const int bib = order[static_cast<size_t>(d)];
-            view_.AddHeldRosterLine(d, bib, b.c, HeldBuildRacer(*this, buildRacers_[static_cast<size_t>(bib)]));
-        }
-    } else {
-        for (int d = 1; d <= n; ++d) {
-            const int bib = order[static_cast<size_t>(d)];
-            const RacerRec racer = readRacer(bib);
-            SectionRanks(d, bib, s_.Run2Invert, racer);
-            view_.AddRosterLine(d, bib, b.c, racer);
-        }
-    }
-    sect_.count = n;
-}
-
-void Ranking::showBuiltCategory(RunListBuild& b, int liveFlag) {
-    if (!b.blue) {
-        view_.ShowCourseHeaders("1", "1");
-        // The lines the Red course kept before go back to the build.
-        runLinesR_.swap(b.lines);
-        return;
-    }
-    if (view_.timerLinkOpen()) {
-        if (s_.DualType != 0) {
-            view_.ShowCourseHeaders("1", "1");
-        } else {
-            if (view_.timingActive()) {
-                const std::string header =
-                    fillPlaceholders(boxes_.texts().ResText(5035),
-                                     {{"XcccX", std::to_string(s_.CurCat[0])}, {"XrrrX", std::to_string(s_.CurRun)}});
-                view_.writeCategoryHeaders(header);
-            }
-            view_.SetLiveCategory(liveFlag);
-        }
-    }
-    if (liveFlag != 0) view_.UpdateStandings(b.c, 0);
 }
 
 bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs) {
@@ -633,7 +655,8 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     // Room for every bib at once: a later build of higher bibs adds records
     // without moving those held.
     buildRacers_.reserve(kMaxRacers + 1);
-    if (buildRacers_.size() <= static_cast<size_t>(read.back())) buildRacers_.resize(static_cast<size_t>(read.back()) + 1);
+    if (buildRacers_.size() <= static_cast<size_t>(read.back()))
+        buildRacers_.resize(static_cast<size_t>(read.back()) + 1);
     // One small buffer for every build, never zeroed: only the bytes read are used.
     constexpr size_t kRec = RacerRec::kSize;
     if (!readBuffer_) readBuffer_.reset(new std::uint8_t[kReadChunk * kRec]);
@@ -700,8 +723,8 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
 // A racer's value in one column of the section ranking: his time or speed
 // there, or, without one or when out with a status, the key that ranks him
 // below every racer who has one (timeKey and speedKey, with their values).
-static double sectionValue(const RacerRec& racer, int column, bool run1, std::string_view status,
-                           double timeKeyValue, double speedKeyValue) {
+static double sectionValue(const RacerRec& racer, int column, bool run1, std::string_view status, double timeKeyValue,
+                           double speedKeyValue) {
     const bool timeColumn = isTimeColumn(column);
     const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
     const bool out = !status.empty() && status != "HND";
@@ -752,8 +775,7 @@ void Ranking::workOut(BuildRacer& r) {
     const std::string_view status1 = TrimView(racer.Stat1);
     if (r.lineContext != context) {
         const std::string_view total = TrimView(racer.Total);
-        const std::optional<TimeUnits> totalUnits =
-            total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
+        const std::optional<TimeUnits> totalUnits = total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
         // TimeToSecs of the total (blank: 0).
         const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
         const std::string_view start1Text = TrimView(racer.Start1);

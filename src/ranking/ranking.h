@@ -160,8 +160,8 @@ private:
     // by all.
     struct BuildRacer {
         std::array<std::uint8_t, RacerRec::kSize> bytes{};
-        bool held = false;   // bytes stand for the record in the file
-        bool blank = false;  // the file ends before his record: the blank record
+        bool held = false;        // bytes stand for the record in the file
+        bool blank = false;       // the file ends before his record: the blank record
         std::uint64_t build = 0;  // the build that last read him
         std::uint64_t stamp = 0;  // names the record held (a new one for every other record)
         // Names what a roster line of the run (rosterRun2: run 2) reads of
@@ -190,35 +190,11 @@ private:
     // A build racer handed to the view: his record made when it asks.
     struct HeldBuildRacer;
 
-    // The steps of BuildRunList, in order, over what they share.
+    // The steps of BuildRunList and what they share (ranking.cpp).
     struct RunListBuild;
     // Saves the course's previous category and loads c with empty best lists
     // (and empty counters on the Blue course).
     void loadBuildCategory(Course course, int c);
-    // Empties the run lines and the start list down to their blank row 0.
-    void startBuild(RunListBuild& b);
-    // Takes the racer file and the category's bibs, read ahead when it can.
-    void readCategoryBibs(RunListBuild& b);
-    // One racer of the category into the build: his roster row and section
-    // ranks (Blue), his start entry, the counters (Blue), his run line, his
-    // top-ranked text and, in run 2 of a single-trigger race, his run-2
-    // start position.
-    void addRacerToRun(RunListBuild& b, int bib);
-    void addRosterRow(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer);
-    void addRunLine(RunListBuild& b, const BuildRacer* held, const RacerRec* racer);
-    void fileTopRankedText(RunListBuild& b, const BuildRacer* held, const RacerRec* racer, double totalSecs);
-    void writeRun2Start(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer);
-    // The lists closed at the racers built, the section ranks sorted, the
-    // racer file given back and the category stored as the course's current.
-    void endBuild(RunListBuild& b);
-    // The finish rank table from the run lines.
-    void rankRunLines(RunListBuild& b);
-    // Run 2 in reverse: the start list turned over and, on the Blue course,
-    // the section ranks and the roster built again in the new order.
-    void invertStartList(RunListBuild& b);
-    // The course headers, the live category and standings; the Red course
-    // keeps its run lines.
-    void showBuiltCategory(RunListBuild& b, int liveFlag);
     // Brings the build records of the bibs up to what the racer file holds,
     // reading each run of consecutive bibs in one go. False when the file
     // could not be read so: the build then reads racer by racer, as before.
@@ -247,7 +223,7 @@ private:
     RunningRankTable rankTable_;
     std::vector<std::string> runLinesR_;
     std::string lastOutputFields_;
-    std::vector<BuildRacer> buildRacers_;  // by bib
+    std::vector<BuildRacer> buildRacers_;         // by bib
     std::unique_ptr<std::uint8_t[]> readBuffer_;  // the records a build reads in one go
     // The record last decoded for a build racer, with his stamp (0: none).
     RacerRec decoded_;

@@ -5,26 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "common/time_units.h"
 #include "ranking/finish_ranks.h"
+#include "ranking/section_sort.h"
 
 namespace vexal {
-
-namespace {
-
-double presetValue(int column) {
-    return (column % 2 == 0 && column >= 2 && column <= 14) ? -90000.0 : 90000.0;
-}
-
-// A row's gap to the reference, both in units: behind it in a time column,
-// below it in a speed column. Every gap the tables hold is the double of its
-// whole units, so a gap that keeps its units keeps its bits too.
-double gapUnits(bool timeColumn, TimeUnits value, TimeUnits ref) {
-    return fromUnits(timeColumn ? value - ref : ref - value);
-}
-
-}  // namespace
 
 bool isTimeColumn(int column) {
     return column >= 3 && column <= 15 && column % 2 == 1;
@@ -308,8 +295,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             bibs[0] = bibs[1];
             copyValue(cu, 1, 0);
         }
-        if (ascending || kReal)
-            computeGaps(c, p, q - 1);
+        if (ascending || kReal) computeGaps(c, p, q - 1);
     }
 
     bibs[static_cast<size_t>(q)] = b;
@@ -356,28 +342,6 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
 
 namespace vexal {
 
-namespace {
-
-// Counts of positions taken so far, by final position.
-class PositionCounts {
-public:
-    explicit PositionCounts(int n) : tree_(static_cast<size_t>(n) + 1, 0) {}
-    // Positions below pos (0-based) taken so far.
-    int before(int pos) const {
-        int sum = 0;
-        for (int i = pos; i > 0; i -= i & -i) sum += tree_[static_cast<size_t>(i)];
-        return sum;
-    }
-    void take(int pos) {
-        for (int i = pos + 1; i < static_cast<int>(tree_.size()); i += i & -i) ++tree_[static_cast<size_t>(i)];
-    }
-
-private:
-    std::vector<int> tree_;
-};
-
-}  // namespace
-
 bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
     if (rows.empty()) return true;
     // An earlier build of the same racers in the same order: its columns'
@@ -404,302 +368,72 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
 bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
                                  const std::array<std::vector<int>, kRankColumns>* hint,
                                  std::array<std::vector<int>, kRankColumns>& order) {
-    const int total = static_cast<int>(rows.size());
-    if (total == 0) return true;
-    {
-        std::vector<char> seen(static_cast<size_t>(kBibs), 0);
-        for (const BuildRow& r : rows) {
-            if (r.rowStart != r.rankStart || r.bib < 1 || r.bib >= kBibs || seen[static_cast<size_t>(r.bib)])
-                return false;
-            seen[static_cast<size_t>(r.bib)] = 1;
-        }
-    }
+    if (rows.empty()) return true;
+    if (!sortableBuild(rows)) return false;
     std::vector<int> built;
     for (int c = 2; c <= kFinishColumn; ++c)
         if (ChannelInUse(c)) built.push_back(c);
+    std::array<SortedColumn, kRankColumns> columns;
+    for (const int c : built)
+        columns[static_cast<size_t>(c)] = sortColumn(c, rows, hint ? &(*hint)[static_cast<size_t>(c)] : nullptr);
+    const std::optional<BuildReferences> refs = followReferences(rows, built, columns);
+    if (!refs) return false;
+    writeSortedBuild(rows, built, columns, *refs);
+    rowZeroHeld = refs->finishRowZeroRow > 0;
+    for (int c = 0; c < kRankColumns; ++c) order[static_cast<size_t>(c)].clear();
+    for (const int c : built) order[static_cast<size_t>(c)].swap(columns[static_cast<size_t>(c)].order);
+    return true;
+}
 
-    // Each column's keys and the order they end in: the better key first,
-    // among equal keys the later start position, among equal start
-    // positions the racer added later (he ranks ahead of a row he equals).
-    struct Column {
-        std::vector<double> key;
-        std::vector<TimeUnits> units;  // each key in units
-        std::vector<int> place;  // final position (0-based) of each racer
-        std::vector<int> order;  // racers by final position
-    };
-    std::array<Column, kRankColumns> col;
-    // The sort reads its keys in place: the value in units (negated in the
-    // descending columns), the start position and the racer's index.
-    struct SortKey {
-        TimeUnits units;
-        int start, racer;
-    };
-    std::vector<SortKey> sortKeys(static_cast<size_t>(total)), hinted;
-    // The finish column's value in units at each final position, ascending.
-    std::vector<TimeUnits> finishUnitsAt;
-    for (const int c : built) {
-        Column& k = col[static_cast<size_t>(c)];
-        const bool ascending = isTimeColumn(c);
-        k.key.resize(static_cast<size_t>(total));
-        k.units.resize(static_cast<size_t>(total));
-        for (int i = 0; i < total; ++i) {
-            const BuildRow& r = rows[static_cast<size_t>(i)];
-            const double v = r.value[static_cast<size_t>(c)];
-            // A racer left where he is added keeps the value he is added with.
-            const double key =
-                v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
-            k.key[static_cast<size_t>(i)] = key;
-            const TimeUnits units = toUnits(key);
-            k.units[static_cast<size_t>(i)] = units;
-            sortKeys[static_cast<size_t>(i)] = {ascending ? units : -units, r.rankStart, i};
-        }
-        // A strict order of all racers (the racer's index decides last), so
-        // any way of sorting gives the one same order.
-        auto before = [](const SortKey& a, const SortKey& b) {
-            if (a.units != b.units) return a.units < b.units;
-            if (a.start != b.start) return a.start > b.start;
-            return a.racer > b.racer;
-        };
-        // The order of the last build of the same racers, when known, is
-        // mostly right: put right by insertion, unless that takes too many
-        // steps.
-        bool sortedByHint = false;
-        if (hint && (*hint)[static_cast<size_t>(c)].size() == static_cast<size_t>(total)) {
-            const std::vector<int>& was = (*hint)[static_cast<size_t>(c)];
-            hinted.resize(static_cast<size_t>(total));
-            for (int pos = 0; pos < total; ++pos)
-                hinted[static_cast<size_t>(pos)] = sortKeys[static_cast<size_t>(was[static_cast<size_t>(pos)])];
-            long steps = 0;
-            const long limit = 8L * total + 64;
-            sortedByHint = true;
-            for (size_t i = 1; sortedByHint && i < hinted.size(); ++i) {
-                const SortKey x = hinted[i];
-                size_t j = i;
-                while (j > 0 && before(x, hinted[j - 1])) {
-                    hinted[j] = hinted[j - 1];
-                    --j;
-                    if (++steps > limit) break;
-                }
-                hinted[j] = x;
-                if (steps > limit) sortedByHint = false;
-            }
-            if (sortedByHint) sortKeys.swap(hinted);
-        }
-        if (!sortedByHint) std::sort(sortKeys.begin(), sortKeys.end(), before);
-        k.order.resize(static_cast<size_t>(total));
-        k.place.resize(static_cast<size_t>(total));
-        for (int pos = 0; pos < total; ++pos) {
-            const int i = sortKeys[static_cast<size_t>(pos)].racer;
-            k.order[static_cast<size_t>(pos)] = i;
-            k.place[static_cast<size_t>(i)] = pos;
-        }
-        if (c == kFinishColumn) {
-            // An ascending column: its sorted units are its values in order.
-            finishUnitsAt.resize(static_cast<size_t>(total));
-            for (int pos = 0; pos < total; ++pos)
-                finishUnitsAt[static_cast<size_t>(pos)] = sortKeys[static_cast<size_t>(pos)].units;
-        }
-    }
-
-    // The racers added one by one, following only what decides the final
-    // tables: each column's reference row, the reference its gaps were last
-    // worked out against, and the finish column's moves.
-    std::array<int, kRankColumns> refBib{}, refStart{};
-    std::array<double, kRankColumns> refValue{}, refGap{}, lastRef{};
-    // refValue and lastRef in units, kept with them: what compares and
-    // gives gaps.
-    std::array<TimeUnits, kRankColumns> refUnits{}, lastRefUnits{};
-    std::array<bool, kRankColumns> lastWithoutValue{};
-    std::array<int, kRankColumns> lastRanked{};  // rows when the last racer ranked was added
-    for (int c = 0; c < kRankColumns; ++c) {
-        refValue[static_cast<size_t>(c)] = presetValue(c);
-        refUnits[static_cast<size_t>(c)] = toUnits(presetValue(c));
-    }
-    std::array<double, kRankColumns> ownGap{};
-    // A finish move: rows q..n worked out again, rows q..tiedTo against the
-    // reference value it made (tiedTo 0: none), the rows below against the
-    // reference before it.
-    struct FinishMove {
-        int q, n, tiedTo;
-        TimeUnits leaderUnits, refUnits;
-    };
-    std::vector<FinishMove> moves;
-    int finishRowZeroRow = 0;  // the row the finish reference was last copied from (0: none)
-    std::vector<PositionCounts> taken;
-    taken.reserve(built.size());
-    for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
-
-    for (int t = 0; t < total; ++t) {
-        const BuildRow& r = rows[static_cast<size_t>(t)];
-        const int n = t + 1;
-        for (size_t b = 0; b < built.size(); ++b) {
-            const int c = built[b];
-            const auto cu = static_cast<size_t>(c);
-            const bool ascending = isTimeColumn(c);
-            const double k = col[cu].key[static_cast<size_t>(t)];
-            const TimeUnits ku = col[cu].units[static_cast<size_t>(t)];
-            if (!r.ranked) {
-                // Left on the row he is added as: the rows above keep their
-                // gaps, and the column stays in order only when that row is
-                // his place anyway.
-                const int place = col[cu].place[static_cast<size_t>(t)];
-                if (taken[b].before(place) + 1 != n) return false;
-                taken[b].take(place);
-                continue;
-            }
-            double L = refValue[cu];
-            TimeUnits Lu = refUnits[cu];
-            const bool initial = ascending ? (L == 90000.0) : (L == -90000.0 || L == 90001.0);
-            if (ascending ? ku < Lu : ku > Lu) {
-                if (initial) {
-                    refValue[cu] = k;
-                    refUnits[cu] = ku;
-                }
-                L = k;
-                Lu = ku;
-            }
-            const bool real = isRealKey(k);
-            const int place = col[cu].place[static_cast<size_t>(t)];
-            const int q = 1 + taken[b].before(place);
-            taken[b].take(place);
-            // A racer without a value who goes ahead of a row moves rows
-            // without their gaps: that build is followed one by one.
-            if (!real && q != n) return false;
-            if (c != kFinishColumn) {
-                lastRef[cu] = refValue[cu];
-                lastRefUnits[cu] = refUnits[cu];
-                lastWithoutValue[cu] = !real;
-                lastRanked[cu] = n;
-                ownGap[cu] = real ? gapUnits(ascending, ku, refUnits[cu]) : 0.0;
-                continue;
-            }
-            const TimeUnits refU = refUnits[cu];
-            if (real) {
-                // The rows he passes that hold the reference value: the racers
-                // added so far placed after him with that value. Passing the
-                // lowest of them makes him the reference, and every row from
-                // there up to his own is worked out against it.
-                int passedTied = 0, tiedTo = 0;
-                if (ku == Lu) {
-                    const auto end = std::upper_bound(finishUnitsAt.begin(), finishUnitsAt.end(), Lu);
-                    passedTied = taken[b].before(static_cast<int>(end - finishUnitsAt.begin())) -
-                                 taken[b].before(place + 1);
-                }
-                if (passedTied > 0) {
-                    tiedTo = q + passedTied;
-                    refBib[cu] = r.bib;
-                    refValue[cu] = L;
-                    refUnits[cu] = Lu;
-                }
-                ownGap[cu] = gapUnits(ascending, ku, passedTied > 0 ? Lu : refU);
-                moves.push_back({q, n, tiedTo, Lu, refU});
-            } else {
-                ownGap[cu] = 0.0;
-            }
-            if (ku == Lu) {
-                refBib[cu] = r.bib;
-                refValue[cu] = k;
-                refUnits[cu] = ku;
-                refStart[cu] = r.rowStart;
-                finishRowZeroRow = q;
-            }
-            // A new finish leader becomes the reference of every column.
-            if (real && q == 1) {
-                for (const int d : built) {
-                    const auto du = static_cast<size_t>(d);
-                    refBib[du] = r.bib;
-                    const double v = col[du].key[static_cast<size_t>(t)];
-                    if (std::fabs(v) < 90001.0) {
-                        refValue[du] = v;
-                        refUnits[du] = col[du].units[static_cast<size_t>(t)];
-                    }
-                    refStart[du] = r.rowStart;
-                    refGap[du] = ownGap[du];
-                }
-            }
-        }
-    }
-
-    // The tables as the last racer left them: rows 0..total of every column
-    // as preparing rows 1, 2, ..., total one after the other leaves them
-    // (row 1 empty, every later row and row 0 with the preset value), then
-    // the built columns filled.
+void SectionRankTables::writeSortedBuild(const std::vector<BuildRow>& rows, const std::vector<int>& built,
+                                         const std::array<SortedColumn, kRankColumns>& columns,
+                                         const BuildReferences& refs) {
+    const int total = static_cast<int>(rows.size());
+    // Rows 0..total of every column as preparing rows 1, 2, ..., total one
+    // after the other leaves them (row 1 empty, every later row and row 0
+    // with the preset value), then the built columns filled.
     for (int c = 0; c < kRankColumns; ++c) {
         const auto cu = static_cast<size_t>(c);
-        const size_t rows = static_cast<size_t>(total) + 1;
+        const size_t rowCount = static_cast<size_t>(total) + 1;
         const double preset = presetValue(c);
-        INTRANK[cu].assign(rows, 0);
-        INTSTART[cu].assign(rows, 0);
-        INTGAP[cu].assign(rows, 0.0);
-        INTTME[cu].assign(rows, preset);
-        units_[cu].assign(rows, toUnits(preset));
+        INTRANK[cu].assign(rowCount, 0);
+        INTSTART[cu].assign(rowCount, 0);
+        INTGAP[cu].assign(rowCount, 0.0);
+        INTTME[cu].assign(rowCount, preset);
+        units_[cu].assign(rowCount, toUnits(preset));
         setValue(cu, 1, 0.0);
         gapsCurrent_[cu] = 0;
         sortedTo_[cu] = 0;
     }
     for (const int c : built) {
         const auto cu = static_cast<size_t>(c);
-        const Column& k = col[cu];
+        const SortedColumn& sorted = columns[cu];
         for (int pos = 0; pos < total; ++pos) {
-            const int i = k.order[static_cast<size_t>(pos)];
+            const int i = sorted.order[static_cast<size_t>(pos)];
             const auto row = static_cast<size_t>(pos + 1);
             const BuildRow& r = rows[static_cast<size_t>(i)];
             INTRANK[cu][row] = r.bib;
-            INTTME[cu][row] = k.key[static_cast<size_t>(i)];
-            units_[cu][row] = k.units[static_cast<size_t>(i)];
+            INTTME[cu][row] = sorted.key[static_cast<size_t>(i)];
+            units_[cu][row] = sorted.units[static_cast<size_t>(i)];
             INTSTART[cu][row] = r.rowStart;
             INTPOS[cu][static_cast<size_t>(r.bib)] = static_cast<std::int16_t>(pos + 1);
         }
-        INTRANK[cu][0] = refBib[cu];
-        INTTME[cu][0] = refValue[cu];
-        units_[cu][0] = refUnits[cu];
-        INTSTART[cu][0] = refStart[cu];
-        INTGAP[cu][0] = refGap[cu];
-        if (c != kFinishColumn) {
-            // Every racer ranked works out the gap of every row above his
-            // own last row, and of that row too when he has a value; rows
-            // added after the last of them keep none.
-            const int current = lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu];
-            const bool ascending = isTimeColumn(c);
-            for (int row = 1; row <= total; ++row) {
-                INTGAP[cu][static_cast<size_t>(row)] =
-                    row <= current ? gapUnits(ascending, units_[cu][static_cast<size_t>(row)], lastRefUnits[cu]) : 0.0;
-            }
-        } else {
-            // A finish time works out the gaps of the rows from the one it
-            // takes down to the last; a row keeps the gap of the last such
-            // move that reached it (0 when none did).
-            std::vector<int> next(static_cast<size_t>(total) + 2);
-            for (int row = 0; row <= total + 1; ++row) next[static_cast<size_t>(row)] = row;
-            auto find = [&](int row) {
-                while (next[static_cast<size_t>(row)] != row) {
-                    next[static_cast<size_t>(row)] = next[static_cast<size_t>(next[static_cast<size_t>(row)])];
-                    row = next[static_cast<size_t>(row)];
-                }
-                return row;
-            };
-            for (int row = 1; row <= total; ++row) INTGAP[cu][static_cast<size_t>(row)] = 0.0;
-            for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
-                for (int row = find(m->q); row <= m->n; row = find(row)) {
-                    const TimeUnits ref = row <= m->tiedTo ? m->leaderUnits : m->refUnits;
-                    INTGAP[cu][static_cast<size_t>(row)] = gapUnits(true, units_[cu][static_cast<size_t>(row)], ref);
-                    next[static_cast<size_t>(row)] = row + 1;
-                }
-            }
-            if (finishRowZeroRow > 0) INTPOS[cu][0] = static_cast<std::int16_t>(finishRowZeroRow);
-        }
+        INTRANK[cu][0] = refs.bib[cu];
+        INTTME[cu][0] = refs.value[cu];
+        units_[cu][0] = refs.units[cu];
+        INTSTART[cu][0] = refs.start[cu];
+        INTGAP[cu] = c == kFinishColumn ? finishGaps(sorted, refs.finishMoves) : columnGaps(c, sorted, refs);
+        INTGAP[cu][0] = refs.gap[cu];
+        if (c == kFinishColumn && refs.finishRowZeroRow > 0)
+            INTPOS[cu][0] = static_cast<std::int16_t>(refs.finishRowZeroRow);
         // The rows stand in order, and outside the finish column hold their
         // gaps to the reference the last racer was ranked against.
         sortedTo_[cu] = total;
-        gapsCurrent_[cu] =
-            c == kFinishColumn ? 0 : std::max(0, lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu]);
-        gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
+        const int gapsThrough = refs.lastWithoutValue[cu] ? refs.lastRanked[cu] - 1 : refs.lastRanked[cu];
+        gapsCurrent_[cu] = c == kFinishColumn ? 0 : std::max(0, gapsThrough);
+        gapsRef_[cu] = c == kFinishColumn ? 0.0 : refs.lastRef[cu];
     }
     count = total;
-    rowZeroHeld = finishRowZeroRow > 0;
-    for (int c = 0; c < kRankColumns; ++c) order[static_cast<size_t>(c)].clear();
-    for (const int c : built) order[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
-    return true;
 }
 
 }  // namespace vexal

@@ -26,6 +26,9 @@
 
 namespace vexal {
 
+struct SortedColumn;
+struct BuildReferences;
+
 inline constexpr int kRankColumns = 16;  // 0..15
 inline constexpr int kFinishColumn = 15;
 
@@ -92,9 +95,9 @@ public:
     // One racer of a category build, as SectionRanks adds him.
     struct BuildRow {
         int bib = 0;
-        int rowStart = 0;   // the start position kept on his rows
-        int rankStart = 0;  // his start position in the current run (key and order)
-        bool ranked = true; // false: a status leaves him on the row he is added to
+        int rowStart = 0;               // the start position kept on his rows
+        int rankStart = 0;              // his start position in the current run (key and order)
+        bool ranked = true;             // false: a status leaves him on the row he is added to
         const double* value = nullptr;  // his value by column (kRankColumns of them)
     };
     // Rows 1..N of every column built for the racers given in build order,
@@ -118,6 +121,11 @@ private:
     bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
                   const std::array<std::vector<int>, kRankColumns>* hint,
                   std::array<std::vector<int>, kRankColumns>& order);
+    // The tables of a sorted build: every column's rows as the racers added
+    // one by one leave them (the sorted columns filled, their references and
+    // gaps), the others preset.
+    void writeSortedBuild(const std::vector<BuildRow>& rows, const std::vector<int>& built,
+                          const std::array<SortedColumn, kRankColumns>& columns, const BuildReferences& refs);
 
     // The order each column of a sorted build ended in, with the racers of
     // the build: the sort of the next build of the same racers starts from

@@ -26,6 +26,7 @@
 // left out silently.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
+#include "timing/resumed_course.h"
 
 namespace vexal {
 
@@ -54,17 +56,6 @@ struct CourseResume {
     // Started and not finished, but not put back (the operator's answer,
     // or no room in the section), in start order.
     std::vector<int> leftOff;
-};
-
-// A racer whom no record keeps (the ghost racer of a parallel heat) but
-// the timing log shows started in this run: his row (with his start), and
-// whether he is on course still, in which section since when (his start,
-// or his time at the section's intermediate).
-struct LoggedStart {
-    OnCourseEntry entry;
-    bool onCourse = false;
-    int section = 0;
-    double arrival = 0;
 };
 
 // A bib as the continued run's notes and messages name it: "000" for the
@@ -105,16 +96,7 @@ public:
     static bool penaltyFinish(const RaceSettings& s, const RacerRec& r, int run);
 
 private:
-    struct Found {
-        int bib = 0;
-        // His record: a racer on course keeps it; a finisher's is read again
-        // only when he is one of the last finishers shown.
-        std::unique_ptr<RacerRec> rec;
-        double start = 0, finish = 0;  // of this run
-        bool made = false;             // his finish is a penalty finish
-        int section = 0;
-        double arrival = 0;  // start, or time at the racer's last intermediate
-    };
+    using Found = ResumedRacer;
     // The racers of the categories, each once, whose records show a finish
     // of this run with a run time (into finished), a start and nothing
     // after it (into onCourse) or the run ended with a status (into
@@ -126,10 +108,14 @@ private:
     // first by the time the course took them) and the racers given a
     // status, each where the timing log shows him taken.
     std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus) const;
+    // The row of a finisher among the last finishers: his record read again.
+    OnCourseEntry finisherRow(Found& f) const;
     // The row a racer given a status shows among the last finishers.
     OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f) const;
-    // The operator's choice of who goes back on course; false on cancel.
-    bool confirm(Course course, std::vector<Found>& found, std::vector<int>& leftOff, int& gateBib);
+    // The operator's choice of who goes back on course: found keeps those
+    // he confirms, the others come back (in the order asked); nothing on
+    // cancel.
+    std::optional<std::vector<Found>> confirm(Course course, std::vector<Found>& found);
     OnCourseEntry onCourseEntry(const Found& f) const;
     std::string text(int id) const { return texts_.ResText(id); }
     std::string todText(double seconds) const;

@@ -181,7 +181,10 @@ TEST(SectionBuild, CategoryBuiltAgainEndsAsTheBuildRacerByRacer) {
         const Plan plan{30 + static_cast<int>(rng() % 30), 40, 20, true, false, false};
         auto racers = draw(rng, plan, 1);
         const auto others = draw(rng, plan, 400);
-        if (addSorted(t, racers)) ++sortedRounds; else addOneByOne(t, racers);
+        if (addSorted(t, racers))
+            ++sortedRounds;
+        else
+            addOneByOne(t, racers);
         addOneByOne(one, racers);
         for (int k = 0; k < 3; ++k) {
             build(t, others);
@@ -213,13 +216,16 @@ TEST(SectionBuild, CategoryBuiltAgainAfterChangesEndsAsTheBuildRacerByRacer) {
     for (int round = 0; round < 24; ++round) {
         SectionRankTables t;
         useColumns(t, rng, round % 2 == 0);
-        const Plan plan{20 + static_cast<int>(rng() % 200), round % 3 == 0 ? 15 : 1000, 25, round % 4 != 1, false,
-                        false};
+        const Plan plan{
+            20 + static_cast<int>(rng() % 200), round % 3 == 0 ? 15 : 1000, 25, round % 4 != 1, false, false};
         auto racers = draw(rng, plan, 1);
         const auto others = draw(rng, plan, 500);
         SectionRankTables one;
         one.columnInUse = t.columnInUse;
-        if (addSorted(t, racers)) ++sortedBuilds; else addOneByOne(t, racers);
+        if (addSorted(t, racers))
+            ++sortedBuilds;
+        else
+            addOneByOne(t, racers);
         addOneByOne(one, racers);
         for (int k = 0; k < 8; ++k) {
             // 1, 2, 4 ... racers drawn anew; at the end all of them.
@@ -259,11 +265,76 @@ TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {
         for (int c = 0; c < kRankColumns; ++c) out[s][c] = isTimeColumn(c) ? noValueKey(s) : -noValueKey(s);
     EXPECT_TRUE(t.buildSorted({row(1, 1), Row{2, 2, 2, false, out[2].data()}}));   // where he belongs
     EXPECT_FALSE(t.buildSorted({row(1, 2), Row{2, 1, 1, false, out[1].data()}}));  // ahead of his place
-    EXPECT_FALSE(t.buildSorted({row(1, 1), row(1, 2)}));         // a bib twice
-    EXPECT_FALSE(t.buildSorted({row(1, 1), row(2, 2, true, 5)}));  // another start kept
-    EXPECT_FALSE(t.buildSorted({row(1, 2), row(2, 1)}));  // no value, ahead of a row there
+    EXPECT_FALSE(t.buildSorted({row(1, 1), row(1, 2)}));                           // a bib twice
+    EXPECT_FALSE(t.buildSorted({row(1, 1), row(2, 2, true, 5)}));                  // another start kept
+    EXPECT_FALSE(t.buildSorted({row(1, 2), row(2, 1)}));                           // no value, ahead of a row there
     EXPECT_FALSE(t.buildSorted({row(0, 1)}));
     EXPECT_TRUE(t.buildSorted({}));
+}
+
+// The sorted build against rankValue, racer by racer, over a table of
+// categories a maintainer can read: each builds the tables rankValue leaves,
+// or (where the sort cannot follow) hands the racers back untouched.
+TEST(SectionBuild, ATableOfCategoriesBuildsAsRankValueLeavesThem) {
+    struct Value {
+        int column;
+        double value;
+    };
+    struct Entry {
+        int bib, start;
+        std::vector<Value> values;
+        bool ranked = true;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Entry> racers;
+        bool sorted;  // the sort follows the build
+    };
+    const std::vector<Case> cases = {
+        {"finish times in start order", {{1, 1, {{15, 50.10}}}, {2, 2, {{15, 49.80}}}, {3, 3, {{15, 50.40}}}}, true},
+        {"a tie with the leader, then a new leader",
+         {{1, 1, {{15, 50.00}}}, {2, 2, {{15, 50.00}}}, {3, 3, {{15, 49.99}}}, {4, 4, {{15, 50.00}}}},
+         true},
+        {"three decimals", {{1, 1, {{15, 50.001}, {3, 20.002}}}, {2, 2, {{15, 50.000}, {3, 20.001}}}}, true},
+        {"intermediates and speeds, the finish leader last",
+         {{1, 1, {{2, 80.1}, {3, 20.5}, {4, 90.2}, {15, 51.0}}},
+          {2, 2, {{2, 80.1}, {3, 20.25}, {4, 91.0}, {15, 50.5}}},
+          {3, 3, {{2, 79.5}, {3, 20.75}, {4, 90.2}, {15, 49.0}}}},
+         true},
+        {"nobody through the finish yet", {{1, 1, {{3, 20.5}}}, {2, 2, {{3, 20.25}}}, {3, 3, {}}}, true},
+        {"a racer out with a status at the end",
+         {{1, 1, {{3, 20.5}, {15, 50.0}}}, {2, 2, {{3, 20.25}, {15, 49.0}}}, {3, 3, {}, false}},
+         true},
+        {"a racer out with a status holds a time better than the reference: a later start ties it and leads",
+         {{1, 1, {{15, 49.0}}, false}, {2, 2, {{15, 50.0}}}, {3, 3, {{15, 49.0}}}, {4, 4, {{15, 51.0}}}},
+         true},
+        {"a racer out with a status ahead of a finisher", {{1, 1, {{15, 50.0}}}, {2, 2, {{15, 0.5}}, false}}, false},
+        {"run 2 in reverse order of start",
+         {{7, 3, {{2, 80.0}, {3, 20.5}, {4, 90.0}, {15, 50.0}}},
+          {8, 2, {{2, 80.5}, {3, 20.25}, {4, 90.0}, {15, 50.0}}},
+          {9, 1, {{2, 80.0}, {3, 20.75}, {4, 89.5}, {15, 49.5}}}},
+         true},
+        {"a racer without a time ahead of one without a time", {{1, 2, {}}, {2, 1, {}}}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Racer> racers;
+        for (const Entry& e : c.racers) {
+            Racer r{e.bib, e.start, e.start, e.ranked, {}};
+            for (const Value& v : e.values) r.value[static_cast<size_t>(v.column)] = v.value;
+            // A racer out with a status is added with his no-value keys.
+            if (!e.ranked)
+                for (int col = 2; col <= kFinishColumn; ++col)
+                    if (r.value[col] == 0.0)
+                        r.value[col] = isTimeColumn(col) ? noValueKey(e.start) : -noValueKey(e.start);
+            racers.push_back(r);
+        }
+        SectionRankTables one, other;
+        for (int col : {2, 3, 4, kFinishColumn}) one.columnInUse[col] = other.columnInUse[col] = true;
+        addOneByOne(one, racers);
+        const SectionRankTables untouched = other;
+        ASSERT_EQ(addSorted(other, racers), c.sorted) << c.name;
+        EXPECT_EQ(difference(c.sorted ? one : untouched, other), "") << c.name;
+    }
 }
 
 }  // namespace

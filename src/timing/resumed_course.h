@@ -1,0 +1,141 @@
+#pragma once
+// What a continued run puts back on a course, one fact at a time, each
+// worked out from the racers' records of the run (and the timing log) and
+// handed back as a value: the course's newest start, its newest finish
+// pulse and its last finishers, whom the gate holds again, and the rows of
+// the racers on course section by section. RunInProgress reads the records
+// and the log and asks the operator; these routines decide.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/time_units.h"
+#include "courses/course_timing.h"
+#include "courses/run_log_lines.h"
+#include "racefiles/racer_rec.h"
+#include "ranking/course_tables.h"
+
+namespace vexal {
+
+// A racer whom no record keeps (the ghost racer of a parallel heat) but
+// the timing log shows started in this run: his row (with his start), and
+// whether he is on course still, in which section since when (his start,
+// or his time at the section's intermediate).
+struct LoggedStart {
+    OnCourseEntry entry;
+    bool onCourse = false;
+    int section = 0;
+    double arrival = 0;
+};
+
+// One racer of the course as his record shows the current run.
+struct ResumedRacer {
+    int bib = 0;
+    // His record: a racer on course keeps it; a finisher's is read again
+    // only when he is one of the last finishers shown.
+    std::unique_ptr<RacerRec> rec;
+    double start = 0, finish = 0;  // of this run
+    bool made = false;             // his finish is a penalty finish
+    int section = 0;
+    double arrival = 0;  // start, or time at the racer's last intermediate
+};
+
+// Times of day sorted as they happened: a run timed across midnight (its
+// times more than half a day apart) has its times after midnight counted a
+// day later.
+class DayOrder {
+public:
+    explicit DayOrder(const std::vector<double>& times);
+    TimeUnits key(double timeOfDay) const;
+
+private:
+    bool wraps_ = false;
+};
+
+// The day order of every time the course's records and log show: the
+// finishers' finishes and starts, the starts of those on course, of those
+// given a status and of the racers the log alone shows.
+DayOrder courseDayOrder(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
+                        const std::vector<ResumedRacer>& withStatus, const std::vector<LoggedStart>& logged);
+
+// The course's newest start: its time of day and racer (0 the ghost racer).
+struct NewestStart {
+    bool any = false;  // no start at all in this run
+    double timeOfDay = 0;
+    int bib = 0;
+};
+// A finisher's, an on-course racer's, a DNF's (he keeps his start) or a
+// logged racer's start, whichever happened last. Of two starts at one time,
+// the one not taken back as false is the newest: a same start gives the
+// racer in the gate the start it takes back from another.
+NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
+                        const std::vector<ResumedRacer>& withStatus, const std::vector<LoggedStart>& logged,
+                        const DayOrder& order, int run);
+
+// The newest finish pulse of the timer the course took (time of day), 0
+// for none: a penalty finish the program made for a DNF is no pulse.
+double newestFinishPulse(const std::vector<ResumedRacer>& finished, const DayOrder& order);
+
+// The finishers in the order the course took them, newest first, as many
+// as the last finishers show. A penalty finish was taken when the operator
+// gave the DNF, after his partner's finish (his start): it stands there,
+// not at its time of day up to the penalty later. Of two taken at one time
+// the one listed first comes first.
+std::vector<ResumedRacer*> finishersNewestFirst(std::vector<ResumedRacer>& finished, const DayOrder& order);
+
+// The course's last finishers, newest first, at most as many as are shown:
+// the finishers (newest first) and the racers given a status, each where
+// the log's run lines show him taken (runs: those lines read back). A run
+// the log does not show was taken after everything it shows, unless the
+// log was read only in part (logWhole false): then before all of it.
+std::vector<ResumedRacer*> lastFinishersAsLogged(std::vector<ResumedRacer*> finishers,
+                                                 std::vector<ResumedRacer>& withStatus,
+                                                 const std::vector<LoggedRun>& runs, bool logWhole, int run);
+
+// The racers of onCourse whose start was taken back as false, taken out of
+// it (they are not on course, whatever the operator answers): their bibs,
+// in the order they stood.
+std::vector<int> takeOutFalseStarts(std::vector<ResumedRacer>& onCourse, int run);
+
+// Each racer on course in his section, the last intermediate his record
+// has a time at (only the Blue course has intermediates), arriving there
+// at that time; then all of them in start order.
+void placeBySectionAndStart(std::vector<ResumedRacer>& onCourse, bool blue, int intCount, int run);
+
+// Whom the course's gate holds again, 0 nobody: the racer whose false
+// start is the course's newest start; else the one who started last of
+// those the operator said are not on course (answeredOff, their starts in
+// the day order of every racer he was asked about).
+int gateAfterResume(const NewestStart& newest, const std::vector<int>& takenBack,
+                    const std::vector<ResumedRacer>& answeredOff, const DayOrder& startOrder, int run);
+
+// The course's timing given its newest start, as the start pulse keeps it
+// (its racer, the time of day, the timer's text with fracLen decimals),
+// the gate holding gateBib. A racer back in the gate after his false start
+// may start again at once, and the same start coming in again is not his
+// restart.
+CourseTiming withNewestStart(CourseTiming timing, const NewestStart& newest, int gateBib, int fracLen);
+
+// A racer going back on course: his row, section and arrival there.
+struct OnCourseRow {
+    int bib = 0;
+    int section = 0;
+    double arrival = 0;
+    OnCourseEntry entry;
+};
+// The rows of each section (0 .. sections - 1) and who went where.
+struct SectionRows {
+    // By section: the rows in slot order, slot 1 (the newest arrival) first.
+    std::vector<std::vector<OnCourseEntry>> bySection;
+    std::vector<int> takenUp;  // in the order given
+    std::vector<int> leftOff;  // in the order given: no room, or a section the course lacks
+    std::vector<int> noRoom;   // section by section, earliest arrival first
+};
+// Each section filled in the order its racers reached it: the earliest
+// arrival in its last slot (the one expected next downhill), the newest in
+// slot 1. A section holds no more than maxPerSection: the newest arrivals
+// beyond are not put back.
+SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, int maxPerSection);
+
+}  // namespace vexal
