@@ -10,6 +10,32 @@
 
 set(VEXAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# The standard headers most sources include, and for the window libraries Qt
+# Widgets, parsed once into a precompiled header each library reuses (a
+# window source spent most of its compile time parsing Qt's headers). Each is
+# built by a library of its own with the same options and definitions as the
+# libraries that reuse it. Call once, before the modules.
+set(VEXAL_CORE_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <optional>
+  <string> <string_view> <system_error> <utility> <vector>)
+set(VEXAL_UI_PCH_HEADERS ${VEXAL_CORE_PCH_HEADERS}
+  <QApplication> <QDialog> <QEvent> <QGroupBox> <QKeyEvent> <QLabel> <QLineEdit> <QMdiSubWindow> <QMenu>
+  <QPointer> <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)
+function(vexal_precompiled_headers)
+  set(source ${PROJECT_BINARY_DIR}/generated/precompiled_headers.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled headers are built from this library.\n")
+  add_library(vexal_core_pch OBJECT ${source})
+  target_compile_options(vexal_core_pch PRIVATE ${VEXAL_WARNINGS})
+  target_link_libraries(vexal_core_pch PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(vexal_core_pch PRIVATE ${VEXAL_CORE_PCH_HEADERS})
+  if(VEXAL_BUILD_UI)
+    add_library(vexal_ui_pch OBJECT ${source})
+    target_compile_options(vexal_ui_pch PRIVATE ${VEXAL_WARNINGS})
+    target_link_libraries(vexal_ui_pch PRIVATE Qt6::Widgets Qt6::Network Qt6::SerialPort Qt6::PrintSupport Qt6::Sql)
+    target_precompile_headers(vexal_ui_pch PRIVATE ${VEXAL_UI_PCH_HEADERS})
+  endif()
+endfunction()
+
 function(vexal_core_module name)
   cmake_parse_arguments(A "" "" "DEPENDS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,6 +49,7 @@ function(vexal_core_module name)
     endforeach()
   else()
     add_library(vexal_core_${name} STATIC ${srcs} ${A_SOURCES})
+    target_precompile_headers(vexal_core_${name} REUSE_FROM vexal_core_pch)
     target_include_directories(vexal_core_${name} PUBLIC ${VEXAL_SRC_DIR})
     target_compile_options(vexal_core_${name} PRIVATE ${VEXAL_WARNINGS})
     target_link_libraries(vexal_core_${name} PUBLIC nlohmann_json::nlohmann_json)
@@ -44,6 +71,7 @@ function(vexal_ui_module name)
   endif()
   add_library(vexal_ui_${name} STATIC ${srcs} ${A_SOURCES})
   set_target_properties(vexal_ui_${name} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(vexal_ui_${name} REUSE_FROM vexal_ui_pch)
   target_include_directories(vexal_ui_${name} PUBLIC ${VEXAL_SRC_DIR})
   target_compile_options(vexal_ui_${name} PRIVATE ${VEXAL_WARNINGS})
   target_link_libraries(vexal_ui_${name} PUBLIC vexal_core_${name}

@@ -7,10 +7,11 @@
 # on the timing path stops the test that meets it. The standard library
 # checks its own indexing there too (_GLIBCXX_ASSERTIONS): a step one past a
 # vector or array that still lies inside its capacity is stopped as well,
-# which the sanitizers alone do not see. The program itself keeps its plain
-# build (build/, where run.sh builds it), which is built too, so that what
-# the operator runs still builds. The benchmarks are built by bench.sh,
-# which runs them.
+# which the sanitizers alone do not see. That build builds the program the
+# operator runs too (vexal, from the same sources by the same compiler, which
+# the tests that start the program itself need), so a source that no longer
+# builds fails this command; run.sh builds the operator's own copy in build/.
+# The benchmarks are built by bench.sh, which runs them.
 #
 # VEXAL_SANITIZE=0 builds and runs the tests in the plain build instead.
 set -euo pipefail
@@ -30,11 +31,6 @@ if [ "${VEXAL_SANITIZE:-1}" = 0 ]; then
   tests=$build
   timeout=300
 else
-  # The plain build: the program and its tools, not the tests.
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
-  cmake --build "$build" -j "$jobs" --target src/all
-
   tests=${VEXAL_ASAN_BUILD_DIR:-$root/build-asan}
   sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -42,8 +38,8 @@ else
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DVEXAL_TEST_CODE_OPTIONS=-O0
-  # Everything but the benchmarks: the tests, and the programs some of them
-  # start (vexal-replay).
+  # Everything but the benchmarks: the tests, the program (vexal) and the
+  # tools some tests start (vexal-replay).
   cmake --build "$tests" -j "$jobs"
   # Qt and fontconfig keep caches for the life of the process: leaks are not
   # what this run looks for.
@@ -56,4 +52,6 @@ fi
 cd "$tests"
 # ctest ends with its summary ("100% tests passed, 0 tests failed out of N")
 # and exits non-zero on any failed test; a build without tests is a failure too.
-ctest --output-on-failure --no-tests=error -j "$jobs" --timeout "$timeout"
+# Most tests spend much of their time waiting (on a link, a child process,
+# a window's events), so three run side by side on each processor.
+ctest --output-on-failure --no-tests=error -j "$((jobs * 3))" --timeout "$timeout"

@@ -13,7 +13,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 
-namespace vexal {
+namespace vexal::whole_unit_texts_test {
 namespace {
 
 constexpr TimeUnits S = kUnitsPerSecond;
@@ -199,4 +199,4 @@ TEST(WholeUnitTexts, NumberTextsAgreeWithStrnumOverASweep) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::whole_unit_texts_test

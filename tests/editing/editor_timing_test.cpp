@@ -14,7 +14,7 @@
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
 
-namespace vexal::test {
+namespace vexal::test::editor_timing_test {
 namespace {
 
 // Timy channels of the test race.
@@ -410,4 +410,4 @@ TEST(EditorRecording, TheRecordedRunShowsAsTheTimerSentItAndTakesACorrectedFinis
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::editor_timing_test

@@ -8,7 +8,7 @@
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
 
-namespace vexal::test {
+namespace vexal::test::racer_editor_test {
 namespace {
 
 const std::string kNine(9, ' ');
@@ -1093,4 +1093,4 @@ TEST(RacerEditorTimes, ARunTwoOfNoTimeCountsOnlyInASingleTriggerRace) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::racer_editor_test

@@ -11,7 +11,7 @@
 #include "ranking/race_folder.h"
 #include "support/live_timing_side.h"
 
-namespace vexal {
+namespace vexal::live_connect_test {
 namespace {
 
 const test::LiveSide kTimingSide;
@@ -85,4 +85,4 @@ TEST(LiveConnect, TheWaitRunsTheEventsThatBringTheConnectionUpAndGivesUpOnASilen
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::live_connect_test

@@ -14,7 +14,7 @@
 #include "ranking/race_folder.h"
 #include "support/live_timing_side.h"
 
-namespace vexal {
+namespace vexal::roster_lines_test {
 namespace {
 
 // The timing beside the live link: on-course information goes out, no run-1 ranks.
@@ -127,4 +127,4 @@ TEST(RosterLines, AreTheValuesCleanedOneByOne) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::roster_lines_test

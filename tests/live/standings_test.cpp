@@ -14,7 +14,7 @@
 #include "support/live_section_index.h"
 #include "support/live_timing_side.h"
 
-namespace vexal {
+namespace vexal::standings_test {
 namespace {
 
 using test::KeptLink;
@@ -1527,4 +1527,4 @@ TEST_F(LiveStandings, AMadeUpRacerSendsOnlyHisNameAndPlace) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::standings_test

@@ -17,7 +17,7 @@
 #include "support/disk_full_at.h"
 #include "support/temp_dir.h"
 
-namespace vexal {
+namespace vexal::record_io_rules_test {
 namespace {
 
 using test::Bytes;
@@ -124,4 +124,4 @@ TEST(RecordFile, AFileWithASecondNameIsReadWholeButNotWritten) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::record_io_rules_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-namespace vexal {
+namespace vexal::section_ranks_test {
 namespace {
 
 constexpr int kInt1 = 3, kSpeed1 = 4, kFinish = 15;
@@ -271,4 +271,4 @@ TEST(StationColumns, ChannelsAndFirstColumns) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::section_ranks_test

@@ -10,7 +10,7 @@
 #include "ladder_fixture.h"
 #include "skicross/ladder_rules.h"
 
-namespace vexal::test {
+namespace vexal::test::ladder_faults_test {
 namespace {
 
 bool shown(const ScriptedUi& ui, const std::string& text) {
@@ -270,9 +270,9 @@ TEST(LadderClassesTest, ColoursByRankAndEmptySlotsToTheBottom) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_faults_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_faults_test {
 namespace {
 
 TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
@@ -329,4 +329,4 @@ TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_faults_test

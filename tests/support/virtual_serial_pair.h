@@ -83,4 +83,10 @@ bool writeAllFd(int fd, const std::string& bytes);
 // until nothing comes for quietMs.
 std::string readFd(int fd, int timeoutMs, int quietMs = DefaultQuietMs, std::size_t atLeast = 0);
 
+// True where socat is not installed: the tests that need a pty pair are
+// skipped with a word instead of failing.
+inline bool socatMissing() {
+    return !VirtualSerialPair::socatInstalled();
+}
+
 }  // namespace vexal::test

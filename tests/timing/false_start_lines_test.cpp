@@ -15,7 +15,7 @@
 #include "devices/timer_lines.h"
 #include "timing/timing_race.h"
 
-namespace vexal {
+namespace vexal::false_start_lines_test {
 namespace {
 
 using test::RaceSpec;
@@ -310,4 +310,4 @@ TEST(FalseStartLines, TheTimysClearedAndDisqualifiedMarksAreNeverPulses) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::false_start_lines_test

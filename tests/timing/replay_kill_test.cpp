@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace vexal {
+namespace vexal::replay_kill_test {
 namespace {
 
 using test::RaceSpec;
@@ -172,4 +172,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplayKilled, ::testing::Values(1, 2),
                          [](const auto& info) { return "Run" + std::to_string(info.param); });
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::replay_kill_test

@@ -16,10 +16,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 TEST(BoardMenuProgram, TheOperatorTestsTheFirstBoardFromItsMenuAndLeavesForTheDeviceChoice) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");

@@ -19,7 +19,7 @@
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
 
-namespace vexal::test {
+namespace vexal::test::channel_form_program_test {
 namespace {
 
 void typeInto(EntryField* f, const QString& text) {
@@ -136,4 +136,4 @@ TEST(ChannelFormProgram, TheDisabledIntervalRowsShowNoTrapLength) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::channel_form_program_test

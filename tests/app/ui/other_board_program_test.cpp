@@ -24,10 +24,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 // The 1st (board 1) or 2nd board as the race file holds it.
 BoardCfg storedBoard(const std::string& racePath, int board = 1) {
     RaceSettings s;

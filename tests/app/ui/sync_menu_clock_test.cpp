@@ -10,10 +10,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 TEST(SyncMenuClock, TheMainMenuClockIsHiddenUntilTheSynchronisationPulseIsTaken) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");

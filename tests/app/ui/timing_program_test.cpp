@@ -23,10 +23,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 // The frmWarning the program shows, when one is up.
 frmWarning* warningShown() {
     for (QWidget* w : QApplication::topLevelWidgets())

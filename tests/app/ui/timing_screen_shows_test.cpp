@@ -27,10 +27,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 void saveShot(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (folder.isEmpty() || !w) return;

@@ -21,10 +21,6 @@
 namespace vexal::test {
 namespace {
 
-bool socatMissing() {
-    return !VirtualSerialPair::socatInstalled();
-}
-
 void typeDigits(QLineEdit* f, const std::string& text) {
     f->setFocus();
     for (char c : text) pressKey(f, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));

@@ -77,7 +77,7 @@
 #include "support_qt/wait_until.h"
 #include "tcp_timer.h"
 
-namespace vexal {
+namespace vexal::setup_windows_test {
 namespace {
 
 using test::TcpTimer;
@@ -1663,4 +1663,4 @@ TEST_F(SetupWindowsTest, TheSynchronisationTakesAKeyboardPulseOnlyAfterCtrlAndAl
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::setup_windows_test

@@ -20,7 +20,7 @@
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
-namespace vexal::test {
+namespace vexal::test::frm_edit_racer_test {
 namespace {
 
 void saveShot(QWidget* w, const QString& name) {
@@ -859,4 +859,4 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::frm_edit_racer_test

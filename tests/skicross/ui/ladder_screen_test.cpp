@@ -43,7 +43,7 @@
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 // No main window here: each command of the screen runs as it is, counted.
@@ -517,9 +517,9 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
@@ -639,9 +639,9 @@ TEST(LadderPdfConverterTest, AFailedConversionLeavesNoPdfAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 // Each field enables the heats from its first round on: heats 1-8 for 32
@@ -944,9 +944,9 @@ TEST(LadderScreenTest, TheHeatPairViewOfTheFinalsAndOfTheFirstPair) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 // A Ladies ladder whose field has an empty seed (no racer, rank "??") raced
@@ -1011,9 +1011,9 @@ TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 // The heat-pair view closed by its own key (Esc) while the right button is
@@ -1041,9 +1041,9 @@ TEST(LadderScreenTest, AHeatPairViewClosedByItselfIsForgotten) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
 
-namespace vexal::test {
+namespace vexal::test::ladder_screen_test {
 namespace {
 
 // The bracket: each round's heats stand in a column of their own, left to
@@ -1135,4 +1135,4 @@ TEST(LadderScreenTest, AHeatHeldWithNoLadderShownSaysSo) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_screen_test
