@@ -15,7 +15,7 @@
 #include "racefiles/racer_file.h"
 #include "support/temp_dir.h"
 
-namespace vexal {
+namespace vexal::racer_layouts_test {
 namespace {
 
 using racerlayout::kCurrentLayout;
@@ -161,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(EveryReleasedLayoutButTheCurrent, RacerLayoutUpgrade,
                          });
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::racer_layouts_test

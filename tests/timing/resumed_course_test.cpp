@@ -18,7 +18,7 @@
 #include "ranking/course_tables.h"
 #include "timing/run_in_progress.h"
 
-namespace vexal {
+namespace vexal::resumed_course_test {
 namespace {
 
 // "hh:mm:ss.ff" as seconds of the day.
@@ -494,4 +494,4 @@ TEST(ResumedCourse, ASectionTheCourseLacksPutsNobodyBack) {
 }
 
 }  // namespace
-}  // namespace vexal
+}  // namespace vexal::resumed_course_test

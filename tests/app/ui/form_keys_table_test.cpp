@@ -80,7 +80,7 @@
 #include "timing/timing_race.h"
 #include "timing/ui/pick_list_forms.h"
 
-namespace vexal::test {
+namespace vexal::test::form_keys_table_test {
 namespace {
 
 // A form standing for the operator, with the field whose rule is tried.
@@ -710,4 +710,4 @@ TEST(FormKeysWalk, EveryFormWithButtonsIsAccountedFor) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::form_keys_table_test
