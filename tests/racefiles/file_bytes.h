@@ -63,4 +63,15 @@ inline void append(Bytes& file, const Bytes& rec) {
     file.insert(file.end(), rec.begin(), rec.end());
 }
 
+// A digest of a layout's text (FNV-1a): a released layout's table, read
+// back as text, must keep the digest it was released with.
+inline std::uint64_t digestOf(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 }  // namespace vexal::test

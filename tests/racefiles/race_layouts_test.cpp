@@ -16,15 +16,6 @@
 namespace vexal {
 namespace {
 
-std::uint64_t digestOf(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 // One line a released layout, then one a field of its header where the
 // layout has a table of its own (the early releases).
 std::string layoutText(const ReleasedRaceLayout& l) {
@@ -52,9 +43,9 @@ TEST(ReleasedRaceLayouts, NoReleasedLayoutIsEdited) {
         const ReleasedRaceLayout& l = kReleasedRaceLayouts[i];
         const std::string text = layoutText(l);
         EXPECT_EQ(l.tag, frozen[i].first) << "the layout at place " << i;
-        EXPECT_EQ(digestOf(text), frozen[i].second)
+        EXPECT_EQ(test::digestOf(text), frozen[i].second)
             << "the released race layout \"" << l.tag << "\" differs from the one released (digest 0x" << std::hex
-            << digestOf(text) << std::dec << "):\n"
+            << test::digestOf(text) << std::dec << "):\n"
             << text;
     }
 }

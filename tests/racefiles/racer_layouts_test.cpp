@@ -43,15 +43,6 @@ std::string tableText(const ReleasedLayout& l) {
     return text;
 }
 
-std::uint64_t digestOf(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 // Racer files of these layouts lie on the race sites' disks: a table edited
 // (two names swapped, a width changed, a field moved) would read them wrong.
 // A new layout is added here with its digest once it is released.
@@ -68,9 +59,9 @@ TEST(ReleasedRacerLayouts, NoReleasedTableIsEdited) {
         const ReleasedLayout& l = kReleasedLayouts[i];
         const std::string text = tableText(l);
         EXPECT_EQ(l.tag, frozen[i].first) << "the layout at place " << i;
-        EXPECT_EQ(digestOf(text), frozen[i].second)
+        EXPECT_EQ(test::digestOf(text), frozen[i].second)
             << "the released racer layout \"" << l.tag << "\" differs from the one released (digest 0x" << std::hex
-            << digestOf(text) << std::dec << "); its fields now:\n"
+            << test::digestOf(text) << std::dec << "); its fields now:\n"
             << text;
     }
 }
