@@ -225,15 +225,15 @@ struct TimingProgram : ProgramRig {
         QApplication::sendEvent(panel, &release);
     }
 
-    // The race opened with an ALGE first display board on COM3, whose other
-    // end is `board`.
-    void openRaceWithDisplayBoard(const RaceSpec& spec) {
+    // The race opened with a first display board of the model (ALGE unless
+    // named) on COM3, whose other end is `board`.
+    void openRaceWithDisplayBoard(const RaceSpec& spec, const std::string& model = "ALGE ") {
         std::filesystem::create_directories(dir.path() / "board");
         board = std::make_unique<VirtualSerialPair>((dir.path() / "board").string());
         ASSERT_TRUE(board->available());
         settings.saveSetting(SerialPortMap::Section, "COM3", board->programEnd());
-        openRace(spec, [](RaceSettings& s) {
-            s.DspBoard = listedBoard("ALGE ");
+        openRace(spec, [&model](RaceSettings& s) {
+            s.DspBoard = listedBoard(model);
             s.DspBoard.Parity = "N";
             s.DspBoard.DataBits = "8";
             s.DspBoard.StopBits = "1";

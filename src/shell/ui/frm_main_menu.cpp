@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "common/text_routines.h"
+#include "platform/qt_ui_form_keys.h"
 #include "platform/translate_form.h"
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
@@ -62,6 +63,9 @@ frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmMainMenu::clockTick);
     Timer1->start();
+    // The time-of-day button answers Enter once Tab has brought the
+    // keyboard to it, as every form's buttons do.
+    new FormKeys(*this);
 }
 
 frmMainMenu::~frmMainMenu() {

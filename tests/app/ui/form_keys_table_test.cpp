@@ -619,14 +619,18 @@ std::vector<Walked> walkedForms() {
 // The forms with buttons walked by a test of their own, each with the test.
 const std::map<std::string, std::string> walkedElsewhere = {
     {"frmRaceParms", "FormKeysProgram, over an open race in the program's main window"},
+    {"frmRacerLoad", "FormKeysRaceForms, opened by F4 Load Racers"},
+    {"frmVexalOutput", "FormKeysRaceForms, opened from the utility menu"},
+    {"frmViewPrint", "FormKeysRaceForms, opened by the menu bar's View Log File"},
+    {"frmRaces", "FormKeysRaceForms, opened by F1 Choose Race"},
+    {"frmMainMenu", "FormKeysRaceForms, its time-of-day button under the main window's menu bar"},
 };
 
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays", "frmDevices",   "frmTimers",      "frmSyncTimer",
-    "frmTimerOther",  "frmTimerTst", "frmRacerLoad", "frmVexalOutput", "frmViewPrint",
-    "frmRaces",       "frmMainMenu", "frmHeats",     "frmLDRMenu",     "frmPickList",
+    "frmDisplayTest", "frmDisplays", "frmDevices", "frmTimers",  "frmSyncTimer",
+    "frmTimerOther",  "frmTimerTst", "frmHeats",   "frmLDRMenu", "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the

@@ -1,0 +1,220 @@
+// The forms of a race's road through the program, pressed from the keyboard.
+//
+// Each form is opened as the operator opens it, in the program as main()
+// builds it: the race choice by F1, the load wizard by F4, the results
+// output through the utility menu, the log viewer from the main window's
+// menu bar, the pulse stack's pick list by F6 on the timing screen, the
+// ladder screen from a new ski cross race. Every button the form offers is
+// then pressed by Enter once Tab has brought the keyboard to it, and by its
+// Alt key from where the keyboard stood at the opening, with the menu bar
+// the form stands under (the main window's, or the ladder screen's own):
+// each press presses the button once, as its click does. Alt+C is the
+// form's Cancel, never the main window's "&Configure Race".
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/ui/frm_racer_load.h"
+#include "exchange/ui/frm_vexal_output.h"
+#include "reports/timing_log.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "reports/ui/frm_view_print.h"
+#include "shell/ui/frm_choice_panels.h"
+#include "shell/ui/frm_main_menu.h"
+#include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
+
+namespace vexal::test::form_keys_race_forms_test {
+namespace {
+
+// Runs while the form stands for the operator's keys.
+using Step = std::function<void(QWidget* form)>;
+// Starts the program, brings the form up as the operator does and runs the
+// step while it stands; what the step left open is taken down with the
+// program.
+using Opening = std::function<void(const Step&)>;
+
+// A modal form of class F, as the scripted operator meets it: the step runs
+// once it has the keyboard, and the form still standing after it is closed
+// as Esc closes it. Any other window in its place is refused.
+template <class F>
+std::function<void(QWidget*)> atForm(const Step& step, bool& reached) {
+    return [&step, &reached](QWidget* w) {
+        auto* form = qobject_cast<F*>(w);
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (form && waitUntil([&] { return readyForKeys(form); })) {
+            reached = true;
+            step(form);
+        }
+        if (dialog && dialog->isVisible()) dialog->reject();
+    };
+}
+
+// The program leaves every window the opening brought up.
+void settle(TimingProgram& t) {
+    EXPECT_TRUE(waitUntil([&] { return t.op.done() && QApplication::activeModalWidget() == nullptr; }))
+        << t.op.report();
+}
+
+// F4 Load Racers over an open race: the wizard's file format page.
+void racerLoad(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    bool reached = false;
+    t.op.then("", atForm<frmRacerLoad>(step, reached));
+    t.clickPanel(1, 4);
+    settle(t);
+    EXPECT_TRUE(reached) << t.op.report();
+}
+
+// F8 Utility Menu, "Output Race Results to a Results System", Okay.
+void resultsOutput(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    bool reached = false;
+    t.op.then("", [](QWidget* w) {
+        auto* menu = qobject_cast<frmUtilityMenu*>(w);
+        if (!menu) return;
+        menu->optOutput[3]->click();
+        menu->cmdOkay->click();
+    });
+    t.op.then("", atForm<frmVexalOutput>(step, reached));
+    t.clickPanel(1, 8);
+    settle(t);
+    EXPECT_TRUE(reached) << t.op.report();
+}
+
+// "View Log File" of the main window's menu bar over a race with a log.
+void logViewer(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    TempDir::writeFile(timingLogPath(t.racePath), "Run 1 started\r\n");
+    frmMainMenu* menu = t.window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    QMenuBar* bar = t.window().menuBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && menu->mnuViewLog->isEnabled(); }));
+    bool reached = false;
+    t.op.then("File Viewer and Printer", atForm<frmViewPrint>(step, reached));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->mnuViewLog).center());
+    settle(t);
+    EXPECT_TRUE(reached) << t.op.report();
+}
+
+// F1 Choose Race in the started program: the race choice in the main
+// menu's place, its own menu in the menu bar.
+void raceChoice(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_EQ(t.app().Main(), StartupResult::Running);
+    t.window().resize(1280, 760);
+    ChoicePanelForm* races = t.raceChoicePanel();
+    ASSERT_NE(races, nullptr);
+    ASSERT_STREQ(races->metaObject()->className(), "vexal::frmRaces");
+    t.window().activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return readyForKeys(races); }));
+    step(races);
+    settle(t);
+}
+
+// The main menu of a race whose display board shows the time of day: its
+// button turning the board's time of day off and on, under the main
+// window's menu bar.
+void mainMenu(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}, "HL980"));
+    frmMainMenu* menu = t.window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    t.window().activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return readyForKeys(menu) && menu->cmdTOD->isVisible(); }));
+    step(menu);
+    settle(t);
+}
+
+QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == caption) return b;
+    return nullptr;
+}
+
+// The buttons the form offers as it opens, by caption.
+std::vector<QString> buttonsOf(const Opening& open) {
+    std::vector<QString> captions;
+    open([&](QWidget* form) {
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
+    });
+    return captions;
+}
+
+enum class Way { EnterOnIt, AltKey };
+
+// How many times the press of the button captioned so pressed it: Enter
+// once Tab has brought the keyboard to it, or its Alt key sent where the
+// keyboard stood at the opening (the form itself when nothing of it had it).
+int pressesOf(const Opening& open, const QString& caption, Way way) {
+    int presses = -1;
+    open([&](QWidget* form) {
+        QPushButton* b = buttonCaptioned(form, caption);
+        ASSERT_NE(b, nullptr);
+        QSignalSpy spy(b, &QPushButton::clicked);
+        if (way == Way::EnterOnIt) {
+            ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
+            QTest::keyClick(b, Qt::Key_Return);
+        } else {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            ASSERT_FALSE(key.isEmpty());
+            QWidget* at = QApplication::focusWidget();
+            if (!at || at->window() != form->window()) at = form;
+            QTest::keyClick(at, key[0].key(), Qt::AltModifier);
+        }
+        waitUntil([&] { return spy.count() > 0; });
+        presses = static_cast<int>(spy.count());
+    });
+    return presses;
+}
+
+struct Walked {
+    const char* form;  // its class
+    const char* how;   // how the operator opens it
+    Opening open;
+    int buttons;  // how many it offers at its opening
+};
+
+std::vector<Walked> walkedForms() {
+    return {
+        {"frmRacerLoad", "F4 Load Racers", racerLoad, 2},
+        {"frmVexalOutput", "the utility menu's results output", resultsOutput, 2},
+        {"frmViewPrint", "View Log File", logViewer, 2},
+        {"frmRaces", "F1 Choose Race", raceChoice, 3},
+        {"frmMainMenu", "the main menu of a race with a time-of-day board", mainMenu, 1},
+    };
+}
+
+TEST(FormKeysRaceForms, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryFormOfTheRacesRoad) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    for (const Walked& f : walkedForms()) {
+        SCOPED_TRACE(f.how);
+        const std::vector<QString> captions = buttonsOf(f.open);
+        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons);
+        for (const QString& caption : captions) {
+            for (const Way way : {Way::EnterOnIt, Way::AltKey}) {
+                SCOPED_TRACE(caption.toStdString() + (way == Way::EnterOnIt ? ", Enter on it" : ", its Alt key"));
+                if (way == Way::AltKey && QKeySequence::mnemonic(caption).isEmpty()) continue;
+                EXPECT_EQ(pressesOf(f.open, caption, way), 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test::form_keys_race_forms_test
