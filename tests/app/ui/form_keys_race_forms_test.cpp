@@ -3,13 +3,15 @@
 // Each form is opened as the operator opens it, in the program as main()
 // builds it: the race choice by F1, the load wizard by F4, the results
 // output through the utility menu, the log viewer from the main window's
-// menu bar, the pulse stack's pick list by F6 on the timing screen, the
-// ladder screen from a new ski cross race. Every button the form offers is
-// then pressed by Enter once Tab has brought the keyboard to it, and by its
-// Alt key from where the keyboard stood at the opening, with the menu bar
-// the form stands under (the main window's, or the ladder screen's own):
-// each press presses the button once, as its click does. Alt+C is the
-// form's Cancel, never the main window's "&Configure Race".
+// menu bar, the main menu of a race whose board shows the time of day, the
+// pulse stack's pick list by F6 on the timing screen, the ladder screen of a
+// new ski cross race (and a heat opened on it, and the pair of heats a right
+// press shows). Every button the form offers is then pressed by Enter once
+// Tab has brought the keyboard to it, and by its Alt key from where the
+// keyboard stood at the opening, under the menu bar the form stands under
+// (the main window's, or the ladder screen's own): each press presses the
+// button once, as its click does. The ladder's Alt+C is its entry panel's
+// Cancel, never the main window's "&Configure Race".
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,12 @@
 #include "reports/ui/frm_view_print.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main_menu.h"
+#include "skicross/ladder_fixture.h"
+#include "skicross/ui/frm_ldr_menu.h"
+#include "support_qt/new_race_walk.h"
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
+#include "timing/ui/pick_list_forms.h"
 
 namespace vexal::test::form_keys_race_forms_test {
 namespace {
@@ -140,38 +146,129 @@ void mainMenu(const Step& step) {
     settle(t);
 }
 
-QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == caption) return b;
-    return nullptr;
+// F6 on the timing screen of a race whose finish took a pulse with nobody
+// on course: the pick list of the stacked finish pulses.
+void stackedPulses(const Step& step) {
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C1", tod(10, 5, 0))));
+    bool reached = false;
+    t.op.then("", atForm<frmPickList>(step, reached));
+    // F6 until the pulse is on the stack: before, it finds nothing to list.
+    waitUntil([&] {
+        if (!reached) pressKey(t.screen(), Qt::Key_F6);
+        return reached;
+    });
+    settle(t);
+    EXPECT_TRUE(reached) << t.op.report() << t.log();
 }
 
-// The buttons the form offers as it opens, by caption.
-std::vector<QString> buttonsOf(const Opening& open) {
+// A new Mens ski cross race of eight racers made from F1 Choose Race as a
+// ladder race, and "Process Mens Race" chosen on its ladder screen: the
+// screen as its first round stands, its own menu bar in the main window's.
+struct MensLadder {
+    NewRaceWalk w;
+    frmLDRMenu* screen = nullptr;
+
+    void open() {
+        ASSERT_NO_FATAL_FAILURE(w.start());
+        const std::string input = w.folder + "SXM08.Mrc";
+        writeLadderInput(input, 8);
+        ChoicePanelForm* races = w.raceChoice();
+        ASSERT_NE(races, nullptr);
+        w.op.file(w.folder + "SXMEN.cfg");
+        w.op.pick("Set Race Discipline as", "SX");
+        w.op.button("How Many Runs", 1);
+        w.op.button("LADDER", 1);
+        w.op.file(input);
+        w.op.okay("Mens Ladder Loaded");
+        races->press(1);
+        ASSERT_TRUE(waitUntil([&] { return w.op.done() && w.ladderScreen() != nullptr; })) << w.report();
+        screen = w.ladderScreen();
+        w.op.button("Activity to Log File Output", 1);
+        QTest::mouseClick(screen->menuBar, Qt::LeftButton, Qt::NoModifier,
+                          screen->menuBar->actionGeometry(screen->action(7017)).center());
+        ASSERT_TRUE(waitUntil([&] { return w.op.done() && w.p->ladders.skiCross.MensActive; })) << w.report();
+        w.p->window.activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return readyForKeys(screen); }));
+    }
+    // The program leaves every window the step brought up.
+    void settle() {
+        EXPECT_TRUE(waitUntil([&] { return w.op.done() && QApplication::activeModalWidget() == nullptr; }))
+            << w.report();
+    }
+};
+
+// The ladder screen of a Mens race processed, its first round's heats to
+// be entered.
+void ladderScreen(const Step& step) {
+    MensLadder l;
+    ASSERT_NO_FATAL_FAILURE(l.open());
+    step(l.screen);
+    l.settle();
+}
+
+// The same screen with the first heat opened for its results: the entry
+// panel's Save and Cancel with the rest.
+void heatEntry(const Step& step) {
+    MensLadder l;
+    ASSERT_NO_FATAL_FAILURE(l.open());
+    QTest::mouseClick(l.screen->Heat(13), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return l.w.p->ladders.skiCross.HeatEntryOpen && l.screen->cmdSave->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return readyForKeys(l.screen); }));
+    step(l.screen);
+    l.settle();
+}
+
+// The pair of heats a heat button held down with the right button shows.
+void heatPair(const Step& step) {
+    MensLadder l;
+    ASSERT_NO_FATAL_FAILURE(l.open());
+    QTest::mousePress(l.screen->Heat(13), Qt::RightButton);
+    ASSERT_TRUE(waitUntil([&] { return l.screen->heatPairView() && l.screen->heatPairView()->isVisible(); }));
+    step(l.screen->heatPairView());
+    QTest::mouseRelease(l.screen->Heat(13), Qt::RightButton);
+    l.settle();
+}
+
+// The buttons the form offers, shown and enabled, in the order it made
+// them (a ladder screen's round buttons share one caption).
+std::vector<QPushButton*> offered(QWidget* form) {
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
+    return buttons;
+}
+
+// The captions of the buttons the form offers as it opens.
+std::vector<QString> captionsOf(const Opening& open) {
     std::vector<QString> captions;
     open([&](QWidget* form) {
-        for (QPushButton* b : form->findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
+        for (QPushButton* b : offered(form)) captions.push_back(b->text());
     });
     return captions;
 }
 
 enum class Way { EnterOnIt, AltKey };
 
-// How many times the press of the button captioned so pressed it: Enter
-// once Tab has brought the keyboard to it, or its Alt key sent where the
-// keyboard stood at the opening (the form itself when nothing of it had it).
-int pressesOf(const Opening& open, const QString& caption, Way way) {
+// How many times one press pressed the form's k-th button: Enter once Tab
+// has brought the keyboard to it, or its Alt key sent where the keyboard
+// stood at the opening (the form itself when nothing of it had it).
+int pressesOf(const Opening& open, std::size_t k, Way way) {
     int presses = -1;
     open([&](QWidget* form) {
-        QPushButton* b = buttonCaptioned(form, caption);
-        ASSERT_NE(b, nullptr);
+        const std::vector<QPushButton*> buttons = offered(form);
+        ASSERT_LT(k, buttons.size());
+        QPushButton* b = buttons[k];
         QSignalSpy spy(b, &QPushButton::clicked);
         if (way == Way::EnterOnIt) {
             ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
             QTest::keyClick(b, Qt::Key_Return);
         } else {
-            const QKeySequence key = QKeySequence::mnemonic(caption);
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
             ASSERT_FALSE(key.isEmpty());
             QWidget* at = QApplication::focusWidget();
             if (!at || at->window() != form->window()) at = form;
@@ -197,6 +294,10 @@ std::vector<Walked> walkedForms() {
         {"frmViewPrint", "View Log File", logViewer, 2},
         {"frmRaces", "F1 Choose Race", raceChoice, 3},
         {"frmMainMenu", "the main menu of a race with a time-of-day board", mainMenu, 1},
+        {"frmPickList", "F6 on the timing screen over a stacked finish pulse", stackedPulses, 2},
+        {"frmLDRMenu", "a Mens ladder processed", ladderScreen, 6},
+        {"frmLDRMenu", "a Mens ladder's first heat opened", heatEntry, 8},
+        {"frmHeats", "a heat held down with the right button", heatPair, 0},
     };
 }
 
@@ -204,13 +305,14 @@ TEST(FormKeysRaceForms, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryFormOfTheRac
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     for (const Walked& f : walkedForms()) {
         SCOPED_TRACE(f.how);
-        const std::vector<QString> captions = buttonsOf(f.open);
-        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons);
-        for (const QString& caption : captions) {
+        const std::vector<QString> captions = captionsOf(f.open);
+        QStringList shown(captions.begin(), captions.end());
+        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons) << shown.join(" | ").toStdString();
+        for (std::size_t k = 0; k < captions.size(); ++k) {
             for (const Way way : {Way::EnterOnIt, Way::AltKey}) {
-                SCOPED_TRACE(caption.toStdString() + (way == Way::EnterOnIt ? ", Enter on it" : ", its Alt key"));
-                if (way == Way::AltKey && QKeySequence::mnemonic(caption).isEmpty()) continue;
-                EXPECT_EQ(pressesOf(f.open, caption, way), 1);
+                SCOPED_TRACE(captions[k].toStdString() + (way == Way::EnterOnIt ? ", Enter on it" : ", its Alt key"));
+                if (way == Way::AltKey && QKeySequence::mnemonic(captions[k]).isEmpty()) continue;
+                EXPECT_EQ(pressesOf(f.open, k, way), 1);
             }
         }
     }

@@ -624,13 +624,15 @@ const std::map<std::string, std::string> walkedElsewhere = {
     {"frmViewPrint", "FormKeysRaceForms, opened by the menu bar's View Log File"},
     {"frmRaces", "FormKeysRaceForms, opened by F1 Choose Race"},
     {"frmMainMenu", "FormKeysRaceForms, its time-of-day button under the main window's menu bar"},
+    {"frmPickList", "FormKeysRaceForms, opened by F6 on the timing screen over a stacked finish pulse"},
+    {"frmLDRMenu", "FormKeysRaceForms, a new Mens ladder race processed, and its first heat opened"},
+    {"frmHeats", "FormKeysRaceForms, a heat of the ladder screen held down with the right button"},
 };
 
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays", "frmDevices", "frmTimers",  "frmSyncTimer",
-    "frmTimerOther",  "frmTimerTst", "frmHeats",   "frmLDRMenu", "frmPickList",
+    "frmDisplayTest", "frmDisplays", "frmDevices", "frmTimers", "frmSyncTimer", "frmTimerOther", "frmTimerTst",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
