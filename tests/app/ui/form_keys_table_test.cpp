@@ -56,6 +56,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "editing/editor_race.h"
 #include "editing/eet_rig.h"
+#include "editing/ui/editor_form_window.h"
 #include "editing/ui/frm_edit_racer.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "fixture_paths.h"
@@ -116,16 +117,15 @@ void racerEditor(const Step& step) {
     race.finished(12, 36000, 36091.27);
     race.clock.setMsOfDay(40000 * 1000);
     bool shown = false;
-    race.formWindow = [&](RacerEditor& e) {
-        ASSERT_TRUE(e.FormLoad());
-        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        showActive(form);
-        shown = true;
-        Opened o{&form, form.txtEdit(kStatus1Box), [&] { return race.messages(); },
-                 [&] { return !e.unloaded() && form.isVisible(); }};
-        step(o);
-        if (!e.unloaded()) form.reject();
-    };
+    onEditorForm(
+        race,
+        [&](RacerEditor& e, frmEditRacer& form) {
+            Opened o{&form, form.txtEdit(kStatus1Box), [&] { return race.messages(); },
+                     [&] { return !e.unloaded() && form.isVisible(); }};
+            step(o);
+            if (!e.unloaded()) form.reject();
+        },
+        &shown);
     race.edit(12, {});
     EXPECT_TRUE(shown);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "editing/editor_race.h"
+#include "editing/ui/editor_form_window.h"
 #include "editing/ui/frm_edit_racer.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
@@ -28,7 +29,7 @@ TEST(EditRacerFormRules, TheRowCaptionsShowAsTheRaceUsesThem) {
         int label;
         const char* text;
     };
-    const Caption always[] = {{2, "Racer"},     {4, "Status"},  {6, "Start 1"}, {11, "Finish 1"}, {26, "Total"}};
+    const Caption always[] = {{2, "Racer"}, {4, "Status"}, {6, "Start 1"}, {11, "Finish 1"}, {26, "Total"}};
     const Caption ints[] = {{45, "Int 1"}, {54, "Int 2"}, {63, "Int 3"}, {72, "Int 4"}, {81, "Int 5"}};
     struct Case {
         int intCount;
@@ -102,25 +103,21 @@ TEST(EditRacerFormRules, EnterLeadsOnToTheNextBox) {
     r.FinFlg = 1;
     race.write(12, r);
     bool shown = false;
-    race.formWindow = [&](RacerEditor& e) {
-        ASSERT_TRUE(e.FormLoad());
-        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        form.show();
-        form.activateWindow();
-        QApplication::setActiveWindow(&form);
-        waitUntil([&] { return readyForKeys(&form); });
-        shown = true;
-        for (int k : {0, 1, 2}) {
-            SCOPED_TRACE(k);
-            EntryField* box = form.txtEdit(kFinish1Box + k);
-            focusOn(box, Qt::MouseFocusReason);
-            ASSERT_TRUE(box->hasFocus());
-            pressKey(box, Qt::Key_Return);
-            test::waitUntil([&] { return form.txtEdit(kFinish1Box + k + 1)->hasFocus(); });
-            EXPECT_TRUE(form.txtEdit(kFinish1Box + k + 1)->hasFocus()) << "Enter left the cursor elsewhere";
-        }
-        form.reject();
-    };
+    onEditorForm(
+        race,
+        [&](RacerEditor& e, frmEditRacer& form) {
+            for (int k : {0, 1, 2}) {
+                SCOPED_TRACE(k);
+                EntryField* box = form.txtEdit(kFinish1Box + k);
+                focusOn(box, Qt::MouseFocusReason);
+                ASSERT_TRUE(box->hasFocus());
+                pressKey(box, Qt::Key_Return);
+                test::waitUntil([&] { return form.txtEdit(kFinish1Box + k + 1)->hasFocus(); });
+                EXPECT_TRUE(form.txtEdit(kFinish1Box + k + 1)->hasFocus()) << "Enter left the cursor elsewhere";
+            }
+            form.reject();
+        },
+        &shown);
     race.edit(12, {});
     ASSERT_TRUE(shown);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "editing/editor_race.h"
+#include "editing/ui/editor_form_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
 #include "support_qt/qt_app.h"
@@ -68,55 +69,46 @@ std::unique_ptr<EditorRace> raceWithIntermediates() {
     return race;
 }
 
-// The form shown and active, as the editor opens it over the main window.
-void showActive(QWidget& form) {
-    form.show();
-    form.activateWindow();
-    QApplication::setActiveWindow(&form);
-    waitUntil([&] { return readyForKeys(&form); });
-}
-
 TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
     testQtApp("test_editing_ui");
     auto owned = raceWithIntermediates();
     EditorRace& race = *owned;
     race.clock.setMsOfDay(37000 * 1000);
     bool shown = false;
-    race.formWindow = [&](RacerEditor& e) {
-        ASSERT_TRUE(e.FormLoad());
-        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        showActive(form);
-        shown = true;
+    onEditorForm(
+        race,
+        [&](RacerEditor& e, frmEditRacer& form) {
+            EXPECT_TRUE(form.txtEdit(intervalBox(3))->isVisible());
+            EXPECT_FALSE(form.txtEdit(intervalBox(4))->isVisible());
+            EXPECT_TRUE(form.txtEdit(sectionTrapBox(2))->isVisible());
+            EXPECT_FALSE(form.txtEdit(sectionTrapBox(1))->isVisible());
+            EXPECT_FALSE(form.txtEdit(kStatus2Box)->isVisible());  // run 1
+            EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:31.27");
+            EXPECT_EQ(form.lblTxt(speedReadout(2))->text(), "90.00");
+            EXPECT_EQ(form.height(), px(6705 - 1000));
+            saveShot(&form, "frmEditRacer.png");
+            // Decimals read without the zeros that pad them to nine digits.
+            EXPECT_EQ(form.txtEdit(kFinish1Box + 3)->text(), "27");
+            EXPECT_EQ(form.txtEdit(intervalBox(1) + 3)->text(), "5");
 
-        EXPECT_TRUE(form.txtEdit(intervalBox(3))->isVisible());
-        EXPECT_FALSE(form.txtEdit(intervalBox(4))->isVisible());
-        EXPECT_TRUE(form.txtEdit(sectionTrapBox(2))->isVisible());
-        EXPECT_FALSE(form.txtEdit(sectionTrapBox(1))->isVisible());
-        EXPECT_FALSE(form.txtEdit(kStatus2Box)->isVisible());  // run 1
-        EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:31.27");
-        EXPECT_EQ(form.lblTxt(speedReadout(2))->text(), "90.00");
-        EXPECT_EQ(form.height(), px(6705 - 1000));
-        saveShot(&form, "frmEditRacer.png");
-        // Decimals read without the zeros that pad them to nine digits.
-        EXPECT_EQ(form.txtEdit(kFinish1Box + 3)->text(), "27");
-        EXPECT_EQ(form.txtEdit(intervalBox(1) + 3)->text(), "5");
-
-        // The finish's seconds and decimals typed, then Tab to the next box.
-        typeInto(form.txtEdit(kFinish1Box + 2), "32");
-        typeInto(form.txtEdit(kFinish1Box + 3), "5");
-        pressKey(form.txtEdit(kFinish1Box + 3), Qt::Key_Tab);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        // A time of day left without a refusal sends the cursor nowhere back.
-        for (int k = 0; k < 4; ++k) EXPECT_FALSE(form.txtEdit(kFinish1Box + k)->hasFocus()) << k;
-        form.cmdOkay()->setFocus(Qt::TabFocusReason);
-        test::waitUntil([&] {
-            return form.lblTxt(kRun1Readout)->text() == "1:32.50" && form.lblTxt(kTotalReadout)->text() == "1:32.50";
-        });
-        EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:32.50");
-        EXPECT_EQ(form.lblTxt(kTotalReadout)->text(), "1:32.50");
-        form.cmdOkay()->click();
-        EXPECT_TRUE(e.unloaded());
-    };
+            // The finish's seconds and decimals typed, then Tab to the next box.
+            typeInto(form.txtEdit(kFinish1Box + 2), "32");
+            typeInto(form.txtEdit(kFinish1Box + 3), "5");
+            pressKey(form.txtEdit(kFinish1Box + 3), Qt::Key_Tab);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            // A time of day left without a refusal sends the cursor nowhere back.
+            for (int k = 0; k < 4; ++k) EXPECT_FALSE(form.txtEdit(kFinish1Box + k)->hasFocus()) << k;
+            form.cmdOkay()->setFocus(Qt::TabFocusReason);
+            test::waitUntil([&] {
+                return form.lblTxt(kRun1Readout)->text() == "1:32.50" &&
+                       form.lblTxt(kTotalReadout)->text() == "1:32.50";
+            });
+            EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:32.50");
+            EXPECT_EQ(form.lblTxt(kTotalReadout)->text(), "1:32.50");
+            form.cmdOkay()->click();
+            EXPECT_TRUE(e.unloaded());
+        },
+        &shown);
     race.edit(12, {});
     ASSERT_TRUE(shown);
     const RacerRec r = race.racer(12);
@@ -137,22 +129,21 @@ TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackT
     race.rig.devices.TimerLinkOpen = 1;
     race.clock.setMsOfDay(36300 * 1000);
     bool shown = false;
-    race.formWindow = [&](RacerEditor& e) {
-        ASSERT_TRUE(e.FormLoad());
-        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        showActive(form);
-        shown = true;
-        typeInto(form.txtEdit(kStart1Box + 1), "6");
-        pressKey(form.txtEdit(kStart1Box + 1), Qt::Key_Tab);
-        test::waitUntil([&] {
-            return form.txtEdit(kStart1Box)->hasFocus() && form.txtEdit(kStart1Box + 1)->text() == "00" &&
-                   e.S1TodText == "10:00:00.0000";
-        });
-        EXPECT_TRUE(form.txtEdit(kStart1Box)->hasFocus());
-        EXPECT_EQ(form.txtEdit(kStart1Box + 1)->text(), "00");
-        EXPECT_EQ(e.S1TodText, "10:00:00.0000");
-        form.cmdCancel()->click();
-    };
+    onEditorForm(
+        race,
+        [&](RacerEditor& e, frmEditRacer& form) {
+            typeInto(form.txtEdit(kStart1Box + 1), "6");
+            pressKey(form.txtEdit(kStart1Box + 1), Qt::Key_Tab);
+            test::waitUntil([&] {
+                return form.txtEdit(kStart1Box)->hasFocus() && form.txtEdit(kStart1Box + 1)->text() == "00" &&
+                       e.S1TodText == "10:00:00.0000";
+            });
+            EXPECT_TRUE(form.txtEdit(kStart1Box)->hasFocus());
+            EXPECT_EQ(form.txtEdit(kStart1Box + 1)->text(), "00");
+            EXPECT_EQ(e.S1TodText, "10:00:00.0000");
+            form.cmdCancel()->click();
+        },
+        &shown);
     race.edit(12, {});
     ASSERT_TRUE(shown);
     EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
@@ -172,27 +163,26 @@ TEST(frmEditRacer, AButtonTakingTheKeyboardFromARefusedBoxKeepsIt) {
         race.rig.devices.TimerLinkOpen = 1;
         race.clock.setMsOfDay(36300 * 1000);
         bool shown = false;
-        race.formWindow = [&](RacerEditor& e) {
-            ASSERT_TRUE(e.FormLoad());
-            frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-            showActive(form);
-            shown = true;
-            QPushButton* button = okay ? form.cmdOkay() : form.cmdCancel();
-            typeInto(form.txtEdit(kStart1Box + 1), "6");
-            button->setFocus(Qt::TabFocusReason);
-            test::waitUntil([&] { return form.txtEdit(kStart1Box + 1)->text() == "00"; });
-            // Every return the form asked for has run once this one has.
-            bool after = false;
-            QTimer::singleShot(0, &form, [&] { after = true; });
-            test::waitUntil([&] { return after; });
-            EXPECT_TRUE(button->hasFocus());
-            if (okay) {
-                pressKey(button, Qt::Key_Tab);
-                test::waitUntil([&] { return form.cmdCancel()->hasFocus(); });
-                EXPECT_TRUE(form.cmdCancel()->hasFocus());
-            }
-            form.cmdCancel()->click();
-        };
+        onEditorForm(
+            race,
+            [&](RacerEditor& e, frmEditRacer& form) {
+                QPushButton* button = okay ? form.cmdOkay() : form.cmdCancel();
+                typeInto(form.txtEdit(kStart1Box + 1), "6");
+                button->setFocus(Qt::TabFocusReason);
+                test::waitUntil([&] { return form.txtEdit(kStart1Box + 1)->text() == "00"; });
+                // Every return the form asked for has run once this one has.
+                bool after = false;
+                QTimer::singleShot(0, &form, [&] { after = true; });
+                test::waitUntil([&] { return after; });
+                EXPECT_TRUE(button->hasFocus());
+                if (okay) {
+                    pressKey(button, Qt::Key_Tab);
+                    test::waitUntil([&] { return form.cmdCancel()->hasFocus(); });
+                    EXPECT_TRUE(form.cmdCancel()->hasFocus());
+                }
+                form.cmdCancel()->click();
+            },
+            &shown);
         race.edit(12, {});
         ASSERT_TRUE(shown);
         EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
@@ -243,30 +233,29 @@ TEST(frmEditRacer, EveryWayOfPressingOkayTakesTheTypedStatusIn) {
             const RacerRec before = race.racer(12);
             const int box = c.run == 1 ? kStatus1Box : kStatus2Box;
             bool shown = false, stayed = false;
-            race.formWindow = [&](RacerEditor& e) {
-                ASSERT_TRUE(e.FormLoad());
-                frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-                showActive(form);
-                shown = true;
-                EntryField* status = form.txtEdit(box);
-                typeInto(status, refused ? "XYZ" : "DSQ");
-                ASSERT_TRUE(status->hasFocus());
-                switch (c.press) {
-                    case Press::AltKey:
-                        QTest::keyClick(status, Qt::Key_O, Qt::AltModifier);
-                        break;
-                    case Press::Click:
-                        QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
-                        break;
-                }
-                if (refused) {
-                    test::waitUntil([&] { return !race.messages().empty() && status->hasFocus(); });
-                    stayed = !e.unloaded() && form.isVisible() && status->hasFocus();
-                    form.reject();
-                } else {
-                    test::waitUntil([&] { return e.unloaded(); });
-                }
-            };
+            onEditorForm(
+                race,
+                [&](RacerEditor& e, frmEditRacer& form) {
+                    EntryField* status = form.txtEdit(box);
+                    typeInto(status, refused ? "XYZ" : "DSQ");
+                    ASSERT_TRUE(status->hasFocus());
+                    switch (c.press) {
+                        case Press::AltKey:
+                            QTest::keyClick(status, Qt::Key_O, Qt::AltModifier);
+                            break;
+                        case Press::Click:
+                            QTest::mouseClick(form.cmdOkay(), Qt::LeftButton);
+                            break;
+                    }
+                    if (refused) {
+                        test::waitUntil([&] { return !race.messages().empty() && status->hasFocus(); });
+                        stayed = !e.unloaded() && form.isVisible() && status->hasFocus();
+                        form.reject();
+                    } else {
+                        test::waitUntil([&] { return e.unloaded(); });
+                    }
+                },
+                &shown);
             race.edit(12, {});
             ASSERT_TRUE(shown);
             if (refused) {
@@ -305,10 +294,7 @@ TEST(frmEditRacer, AltOTakesTheTimeStillBeingTyped) {
         race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
         race.clock.setMsOfDay((c.link ? 36300 : 37000) * 1000);
         bool stayed = false;
-        race.formWindow = [&](RacerEditor& e) {
-            ASSERT_TRUE(e.FormLoad());
-            frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-            showActive(form);
+        onEditorForm(race, [&](RacerEditor& e, frmEditRacer& form) {
             EntryField* box = form.txtEdit(c.box);
             typeInto(box, c.typed);
             QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
@@ -319,7 +305,7 @@ TEST(frmEditRacer, AltOTakesTheTimeStillBeingTyped) {
             } else {
                 test::waitUntil([&] { return e.unloaded(); });
             }
-        };
+        });
         race.edit(12, {});
         EXPECT_EQ(race.messages(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ(stayed, c.message[0] != 0);
@@ -373,31 +359,30 @@ TEST(frmEditRacer, CancelByEscOrClickTakesNothingOfTheBoxBeingTyped) {
             race.clock.setMsOfDay(37000 * 1000);
             const RacerRec before = race.racer(12);
             bool shown = false, stayed = false, left = false;
-            race.formWindow = [&](RacerEditor& e) {
-                ASSERT_TRUE(e.FormLoad());
-                frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-                showActive(form);
-                shown = true;
-                EntryField* box = form.txtEdit(c.box);
-                typeInto(box, c.typed);
-                ASSERT_TRUE(box->hasFocus());
-                auto cancel = [&] {
-                    QWidget* at = QApplication::focusWidget();
-                    if (esc)
-                        QTest::keyClick(at ? at : &form, Qt::Key_Escape);
-                    else
-                        QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
-                };
-                cancel();
-                if (c.message[0]) {
-                    waitUntil([&] { return !race.messages().empty() && box->hasFocus(); });
-                    stayed = !e.unloaded() && form.isVisible() && box->hasFocus();
-                    for (int k = 0; k < 3; ++k) QTest::keyClick(box, Qt::Key_Backspace);
-                    if (!e.unloaded()) cancel();
-                }
-                left = waitUntil([&] { return e.unloaded(); });
-                if (!left) form.reject();
-            };
+            onEditorForm(
+                race,
+                [&](RacerEditor& e, frmEditRacer& form) {
+                    EntryField* box = form.txtEdit(c.box);
+                    typeInto(box, c.typed);
+                    ASSERT_TRUE(box->hasFocus());
+                    auto cancel = [&] {
+                        QWidget* at = QApplication::focusWidget();
+                        if (esc)
+                            QTest::keyClick(at ? at : &form, Qt::Key_Escape);
+                        else
+                            QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
+                    };
+                    cancel();
+                    if (c.message[0]) {
+                        waitUntil([&] { return !race.messages().empty() && box->hasFocus(); });
+                        stayed = !e.unloaded() && form.isVisible() && box->hasFocus();
+                        for (int k = 0; k < 3; ++k) QTest::keyClick(box, Qt::Key_Backspace);
+                        if (!e.unloaded()) cancel();
+                    }
+                    left = waitUntil([&] { return e.unloaded(); });
+                    if (!left) form.reject();
+                },
+                &shown);
             race.edit(12, {});
             ASSERT_TRUE(shown);
             EXPECT_TRUE(left);
@@ -663,39 +648,35 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
         race->rig.devices.TimerLinkOpen = c.link ? 1 : 0;
         race->clock.setMsOfDay(40000 * 1000);
         bool shown = false;
-        race->formWindow = [&](RacerEditor& e) {
-            ASSERT_TRUE(e.FormLoad());
-            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
-            form.show();
-            form.activateWindow();
-            QApplication::setActiveWindow(&form);
-            waitUntil([&] { return readyForKeys(&form); });
-            shown = true;
-            EntryField* box = form.txtEdit(c.box);
-            typeInto(box, c.typed);
-            pressKey(box, Qt::Key_Tab);
-            test::waitUntil([&] {
-                return race->messages() ==
-                           (c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{}) &&
-                       box->text().toStdString() == c.boxAfter && focusedBox(form) == c.focusAfter &&
-                       form.lblTxt(kRun1Readout)->text().toStdString() == c.run1 &&
-                       form.lblTxt(kRun2Readout)->text().toStdString() == c.run2 &&
-                       form.lblTxt(kTotalReadout)->text().toStdString() == c.total &&
-                       form.txtEdit(kStatus1Box)->isEnabled() == c.status1Open;
-            });
-            EXPECT_EQ(race->messages(),
-                      c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-            EXPECT_EQ(box->text().toStdString(), c.boxAfter);
-            EXPECT_EQ(focusedBox(form), c.focusAfter);
-            EXPECT_EQ(form.lblTxt(kRun1Readout)->text().toStdString(), c.run1);
-            EXPECT_EQ(form.lblTxt(kRun2Readout)->text().toStdString(), c.run2);
-            EXPECT_EQ(form.lblTxt(kTotalReadout)->text().toStdString(), c.total);
-            EXPECT_EQ(form.txtEdit(kStatus1Box)->isEnabled(), c.status1Open);
-            if (c.link)
-                form.reject();
-            else
-                form.cmdOkay()->click();
-        };
+        onEditorForm(
+            *race,
+            [&](RacerEditor& e, frmEditRacer& form) {
+                EntryField* box = form.txtEdit(c.box);
+                typeInto(box, c.typed);
+                pressKey(box, Qt::Key_Tab);
+                test::waitUntil([&] {
+                    return race->messages() ==
+                               (c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{}) &&
+                           box->text().toStdString() == c.boxAfter && focusedBox(form) == c.focusAfter &&
+                           form.lblTxt(kRun1Readout)->text().toStdString() == c.run1 &&
+                           form.lblTxt(kRun2Readout)->text().toStdString() == c.run2 &&
+                           form.lblTxt(kTotalReadout)->text().toStdString() == c.total &&
+                           form.txtEdit(kStatus1Box)->isEnabled() == c.status1Open;
+                });
+                EXPECT_EQ(race->messages(),
+                          c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+                EXPECT_EQ(box->text().toStdString(), c.boxAfter);
+                EXPECT_EQ(focusedBox(form), c.focusAfter);
+                EXPECT_EQ(form.lblTxt(kRun1Readout)->text().toStdString(), c.run1);
+                EXPECT_EQ(form.lblTxt(kRun2Readout)->text().toStdString(), c.run2);
+                EXPECT_EQ(form.lblTxt(kTotalReadout)->text().toStdString(), c.total);
+                EXPECT_EQ(form.txtEdit(kStatus1Box)->isEnabled(), c.status1Open);
+                if (c.link)
+                    form.reject();
+                else
+                    form.cmdOkay()->click();
+            },
+            &shown);
         race->edit(12, {});
         ASSERT_TRUE(shown);
         const RacerRec after = race->racer(12);
@@ -765,24 +746,20 @@ TEST(frmEditRacer, ARunTimeTooWideForItsFieldIsToldWhenStored) {
         auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
         paraRacerStarted(*race, c.run, c.factor);
         bool shown = false;
-        race->formWindow = [&](RacerEditor& e) {
-            ASSERT_TRUE(e.FormLoad());
-            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
-            form.show();
-            form.activateWindow();
-            QApplication::setActiveWindow(&form);
-            waitUntil([&] { return readyForKeys(&form); });
-            shown = true;
-            const int finish = c.run == 1 ? kFinish1Box : kFinish2Box;
-            const auto parts = splitTimeText(c.finish);
-            for (int k = 0; k < 4; ++k)
-                typeInto(form.txtEdit(finish + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
-            pressKey(form.txtEdit(finish + 3), Qt::Key_Tab);
-            test::waitUntil([&] { return race->messages().empty(); });
-            EXPECT_TRUE(race->messages().empty());  // nothing told before the store
-            form.cmdOkay()->click();
-            settle();
-        };
+        onEditorForm(
+            *race,
+            [&](RacerEditor& e, frmEditRacer& form) {
+                const int finish = c.run == 1 ? kFinish1Box : kFinish2Box;
+                const auto parts = splitTimeText(c.finish);
+                for (int k = 0; k < 4; ++k)
+                    typeInto(form.txtEdit(finish + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
+                pressKey(form.txtEdit(finish + 3), Qt::Key_Tab);
+                test::waitUntil([&] { return race->messages().empty(); });
+                EXPECT_TRUE(race->messages().empty());  // nothing told before the store
+                form.cmdOkay()->click();
+                settle();
+            },
+            &shown);
         race->edit(12, {});
         ASSERT_TRUE(shown);
         std::vector<std::string> expected;
@@ -823,25 +800,22 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
         if (c.run == 2) race->ui.buttonAnswers = {2};  // the intermediates of run 2
         std::size_t asked = 0;                         // boxes before the form
         bool shown = false;
-        race->formWindow = [&](RacerEditor& e) {
-            ASSERT_TRUE(e.FormLoad());
-            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
-            form.show();
-            form.activateWindow();
-            QApplication::setActiveWindow(&form);
-            waitUntil([&] { return readyForKeys(&form); });
-            shown = true;
-            asked = race->messages().size();
-            EXPECT_EQ(asked, c.run == 2 ? 1u : 0u);
-            const auto parts = splitTimeText(c.typed);
-            for (int k = 0; k < 4; ++k)
-                typeInto(form.txtEdit(intervalBox(1) + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
-            pressKey(form.txtEdit(intervalBox(1) + 3), Qt::Key_Tab);
-            test::waitUntil([&] { return race->messages().size() == asked; });
-            EXPECT_EQ(race->messages().size(), asked);
-            form.cmdOkay()->click();
-            settle();
-        };
+        onEditorForm(
+            *race,
+            [&](RacerEditor& e, frmEditRacer& form) {
+                asked = race->messages().size();
+                EXPECT_EQ(asked, c.run == 2 ? 1u : 0u);
+                const auto parts = splitTimeText(c.typed);
+                for (int k = 0; k < 4; ++k)
+                    typeInto(form.txtEdit(intervalBox(1) + k),
+                             QString::fromStdString(parts[static_cast<std::size_t>(k)]));
+                pressKey(form.txtEdit(intervalBox(1) + 3), Qt::Key_Tab);
+                test::waitUntil([&] { return race->messages().size() == asked; });
+                EXPECT_EQ(race->messages().size(), asked);
+                form.cmdOkay()->click();
+                settle();
+            },
+            &shown);
         race->edit(12, {});
         ASSERT_TRUE(shown);
         std::vector<std::string> expected;
