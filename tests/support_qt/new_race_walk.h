@@ -52,6 +52,19 @@ inline std::function<void(QWidget*)> enteringBibs(const char* first, const char*
     };
 }
 
+// The wizard's questions of a new ski cross race of one run made as a
+// ladder race: its file, SX, one run, LADDER; then the ladder's input asked
+// for and loaded (gender: "Mens" or "Ladies").
+inline void answerLadderRace(ScriptedOperator& op, const std::string& raceFile, const std::string& input,
+                             const char* gender) {
+    op.file(raceFile);
+    op.pick("Set Race Discipline as", "SX");
+    op.button("How Many Runs", 1);
+    op.button("LADDER", 1);
+    op.file(input);
+    op.okay(std::string(gender) + " Ladder Loaded");
+}
+
 struct NewRaceWalk {
     ProgramRig rig{"test_app_ui"};
     ScriptedOperator op;

@@ -51,54 +51,50 @@ using Step = std::function<void(QWidget* form)>;
 // program.
 using Opening = std::function<void(const Step&)>;
 
-// A modal form of class F, as the scripted operator meets it: the step runs
-// once it has the keyboard, and the form still standing after it is closed
-// as Esc closes it. Any other window in its place is refused.
-template <class F>
-std::function<void(QWidget*)> atForm(const Step& step, bool& reached) {
-    return [&step, &reached](QWidget* w) {
-        auto* form = qobject_cast<F*>(w);
-        auto* dialog = qobject_cast<QDialog*>(w);
-        if (form && waitUntil([&] { return readyForKeys(form); })) {
-            reached = true;
-            step(form);
-        }
-        if (dialog && dialog->isVisible()) dialog->reject();
-    };
-}
-
 // The program leaves every window the opening brought up.
 void settle(TimingProgram& t) {
     EXPECT_TRUE(waitUntil([&] { return t.op.done() && QApplication::activeModalWidget() == nullptr; }))
         << t.op.report();
 }
 
+// The modal form of class F that the operator's act brings up, as the
+// scripted operator meets it after the windows already scripted: the step
+// runs once the form has the keyboard, and the form still standing after it
+// is closed as Esc closes it. Any other window in its place is refused.
+template <class F>
+void atModalForm(TimingProgram& t, const Step& step, const std::function<void()>& act) {
+    bool reached = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<F*>(w);
+        if (form && waitUntil([&] { return readyForKeys(form); })) {
+            reached = true;
+            step(form);
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    act();
+    settle(t);
+    EXPECT_TRUE(reached) << t.op.report();
+}
+
 // F4 Load Racers over an open race: the wizard's file format page.
 void racerLoad(const Step& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
-    bool reached = false;
-    t.op.then("", atForm<frmRacerLoad>(step, reached));
-    t.clickPanel(1, 4);
-    settle(t);
-    EXPECT_TRUE(reached) << t.op.report();
+    atModalForm<frmRacerLoad>(t, step, [&] { t.clickPanel(1, 4); });
 }
 
 // F8 Utility Menu, "Output Race Results to a Results System", Okay.
 void resultsOutput(const Step& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
-    bool reached = false;
     t.op.then("", [](QWidget* w) {
         auto* menu = qobject_cast<frmUtilityMenu*>(w);
         if (!menu) return;
         menu->optOutput[3]->click();
         menu->cmdOkay->click();
     });
-    t.op.then("", atForm<frmVexalOutput>(step, reached));
-    t.clickPanel(1, 8);
-    settle(t);
-    EXPECT_TRUE(reached) << t.op.report();
+    atModalForm<frmVexalOutput>(t, step, [&] { t.clickPanel(1, 8); });
 }
 
 // "View Log File" of the main window's menu bar over a race with a log.
@@ -110,11 +106,9 @@ void logViewer(const Step& step) {
     ASSERT_NE(menu, nullptr);
     QMenuBar* bar = t.window().menuBar();
     ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && menu->mnuViewLog->isEnabled(); }));
-    bool reached = false;
-    t.op.then("File Viewer and Printer", atForm<frmViewPrint>(step, reached));
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->mnuViewLog).center());
-    settle(t);
-    EXPECT_TRUE(reached) << t.op.report();
+    atModalForm<frmViewPrint>(t, step, [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->mnuViewLog).center());
+    });
 }
 
 // F1 Choose Race in the started program: the race choice in the main
@@ -155,15 +149,13 @@ void stackedPulses(const Step& step) {
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
     ASSERT_NO_FATAL_FAILURE(t.armFinish());
     ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C1", tod(10, 5, 0))));
-    bool reached = false;
-    t.op.then("", atForm<frmPickList>(step, reached));
     // F6 until the pulse is on the stack: before, it finds nothing to list.
-    waitUntil([&] {
-        if (!reached) pressKey(t.screen(), Qt::Key_F6);
-        return reached;
+    atModalForm<frmPickList>(t, step, [&] {
+        waitUntil([&] {
+            pressKey(t.screen(), Qt::Key_F6);
+            return t.op.done();
+        });
     });
-    settle(t);
-    EXPECT_TRUE(reached) << t.op.report() << t.log();
 }
 
 // A new Mens ski cross race of eight racers made from F1 Choose Race as a
@@ -179,12 +171,7 @@ struct MensLadder {
         writeLadderInput(input, 8);
         ChoicePanelForm* races = w.raceChoice();
         ASSERT_NE(races, nullptr);
-        w.op.file(w.folder + "SXMEN.cfg");
-        w.op.pick("Set Race Discipline as", "SX");
-        w.op.button("How Many Runs", 1);
-        w.op.button("LADDER", 1);
-        w.op.file(input);
-        w.op.okay("Mens Ladder Loaded");
+        answerLadderRace(w.op, w.folder + "SXMEN.cfg", input, "Mens");
         races->press(1);
         ASSERT_TRUE(waitUntil([&] { return w.op.done() && w.ladderScreen() != nullptr; })) << w.report();
         screen = w.ladderScreen();

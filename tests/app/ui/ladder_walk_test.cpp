@@ -28,13 +28,12 @@
 #include "shell/ui/frm_main_menu.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
+#include "support_qt/new_race_walk.h"
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
 
 namespace vexal::test::ladder_walk_test {
 namespace {
-
-constexpr int No = 1;  // a yes/no question shows No first; its cancel button reads Yes
 
 struct LadderWalk {
     ProgramRig rig{"test_app_ui"};
@@ -89,17 +88,6 @@ struct LadderWalk {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(screen->action(textId)).center());
     }
 
-    // The wizard's questions for a ski cross ladder race: discipline SX, one
-    // run, LADDER; then the ladder input asked for and loaded.
-    void answerLadderRace(const std::string& raceFile, const std::string& input, const char* gender) {
-        op.file(raceFile);
-        op.pick("Set Race Discipline as", "SX");
-        op.button("How Many Runs", 1);
-        op.button("LADDER", 1);
-        op.file(input);
-        op.okay(std::string(gender) + " Ladder Loaded");
-    }
-
     // F1 Choose Race, New Race: the Mens race made as a ladder race from its
     // input, on the ladder screen.
     void makeMensRace(const std::string& mensInput) {
@@ -107,7 +95,7 @@ struct LadderWalk {
         ASSERT_TRUE(waitUntil([&] { return p->window.panel() != nullptr; }));
         auto* races = qobject_cast<ChoicePanelForm*>(p->window.panel());
         ASSERT_NE(races, nullptr);
-        answerLadderRace(rig.dir.file("SXMEN.cfg"), mensInput, "Mens");
+        answerLadderRace(op, rig.dir.file("SXMEN.cfg"), mensInput, "Mens");
         races->press(1);
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << report();
         test::waitUntil([&] { return screen() != nullptr; });
@@ -236,7 +224,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     }
 
     // File, New Race: the Ladies race made as a ladder race.
-    w.answerLadderRace(w.rig.dir.file("SXLAD.cfg"), ladiesInput, "Ladies");
+    answerLadderRace(w.op, w.rig.dir.file("SXLAD.cfg"), ladiesInput, "Ladies");
     ASSERT_TRUE(w.chooseFromMenu(p.window.menuBar(), "File", "New Race"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
     QApplication::processEvents();

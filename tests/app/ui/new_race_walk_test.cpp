@@ -6,6 +6,8 @@
 // parameters once the wizard is over. Every box is answered by a script, in
 // order; a box the script does not expect fails the test.
 
+#include "support_qt/new_race_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,7 +27,6 @@
 #include "shell/ui/frm_main_menu.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
-#include "support_qt/new_race_walk.h"
 
 namespace vexal::test {
 namespace {
@@ -46,12 +47,7 @@ TEST(NewRaceWalk, ALadderRaceEndsItsNewRaceAndOpensAgainOnItsLadder) {
 
     ChoicePanelForm* races = w.raceChoice();
     ASSERT_NE(races, nullptr);
-    w.op.file(race);
-    w.op.pick("Set Race Discipline as", "SX");
-    w.op.button("How Many Runs", 1);
-    w.op.button("LADDER", 1);
-    w.op.file(input);
-    w.op.okay("Mens Ladder Loaded");
+    answerLadderRace(w.op, race, input, "Mens");
     races->press(1);
     ASSERT_TRUE(waitUntil([&] { return w.op.done() && w.ladderScreen() != nullptr; })) << w.report();
     EXPECT_FALSE(p.setup.setup.newRaceOpen()) << "the new race ended on its ladder";
