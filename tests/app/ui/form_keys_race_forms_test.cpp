@@ -263,6 +263,8 @@ int pressesOf(const Opening& open, std::size_t k, Way way) {
         }
         waitUntil([&] { return spy.count() > 0; });
         presses = static_cast<int>(spy.count());
+        // The key was the form's alone: no menu bar dropped a menu down.
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     });
     return presses;
 }
