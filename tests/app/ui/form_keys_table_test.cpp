@@ -510,7 +510,9 @@ TEST(LeaveRuleKeys, EachButtonsKeysDoWhatItsClickDoesOnARefusedField) {
                 } else {
                     EXPECT_EQ(got, ofClick) << describe(got) << "\nthe click: " << describe(ofClick);
                 }
-                if (got.stands && got.presses == 0) EXPECT_EQ(mendedPresses, 1);
+                if (got.stands && got.presses == 0) {
+                    EXPECT_EQ(mendedPresses, 1);
+                }
             }
         }
     }
