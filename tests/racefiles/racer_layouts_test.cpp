@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "file_bytes.h"
+#include "layout_text.h"
 #include "racefiles/racer_file.h"
 #include "support/temp_dir.h"
 
@@ -24,24 +25,8 @@ using racerlayout::ReleasedLayout;
 using racerlayout::Spot;
 using test::Bytes;
 
-std::string fieldName(const Spot& s) {
-    std::string name;
-    if (!s.group.empty()) name = std::string(s.group) + "(" + std::to_string(s.groupIndex) + ").";
-    name += std::string(s.name);
-    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
-    return name;
-}
-
-// One line a field: its name, offset, width and kind.
-std::string tableText(const ReleasedLayout& l) {
-    std::string text;
-    for (std::size_t i = 0; i < l.spots.count(); ++i) {
-        const Spot& s = l.spots[i];
-        text += fieldName(s) + " " + std::to_string(s.offset) + " " + std::to_string(s.width) + " " +
-                std::to_string(static_cast<int>(s.kind)) + "\n";
-    }
-    return text;
-}
+using test::fieldName;
+using test::tableText;
 
 // Racer files of these layouts lie on the race sites' disks: a table edited
 // (two names swapped, a width changed, a field moved) would read them wrong.
