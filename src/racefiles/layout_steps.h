@@ -251,6 +251,23 @@ constexpr bool stepDropsOnlyWhatIsGone(const Spots& from, const Spots& to) {
     return true;
 }
 
+// All three, each failing the build with what the step must name. From and
+// To: the two layouts' fields.
+template <class Step, const Spots& From, const Spots& To>
+constexpr bool checkStepNames() {
+    static_assert(stepMakesEveryNewField<Step>(From, To),
+                  "The upgrade step to this layout leaves a field of it neither copied nor made: name the new or "
+                  "changed field (or its group) in the step's made and set it in its make");
+    static_assert(stepNamesItsPartsRightly<Step>(From, To),
+                  "The upgrade step to this layout names among made a part the layout before holds alike (it is "
+                  "copied as it stands: name it in madeAgain only if the earlier values must not be kept), or among "
+                  "madeAgain a part that is new or changed, or a part the layout does not have");
+    static_assert(stepDropsOnlyWhatIsGone<Step>(From, To),
+                  "The upgrade step to this layout loses a field of the layout before it: a field the later layout "
+                  "no longer has is named in the step's dropped, and only such a field");
+    return true;
+}
+
 // Whether the step copies the field t of the later layout as the earlier
 // one holds it (not made, not made again, held alike).
 template <class Step>

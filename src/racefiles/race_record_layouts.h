@@ -47,80 +47,87 @@ constexpr void timeList(D& d, const char* time, const char* bib, int at, int n) 
     }
 }
 
+// The racer count, the bib pad and a bib list of `bibList` characters, as
+// every release laid them out from byte 0.
+template <class D>
+constexpr void categoryStart(D& d, int bibList) {
+    d.int16("CatRacers", 0);
+    d.int16("CatBibPad", 2);
+    d.text("CatBibList", 4, bibList);
+}
+
+// The four settings of run 2 and of pairs from at.
+template <class D>
+constexpr void run2Settings(D& d, int at) {
+    d.int16("Run2Invert", at);
+    d.int16("Run2Reverse", at + 2);
+    d.int16("Run2ByFinish", at + 4);
+    d.int16("PairRacers", at + 6);
+}
+
 // "V003": 768-byte records; a bib list of 750.
 template <class D>
 constexpr void categoryV003(D& d) {
-    d.int16("CatRacers", 0);
-    d.int16("CatBibPad", 2);
-    d.text("CatBibList", 4, 750);
-    d.int16("Run2Invert", 754);
-    d.int16("Run2Reverse", 756);
-    d.int16("Run2ByFinish", 758);
-    d.int16("PairRacers", 760);
+    categoryStart(d, 750);
+    run2Settings(d, 754);
 }
 
 // "V004": 1280-byte records; a bib list of 1264.
 template <class D>
 constexpr void categoryV004(D& d) {
-    d.int16("CatRacers", 0);
-    d.int16("CatBibPad", 2);
-    d.text("CatBibList", 4, 1264);
-    d.int16("Run2Invert", 1268);
-    d.int16("Run2Reverse", 1270);
-    d.int16("Run2ByFinish", 1272);
-    d.int16("PairRacers", 1274);
+    categoryStart(d, 1264);
+    run2Settings(d, 1268);
 }
 
 // "V005": the penalty of the category and whether run 2 takes those who did
 // not finish run 1, the bib list cut to 1254.
 template <class D>
 constexpr void categoryV005(D& d) {
-    d.int16("CatRacers", 0);
-    d.int16("CatBibPad", 2);
-    d.text("CatBibList", 4, 1254);
+    categoryStart(d, 1254);
     d.dbl("CatPenaltyTime", 1258);
     d.int16("CatPenaltyRuns", 1266);
-    d.int16("Run2Invert", 1268);
-    d.int16("Run2Reverse", 1270);
-    d.int16("Run2ByFinish", 1272);
-    d.int16("PairRacers", 1274);
+    run2Settings(d, 1268);
     d.int16("Run2IncludeDnx", 1276);
+}
+
+// The next start position, then the best times and the top-ranked times,
+// `pairs` of each, the second list from topAt.
+template <class D>
+constexpr void bestTimesLists(D& d, int pairs, int topAt) {
+    d.int16("NextStartPos", 0);
+    timeList(d, "BestTime", "BestBib", 2, pairs);
+    timeList(d, "TopTime", "TopBib", topAt, pairs);
+}
+
+// The fifteen spare texts of six from at, the text of the best times, the
+// codex of `codex` characters and the forerunners' mark.
+template <class D>
+constexpr void bestTimesTexts(D& d, int at, int codex) {
+    d.text("SpareTexts", at, 90);
+    d.text("BestTimesText", at + 90, 12);
+    d.text("CatCodex", at + 102, codex);
+    d.text("CatForerunner", at + 102 + codex, 1);
 }
 
 // "V003": 768-byte records; ten pairs to a list.
 template <class D>
 constexpr void bestTimesV003(D& d) {
-    d.int16("NextStartPos", 0);
-    timeList(d, "BestTime", "BestBib", 2, 10);
-    timeList(d, "TopTime", "TopBib", 102, 10);
-    d.text("SpareTexts", 202, 90);
-    d.text("BestTimesText", 292, 12);
-    d.text("CatCodex", 304, 8);
-    d.text("CatForerunner", 312, 1);
+    bestTimesLists(d, 10, 102);
+    bestTimesTexts(d, 202, 8);
 }
 
 // "V004": 1280-byte records; fifteen pairs to a list.
 template <class D>
 constexpr void bestTimesV004(D& d) {
-    d.int16("NextStartPos", 0);
-    timeList(d, "BestTime", "BestBib", 2, 15);
-    timeList(d, "TopTime", "TopBib", 152, 15);
-    d.text("SpareTexts", 302, 90);
-    d.text("BestTimesText", 392, 12);
-    d.text("CatCodex", 404, 8);
-    d.text("CatForerunner", 412, 1);
+    bestTimesLists(d, 15, 152);
+    bestTimesTexts(d, 302, 8);
 }
 
 // "V005": a codex of 10.
 template <class D>
 constexpr void bestTimesV005(D& d) {
-    d.int16("NextStartPos", 0);
-    timeList(d, "BestTime", "BestBib", 2, 15);
-    timeList(d, "TopTime", "TopBib", 152, 15);
-    d.text("SpareTexts", 302, 90);
-    d.text("BestTimesText", 392, 12);
-    d.text("CatCodex", 404, 10);
-    d.text("CatForerunner", 414, 1);
+    bestTimesLists(d, 15, 152);
+    bestTimesTexts(d, 302, 10);
 }
 
 }  // namespace released
@@ -206,6 +213,7 @@ constexpr Spots fieldsTheRecordReads(const Spots& all) {
 // files' records are of its size.
 template <class Layouts, class Which>
 constexpr bool recordLayoutsHold(const Layouts& layouts, Which which) {
+    if (kRecordsOfRaceVersion.size() != kReleasedRaceLayouts.size()) return true;  // the check above says so
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const ReleasedLayout& l = layouts[i];
         if (!l.spots.inOrderWithin(l.size) || placeOf(layouts, l.tag) != static_cast<int>(i)) return false;
@@ -316,19 +324,7 @@ constexpr bool checkRecordStep() {
                   "write CategoryStep<To> or BestTimesStep<To> beside the others in race_record_layouts.h, naming "
                   "the fields it makes, and its make in race_record_layouts.cpp");
     if constexpr (WrittenRecordStep<Step>) {
-        constexpr const Spots& from = Layouts[To - 1].spots;
-        constexpr const Spots& to = Layouts[To].spots;
-        static_assert(layout::stepMakesEveryNewField<Step>(from, to),
-                      "The upgrade step to this category or best-time layout leaves a field of it neither copied nor "
-                      "made: name the new or changed field in the step's made and set it in its make");
-        static_assert(layout::stepNamesItsPartsRightly<Step>(from, to),
-                      "The upgrade step to this category or best-time layout names among made a field the layout "
-                      "before holds alike (it is copied as it stands: name it in madeAgain only if the earlier value "
-                      "must not be kept), or among madeAgain a field that is new or changed, or a field the layout "
-                      "does not have");
-        static_assert(layout::stepDropsOnlyWhatIsGone<Step>(from, to),
-                      "The upgrade step to this category or best-time layout loses a field of the layout before it: "
-                      "a field the later layout no longer has is named in the step's dropped, and only such a field");
+        layout::checkStepNames<Step, Layouts[To - 1].spots, Layouts[To].spots>();
     }
     return true;
 }

@@ -285,19 +285,7 @@ constexpr bool checkUpgradeStep() {
                   "kReleasedLayouts): write RacerUpgradeStep<To> beside the others in racer_layouts.h, naming the "
                   "fields it makes, and its make in racer_layouts.cpp");
     if constexpr (WrittenStep<RacerUpgradeStep<To>>) {
-        using Step = RacerUpgradeStep<To>;
-        constexpr const Spots& from = kReleasedLayouts[To - 1].spots;
-        constexpr const Spots& to = kReleasedLayouts[To].spots;
-        static_assert(layout::stepMakesEveryNewField<Step>(from, to),
-                      "The upgrade step to this racer layout leaves a field of it neither copied nor made: name the "
-                      "new or changed field (or its group) in the step's made and set it in its make");
-        static_assert(layout::stepNamesItsPartsRightly<Step>(from, to),
-                      "The upgrade step to this racer layout names among made a part the layout before holds alike "
-                      "(it is copied as it stands: name it in madeAgain only if the earlier values must not be "
-                      "kept), or among madeAgain a part that is new or changed, or a part the layout does not have");
-        static_assert(layout::stepDropsOnlyWhatIsGone<Step>(from, to),
-                      "The upgrade step to this racer layout loses a field of the layout before it: a field the "
-                      "later layout no longer has is named in the step's dropped, and only such a field");
+        layout::checkStepNames<RacerUpgradeStep<To>, kReleasedLayouts[To - 1].spots, kReleasedLayouts[To].spots>();
     }
     return true;
 }

@@ -30,21 +30,6 @@ std::string layoutText(const ReleasedLayout& l) {
     return std::string(l.tag) + " " + std::to_string(l.size) + "\n" + test::tableText(l);
 }
 
-template <class Layouts, std::size_t N>
-void expectFrozen(const Layouts& layouts, const std::pair<std::string_view, std::uint64_t> (&frozen)[N],
-                  const char* what) {
-    ASSERT_EQ(N, layouts.size()) << "every released " << what
-                                 << " layout has its digest here, in the order of its list";
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string text = layoutText(layouts[i]);
-        EXPECT_EQ(layouts[i].tag, frozen[i].first) << what << " layout at place " << i;
-        EXPECT_EQ(test::digestOf(text), frozen[i].second) << "the released " << what << " layout \"" << layouts[i].tag
-                                                          << "\" differs from the one released (digest 0x" << std::hex
-                                                          << test::digestOf(text) << std::dec << "); its fields now:\n"
-                                                          << text;
-    }
-}
-
 // Race files of these layouts lie on the race sites' disks: a table edited
 // (two names swapped, a width changed, a field moved) or a version said to
 // hold other records would read them wrong. A new layout or version is added
@@ -60,8 +45,8 @@ TEST(ReleasedRaceRecordLayouts, NoReleasedTableIsEdited) {
         {"V004", 0x9493aee46f7a3051ULL},
         {"V005", 0xe28880246b0e7121ULL},
     };
-    expectFrozen(kReleasedCategoryLayouts, categories, "category");
-    expectFrozen(kReleasedBestTimesLayouts, bestTimes, "best-time");
+    test::expectFrozen(kReleasedCategoryLayouts, categories, layoutText, "category");
+    test::expectFrozen(kReleasedBestTimesLayouts, bestTimes, layoutText, "best-time");
 
     std::string held;
     for (std::size_t v = 0; v < kRecordsOfRaceVersion.size(); ++v)

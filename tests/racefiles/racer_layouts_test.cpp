@@ -38,17 +38,7 @@ TEST(ReleasedRacerLayouts, NoReleasedTableIsEdited) {
         {"V002", 0xacb83ebfee8488e7ULL},
         {"V003", 0xdd346d62fc0730a1ULL},
     };
-    ASSERT_EQ(std::size(frozen), kReleasedLayouts.size())
-        << "every released racer layout has its digest here, in the order of kReleasedLayouts";
-    for (std::size_t i = 0; i < kReleasedLayouts.size(); ++i) {
-        const ReleasedLayout& l = kReleasedLayouts[i];
-        const std::string text = tableText(l);
-        EXPECT_EQ(l.tag, frozen[i].first) << "the layout at place " << i;
-        EXPECT_EQ(test::digestOf(text), frozen[i].second)
-            << "the released racer layout \"" << l.tag << "\" differs from the one released (digest 0x" << std::hex
-            << test::digestOf(text) << std::dec << "); its fields now:\n"
-            << text;
-    }
+    test::expectFrozen(kReleasedLayouts, frozen, tableText, "racer");
 }
 
 // The current layout's fields that a record of the layout at `from` keeps
