@@ -204,6 +204,49 @@ TEST_P(RaceRecordLayoutUpgrade, EveryFieldNoStepMakesStandsInTheCurrentRecords) 
     }
 }
 
+// The files of the versions that hold the "V005" category layout may still
+// hold a record of the "V004" layout: one whose penalty runs read other than
+// 0, 1 or 2 is converted as one, every other is kept as stored.
+TEST(RaceRecordLayoutUpgrade, APenaltyOfNoRunsToTwoRunsKeepsTheCategoryAsStored) {
+    const std::size_t withPenalty = racerecords::placeOf(kReleasedCategoryLayouts, "V005");
+    const ReleasedLayout& current = kReleasedCategoryLayouts[withPenalty];
+    const auto runsAt = static_cast<std::size_t>(current.spots.find("CatPenaltyRuns")->offset);
+    int versions = 0;
+    for (std::size_t v = 0; v < kCurrentRaceLayout; ++v) {
+        if (kRecordsOfRaceVersion[v].categories != current.tag) continue;
+        ++versions;
+        for (const int runs : {-1, 0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(kReleasedRaceLayouts[v].tag) + ", penalty runs " + std::to_string(runs));
+            Bytes file = headerOf(v);
+            Bytes category = distinctRecord(current, 1);
+            test::putI16(category, runsAt, runs);
+            test::append(file, category);
+            const BestTimesRec blank;
+            for (int course = 0; course < 2; ++course) test::append(file, Bytes(blank.raw.begin(), blank.raw.end()));
+            test::append(file, distinctRecord(current, 2));
+            for (int course = 0; course < 2; ++course) test::append(file, Bytes(blank.raw.begin(), blank.raw.end()));
+            test::TempDir dir;
+            const std::string path = dir.file("Slalom.cfg");
+            test::writeBytes(path, file);
+            ASSERT_TRUE(UpgradeRaceFile(path).ok());
+            const Bytes now = test::readBytes(path);
+            const Bytes is = test::record(now, categoryRecNo(1), kRaceRecordSize);
+            if (runs >= 0 && runs <= 2) {
+                EXPECT_EQ(is, category);
+            } else {
+                // Read as a "V004" record: its bib list is cut where the penalty stands today.
+                const CategoryRec read = decodeCategoryRec(is.data());
+                EXPECT_EQ(read.CatPenaltyRuns, 0);
+                EXPECT_EQ(read.CatPenaltyTime, 0);
+                EXPECT_EQ(read.Run2IncludeDnx, 0);
+                EXPECT_EQ(read.CatBibList, decodeCategoryRec(category.data()).CatBibList);
+            }
+            EXPECT_EQ(test::record(now, categoryRecNo(2), kRaceRecordSize), distinctRecord(current, 2));
+        }
+    }
+    EXPECT_GT(versions, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryReleasedVersionButTheCurrent, RaceRecordLayoutUpgrade,
                          ::testing::Range<std::size_t>(0, kCurrentRaceLayout), [](const auto& info) {
                              const std::string_view tag = kReleasedRaceLayouts[info.param].tag;
