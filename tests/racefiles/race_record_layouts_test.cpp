@@ -139,6 +139,17 @@ void expectKept(const ReleasedLayout& old, const Bytes& was, const ReleasedLayou
     EXPECT_GT(held, 0) << what;
 }
 
+// A category record of the layout at `from` upgraded into `is`: each field
+// the current record keeps from it stands as the record held it.
+void expectCategoryKept(std::size_t from, const Bytes& was, const Bytes& is, const std::string& what) {
+    expectKept(
+        kReleasedCategoryLayouts[from], was, kReleasedCategoryLayouts.back(), is,
+        [&](const Spot& f) {
+            return categoryKeptThrough(from, f, std::make_index_sequence<kReleasedCategoryLayouts.size() - 1>{});
+        },
+        what);
+}
+
 class RaceRecordLayoutUpgrade : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(RaceRecordLayoutUpgrade, EveryFieldNoStepMakesStandsInTheCurrentRecords) {
@@ -174,15 +185,8 @@ TEST_P(RaceRecordLayoutUpgrade, EveryFieldNoStepMakesStandsInTheCurrentRecords) 
             // No layout of these records is known: blank records, as the program writes them.
             EXPECT_EQ(is, Bytes(blankCategory.raw.begin(), blankCategory.raw.end())) << category;
         } else {
-            const auto from = static_cast<std::size_t>(catPlace);
-            expectKept(
-                kReleasedCategoryLayouts[from], test::record(file, categoryRecNo(c), recSize),
-                kReleasedCategoryLayouts.back(), is,
-                [&](const Spot& f) {
-                    return categoryKeptThrough(from, f,
-                                               std::make_index_sequence<kReleasedCategoryLayouts.size() - 1>{});
-                },
-                category);
+            expectCategoryKept(static_cast<std::size_t>(catPlace), test::record(file, categoryRecNo(c), recSize), is,
+                               category);
         }
         for (int course = 0; course < 2; ++course) {
             const std::string best = category + (course == 0 ? ", Blue best times" : ", Red best times");
@@ -206,25 +210,27 @@ TEST_P(RaceRecordLayoutUpgrade, EveryFieldNoStepMakesStandsInTheCurrentRecords) 
 
 // The files of the versions that hold the "V005" category layout may still
 // hold a record of the "V004" layout: one whose penalty runs read other than
-// 0, 1 or 2 is converted as one, every other is kept as stored.
-TEST(RaceRecordLayoutUpgrade, APenaltyOfNoRunsToTwoRunsKeepsTheCategoryAsStored) {
-    const std::size_t withPenalty = racerecords::placeOf(kReleasedCategoryLayouts, "V005");
-    const ReleasedLayout& current = kReleasedCategoryLayouts[withPenalty];
-    const auto runsAt = static_cast<std::size_t>(current.spots.find("CatPenaltyRuns")->offset);
+// 0, 1 or 2 is read and converted as one, every other as a "V005" record.
+TEST(LaterCategoryRecords, APenaltyOfNoRunsToTwoRunsTellsTheLaterLayout) {
+    const auto withPenalty = static_cast<std::size_t>(racerecords::placeOf(kReleasedCategoryLayouts, "V005"));
+    const ReleasedLayout& later = kReleasedCategoryLayouts[withPenalty];
+    const auto runsAt = static_cast<std::size_t>(later.spots.find("CatPenaltyRuns")->offset);
     int versions = 0;
     for (std::size_t v = 0; v < kCurrentRaceLayout; ++v) {
-        if (kRecordsOfRaceVersion[v].categories != current.tag) continue;
+        if (kRecordsOfRaceVersion[v].categories != later.tag) continue;
         ++versions;
         for (const int runs : {-1, 0, 1, 2, 3}) {
             SCOPED_TRACE(std::string(kReleasedRaceLayouts[v].tag) + ", penalty runs " + std::to_string(runs));
             Bytes file = headerOf(v);
-            Bytes category = distinctRecord(current, 1);
+            Bytes category = distinctRecord(later, 1);
             test::putI16(category, runsAt, runs);
-            test::append(file, category);
+            const Bytes other = distinctRecord(later, 2);
             const BestTimesRec blank;
-            for (int course = 0; course < 2; ++course) test::append(file, Bytes(blank.raw.begin(), blank.raw.end()));
-            test::append(file, distinctRecord(current, 2));
-            for (int course = 0; course < 2; ++course) test::append(file, Bytes(blank.raw.begin(), blank.raw.end()));
+            for (const Bytes* c : {static_cast<const Bytes*>(&category), &other}) {
+                test::append(file, *c);
+                for (int course = 0; course < 2; ++course)
+                    test::append(file, Bytes(blank.raw.begin(), blank.raw.end()));
+            }
             test::TempDir dir;
             const std::string path = dir.file("Slalom.cfg");
             test::writeBytes(path, file);
@@ -232,16 +238,17 @@ TEST(RaceRecordLayoutUpgrade, APenaltyOfNoRunsToTwoRunsKeepsTheCategoryAsStored)
             const Bytes now = test::readBytes(path);
             const Bytes is = test::record(now, categoryRecNo(1), kRaceRecordSize);
             if (runs >= 0 && runs <= 2) {
-                EXPECT_EQ(is, category);
+                expectCategoryKept(withPenalty, category, is, "category 1");
             } else {
-                // Read as a "V004" record: its bib list is cut where the penalty stands today.
+                // Read as a "V004" record: its bib list is cut where the
+                // penalty stands, which starts as none.
+                expectCategoryKept(withPenalty - 1, category, is, "category 1");
                 const CategoryRec read = decodeCategoryRec(is.data());
                 EXPECT_EQ(read.CatPenaltyRuns, 0);
                 EXPECT_EQ(read.CatPenaltyTime, 0);
                 EXPECT_EQ(read.Run2IncludeDnx, 0);
-                EXPECT_EQ(read.CatBibList, decodeCategoryRec(category.data()).CatBibList);
             }
-            EXPECT_EQ(test::record(now, categoryRecNo(2), kRaceRecordSize), distinctRecord(current, 2));
+            expectCategoryKept(withPenalty, other, test::record(now, categoryRecNo(2), kRaceRecordSize), "category 2");
         }
     }
     EXPECT_GT(versions, 0);
