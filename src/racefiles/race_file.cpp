@@ -282,7 +282,7 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     } else {
         image.insert(image.end(), old.begin() + kRaceRecordSize, old.end());
         for (int c = 1; c <= numCats; ++c) {
-            const std::uint8_t* oc = oldRecord(old, kRaceRecordSize, categoryRecNo(c));
+            const std::uint8_t* oc = oldRecord(old, oldSize, categoryRecNo(c));
             const int layout = categoryLayout(oc);
             if (layout >= 0 && layout != currentCategory)
                 putRecord(image, categoryRecNo(c),
