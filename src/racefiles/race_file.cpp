@@ -15,6 +15,7 @@
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "common/written_names.h"
+#include "racefiles/race_record_layouts.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
 
@@ -80,46 +81,7 @@ bool looksLikeUnversionedHeader(const Bytes& b) {
     return curRun >= -1 && curRun <= 2 && raceType >= 0 && raceType <= 3 && dualType >= 0 && dualType <= 3;
 }
 
-// ---- category and best-time conversion --------------------------------------
-
-CategoryRec convertCategory(const std::uint8_t* old, bool v3) {
-    CategoryRec c;
-    c.CatRacers = rec::getInt16(old, 0);
-    c.CatBibPad = rec::getInt16(old, 2);
-    c.CatBibList = rec::fitText(rec::getText(old, 4, v3 ? 750 : 1264), 1254);
-    int base = v3 ? 754 : 1268;
-    c.Run2Invert = rec::getInt16(old, base);
-    c.Run2Reverse = rec::getInt16(old, base + 2);
-    c.Run2ByFinish = rec::getInt16(old, base + 4);
-    c.PairRacers = rec::getInt16(old, base + 6);
-    encodeCategoryRec(c, c.raw.data());
-    return c;
-}
-
-BestTimesRec convertBestTimes(const std::uint8_t* old, bool v3) {
-    BestTimesRec b;  // every slot empty (99999.999, bib 0)
-    b.NextStartPos = rec::getInt16(old, 0);
-    int pairs = v3 ? 10 : 15;
-    // The five slots a V003 list lacks read 99999.99 with bib 0: a time no
-    // run reaches, so they stay at the end of the list and show no racer.
-    for (std::size_t k = static_cast<std::size_t>(pairs) + 1; k <= 15; ++k) b.BestTime[k] = b.TopTime[k] = 99999.99;
-    int topBase = v3 ? 102 : 152;
-    for (int k = 1; k <= pairs; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        b.BestTime[i] = rec::getDouble(old, 2 + 10 * (k - 1));
-        b.BestBib[i] = rec::getInt16(old, 10 + 10 * (k - 1));
-        b.TopTime[i] = rec::getDouble(old, topBase + 10 * (k - 1));
-        b.TopBib[i] = rec::getInt16(old, topBase + 8 + 10 * (k - 1));
-    }
-    int spare = v3 ? 202 : 302;
-    std::memcpy(b.raw.data() + 302, old + spare, 90);
-    int text = v3 ? 292 : 392;
-    b.BestTimesText = rec::getText(old, text, 12);
-    b.CatCodex = rec::fitText(rec::getText(old, text + 12, 8), 10);
-    b.CatForerunner = rec::getText(old, text + 20, 1);
-    encodeBestTimesRec(b, b.raw.data());
-    return b;
-}
+// ---- the records of an older file --------------------------------------------
 
 // Old record r of a file of `recSize`-byte records, or nothing past its end.
 const std::uint8_t* oldRecord(const Bytes& file, int recSize, long long r) {
@@ -287,34 +249,44 @@ FileStatus UpgradeRaceFile(const std::string& path) {
                                    ". It is left as it is.");
     const int numCats = hdr.NumCats;
 
+    // Each category's records are taken through the steps from the layout
+    // their file's version holds (race_record_layouts.h); those of a file
+    // whose best-time records are of another layout are all laid out anew,
+    // every old record read before the new ones are written (a file of
+    // shorter records overlaps them). Records of the current layouts are
+    // kept as stored.
+    const auto place = static_cast<std::size_t>(v);
+    const int bestLayout = racerecords::bestTimesLayoutOf(place);
+    const int currentBest = static_cast<int>(racerecords::kReleasedBestTimesLayouts.size()) - 1;
+    const int currentCategory = static_cast<int>(racerecords::kReleasedCategoryLayouts.size()) - 1;
+    auto categoryLayout = [&](const std::uint8_t* bytes) {
+        return bytes ? racerecords::categoryLayoutOf(place, bytes) : -1;
+    };
     Bytes image;
     putRecord(image, 1, hdr.raw.data());
-    if (v <= RaceFileVersion::V004) {
-        // Every old record is read before the new, longer ones are laid out.
-        const bool v3 = v == RaceFileVersion::V003;
-        const bool carried = v == RaceFileVersion::V003 || v == RaceFileVersion::V004;
+    if (bestLayout != currentBest) {
         for (int c = 1; c <= numCats; ++c) {
-            const std::uint8_t* oc = carried ? oldRecord(old, oldSize, categoryRecNo(c)) : nullptr;
-            CategoryRec cat = oc ? convertCategory(oc, v3) : CategoryRec();
+            const std::uint8_t* oc = oldRecord(old, oldSize, categoryRecNo(c));
+            const int layout = categoryLayout(oc);
+            const CategoryRec cat =
+                layout < 0 ? CategoryRec() : racerecords::upgradeCategoryRecord(static_cast<std::size_t>(layout), oc);
             putRecord(image, categoryRecNo(c), cat.raw.data());
             for (int course = 0; course < 2; ++course) {
-                const std::uint8_t* ob = carried ? oldRecord(old, oldSize, bestTimesRecNo(c, course)) : nullptr;
-                BestTimesRec best = ob ? convertBestTimes(ob, v3) : BestTimesRec();
+                const std::uint8_t* ob = oldRecord(old, oldSize, bestTimesRecNo(c, course));
+                const BestTimesRec best = ob && bestLayout >= 0 ? racerecords::upgradeBestTimesRecord(
+                                                                      static_cast<std::size_t>(bestLayout), ob)
+                                                                : BestTimesRec();
                 putRecord(image, bestTimesRecNo(c, course), best.raw.data());
             }
         }
     } else {
-        // The category and best-time records are kept as stored; a V008 file's
-        // category records still have the V004 layout. So may those of the
-        // other versions: a record whose penalty runs read other than 0, 1 or 2
-        // holds the end of a V004 bib list there and is converted as one.
         image.insert(image.end(), old.begin() + kRaceRecordSize, old.end());
         for (int c = 1; c <= numCats; ++c) {
-            const std::uint8_t* oc = oldRecord(old, kRaceRecordSize, categoryRecNo(c));
-            if (!oc) continue;
-            const int penaltyRuns = rec::getInt16(oc, 1266);
-            if (v == RaceFileVersion::V008 || penaltyRuns < 0 || penaltyRuns > 2)
-                putRecord(image, categoryRecNo(c), convertCategory(oc, false).raw.data());
+            const std::uint8_t* oc = oldRecord(old, oldSize, categoryRecNo(c));
+            const int layout = categoryLayout(oc);
+            if (layout >= 0 && layout != currentCategory)
+                putRecord(image, categoryRecNo(c),
+                          racerecords::upgradeCategoryRecord(static_cast<std::size_t>(layout), oc).raw.data());
         }
     }
 

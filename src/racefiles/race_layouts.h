@@ -7,8 +7,10 @@
 // neighbouring versions, setting what the later version added; a race file
 // of an older version has its header read in its own layout and taken
 // through every step after it. The compiler asks for the step to a new
-// version. A released layout is never edited: race files of it exist on the
-// race sites' disks (the racefiles tests hold a digest of each).
+// version. The layouts of the category and best-time records, and which of
+// them each version's files hold, stand in race_record_layouts.h. A
+// released layout is never edited: race files of it exist on the race
+// sites' disks (the racefiles tests hold a digest of each).
 
 #include <array>
 #include <cstddef>

@@ -161,42 +161,6 @@ void describeRaceHeader(D& d) {
     TXT(Version, 1276, 4);
 }
 
-template <class D>
-void describeCategoryRec(D& d) {
-    INT(CatRacers, 0);
-    INT(CatBibPad, 2);
-    TXT(CatBibList, 4, 1254);
-    DBL(CatPenaltyTime, 1258);
-    INT(CatPenaltyRuns, 1266);
-    INT(Run2Invert, 1268);
-    INT(Run2Reverse, 1270);
-    INT(Run2ByFinish, 1272);
-    INT(PairRacers, 1274);
-    INT(Run2IncludeDnx, 1276);
-}
-
-template <class D>
-void describeBestTimesRec(D& d) {
-    INT(NextStartPos, 0);
-    for (int k = 1; k <= 15; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        d.dbl(
-            FieldName("BestTime", k), 2 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestTime[i]; });
-        d.int16(
-            FieldName("BestBib", k), 10 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestBib[i]; });
-    }
-    for (int k = 1; k <= 15; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        d.dbl(
-            FieldName("TopTime", k), 152 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopTime[i]; });
-        d.int16(
-            FieldName("TopBib", k), 160 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopBib[i]; });
-    }
-    TXT(BestTimesText, 392, 12);
-    TXT(CatCodex, 404, 10);
-    TXT(CatForerunner, 414, 1);
-}
-
 #undef TXT
 #undef DBL
 #undef INT

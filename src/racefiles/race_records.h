@@ -76,7 +76,7 @@ struct BoardCfg {
     std::string Option = rec::blanks(2);  // "NO" by default
     std::int16_t Width = 0;               // characters the board expects, 0 = board off
     std::string Template = rec::blanks(80);
-    std::array<std::string, 13> Codes{};  // Codes[1..12]; entry 0 unused
+    std::array<std::string, 13> Codes{};     // Codes[1..12]; entry 0 unused
     int CourseBoards = 0;                    // 0, 1 or 2
     std::array<std::string, 3> BoardAddr{};  // BoardAddr[1] Blue, [2] Red; entry 0 unused
     int MenuId = 0;
@@ -216,6 +216,49 @@ struct BestTimesRec {
 
     BestTimesRec();  // blank: every slot empty, texts and spare blank
 };
+
+// The layouts of the category and best-time records, each written once:
+// their field tables, their codecs and the check of their released layouts
+// (race_record_layouts.h) are all made from them (see record_codec.h).
+template <class D>
+constexpr void describeCategoryRec(D& d) {
+    using C = CategoryRec;
+    d.int16("CatRacers", 0, &C::CatRacers);
+    d.int16("CatBibPad", 2, &C::CatBibPad);
+    d.text("CatBibList", 4, 1254, &C::CatBibList);
+    d.dbl("CatPenaltyTime", 1258, &C::CatPenaltyTime);
+    d.int16("CatPenaltyRuns", 1266, &C::CatPenaltyRuns);
+    d.int16("Run2Invert", 1268, &C::Run2Invert);
+    d.int16("Run2Reverse", 1270, &C::Run2Reverse);
+    d.int16("Run2ByFinish", 1272, &C::Run2ByFinish);
+    d.int16("PairRacers", 1274, &C::PairRacers);
+    d.int16("Run2IncludeDnx", 1276, &C::Run2IncludeDnx);
+}
+
+// The 90 bytes from 302 hold fifteen spare texts of six that no step reads;
+// they go back to the file as they were read.
+template <class D>
+constexpr void describeBestTimesRec(D& d) {
+    using B = BestTimesRec;
+    d.int16("NextStartPos", 0, &B::NextStartPos);
+    for (int k = 1; k <= 15; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        d.dbl(
+            FieldName("BestTime", k), 2 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestTime[i]; });
+        d.int16(
+            FieldName("BestBib", k), 10 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestBib[i]; });
+    }
+    for (int k = 1; k <= 15; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        d.dbl(
+            FieldName("TopTime", k), 152 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopTime[i]; });
+        d.int16(
+            FieldName("TopBib", k), 160 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopBib[i]; });
+    }
+    d.text("BestTimesText", 392, 12, &B::BestTimesText);
+    d.text("CatCodex", 404, 10, &B::CatCodex);
+    d.text("CatForerunner", 414, 1, &B::CatForerunner);
+}
 
 const FieldTable<RaceHeader>& raceHeaderFields();
 

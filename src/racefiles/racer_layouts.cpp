@@ -10,82 +10,6 @@ namespace vexal::racerlayout {
 
 namespace {
 
-// A field's name cut into its group, the point in the group and its own
-// name: "Sect(1).IntSec" -> Sect, 1, IntSec; "TotalKey" -> -, -1, TotalKey.
-struct FieldPath {
-    std::string_view group;
-    int groupIndex = -1;
-    std::string_view name;
-};
-
-FieldPath pathOf(std::string_view field) {
-    const std::size_t dot = field.find(").");
-    const std::size_t open = field.find('(');
-    if (dot == std::string_view::npos || open == std::string_view::npos || open > dot) return {{}, -1, field};
-    int k = 0;
-    for (std::size_t i = open + 1; i < dot; ++i) {
-        if (field[i] < '0' || field[i] > '9') return {{}, -1, field};
-        k = k * 10 + (field[i] - '0');
-    }
-    return {field.substr(0, open), k, field.substr(dot + 2)};
-}
-
-std::string layoutName(const ReleasedLayout& l) {
-    return l.tag.empty() ? std::string("first") : "\"" + std::string(l.tag) + "\"";
-}
-
-}  // namespace
-
-LaidOutRecord::LaidOutRecord(const ReleasedLayout& layout)
-    : layout_(&layout), bytes_(static_cast<std::size_t>(layout.size), ' ') {
-    for (std::size_t i = 0; i < layout.spots.count(); ++i) {
-        const Spot& s = layout.spots[i];
-        if (s.kind == FieldKind::Double) rec::putDouble(bytes_.data(), s.offset, -1.0);
-        if (s.kind == FieldKind::Int16) rec::putInt16(bytes_.data(), s.offset, 0);
-    }
-    if (layout.tagAt >= 0) std::memcpy(bytes_.data() + layout.tagAt, layout.tag.data(), 4);
-}
-
-LaidOutRecord::LaidOutRecord(const ReleasedLayout& layout, const std::uint8_t* bytes)
-    : layout_(&layout), bytes_(bytes, bytes + layout.size) {}
-
-const Spot& LaidOutRecord::spot(std::string_view field, FieldKind kind) const {
-    const FieldPath p = pathOf(field);
-    for (std::size_t i = 0; i < layout_->spots.count(); ++i) {
-        const Spot& s = layout_->spots[i];
-        if (s.group == p.group && s.groupIndex == p.groupIndex && s.name == p.name && s.nameIndex < 0) {
-            if (s.kind != kind)
-                throw std::logic_error("The racer field " + std::string(field) + " of the " + layoutName(*layout_) +
-                                       " layout is not held as the upgrade reads it.");
-            return s;
-        }
-    }
-    throw std::logic_error("The " + layoutName(*layout_) + " racer layout has no field " + std::string(field) + ".");
-}
-
-std::string LaidOutRecord::text(std::string_view field) const {
-    const Spot& s = spot(field, FieldKind::Text);
-    return rec::getText(bytes_.data(), s.offset, s.width);
-}
-void LaidOutRecord::setText(std::string_view field, std::string_view utf8) {
-    const Spot& s = spot(field, FieldKind::Text);
-    rec::putText(bytes_.data(), s.offset, s.width, utf8);
-}
-double LaidOutRecord::dbl(std::string_view field) const {
-    return rec::getDouble(bytes_.data(), spot(field, FieldKind::Double).offset);
-}
-void LaidOutRecord::setDbl(std::string_view field, double value) {
-    rec::putDouble(bytes_.data(), spot(field, FieldKind::Double).offset, value);
-}
-std::int16_t LaidOutRecord::int16(std::string_view field) const {
-    return rec::getInt16(bytes_.data(), spot(field, FieldKind::Int16).offset);
-}
-void LaidOutRecord::setInt16(std::string_view field, std::int16_t value) {
-    rec::putInt16(bytes_.data(), spot(field, FieldKind::Int16).offset, value);
-}
-
-namespace {
-
 std::string pointField(const char* group, int k, const char* name) {
     return std::string(group) + "(" + std::to_string(k) + ")." + name;
 }
@@ -127,35 +51,9 @@ void RacerUpgradeStep<3>::make(const LaidOutRecord&, LaidOutRecord& to, UpgradeR
 
 namespace {
 
-// The bytes a step copies as they stand: [from offset, to offset, width).
-struct Copy {
-    int from = 0;
-    int to = 0;
-    int width = 0;
-};
-
-template <std::size_t To>
-std::vector<Copy> copiesOf() {
-    const Spots& from = kReleasedLayouts[To - 1].spots;
-    const Spots& to = kReleasedLayouts[To].spots;
-    std::vector<Copy> copies;
-    for (std::size_t i = 0; i < to.count(); ++i) {
-        const Spot& t = to[i];
-        if (!stepCopies<To>(t)) continue;
-        const Spot& f = from[static_cast<std::size_t>(alikeAt(from, t))];
-        copies.push_back({f.offset, t.offset, t.width});
-    }
-    return copies;
-}
-
 template <std::size_t To>
 LaidOutRecord runStep(const LaidOutRecord& from, UpgradeRun& run) {
-    static const std::vector<Copy> copies = copiesOf<To>();
-    LaidOutRecord to(kReleasedLayouts[To]);
-    for (const Copy& c : copies)
-        std::memcpy(to.bytes().data() + c.to, from.bytes().data() + c.from, static_cast<std::size_t>(c.width));
-    RacerUpgradeStep<To>::make(from, to, run);
-    return to;
+    return layout::runStep<RacerUpgradeStep<To>>(kReleasedLayouts[To], from, run);
 }
 
 using StepRun = LaidOutRecord (*)(const LaidOutRecord&, UpgradeRun&);

@@ -23,93 +23,16 @@
 #include <utility>
 #include <vector>
 
+#include "racefiles/layout_steps.h"
 #include "racefiles/racer_rec.h"
 #include "racefiles/record_codec.h"
 
 namespace vexal::racerlayout {
 
-// One field of a layout: its part of the record ("Sect", 3) or none, its
-// name, where it stands and what it holds.
-struct Spot {
-    std::string_view group;
-    int groupIndex = -1;
-    std::string_view name;
-    int nameIndex = -1;
-    int offset = 0;
-    int width = 0;
-    FieldKind kind = FieldKind::Text;
-    constexpr bool operator==(const Spot&) const = default;
-};
-
-// The fields a layout function names, in its order.
-class Spots {
-public:
-    static constexpr std::size_t kMost = 160;
-
-    constexpr void group(const char* g = nullptr, int k = -1) {
-        group_ = g ? std::string_view(g) : std::string_view();
-        groupIndex_ = g ? k : -1;
-    }
-    template <class... Rest>
-    constexpr void text(FieldName n, int offset, int width, Rest&&...) {
-        add(n, offset, width, FieldKind::Text);
-    }
-    template <class... Rest>
-    constexpr void dbl(FieldName n, int offset, Rest&&...) {
-        add(n, offset, 8, FieldKind::Double);
-    }
-    template <class... Rest>
-    constexpr void int16(FieldName n, int offset, Rest&&...) {
-        add(n, offset, 2, FieldKind::Int16);
-    }
-
-    constexpr std::size_t count() const { return count_; }
-    constexpr const Spot& operator[](std::size_t i) const { return spots_[i]; }
-    constexpr bool overflowed() const { return overflow_; }
-    constexpr bool operator==(const Spots& o) const {
-        if (count_ != o.count_ || overflow_ || o.overflow_) return false;
-        for (std::size_t i = 0; i < count_; ++i)
-            if (!(spots_[i] == o.spots_[i])) return false;
-        return true;
-    }
-    // The field of that name among the record's own fields (no part); null when none.
-    constexpr const Spot* find(std::string_view name) const {
-        for (std::size_t i = 0; i < count_; ++i)
-            if (spots_[i].group.empty() && spots_[i].name == name) return &spots_[i];
-        return nullptr;
-    }
-    // The end of the last field: the record's size.
-    constexpr int size() const {
-        int end = 0;
-        for (std::size_t i = 0; i < count_; ++i)
-            end = end > spots_[i].offset + spots_[i].width ? end : spots_[i].offset + spots_[i].width;
-        return end;
-    }
-    // Whether the fields, in their order, follow one another from byte 0
-    // without a gap or an overlap.
-    constexpr bool tiles() const {
-        int at = 0;
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (spots_[i].offset != at) return false;
-            at += spots_[i].width;
-        }
-        return count_ > 0 && !overflow_;
-    }
-
-private:
-    constexpr void add(FieldName n, int offset, int width, FieldKind kind) {
-        if (count_ == kMost) {
-            overflow_ = true;
-            return;
-        }
-        spots_[count_++] = Spot{group_, groupIndex_, std::string_view(n.name), n.index, offset, width, kind};
-    }
-    std::array<Spot, kMost> spots_{};
-    std::size_t count_ = 0;
-    std::string_view group_;
-    int groupIndex_ = -1;
-    bool overflow_ = false;
-};
+using layout::LaidOutRecord;
+using layout::ReleasedLayout;
+using layout::Spot;
+using layout::Spots;
 
 // ---- The released layouts. Frozen: never edited, only added to. ----
 namespace released {
@@ -239,15 +162,6 @@ constexpr void v003(D& d) {
 
 }  // namespace released
 
-// A released layout: its tag ("" for the first version, which had none),
-// its fields, its size and where its tag stands (-1: nowhere).
-struct ReleasedLayout {
-    std::string_view tag;
-    Spots spots;
-    int size = 0;
-    int tagAt = -1;
-};
-
 template <class Describe>
 constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe) {
     ReleasedLayout l;
@@ -309,44 +223,8 @@ struct UpgradeRun {
     bool pointsOfRunOne = false;
 };
 
-// One racer's record in a released layout, its fields reached by name: a
-// field of the record itself ("TotalKey") or of a group of points
-// ("Sect(1).IntSec"). A name the layout does not hold throws
-// std::logic_error naming it and the layout.
-class LaidOutRecord {
-public:
-    // The blank record of the layout: texts spaces, times of day -1 (none),
-    // numbers 0; its tag written.
-    explicit LaidOutRecord(const ReleasedLayout& layout);
-    // The record held in `bytes` (layout.size of them).
-    LaidOutRecord(const ReleasedLayout& layout, const std::uint8_t* bytes);
-
-    const ReleasedLayout& layout() const { return *layout_; }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    std::vector<std::uint8_t>& bytes() { return bytes_; }
-
-    std::string text(std::string_view field) const;
-    void setText(std::string_view field, std::string_view utf8);  // fitted to the field's width
-    double dbl(std::string_view field) const;
-    void setDbl(std::string_view field, double value);
-    std::int16_t int16(std::string_view field) const;
-    void setInt16(std::string_view field, std::int16_t value);
-
-private:
-    const Spot& spot(std::string_view field, FieldKind kind) const;
-    const ReleasedLayout* layout_;
-    std::vector<std::uint8_t> bytes_;
-};
-
-// The step from the layout at To - 1 in kReleasedLayouts to the one at To.
-// Every field the two hold alike (same name, width and kind) is copied as it
-// stands and the later tag is written; a step names every other field, each
-// a field of the record itself ("TotalKey") or a whole group ("SumSect"):
-//   made       the parts the later layout has and the earlier one does not
-//              hold alike; they start blank and `make` sets them;
-//   madeAgain  parts both hold alike whose earlier values are not taken:
-//              blank, then set by `make`, like the made ones;
-//   dropped    parts of the earlier layout the later one does not have.
+// The step from the layout at To - 1 in kReleasedLayouts to the one at To,
+// copying, making and dropping fields as layout_steps.h sets out.
 // `make(from, to, run)` sees the earlier record whole and the later one with
 // the copied fields in place (a step that only adds fields takes the empty
 // madeAgain and dropped of AddingStep). A new layout has no upgrade until its
@@ -354,12 +232,7 @@ private:
 template <std::size_t To>
 struct RacerUpgradeStep;
 
-// What a step that only adds fields names besides them: nothing made again,
-// nothing dropped.
-struct AddingStep {
-    static constexpr std::array<std::string_view, 0> madeAgain{};
-    static constexpr std::array<std::string_view, 0> dropped{};
-};
+using layout::AddingStep;
 
 // First version -> "V001": the card number, club, birth year, category
 // text, class and factor added after the name.
@@ -389,94 +262,13 @@ struct RacerUpgradeStep<3> : AddingStep {
 
 // ---- What the compiler checks of the steps ----
 
-// The part of the record a step's name stands for: the group, or the field
-// of the record itself.
-constexpr std::string_view partOf(const Spot& s) {
-    return s.group.empty() ? s.name : s.group;
-}
-constexpr bool isTag(const Spot& s) {
-    return s.group.empty() && s.name == "Version";
-}
-template <class Names>
-constexpr bool namesPart(const Names& names, const Spot& s) {
-    for (std::string_view n : names)
-        if (n == partOf(s)) return true;
-    return false;
-}
-constexpr bool sameField(const Spot& a, const Spot& b) {
-    return a.group == b.group && a.groupIndex == b.groupIndex && a.name == b.name && a.nameIndex == b.nameIndex;
-}
-// Where `in` holds the field s alike (same name, width and kind); -1 when nowhere.
-constexpr int alikeAt(const Spots& in, const Spot& s) {
-    for (std::size_t i = 0; i < in.count(); ++i)
-        if (sameField(in[i], s) && in[i].width == s.width && in[i].kind == s.kind) return static_cast<int>(i);
-    return -1;
-}
-constexpr bool holdsField(const Spots& in, const Spot& s) {
-    for (std::size_t i = 0; i < in.count(); ++i)
-        if (sameField(in[i], s)) return true;
-    return false;
-}
-
-// Every field of the later layout is copied, made or made again.
-template <std::size_t To>
-constexpr bool stepMakesEveryNewField() {
-    using Step = RacerUpgradeStep<To>;
-    const Spots& from = kReleasedLayouts[To - 1].spots;
-    const Spots& to = kReleasedLayouts[To].spots;
-    for (std::size_t i = 0; i < to.count(); ++i)
-        if (!isTag(to[i]) && alikeAt(from, to[i]) < 0 && !namesPart(Step::made, to[i]) &&
-            !namesPart(Step::madeAgain, to[i]))
-            return false;
-    return true;
-}
-// `made` names only parts of the later layout that the earlier one does not
-// wholly hold alike, `madeAgain` only parts it does.
-template <std::size_t To>
-constexpr bool stepNamesItsPartsRightly() {
-    using Step = RacerUpgradeStep<To>;
-    const Spots& from = kReleasedLayouts[To - 1].spots;
-    const Spots& to = kReleasedLayouts[To].spots;
-    auto check = [&](std::string_view part, bool again) {
-        bool there = false, allAlike = true;
-        for (std::size_t i = 0; i < to.count(); ++i) {
-            if (partOf(to[i]) != part || isTag(to[i])) continue;
-            there = true;
-            allAlike = allAlike && alikeAt(from, to[i]) >= 0;
-        }
-        return there && allAlike == again;
-    };
-    for (std::string_view n : Step::made)
-        if (!check(n, false)) return false;
-    for (std::string_view n : Step::madeAgain)
-        if (!check(n, true) || namesPart(Step::made, Spot{{}, -1, n})) return false;
-    return true;
-}
-// Every part of the earlier layout the later one lacks is named dropped, and
-// nothing else is.
-template <std::size_t To>
-constexpr bool stepDropsOnlyWhatIsGone() {
-    using Step = RacerUpgradeStep<To>;
-    const Spots& from = kReleasedLayouts[To - 1].spots;
-    const Spots& to = kReleasedLayouts[To].spots;
-    for (std::size_t i = 0; i < from.count(); ++i)
-        if (!isTag(from[i]) && holdsField(to, from[i]) == namesPart(Step::dropped, from[i])) return false;
-    for (std::string_view n : Step::dropped) {
-        bool there = false;
-        for (std::size_t i = 0; i < from.count(); ++i) there = there || partOf(from[i]) == n;
-        if (!there) return false;
-    }
-    return true;
-}
-
 // Whether the step to To copies the field t of the later layout as the
 // earlier one holds it (not made, not made again, held alike).
 template <std::size_t To>
 constexpr bool stepCopies(const Spot& t) {
-    using Step = RacerUpgradeStep<To>;
-    return !isTag(t) && !namesPart(Step::made, t) && !namesPart(Step::madeAgain, t) &&
-           alikeAt(kReleasedLayouts[To - 1].spots, t) >= 0;
+    return layout::stepCopies<RacerUpgradeStep<To>>(kReleasedLayouts[To - 1].spots, t);
 }
+using layout::alikeAt;
 
 template <class Step>
 concept WrittenStep = requires(const LaidOutRecord& from, LaidOutRecord& to, UpgradeRun& run) {
@@ -493,16 +285,7 @@ constexpr bool checkUpgradeStep() {
                   "kReleasedLayouts): write RacerUpgradeStep<To> beside the others in racer_layouts.h, naming the "
                   "fields it makes, and its make in racer_layouts.cpp");
     if constexpr (WrittenStep<RacerUpgradeStep<To>>) {
-        static_assert(stepMakesEveryNewField<To>(),
-                      "The upgrade step to this racer layout leaves a field of it neither copied nor made: name the "
-                      "new or changed field (or its group) in the step's made and set it in its make");
-        static_assert(stepNamesItsPartsRightly<To>(),
-                      "The upgrade step to this racer layout names among made a part the layout before holds alike "
-                      "(it is copied as it stands: name it in madeAgain only if the earlier values must not be "
-                      "kept), or among madeAgain a part that is new or changed, or a part the layout does not have");
-        static_assert(stepDropsOnlyWhatIsGone<To>(),
-                      "The upgrade step to this racer layout loses a field of the layout before it: a field the "
-                      "later layout no longer has is named in the step's dropped, and only such a field");
+        layout::checkStepNames<RacerUpgradeStep<To>, kReleasedLayouts[To - 1].spots, kReleasedLayouts[To].spots>();
     }
     return true;
 }

@@ -552,6 +552,18 @@ TEST_F(RaceUpgradeDetail, V008RewritesOnlyCategoryRecords) {
     }
 }
 
+// A race whose categories were cut down keeps the records of those it gave
+// up: a later file is converted around them, its records kept as stored.
+TEST_F(RaceUpgradeDetail, LaterVersionsKeepTheRecordsOfCategoriesGivenUp) {
+    Bytes original = oldFile(V::V009, 2);
+    putI16(original, 137, 1);  // NumCats
+    test::writeBytes(path, original);
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    const Bytes now = test::readBytes(path);
+    ASSERT_EQ(now.size(), original.size());
+    EXPECT_EQ(Bytes(now.begin() + 1280, now.end()), Bytes(original.begin() + 1280, original.end()));
+}
+
 TEST_F(RaceUpgradeDetail, LaterVersionsConvertOnlyCategoryRecordsOfTheOldLayout) {
     // A V006 file: category 1 in the V004 layout (spaces where the penalty
     // fields stand today), category 2 already holding penalty fields.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "file_bytes.h"
+#include "layout_text.h"
 #include "racefiles/racer_file.h"
 #include "support/temp_dir.h"
 
@@ -24,24 +25,8 @@ using racerlayout::ReleasedLayout;
 using racerlayout::Spot;
 using test::Bytes;
 
-std::string fieldName(const Spot& s) {
-    std::string name;
-    if (!s.group.empty()) name = std::string(s.group) + "(" + std::to_string(s.groupIndex) + ").";
-    name += std::string(s.name);
-    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
-    return name;
-}
-
-// One line a field: its name, offset, width and kind.
-std::string tableText(const ReleasedLayout& l) {
-    std::string text;
-    for (std::size_t i = 0; i < l.spots.count(); ++i) {
-        const Spot& s = l.spots[i];
-        text += fieldName(s) + " " + std::to_string(s.offset) + " " + std::to_string(s.width) + " " +
-                std::to_string(static_cast<int>(s.kind)) + "\n";
-    }
-    return text;
-}
+using test::fieldName;
+using test::tableText;
 
 // Racer files of these layouts lie on the race sites' disks: a table edited
 // (two names swapped, a width changed, a field moved) would read them wrong.
@@ -53,17 +38,7 @@ TEST(ReleasedRacerLayouts, NoReleasedTableIsEdited) {
         {"V002", 0xacb83ebfee8488e7ULL},
         {"V003", 0xdd346d62fc0730a1ULL},
     };
-    ASSERT_EQ(std::size(frozen), kReleasedLayouts.size())
-        << "every released racer layout has its digest here, in the order of kReleasedLayouts";
-    for (std::size_t i = 0; i < kReleasedLayouts.size(); ++i) {
-        const ReleasedLayout& l = kReleasedLayouts[i];
-        const std::string text = tableText(l);
-        EXPECT_EQ(l.tag, frozen[i].first) << "the layout at place " << i;
-        EXPECT_EQ(test::digestOf(text), frozen[i].second)
-            << "the released racer layout \"" << l.tag << "\" differs from the one released (digest 0x" << std::hex
-            << test::digestOf(text) << std::dec << "); its fields now:\n"
-            << text;
-    }
+    test::expectFrozen(kReleasedLayouts, frozen, tableText, "racer");
 }
 
 // The current layout's fields that a record of the layout at `from` keeps
