@@ -758,14 +758,6 @@ static double noValueKeyValue(int startPos) {
     return 90000.0 + static_cast<double>(std::abs(startPos) % 10000);
 }
 
-static bool equalsUpper(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]) != upper[i])
-            return false;
-    return true;
-}
-
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
     // The columns in use: the values of the others are never read.
