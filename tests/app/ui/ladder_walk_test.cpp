@@ -31,7 +31,7 @@
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
 
-namespace vexal::test {
+namespace vexal::test::ladder_walk_test {
 namespace {
 
 constexpr int No = 1;  // a yes/no question shows No first; its cancel button reads Yes
@@ -350,4 +350,4 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
 }
 
 }  // namespace
-}  // namespace vexal::test
+}  // namespace vexal::test::ladder_walk_test
