@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/form_keys_walk.h"
 #include "boards/ui/frm_display_other.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -434,17 +435,8 @@ void press(Opened& o, QPushButton* button, Press how) {
 // The form's buttons an operator can press, by caption, as it opens.
 std::vector<QString> buttonsOf(const Opening& open) {
     std::vector<QString> captions;
-    open([&](Opened& o) {
-        for (QPushButton* b : o.form->findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
-    });
+    open([&](Opened& o) { captions = offeredButtons(o.form); });
     return captions;
-}
-
-QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == caption) return b;
-    return nullptr;
 }
 
 TEST(LeaveRuleKeys, EachButtonsKeysDoWhatItsClickDoesOnARefusedField) {
@@ -619,14 +611,20 @@ std::vector<Walked> walkedForms() {
 // The forms with buttons walked by a test of their own, each with the test.
 const std::map<std::string, std::string> walkedElsewhere = {
     {"frmRaceParms", "FormKeysProgram, over an open race in the program's main window"},
+    {"frmDevices", "FormKeysDevices, the device choice from the step bar"},
+    {"frmTimers", "FormKeysDevices, the timer choice from the device choice"},
+    {"frmDisplays", "FormKeysDevices, both boards' menus from the device choice"},
+    {"frmTimerTst", "FormKeysDevices, the pulse test from the main menu"},
+    {"frmDisplayTest", "FormKeysDevices, the first board's test from the main menu"},
+    {"frmTimerOther", "FormKeysDevices, the unlisted timer's layout from the main menu"},
+    {"frmSyncTimer", "FormKeysDevices, the clock synchronisation from the step bar"},
 };
 
 // The forms with buttons not walked yet: each needs a race, a timer link or
 // the program's main window set up for it.
 const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays", "frmDevices",   "frmTimers",      "frmSyncTimer",
-    "frmTimerOther",  "frmTimerTst", "frmRacerLoad", "frmVexalOutput", "frmViewPrint",
-    "frmRaces",       "frmMainMenu", "frmHeats",     "frmLDRMenu",     "frmPickList",
+    "frmRacerLoad", "frmVexalOutput", "frmViewPrint", "frmRaces",
+    "frmMainMenu",  "frmHeats",       "frmLDRMenu",   "frmPickList",
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
@@ -637,45 +635,9 @@ const std::set<std::string> notWalkedYet = {
 TEST(FormKeysWalk, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryForm) {
     testQtApp("test_app_ui");
     for (const Walked& f : walkedForms()) {
-        std::vector<QString> captions;
-        f.open([&](Opened& o) {
-            for (QPushButton* b : o.form->findChildren<QPushButton*>())
-                if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
-        });
-        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons) << f.how;
-        for (const QString& caption : captions) {
-            for (const bool enter : {true, false}) {
-                SCOPED_TRACE(std::string(f.how) + ", " + caption.toStdString() +
-                             (enter ? ", Enter on it" : ", Alt key"));
-                if (!enter && QKeySequence::mnemonic(caption).isEmpty()) continue;
-                int presses = -1;
-                f.open([&](Opened& o) {
-                    QPushButton* b = buttonCaptioned(o.form, caption);
-                    ASSERT_NE(b, nullptr);
-                    if (enter && b->focusPolicy() == Qt::NoFocus) {
-                        presses = 1;
-                        return;
-                    }
-                    // A button opening a window of the system's (Browse's file
-                    // dialog) has it closed at once.
-                    WhenReady shut([] { return QApplication::activeModalWidget() != nullptr; },
-                                   [] {
-                                       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                                           d->reject();
-                                   });
-                    QSignalSpy spy(b, &QPushButton::clicked);
-                    if (enter) {
-                        ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
-                        QTest::keyClick(b, Qt::Key_Return);
-                    } else {
-                        ASSERT_NO_FATAL_FAILURE(press(o, b, Press::AltKey));
-                    }
-                    waitUntil([&] { return spy.count() > 0; });
-                    presses = static_cast<int>(spy.count());
-                });
-                EXPECT_EQ(presses, 1);
-            }
-        }
+        const Opening& open = f.open;
+        walkButtonKeys(
+            f.how, [&open](const FormStep& step) { open([&](Opened& o) { step(o.form); }); }, f.buttons);
     }
 }
 
