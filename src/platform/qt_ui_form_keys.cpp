@@ -36,6 +36,11 @@ bool isEnter(const QKeyEvent* e) {
 
 }  // namespace
 
+QKeySequence buttonKey(const QPushButton* button) {
+    const QKeySequence underlined = QKeySequence::mnemonic(button->text());
+    return underlined.isEmpty() ? button->shortcut() : underlined;
+}
+
 FormKeys::FormKeys(QWidget& form) : QObject(&form), form_(form) {
     form_.installEventFilter(this);
     for (QWidget* w : form_.findChildren<QWidget*>()) w->installEventFilter(this);
@@ -52,7 +57,7 @@ QPushButton* FormKeys::buttonOfKey(int key, Qt::KeyboardModifiers mods) const {
     QPushButton* found = nullptr;
     for (QPushButton* b : form_.findChildren<QPushButton*>()) {
         if (!isOwnButton(b) || !b->isVisible() || !b->isEnabled()) continue;
-        if (QKeySequence::mnemonic(b->text()) != pressed) continue;
+        if (buttonKey(b) != pressed) continue;
         // Two buttons underlining one letter take turns at the focus, as
         // the toolkit has them; neither is pressed.
         if (found) return nullptr;

@@ -14,6 +14,7 @@
 // (Cancel, Exit): then Esc is that button's click, the field left first,
 // and a refused field holds it as it holds the click.
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 
@@ -21,6 +22,12 @@ class QPushButton;
 class QWidget;
 
 namespace vexal {
+
+// A button's Alt key: the letter its caption underlines, or the key given to
+// a button whose caption carries its letter in the text itself (the timer
+// models' "a)"). Either is the form's own while the form has the keyboard,
+// though a menu bar's title above it underlines the same letter.
+QKeySequence buttonKey(const QPushButton* button);
 
 class FormKeys : public QObject {
 public:

@@ -17,8 +17,8 @@
 // The walk: every button of every form in the table is pressed by Enter once
 // the keyboard is on it and by its Alt key, and each press presses it once,
 // as a click does. The forms of the program's windows that have buttons are
-// each in the walk's table, or named as walked by a test of their own or as
-// not walked yet, so that a form added later is not left out unseen.
+// each in the walk's table or named as walked by a test of their own, so
+// that a form added later is not left out unseen.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/form_keys_walk.h"
 #include "boards/ui/frm_display_other.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -434,17 +435,8 @@ void press(Opened& o, QPushButton* button, Press how) {
 // The form's buttons an operator can press, by caption, as it opens.
 std::vector<QString> buttonsOf(const Opening& open) {
     std::vector<QString> captions;
-    open([&](Opened& o) {
-        for (QPushButton* b : o.form->findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
-    });
+    open([&](Opened& o) { captions = offeredButtons(o.form); });
     return captions;
-}
-
-QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == caption) return b;
-    return nullptr;
 }
 
 TEST(LeaveRuleKeys, EachButtonsKeysDoWhatItsClickDoesOnARefusedField) {
@@ -629,12 +621,13 @@ const std::map<std::string, std::string> walkedElsewhere = {
     {"frmPickList", "FormKeysRaceForms, opened by F6 on the timing screen over a stacked finish pulse"},
     {"frmLDRMenu", "FormKeysRaceForms, a new Mens ladder race processed, and its first heat opened"},
     {"frmHeats", "FormKeysRaceForms, a heat of the ladder screen held down with the right button"},
-};
-
-// The forms with buttons not walked yet: each needs a race, a timer link or
-// the program's main window set up for it.
-const std::set<std::string> notWalkedYet = {
-    "frmDisplayTest", "frmDisplays", "frmDevices", "frmTimers", "frmSyncTimer", "frmTimerOther", "frmTimerTst",
+    {"frmDevices", "FormKeysDevices, the device choice from the step bar"},
+    {"frmTimers", "FormKeysDevices, the timer choice from the device choice"},
+    {"frmDisplays", "FormKeysDevices, both boards' menus from the device choice"},
+    {"frmTimerTst", "FormKeysDevices, the pulse test from the main menu"},
+    {"frmDisplayTest", "FormKeysDevices, the first board's test from the main menu"},
+    {"frmTimerOther", "FormKeysDevices, the unlisted timer's layout from the main menu"},
+    {"frmSyncTimer", "FormKeysDevices, the clock synchronisation from the step bar"},
 };
 
 // Every button a form offers at its opening is pressed by Enter once the
@@ -645,55 +638,19 @@ const std::set<std::string> notWalkedYet = {
 TEST(FormKeysWalk, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryForm) {
     testQtApp("test_app_ui");
     for (const Walked& f : walkedForms()) {
-        std::vector<QString> captions;
-        f.open([&](Opened& o) {
-            for (QPushButton* b : o.form->findChildren<QPushButton*>())
-                if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
-        });
-        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons) << f.how;
-        for (const QString& caption : captions) {
-            for (const bool enter : {true, false}) {
-                SCOPED_TRACE(std::string(f.how) + ", " + caption.toStdString() +
-                             (enter ? ", Enter on it" : ", Alt key"));
-                if (!enter && QKeySequence::mnemonic(caption).isEmpty()) continue;
-                int presses = -1;
-                f.open([&](Opened& o) {
-                    QPushButton* b = buttonCaptioned(o.form, caption);
-                    ASSERT_NE(b, nullptr);
-                    if (enter && b->focusPolicy() == Qt::NoFocus) {
-                        presses = 1;
-                        return;
-                    }
-                    // A button opening a window of the system's (Browse's file
-                    // dialog) has it closed at once.
-                    WhenReady shut([] { return QApplication::activeModalWidget() != nullptr; },
-                                   [] {
-                                       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                                           d->reject();
-                                   });
-                    QSignalSpy spy(b, &QPushButton::clicked);
-                    if (enter) {
-                        ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
-                        QTest::keyClick(b, Qt::Key_Return);
-                    } else {
-                        ASSERT_NO_FATAL_FAILURE(press(o, b, Press::AltKey));
-                    }
-                    waitUntil([&] { return spy.count() > 0; });
-                    presses = static_cast<int>(spy.count());
-                });
-                EXPECT_EQ(presses, 1);
-            }
-        }
+        const Opening& open = f.open;
+        walkButtonKeys(
+            f.how, [&open](const FormStep& step) { open([&](Opened& o) { step(o.form); }); }, f.buttons);
     }
 }
 
 // The program's forms (the classes of its windows' source) that offer
-// buttons: each is walked here, walked by a test named for it, or listed as
-// not walked yet. A form added later and in none of them is named here.
+// buttons: each is walked here or by a test named for it. A form added later
+// and walked by neither is named here.
 TEST(FormKeysWalk, EveryFormWithButtonsIsAccountedFor) {
     const QString src = QDir::cleanPath(QStringLiteral(VEXAL_FIXTURE_DIR) + QStringLiteral("/../../src"));
     ASSERT_TRUE(QDir(src).exists()) << src.toStdString();
-    std::set<std::string> known(notWalkedYet);
+    std::set<std::string> known;
     for (const Walked& f : walkedForms()) known.insert(f.form);
     for (const auto& [form, test] : walkedElsewhere) known.insert(form);
     const QRegularExpression formClass(QStringLiteral(R"(^class (frm\w+)\b[^;]*:)"),

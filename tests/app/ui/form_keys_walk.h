@@ -1,0 +1,114 @@
+#pragma once
+// The walk of a form's buttons from the keyboard, shared by the key tables
+// and the walks through the program's own windows: every button a form
+// offers at its opening is pressed by Enter once Tab has brought the keyboard
+// to it, and by its Alt key from where the keyboard stood at the opening;
+// each press presses it once, as its click does. A button that takes no
+// keyboard is pressed by its Alt key and the mouse only; a button whose
+// caption underlines no letter and that is given no key has no Alt key.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt_ui_form_keys.h"
+#include "support_qt/wait_until.h"
+
+namespace vexal::test {
+
+// Opens the form afresh and runs the step while it stands; the form is
+// taken down after.
+using FormStep = std::function<void(QWidget* form)>;
+using FormOpening = std::function<void(const FormStep&)>;
+
+// The buttons an operator can press as the form opens, by caption.
+inline std::vector<QString> offeredButtons(QWidget* form) {
+    std::vector<QString> captions;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
+    return captions;
+}
+
+inline QPushButton* buttonCaptioned(QWidget* form, const QString& caption) {
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == caption) return b;
+    return nullptr;
+}
+
+// Where a key the operator types goes: the control of the form's window that
+// has the keyboard, else the form.
+inline QWidget* whereKeysGo(QWidget* form) {
+    QWidget* at = QApplication::focusWidget();
+    return at && at->window() == form->window() ? at : form;
+}
+
+// Closes a window standing over the form as the operator would: cancelled,
+// by Esc where it takes no other road out (the pulse test), else by its
+// window's X (the board test).
+inline void closeWindow(QWidget* window) {
+    QPointer<QWidget> w = window;
+    if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
+    if (w && w->isVisible()) QTest::keyClick(w, Qt::Key_Escape);
+    if (w && w->isVisible()) w->close();
+}
+
+// The walk over one form; how names the form and its opening.
+inline void walkButtonKeys(const std::string& how, const FormOpening& open, int buttons) {
+    struct Offered {
+        QString caption;
+        bool takesKeys = false;
+        QKeySequence altKey;
+    };
+    std::vector<Offered> offered;
+    open([&](QWidget* form) {
+        for (const QString& caption : offeredButtons(form)) {
+            const QPushButton* b = buttonCaptioned(form, caption);
+            offered.push_back({caption, b->focusPolicy() != Qt::NoFocus, buttonKey(b)});
+        }
+    });
+    EXPECT_EQ(static_cast<int>(offered.size()), buttons) << how;
+    for (const Offered& o : offered) {
+        for (const bool enter : {true, false}) {
+            if (enter ? !o.takesKeys : o.altKey.isEmpty()) continue;
+            SCOPED_TRACE(how + ", " + o.caption.toStdString() +
+                         (enter ? ", Enter on it" : ", " + o.altKey.toString().toStdString()));
+            int presses = -1;
+            open([&](QWidget* form) {
+                QPushButton* b = buttonCaptioned(form, o.caption);
+                ASSERT_NE(b, nullptr);
+                // A window the press opens over the form (Browse's file
+                // dialog, a question, the pulse test) is closed at once.
+                QWidget* own = form->window();
+                WhenReady shut(
+                    [own] {
+                        QWidget* m = QApplication::activeModalWidget();
+                        return m != nullptr && m != own;
+                    },
+                    [] { closeWindow(QApplication::activeModalWidget()); });
+                QSignalSpy spy(b, &QPushButton::clicked);
+                if (enter) {
+                    ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
+                    QTest::keyClick(b, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(whereKeysGo(form), o.altKey[0].key(), o.altKey[0].keyboardModifiers());
+                }
+                waitUntil([&] { return spy.count() > 0; });
+                presses = static_cast<int>(spy.count());
+                // No menu of a menu bar took the key as well.
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            });
+            EXPECT_EQ(presses, 1);
+        }
+    }
+}
+
+}  // namespace vexal::test
