@@ -103,7 +103,8 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     steps.emplace_back([this, two, pc] {
         RaceSettings& s = p_.race;
         liveRanks_ = LiveRankTable{};
-        p_.sessionTables.resetTables();
+        p_.stacks.reset();
+        p_.ranking.resetTables();
         p_.services.ResetAllDefaults();
         auto load = [&](int c, Course course) {
             auto r = LoadRaceHdr(s, c, course, pc);

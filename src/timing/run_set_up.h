@@ -41,28 +41,21 @@ class TimingCommands;
 // the gate from it while he has not started.
 std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 
-// What the set-up works with; it outlives the set-up.
-struct RunSetUpParts : RaceContext {
-    Ranking& ranking;
+// What a timing session works with; it outlives the session. The pass is
+// given its own share of it; the set-up works with the whole of it. A part
+// both use is added to the pass's share, and the set-up has it too.
+struct TimingParts : TimingPassParts {
     StartGate& gate;
-    PulseRoutines& pulses;
-    PulseLoopState& loop;
-    Devices& devices;
     BoardSettings& boards;
     TimingServices& services;
-    FinishSide& finish;
-    LiveResultsPort& live;
-    TimingRunState& run;
-    TimingScreen& screen;
+};
+
+// What the set-up works with besides: the pass of its session (the stray
+// line answer, the start of the passes) and the board button the screen's
+// layout shows.
+struct RunSetUpParts : TimingParts {
     TimingPass& pass;
-    // The board button the screen's layout shows.
     BoardSwitchView& boardSwitch;
-    // The tables that outlive one timing session, started afresh before
-    // the race is reloaded.
-    SessionTables& sessionTables;
-    // The operator's commands: a heat decided after a DNS is carried out
-    // by the routine that carries it out in the pass.
-    TimingCommands& commands;
 };
 
 // Each racer's run-1 rank in his category and his time behind its fastest,

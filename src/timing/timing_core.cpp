@@ -37,7 +37,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto session = std::make_unique<TimingSession>(
         TimingParts{TimingPassParts{p, *ranking, *pulses, *loop, p.devices, p.host, *services, *live, *run, *screen,
                                     *commands, *assign, *stacks, p.TimingCommand},
-                    *gate, p.boards, p.services, self});
+                    *gate, p.boards, p.services});
     // In the order of the declarations (a designator out of it does not
     // compile), so the parts go in the reverse order of their making.
     return Own{.blue = std::move(blue),
@@ -76,10 +76,6 @@ TimingEditParts TimingCore::forEditor() {
     Own& o = own_;
     return TimingEditParts{parts_,     parts_.devices, parts_.desk, *o.loop,       *o.pulses,
                            *o.ranking, *o.ops,         *o.session,  o.live->DnqBib};
-}
-
-void TimingCore::resetTables() {
-    reset();
 }
 
 void TimingCore::writeCategoryHeaders(const std::string& text) {
@@ -200,11 +196,6 @@ void TimingCore::pushUnassigned(Course course, const std::string& line) {
 
 void TimingCore::clearRunLines() {
     own_.ranking->finishRanks(Course::Blue) = FinishRankTable{};
-}
-
-void TimingCore::reset() {
-    own_.stacks->reset();
-    own_.ranking->resetTables();
 }
 
 std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,

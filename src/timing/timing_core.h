@@ -97,16 +97,12 @@ class TimingCore : public RunLinesOwner,
                    private BoardDriverHooks,
                    private LiveTimingSide,
                    private BoardSwitchView,
-                   private FinishSide,
-                   private SessionTables {
+                   private FinishSide {
 public:
     explicit TimingCore(TimingCoreParts parts);
     TimingCore(const TimingCore&) = delete;
     TimingCore& operator=(const TimingCore&) = delete;
 
-    // A new race or timing session: the pulse stacks, both courses' start
-    // lists and the rank tables start empty. The timing set-up runs it.
-    void reset();
     void clearRunLines() override;
     // The stacked-pulse pick in the boxes' pick list, where no list window is.
     std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
@@ -198,14 +194,15 @@ private:
     const std::vector<std::string>& runOneBehind() const override;
     // --- BoardSwitchView: the session's ---
     void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
-    // --- FinishSide: the tick services' ---
+    // --- FinishSide: the tick services', for the timing screen. The tick
+    // services paint the finish rows on the screen's grid and rows, so the
+    // screen is made first and reaches them through the core; the pass and
+    // the set-up are given the tick services themselves ---
     void seedLiveStandings() override;
     void refreshFinishSide() override;
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
     void pushUnassigned(Course course, const std::string& line) override;
-    // --- SessionTables: reset ---
-    void resetTables() override;
 };
 
 }  // namespace vexal

@@ -16,15 +16,6 @@
 
 namespace vexal {
 
-// The tables that outlive one timing session (the pulse stacks, both
-// courses' start lists, the rank tables): the set-up starts them afresh
-// before the race is reloaded.
-class SessionTables {
-public:
-    virtual ~SessionTables() = default;
-    virtual void resetTables() = 0;
-};
-
 class TimingHost {
 public:
     virtual ~TimingHost() = default;

@@ -24,16 +24,6 @@
 
 namespace vexal {
 
-// The objects a timing session works with; they outlive it. Its pass is
-// given the pass's own share of them.
-struct TimingParts : TimingPassParts {
-    StartGate& gate;
-    BoardSettings& boards;
-    TimingServices& services;
-    // The tables that outlive one timing session.
-    SessionTables& tables;
-};
-
 class TimingSession : public BoardSwitchView {
 public:
     explicit TimingSession(TimingParts parts);
