@@ -48,6 +48,8 @@ struct TimingParts : TimingPassParts {
     StartGate& gate;
     BoardSettings& boards;
     TimingServices& services;
+    // The run-1 ranks the set-up works out for the live link.
+    LiveRankTable& liveRanks;
 };
 
 // What the set-up works with besides: the pass of its session (the stray
@@ -56,12 +58,6 @@ struct TimingParts : TimingPassParts {
 struct RunSetUpParts : TimingParts {
     TimingPass& pass;
     BoardSwitchView& boardSwitch;
-};
-
-// Each racer's run-1 rank in his category and his time behind its fastest,
-// by bib, for the live results.
-struct LiveRankTable {
-    std::vector<std::string> time, rank, gap;
 };
 
 class RunSetUp : private LayoutBoardSwitch {
@@ -81,7 +77,6 @@ public:
     // For the live results: each racer's run-1 rank in his category and his
     // time behind its fastest, by bib.
     void BuildRankTable();
-    const LiveRankTable& liveRanks() const { return liveRanks_; }
 
 private:
     // The board button of the screen being built: it goes on only while
@@ -185,7 +180,6 @@ private:
     bool twoCourses() const { return p_.race.DualType > 0; }
 
     RunSetUpParts p_;
-    LiveRankTable liveRanks_;
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;

@@ -18,7 +18,9 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
     auto boardView = std::make_unique<RaceBoardView>(p.race);
     auto ranking = std::make_unique<Ranking>(p.race, *blue, *red, p.boxes, view, p.clock);
-    auto live = std::make_unique<LiveLink>(LiveParts{p, *ranking, self, p.liveSocket, p.livePump});
+    auto liveRanks = std::make_unique<LiveRankTable>();
+    auto live =
+        std::make_unique<LiveLink>(LiveParts{p, *ranking, p.sendOnCourseInfo, *liveRanks, p.liveSocket, p.livePump});
     auto gate = std::make_unique<StartGate>(*ranking, p.boxes);
     auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
     auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
@@ -37,7 +39,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto session = std::make_unique<TimingSession>(
         TimingParts{TimingPassParts{p, *ranking, *pulses, *loop, p.devices, p.host, *services, *live, *run, *screen,
                                     *commands, *assign, *stacks, p.TimingCommand},
-                    *gate, p.boards, p.services});
+                    *gate, p.boards, p.services, *liveRanks});
     // In the order of the declarations (a designator out of it does not
     // compile), so the parts go in the reverse order of their making.
     return Own{.blue = std::move(blue),
@@ -48,6 +50,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
                .boardLinks = std::move(boardLinks),
                .boardView = std::move(boardView),
                .ranking = std::move(ranking),
+               .liveRanks = std::move(liveRanks),
                .live = std::move(live),
                .gate = std::move(gate),
                .ops = std::move(ops),
@@ -152,22 +155,6 @@ int TimingCore::bibWidth() const {
 
 void TimingCore::pause(std::int64_t ms) {
     parts_.desk.pauseBeforeResult(ms);
-}
-
-bool TimingCore::sendOnCourseInfo() const {
-    return parts_.sendOnCourseInfo;
-}
-
-const std::vector<std::string>& TimingCore::runOneTimes() const {
-    return own_.session->liveRanks().time;
-}
-
-const std::vector<std::string>& TimingCore::runOneRanks() const {
-    return own_.session->liveRanks().rank;
-}
-
-const std::vector<std::string>& TimingCore::runOneBehind() const {
-    return own_.session->liveRanks().gap;
 }
 
 void TimingCore::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {

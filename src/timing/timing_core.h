@@ -95,7 +95,6 @@ class TimingCore : public RunLinesOwner,
                    private CourseView,
                    private CourseOpsHooks,
                    private BoardDriverHooks,
-                   private LiveTimingSide,
                    private BoardSwitchView,
                    private FinishSide {
 public:
@@ -142,6 +141,9 @@ private:
         std::unique_ptr<DeviceBoardLinks<Devices>> boardLinks;
         std::unique_ptr<RaceBoardView> boardView;
         std::unique_ptr<Ranking> ranking;
+        // Each racer's run-1 rank, which the set-up works out and the live
+        // link shows.
+        std::unique_ptr<LiveRankTable> liveRanks;
         // The live results link: the live part of the course view, the pulse
         // routines' live link and the timing loop's live port.
         std::unique_ptr<LiveLink> live;
@@ -187,11 +189,6 @@ private:
     // --- BoardDriverHooks (timingActive and timerLinkOpen above) ---
     int bibWidth() const override;
     void pause(std::int64_t ms) override;
-    // --- LiveTimingSide ---
-    bool sendOnCourseInfo() const override;
-    const std::vector<std::string>& runOneTimes() const override;
-    const std::vector<std::string>& runOneRanks() const override;
-    const std::vector<std::string>& runOneBehind() const override;
     // --- BoardSwitchView: the session's ---
     void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
     // --- FinishSide: the tick services', for the timing screen. The tick

@@ -72,7 +72,7 @@ public:
     // The board button's click.
     void DisplayButtonClick();
     void BuildRankTable() { setUp_.BuildRankTable(); }
-    const LiveRankTable& liveRanks() const { return setUp_.liveRanks(); }
+    const LiveRankTable& liveRanks() const { return p_.liveRanks; }
 
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
