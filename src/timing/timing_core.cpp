@@ -9,7 +9,6 @@ TimingCore::TimingCore(TimingCoreParts p) : parts_(p), own_(build(p, *this)) {}
 TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     CourseView& view = self;
     CourseOpsHooks& opsHooks = self;
-    BoardDriverHooks& driverHooks = self;
     auto blue = std::make_unique<CourseTables>(Course::Blue);
     auto red = std::make_unique<CourseTables>(Course::Red);
     auto loop = std::make_unique<PulseLoopState>();
@@ -25,7 +24,8 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
     auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
                                                   p.services);
-    auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, driverHooks);
+    auto boardSide = std::make_unique<TimingBoardSide>(*run, p.devices, *ranking, p.desk);
+    auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, *boardSide);
     auto output =
         std::make_unique<TickOutput>(TickOutputParts{p, p.boards, *driver, *boardLinks, *ranking, *loop, *live, self});
     auto screen =
@@ -55,6 +55,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
                .gate = std::move(gate),
                .ops = std::move(ops),
                .pulses = std::move(pulses),
+               .boardSide = std::move(boardSide),
                .driver = std::move(driver),
                .output = std::move(output),
                .screen = std::move(screen),
@@ -147,14 +148,6 @@ bool TimingCore::timingActive() const {
 
 bool TimingCore::timerLinkOpen() const {
     return own_.session->timerLinkOpen();
-}
-
-int TimingCore::bibWidth() const {
-    return own_.ranking->BibWidth();
-}
-
-void TimingCore::pause(std::int64_t ms) {
-    parts_.desk.pauseBeforeResult(ms);
 }
 
 void TimingCore::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {

@@ -28,6 +28,7 @@
 #include "ranking/course_tables.h"
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
+#include "timing/board_timing_side.h"
 #include "timing/pick_lists.h"
 #include "timing/pulse_stacks.h"
 #include "timing/race_board_view.h"
@@ -94,7 +95,6 @@ struct TimingEditParts : RaceContext {
 class TimingCore : public RunLinesOwner,
                    private CourseView,
                    private CourseOpsHooks,
-                   private BoardDriverHooks,
                    private BoardSwitchView,
                    private FinishSide {
 public:
@@ -150,6 +150,7 @@ private:
         std::unique_ptr<StartGate> gate;
         std::unique_ptr<CourseOps> ops;
         std::unique_ptr<PulseRoutines> pulses;
+        std::unique_ptr<TimingBoardSide> boardSide;
         std::unique_ptr<BoardDriver> driver;
         std::unique_ptr<TickOutput> output;
         std::unique_ptr<TimingScreen> screen;
@@ -186,9 +187,6 @@ private:
     void parallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) override;
     void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
     void saveHeader(Course course) override;
-    // --- BoardDriverHooks (timingActive and timerLinkOpen above) ---
-    int bibWidth() const override;
-    void pause(std::int64_t ms) override;
     // --- BoardSwitchView: the session's ---
     void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
     // --- FinishSide: the tick services', for the timing screen. The tick
