@@ -60,9 +60,15 @@ int firstNumberIn(const std::string& text) {
     return static_cast<int>(n);
 }
 
-CourseOps::CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-                     const Texts& texts, CourseOpsHooks& hooks)
-    : race_(race), ranking_(ranking), gate_(gate), loop_(loop), clock_(clock), texts_(texts), hooks_(hooks) {}
+CourseOps::CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop,
+                     CourseOpsHooks& hooks)
+    : race_(context.race),
+      ranking_(ranking),
+      gate_(gate),
+      loop_(loop),
+      clock_(context.clock),
+      texts_(context.texts),
+      hooks_(hooks) {}
 
 CourseTables& CourseOps::tables(Course c) {
     return ranking_.tables(c);

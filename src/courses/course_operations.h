@@ -17,6 +17,7 @@
 #include "common/texts.h"
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
@@ -53,8 +54,7 @@ public:
 
 class CourseOps : public CourseOperations {
 public:
-    CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-              const Texts& texts, CourseOpsHooks& hooks);
+    CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop, CourseOpsHooks& hooks);
 
     // --- CourseOperations ---
     int AskBibOrCat(const std::string& header, std::string& queryText) override;

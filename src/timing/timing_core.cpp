@@ -16,16 +16,15 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto run = std::make_unique<TimingRunState>();
     auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
     auto boardView = std::make_unique<RaceBoardView>(p.race);
-    auto ranking = std::make_unique<Ranking>(p.race, *blue, *red, p.boxes, view, p.clock);
+    auto ranking = std::make_unique<Ranking>(p, *blue, *red, view);
     auto liveRanks = std::make_unique<LiveRankTable>();
     auto live =
         std::make_unique<LiveLink>(LiveParts{p, *ranking, p.sendOnCourseInfo, *liveRanks, p.liveSocket, p.livePump});
-    auto gate = std::make_unique<StartGate>(*ranking, p.boxes);
-    auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
-    auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
-                                                  p.services);
+    auto gate = std::make_unique<StartGate>(p, *ranking);
+    auto ops = std::make_unique<CourseOps>(p, *ranking, *gate, *loop, opsHooks);
+    auto pulses = std::make_unique<PulseRoutines>(p, *ranking, *gate, view, *live, *ops, *loop, p.services);
     auto boardSide = std::make_unique<TimingBoardSide>(*run, p.devices, *ranking, p.desk);
-    auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, *boardSide);
+    auto driver = std::make_unique<BoardDriver>(p, p.boards, *boardView, *boardLinks, *boardSide);
     auto output =
         std::make_unique<TickOutput>(TickOutputParts{p, p.boards, *driver, *boardLinks, *ranking, *loop, *live, self});
     auto screen =

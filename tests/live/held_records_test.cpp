@@ -260,7 +260,7 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
                                 nullptr,
                                 nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
+    Ranking kept(race.context(), race.blue, race.red, keptView);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
@@ -271,7 +271,7 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
                                      nullptr,
                                      nullptr}};
         test::LiveCourseView freshView(freshLive);
-        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
+        Ranking fresh(race.context(), blue, red, freshView);
         fresh.BuildRunList(Course::Blue, category);
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
@@ -370,7 +370,7 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
                                 nullptr,
                                 nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
+    Ranking kept(race.context(), race.blue, race.red, keptView);
     char letter = 'A';
     for (const int run : {1, 2}) {
         race.s.CurRun = static_cast<std::int16_t>(run);
@@ -390,7 +390,7 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
                                          nullptr,
                                          nullptr}};
             test::LiveCourseView freshView(freshLive);
-            Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
+            Ranking fresh(race.context(), blue, red, freshView);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }
