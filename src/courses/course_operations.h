@@ -32,17 +32,12 @@ class StartGate;
 // keeps it). The record part of every undo of a finish.
 void clearFinishedRun(RacerRec& racer, int run);
 
-// What CourseOps hands on to other parts of the program: the timing core
-// answers each of them with the program's own routine.
+// What CourseOps hands on to other parts of the program made over it (the
+// operator's queries aside): the timing core answers each of them with the
+// program's own routine.
 class CourseOpsHooks {
 public:
     virtual ~CourseOpsHooks() = default;
-    // The operator's bib (or category) query: the number typed, -1 when left
-    // without an answer.
-    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
-    // The category form for a category a bib of no category is added to,
-    // the bib offered first.
-    virtual void setCategory(int category, const std::string& startAtBib) = 0;
     virtual ParallelDnsAnswer askParallelDns(Course course, int bib) = 0;
     virtual void parallelDns(Course course, int bib, int& countBlue, int& countRed,
                              const ParallelDnsAnswer& answer) = 0;
@@ -54,7 +49,8 @@ public:
 
 class CourseOps : public CourseOperations {
 public:
-    CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop, CourseOpsHooks& hooks);
+    CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop, OperatorQueries& desk,
+              CourseOpsHooks& hooks);
 
     // --- CourseOperations ---
     int AskBibOrCat(const std::string& header, std::string& queryText) override;
@@ -106,6 +102,7 @@ private:
     PulseLoopState& loop_;
     const Clock& clock_;
     const Texts& texts_;
+    OperatorQueries& desk_;
     CourseOpsHooks& hooks_;
 };
 

@@ -21,7 +21,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto live =
         std::make_unique<LiveLink>(LiveParts{p, *ranking, p.sendOnCourseInfo, *liveRanks, p.liveSocket, p.livePump});
     auto gate = std::make_unique<StartGate>(p, *ranking);
-    auto ops = std::make_unique<CourseOps>(p, *ranking, *gate, *loop, opsHooks);
+    auto ops = std::make_unique<CourseOps>(p, *ranking, *gate, *loop, p.desk, opsHooks);
     auto pulses = std::make_unique<PulseRoutines>(p, *ranking, *gate, view, *live, *ops, *loop, p.services);
     auto boardSide = std::make_unique<TimingBoardSide>(*run, p.devices, *ranking, p.desk);
     auto driver = std::make_unique<BoardDriver>(p, p.boards, *boardView, *boardLinks, *boardSide);
@@ -117,14 +117,6 @@ void TimingCore::LiveFalseStart(int section, int slot) {
     own_.live->LiveFalseStart(section, slot);
 }
 
-int TimingCore::askBibOrCat(const std::string& header, std::string& queryText) {
-    return parts_.desk.askBibOrCat(header, queryText);
-}
-
-void TimingCore::setCategory(int category, const std::string& startAtBib) {
-    parts_.desk.setCategory(category, startAtBib);
-}
-
 ParallelDnsAnswer TimingCore::askParallelDns(Course course, int bib) {
     return own_.commands->AskParallelDns(course, bib);
 }
@@ -153,10 +145,6 @@ void TimingCore::ShowBoardStatus(const std::string& state, const std::string& de
     own_.session->ShowBoardStatus(state, detail, prefix);
 }
 
-void TimingCore::seedLiveStandings() {
-    own_.services->seedLiveStandings();
-}
-
 void TimingCore::refreshFinishSide() {
     own_.services->refreshFinishSide();
 }
@@ -167,10 +155,6 @@ void TimingCore::runningTimeToBoard(const std::string& bibText, const std::strin
 
 void TimingCore::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
     own_.services->runningRacer(course, bibText, timeText);
-}
-
-void TimingCore::pushUnassigned(Course course, const std::string& line) {
-    own_.services->pushUnassigned(course, line);
 }
 
 void TimingCore::clearRunLines() {

@@ -81,17 +81,26 @@ struct TimingEditParts : RaceContext {
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a
-// round robin start empties. It answers what its members ask of one another
-// across the timing (the course view of the ranking and the pulses, the
-// course operations' hand-ons, what the board driver and the live link read
-// of the timing, the board switch and the finish side), from its own members
-// and the operator's desk.
+// round robin start empties.
 //
 // Its parts are built in one function, build(), each a local made over the
 // parts made before it: a part handed one not yet built is a name used before
-// its declaration, which does not compile. Callers get the parts they use in
-// one value at their construction (the timing screen's input, the pick lists,
-// the racer editor), or one part through its named accessor.
+// its declaration, which does not compile. Each part is given the parts it
+// uses. Where a part asks things of one that is made over it, the core
+// answers for the later part, and only there (see the private section):
+// - the course view: the ranking tells the timing screen and the live link,
+//   and both are made over the ranking;
+// - the course operations' hand-ons: the parallel DNS is the queued
+//   commands', the race header's save the pulse routines', and both are made
+//   over the course operations;
+// - the board switch: the tick output turns it off when a board fails, and
+//   the session that shows it is made over the tick output (through the tick
+//   services);
+// - the timing screen's finish side: the tick services paint on the screen's
+//   grid and rows, so the screen is made first.
+// Callers get the parts they use in one value at their construction (the
+// timing screen's input, the pick lists, the racer editor), or one part
+// through its named accessor.
 class TimingCore : public RunLinesOwner,
                    private CourseView,
                    private CourseOpsHooks,
@@ -180,24 +189,20 @@ private:
     void UpdateStandings(int category, int bib) override;
     void setLiveChanged() override;
     void LiveFalseStart(int section, int slot) override;
-    // --- CourseOpsHooks ---
-    int askBibOrCat(const std::string& header, std::string& queryText) override;
-    void setCategory(int category, const std::string& startAtBib) override;
+    // --- CourseOpsHooks: the queued commands' parallel DNS, the board
+    // driver and the pulse routines' header save ---
     ParallelDnsAnswer askParallelDns(Course course, int bib) override;
     void parallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) override;
     void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
     void saveHeader(Course course) override;
-    // --- BoardSwitchView: the session's ---
+    // --- BoardSwitchView: the session's, for the tick output made before
+    // it; the set-up is given its session ---
     void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
-    // --- FinishSide: the tick services', for the timing screen. The tick
-    // services paint the finish rows on the screen's grid and rows, so the
-    // screen is made first and reaches them through the core; the pass and
-    // the set-up are given the tick services themselves ---
-    void seedLiveStandings() override;
+    // --- FinishSide: the tick services', for the timing screen made before
+    // them; the pass and the set-up are given the tick services themselves ---
     void refreshFinishSide() override;
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
-    void pushUnassigned(Course course, const std::string& line) override;
 };
 
 }  // namespace vexal
