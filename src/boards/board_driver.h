@@ -14,6 +14,7 @@
 
 #include "boards/board_settings.h"
 #include "boards/display_test_text.h"
+#include "racefiles/race_context.h"
 
 namespace vexal {
 
@@ -81,7 +82,7 @@ struct BoardsInUseInfo {
 
 class BoardDriver {
 public:
-    BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock, Boxes& boxes,
+    BoardDriver(RaceContext context, BoardSettings& boards, const BoardRaceView& race, BoardLinks& links,
                 BoardDriverHooks& hooks);
 
     const BoardDriverHooks& hooks() const { return hooks_; }

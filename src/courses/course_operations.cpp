@@ -60,9 +60,16 @@ int firstNumberIn(const std::string& text) {
     return static_cast<int>(n);
 }
 
-CourseOps::CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-                     const Texts& texts, CourseOpsHooks& hooks)
-    : race_(race), ranking_(ranking), gate_(gate), loop_(loop), clock_(clock), texts_(texts), hooks_(hooks) {}
+CourseOps::CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop,
+                     OperatorQueries& desk, CourseOpsHooks& hooks)
+    : race_(context.race),
+      ranking_(ranking),
+      gate_(gate),
+      loop_(loop),
+      clock_(context.clock),
+      texts_(context.texts),
+      desk_(desk),
+      hooks_(hooks) {}
 
 CourseTables& CourseOps::tables(Course c) {
     return ranking_.tables(c);
@@ -84,7 +91,7 @@ double CourseOps::timerNow() const {
 // ---- Hand-ons ----
 
 int CourseOps::AskBibOrCat(const std::string& header, std::string& queryText) {
-    return hooks_.askBibOrCat(header, queryText);
+    return desk_.askBibOrCat(header, queryText);
 }
 
 ParallelDnsAnswer CourseOps::AskParallelDns(Course course, int bib) {
@@ -96,7 +103,7 @@ void CourseOps::ParallelDns(Course course, int bib, int& countBlue, int& countRe
 }
 
 void CourseOps::SetCategory(int category, const std::string& startAtBib) {
-    hooks_.setCategory(category, startAtBib);
+    desk_.setCategory(category, startAtBib);
 }
 
 void CourseOps::SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {

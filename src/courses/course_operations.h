@@ -17,6 +17,7 @@
 #include "common/texts.h"
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
@@ -31,17 +32,12 @@ class StartGate;
 // keeps it). The record part of every undo of a finish.
 void clearFinishedRun(RacerRec& racer, int run);
 
-// What CourseOps hands on to other parts of the program: the timing core
-// answers each of them with the program's own routine.
+// What CourseOps hands on to other parts of the program made over it (the
+// operator's queries aside): the timing core answers each of them with the
+// program's own routine.
 class CourseOpsHooks {
 public:
     virtual ~CourseOpsHooks() = default;
-    // The operator's bib (or category) query: the number typed, -1 when left
-    // without an answer.
-    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
-    // The category form for a category a bib of no category is added to,
-    // the bib offered first.
-    virtual void setCategory(int category, const std::string& startAtBib) = 0;
     virtual ParallelDnsAnswer askParallelDns(Course course, int bib) = 0;
     virtual void parallelDns(Course course, int bib, int& countBlue, int& countRed,
                              const ParallelDnsAnswer& answer) = 0;
@@ -53,8 +49,8 @@ public:
 
 class CourseOps : public CourseOperations {
 public:
-    CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-              const Texts& texts, CourseOpsHooks& hooks);
+    CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop, OperatorQueries& desk,
+              CourseOpsHooks& hooks);
 
     // --- CourseOperations ---
     int AskBibOrCat(const std::string& header, std::string& queryText) override;
@@ -106,6 +102,7 @@ private:
     PulseLoopState& loop_;
     const Clock& clock_;
     const Texts& texts_;
+    OperatorQueries& desk_;
     CourseOpsHooks& hooks_;
 };
 

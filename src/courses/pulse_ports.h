@@ -89,6 +89,20 @@ struct ParallelDnsAnswer {
     std::vector<std::string> logLines;
 };
 
+// The operator's queries the course operations make: the bib (or category)
+// query and the category form. The operator's desk answers them.
+class OperatorQueries {
+public:
+    virtual ~OperatorQueries() = default;
+    // The number typed, 0 for the footer's choice, -1 when left without an
+    // answer; queryText receives the text typed in a two-course race. An
+    // empty header asks for a category.
+    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
+    // The category form for a category that a bib of no category is being
+    // added to, with that bib offered first; returns when the form closed.
+    virtual void setCategory(int category, const std::string& startAtBib) = 0;
+};
+
 // Course operations, boards and queries that belong to other parts of the
 // program.
 class CourseOperations {

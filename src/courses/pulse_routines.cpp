@@ -15,18 +15,17 @@
 
 namespace vexal {
 
-PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
-                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock,
-                             TimingLogWriter& log)
-    : s_(settings),
+PulseRoutines::PulseRoutines(RaceContext context, Ranking& ranking, StartGate& gate, CourseView& view,
+                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, TimingLogWriter& log)
+    : s_(context.race),
       ranking_(ranking),
       gate_(gate),
-      boxes_(boxes),
+      boxes_(context.boxes),
       view_(view),
       live_(live),
       ops_(ops),
       loop_(loop),
-      clock_(clock),
+      clock_(context.clock),
       log_(log) {}
 
 CourseTables& PulseRoutines::tables(Course c) {

@@ -21,6 +21,7 @@
 #include "courses/pulse_ports.h"
 #include "courses/start_gate.h"
 #include "racefiles/file_result.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
@@ -67,9 +68,8 @@ inline constexpr int kGhostGateBib = 1000;
 
 class PulseRoutines {
 public:
-    PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
-                  PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock,
-                  TimingLogWriter& log);
+    PulseRoutines(RaceContext context, Ranking& ranking, StartGate& gate, CourseView& view, PulseLiveLink& live,
+                  CourseOperations& ops, PulseLoopState& loop, TimingLogWriter& log);
 
     // --- Start gate ---
     // Puts a racer into the course's start gate: bib 0 takes the first racer

@@ -29,7 +29,7 @@ std::string ghostStartEntry() {
     return fitText(" 000 Ghost Racer", kRacerTextWidth);
 }
 
-StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_(boxes) {}
+StartGate::StartGate(RaceContext context, Ranking& ranking) : ranking_(ranking), boxes_(context.boxes) {}
 
 bool StartGate::notDone(int bib, Walk& walk) const {
     if (bib <= 0) return false;

@@ -315,7 +315,7 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         } else if (r.CurRun == 1) {
             timeText = unitsTimeText(tu, 3, 1);
         } else {
-            const std::vector<std::string>& runOneTimes = p_.timing.runOneTimes();
+            const std::vector<std::string>& runOneTimes = p_.runOne.time;
             const std::string r1 = static_cast<std::size_t>(bib) < runOneTimes.size()
                                        ? TrimStr(runOneTimes[static_cast<std::size_t>(bib)])
                                        : std::string();
@@ -357,8 +357,8 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         pt.PointDiff.clear();
         if (r.CurRun == 2 && start && !nextT.empty()) {
             const std::size_t nb = static_cast<std::size_t>(std::max(0, bibValue(nextT)));
-            const std::vector<std::string>& runOneRanks = p_.timing.runOneRanks();
-            const std::vector<std::string>& runOneBehind = p_.timing.runOneBehind();
+            const std::vector<std::string>& runOneRanks = p_.runOne.rank;
+            const std::vector<std::string>& runOneBehind = p_.runOne.gap;
             if (nb < runOneRanks.size()) pt.PointRank = runOneRanks[nb];
             if (nb < runOneBehind.size()) pt.PointDiff = runOneBehind[nb];
         }

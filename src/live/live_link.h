@@ -108,20 +108,6 @@ struct LiveResultRec {
 // One entry of a standings list: columns 1..7 (0 unused).
 using StandingsEntry = std::array<std::string, 8>;
 
-// What the live link reads of the timing it runs beside.
-class LiveTimingSide {
-public:
-    virtual ~LiveTimingSide() = default;
-    // On-course information (sections, points, roster) goes out: the
-    // operator's setting, which the limits form changes.
-    virtual bool sendOnCourseInfo() const = 0;
-    // Each racer's run-1 time, rank and time behind, by bib (the timing
-    // screen's rank table); the START point shows them in run 2.
-    virtual const std::vector<std::string>& runOneTimes() const = 0;
-    virtual const std::vector<std::string>& runOneRanks() const = 0;
-    virtual const std::vector<std::string>& runOneBehind() const = 0;
-};
-
 // The racer-load wizard the operator sends a category's names from: it is
 // hidden (false) while they go out and shown again (true) once their count
 // was told.
@@ -133,7 +119,12 @@ public:
 
 struct LiveParts : RaceContext {
     Ranking& ranking;
-    const LiveTimingSide& timing;
+    // On-course information (sections, points, roster) goes out: the
+    // operator's setting, which the limits form changes.
+    const bool& sendOnCourseInfo;
+    // Each racer's run-1 time, rank and time behind, by bib, as the timing
+    // set-up worked them out; the START point shows them in run 2.
+    const LiveRankTable& runOne;
     // The socket to the manager: none where the program has no live link
     // (the replay), and then a race that wants one is told it cannot connect.
     Link* socket;
@@ -312,7 +303,7 @@ private:
     // Closes the socket and connects it afresh; true once connected.
     bool openSocket();
     void showSendError();
-    bool onCourseInfo() const { return p_.timing.sendOnCourseInfo(); }
+    bool onCourseInfo() const { return p_.sendOnCourseInfo; }
     bool gateOpen() const { return LiveLinkOpen && onCourseInfo(); }
     // The Blue course's current category is sent (codex set, not forerunners).
     bool currentCategorySent() const;

@@ -6,8 +6,16 @@
 // that keeps the link closed stands in where none runs.
 
 #include <string>
+#include <vector>
 
 namespace vexal {
+
+// Each racer's run-1 rank in his category and his time behind its fastest,
+// by bib: the timing set-up fills it at the start of run 2, and the live
+// link's START point shows it.
+struct LiveRankTable {
+    std::vector<std::string> time, rank, gap;
+};
 
 class LiveResultsPort {
 public:

@@ -162,9 +162,8 @@ std::string runListLine(const RacerRec& racer, const std::string& keyText) {
     return fitText(startEntry(racer) + startField(racer.Start1) + keyText, kRunLineWidth);
 }
 
-Ranking::Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, Boxes& boxes, CourseView& view,
-                 const Clock& clock)
-    : s_(settings), tables_{&blue, &red}, boxes_(boxes), view_(view), clock_(clock) {
+Ranking::Ranking(RaceContext context, CourseTables& blue, CourseTables& red, CourseView& view)
+    : s_(context.race), tables_{&blue, &red}, boxes_(context.boxes), view_(view), clock_(context.clock) {
     refreshChannels();
 }
 

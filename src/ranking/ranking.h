@@ -22,6 +22,7 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "racefiles/held_files.h"
+#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
@@ -64,8 +65,7 @@ std::string startEntry(const RacerRec& racer);
 
 class Ranking {
 public:
-    Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, Boxes& boxes, CourseView& view,
-            const Clock& clock);
+    Ranking(RaceContext context, CourseTables& blue, CourseTables& red, CourseView& view);
 
     RaceSettings& settings() { return s_; }
     Boxes& boxes() { return boxes_; }

@@ -102,8 +102,9 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     // reloaded, every category's settings and the saved current one.
     steps.emplace_back([this, two, pc] {
         RaceSettings& s = p_.race;
-        liveRanks_ = LiveRankTable{};
-        p_.sessionTables.resetTables();
+        p_.liveRanks = LiveRankTable{};
+        p_.stacks.reset();
+        p_.ranking.resetTables();
         p_.services.ResetAllDefaults();
         auto load = [&](int c, Course course) {
             auto r = LoadRaceHdr(s, c, course, pc);
@@ -1519,9 +1520,9 @@ bool RunSetUp::LoadNextParRace(int nameSlot) {
 void RunSetUp::BuildRankTable() {
     RaceSettings& s = p_.race;
     if (!s.LiveLinkOn) return;
-    liveRanks_.time.assign(1000, {});
-    liveRanks_.rank.assign(1000, {});
-    liveRanks_.gap.assign(1000, {});
+    p_.liveRanks.time.assign(1000, {});
+    p_.liveRanks.rank.assign(1000, {});
+    p_.liveRanks.gap.assign(1000, {});
     struct Row {
         std::string status;
         int cat;
@@ -1576,10 +1577,10 @@ void RunSetUp::BuildRankTable() {
             t.clear();
         }
         const std::size_t b = static_cast<std::size_t>(row.bib);
-        if (b >= liveRanks_.time.size()) continue;
-        liveRanks_.time[b] = t;
-        liveRanks_.rank[b] = rankText;
-        liveRanks_.gap[b] = gap;
+        if (b >= p_.liveRanks.time.size()) continue;
+        p_.liveRanks.time[b] = t;
+        p_.liveRanks.rank[b] = rankText;
+        p_.liveRanks.gap[b] = gap;
     }
 }
 

@@ -41,34 +41,23 @@ class TimingCommands;
 // the gate from it while he has not started.
 std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 
-// What the set-up works with; it outlives the set-up.
-struct RunSetUpParts : RaceContext {
-    Ranking& ranking;
+// What a timing session works with; it outlives the session. The pass is
+// given its own share of it; the set-up works with the whole of it. A part
+// both use is added to the pass's share, and the set-up has it too.
+struct TimingParts : TimingPassParts {
     StartGate& gate;
-    PulseRoutines& pulses;
-    PulseLoopState& loop;
-    Devices& devices;
     BoardSettings& boards;
     TimingServices& services;
-    FinishSide& finish;
-    LiveResultsPort& live;
-    TimingRunState& run;
-    TimingScreen& screen;
-    TimingPass& pass;
-    // The board button the screen's layout shows.
-    BoardSwitchView& boardSwitch;
-    // The tables that outlive one timing session, started afresh before
-    // the race is reloaded.
-    SessionTables& sessionTables;
-    // The operator's commands: a heat decided after a DNS is carried out
-    // by the routine that carries it out in the pass.
-    TimingCommands& commands;
+    // The run-1 ranks the set-up works out for the live link.
+    LiveRankTable& liveRanks;
 };
 
-// Each racer's run-1 rank in his category and his time behind its fastest,
-// by bib, for the live results.
-struct LiveRankTable {
-    std::vector<std::string> time, rank, gap;
+// What the set-up works with besides: the pass of its session (the stray
+// line answer, the start of the passes) and the board button the screen's
+// layout shows.
+struct RunSetUpParts : TimingParts {
+    TimingPass& pass;
+    BoardSwitchView& boardSwitch;
 };
 
 class RunSetUp : private LayoutBoardSwitch {
@@ -88,7 +77,6 @@ public:
     // For the live results: each racer's run-1 rank in his category and his
     // time behind its fastest, by bib.
     void BuildRankTable();
-    const LiveRankTable& liveRanks() const { return liveRanks_; }
 
 private:
     // The board button of the screen being built: it goes on only while
@@ -192,7 +180,6 @@ private:
     bool twoCourses() const { return p_.race.DualType > 0; }
 
     RunSetUpParts p_;
-    LiveRankTable liveRanks_;
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;

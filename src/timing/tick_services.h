@@ -35,11 +35,15 @@ public:
 
     void refreshFinishSide() override;
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
-    void pushUnassigned(Course course, const std::string& line) override;
-
-    void seedLiveStandings() override;
     // Kept for the course's finisher line of this tick, as seconds.
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
+
+    // A finish line that no racer took goes on the course's stack (the
+    // pass's).
+    void pushUnassigned(Course course, const std::string& line);
+    // Timing starts: the newest finishers count as new to the live link (the
+    // set-up's).
+    void seedLiveStandings();
 
     // What finish row 1 worked out on the last tick, per course.
     std::array<NewestFinisher, 2> newest;

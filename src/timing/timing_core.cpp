@@ -9,7 +9,6 @@ TimingCore::TimingCore(TimingCoreParts p) : parts_(p), own_(build(p, *this)) {}
 TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     CourseView& view = self;
     CourseOpsHooks& opsHooks = self;
-    BoardDriverHooks& driverHooks = self;
     auto blue = std::make_unique<CourseTables>(Course::Blue);
     auto red = std::make_unique<CourseTables>(Course::Red);
     auto loop = std::make_unique<PulseLoopState>();
@@ -17,13 +16,15 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto run = std::make_unique<TimingRunState>();
     auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
     auto boardView = std::make_unique<RaceBoardView>(p.race);
-    auto ranking = std::make_unique<Ranking>(p.race, *blue, *red, p.boxes, view, p.clock);
-    auto live = std::make_unique<LiveLink>(LiveParts{p, *ranking, self, p.liveSocket, p.livePump});
-    auto gate = std::make_unique<StartGate>(*ranking, p.boxes);
-    auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
-    auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
-                                                  p.services);
-    auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, driverHooks);
+    auto ranking = std::make_unique<Ranking>(p, *blue, *red, view);
+    auto liveRanks = std::make_unique<LiveRankTable>();
+    auto live =
+        std::make_unique<LiveLink>(LiveParts{p, *ranking, p.sendOnCourseInfo, *liveRanks, p.liveSocket, p.livePump});
+    auto gate = std::make_unique<StartGate>(p, *ranking);
+    auto ops = std::make_unique<CourseOps>(p, *ranking, *gate, *loop, p.desk, opsHooks);
+    auto pulses = std::make_unique<PulseRoutines>(p, *ranking, *gate, view, *live, *ops, *loop, p.services);
+    auto boardSide = std::make_unique<TimingBoardSide>(*run, p.devices, *ranking, p.desk);
+    auto driver = std::make_unique<BoardDriver>(p, p.boards, *boardView, *boardLinks, *boardSide);
     auto output =
         std::make_unique<TickOutput>(TickOutputParts{p, p.boards, *driver, *boardLinks, *ranking, *loop, *live, self});
     auto screen =
@@ -37,7 +38,7 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto session = std::make_unique<TimingSession>(
         TimingParts{TimingPassParts{p, *ranking, *pulses, *loop, p.devices, p.host, *services, *live, *run, *screen,
                                     *commands, *assign, *stacks, p.TimingCommand},
-                    *gate, p.boards, p.services, self});
+                    *gate, p.boards, p.services, *liveRanks});
     // In the order of the declarations (a designator out of it does not
     // compile), so the parts go in the reverse order of their making.
     return Own{.blue = std::move(blue),
@@ -48,10 +49,12 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
                .boardLinks = std::move(boardLinks),
                .boardView = std::move(boardView),
                .ranking = std::move(ranking),
+               .liveRanks = std::move(liveRanks),
                .live = std::move(live),
                .gate = std::move(gate),
                .ops = std::move(ops),
                .pulses = std::move(pulses),
+               .boardSide = std::move(boardSide),
                .driver = std::move(driver),
                .output = std::move(output),
                .screen = std::move(screen),
@@ -76,10 +79,6 @@ TimingEditParts TimingCore::forEditor() {
     Own& o = own_;
     return TimingEditParts{parts_,     parts_.devices, parts_.desk, *o.loop,       *o.pulses,
                            *o.ranking, *o.ops,         *o.session,  o.live->DnqBib};
-}
-
-void TimingCore::resetTables() {
-    reset();
 }
 
 void TimingCore::writeCategoryHeaders(const std::string& text) {
@@ -118,14 +117,6 @@ void TimingCore::LiveFalseStart(int section, int slot) {
     own_.live->LiveFalseStart(section, slot);
 }
 
-int TimingCore::askBibOrCat(const std::string& header, std::string& queryText) {
-    return parts_.desk.askBibOrCat(header, queryText);
-}
-
-void TimingCore::setCategory(int category, const std::string& startAtBib) {
-    parts_.desk.setCategory(category, startAtBib);
-}
-
 ParallelDnsAnswer TimingCore::askParallelDns(Course course, int bib) {
     return own_.commands->AskParallelDns(course, bib);
 }
@@ -150,36 +141,8 @@ bool TimingCore::timerLinkOpen() const {
     return own_.session->timerLinkOpen();
 }
 
-int TimingCore::bibWidth() const {
-    return own_.ranking->BibWidth();
-}
-
-void TimingCore::pause(std::int64_t ms) {
-    parts_.desk.pauseBeforeResult(ms);
-}
-
-bool TimingCore::sendOnCourseInfo() const {
-    return parts_.sendOnCourseInfo;
-}
-
-const std::vector<std::string>& TimingCore::runOneTimes() const {
-    return own_.session->liveRanks().time;
-}
-
-const std::vector<std::string>& TimingCore::runOneRanks() const {
-    return own_.session->liveRanks().rank;
-}
-
-const std::vector<std::string>& TimingCore::runOneBehind() const {
-    return own_.session->liveRanks().gap;
-}
-
 void TimingCore::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {
     own_.session->ShowBoardStatus(state, detail, prefix);
-}
-
-void TimingCore::seedLiveStandings() {
-    own_.services->seedLiveStandings();
 }
 
 void TimingCore::refreshFinishSide() {
@@ -194,17 +157,8 @@ void TimingCore::runningRacer(Course course, const std::string& bibText, const s
     own_.services->runningRacer(course, bibText, timeText);
 }
 
-void TimingCore::pushUnassigned(Course course, const std::string& line) {
-    own_.services->pushUnassigned(course, line);
-}
-
 void TimingCore::clearRunLines() {
     own_.ranking->finishRanks(Course::Blue) = FinishRankTable{};
-}
-
-void TimingCore::reset() {
-    own_.stacks->reset();
-    own_.ranking->resetTables();
 }
 
 std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,

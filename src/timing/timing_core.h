@@ -28,6 +28,7 @@
 #include "ranking/course_tables.h"
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
+#include "timing/board_timing_side.h"
 #include "timing/pick_lists.h"
 #include "timing/pulse_stacks.h"
 #include "timing/race_board_view.h"
@@ -80,33 +81,36 @@ struct TimingEditParts : RaceContext {
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a
-// round robin start empties. It answers what its members ask of one another
-// across the timing (the course view of the ranking and the pulses, the
-// course operations' hand-ons, what the board driver and the live link read
-// of the timing, the board switch and the finish side), from its own members
-// and the operator's desk.
+// round robin start empties.
 //
 // Its parts are built in one function, build(), each a local made over the
 // parts made before it: a part handed one not yet built is a name used before
-// its declaration, which does not compile. Callers get the parts they use in
-// one value at their construction (the timing screen's input, the pick lists,
-// the racer editor), or one part through its named accessor.
+// its declaration, which does not compile. Each part is given the parts it
+// uses. Where a part asks things of one that is made over it, the core
+// answers for the later part, and only there (see the private section):
+// - the course view: the ranking tells the timing screen and the live link,
+//   and both are made over the ranking;
+// - the course operations' hand-ons: the parallel DNS is the queued
+//   commands', the race header's save the pulse routines', and both are made
+//   over the course operations;
+// - the board switch: the tick output turns it off when a board fails, and
+//   the session that shows it is made over the tick output (through the tick
+//   services);
+// - the timing screen's finish side: the tick services paint on the screen's
+//   grid and rows, so the screen is made first.
+// Callers get the parts they use in one value at their construction (the
+// timing screen's input, the pick lists, the racer editor), or one part
+// through its named accessor.
 class TimingCore : public RunLinesOwner,
                    private CourseView,
                    private CourseOpsHooks,
-                   private BoardDriverHooks,
-                   private LiveTimingSide,
                    private BoardSwitchView,
-                   private FinishSide,
-                   private SessionTables {
+                   private FinishSide {
 public:
     explicit TimingCore(TimingCoreParts parts);
     TimingCore(const TimingCore&) = delete;
     TimingCore& operator=(const TimingCore&) = delete;
 
-    // A new race or timing session: the pulse stacks, both courses' start
-    // lists and the rank tables start empty. The timing set-up runs it.
-    void reset();
     void clearRunLines() override;
     // The stacked-pulse pick in the boxes' pick list, where no list window is.
     std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
@@ -146,12 +150,16 @@ private:
         std::unique_ptr<DeviceBoardLinks<Devices>> boardLinks;
         std::unique_ptr<RaceBoardView> boardView;
         std::unique_ptr<Ranking> ranking;
+        // Each racer's run-1 rank, which the set-up works out and the live
+        // link shows.
+        std::unique_ptr<LiveRankTable> liveRanks;
         // The live results link: the live part of the course view, the pulse
         // routines' live link and the timing loop's live port.
         std::unique_ptr<LiveLink> live;
         std::unique_ptr<StartGate> gate;
         std::unique_ptr<CourseOps> ops;
         std::unique_ptr<PulseRoutines> pulses;
+        std::unique_ptr<TimingBoardSide> boardSide;
         std::unique_ptr<BoardDriver> driver;
         std::unique_ptr<TickOutput> output;
         std::unique_ptr<TimingScreen> screen;
@@ -181,31 +189,20 @@ private:
     void UpdateStandings(int category, int bib) override;
     void setLiveChanged() override;
     void LiveFalseStart(int section, int slot) override;
-    // --- CourseOpsHooks ---
-    int askBibOrCat(const std::string& header, std::string& queryText) override;
-    void setCategory(int category, const std::string& startAtBib) override;
+    // --- CourseOpsHooks: the queued commands' parallel DNS, the board
+    // driver and the pulse routines' header save ---
     ParallelDnsAnswer askParallelDns(Course course, int bib) override;
     void parallelDns(Course course, int bib, int& countBlue, int& countRed, const ParallelDnsAnswer& answer) override;
     void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
     void saveHeader(Course course) override;
-    // --- BoardDriverHooks (timingActive and timerLinkOpen above) ---
-    int bibWidth() const override;
-    void pause(std::int64_t ms) override;
-    // --- LiveTimingSide ---
-    bool sendOnCourseInfo() const override;
-    const std::vector<std::string>& runOneTimes() const override;
-    const std::vector<std::string>& runOneRanks() const override;
-    const std::vector<std::string>& runOneBehind() const override;
-    // --- BoardSwitchView: the session's ---
+    // --- BoardSwitchView: the session's, for the tick output made before
+    // it; the set-up is given its session ---
     void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
-    // --- FinishSide: the tick services' ---
-    void seedLiveStandings() override;
+    // --- FinishSide: the tick services', for the timing screen made before
+    // them; the pass and the set-up are given the tick services themselves ---
     void refreshFinishSide() override;
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
-    void pushUnassigned(Course course, const std::string& line) override;
-    // --- SessionTables: reset ---
-    void resetTables() override;
 };
 
 }  // namespace vexal

@@ -24,6 +24,7 @@
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/pulse_stacks.h"
+#include "timing/tick_services.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
 #include "timing/timing_screen.h"
@@ -39,7 +40,9 @@ struct TimingPassParts : RaceContext {
     PulseLoopState& loop;
     Devices& devices;
     TimingHost& host;
-    FinishSide& finish;
+    // The finish side of each tick: the stacks of unassigned finish lines,
+    // the live link's newest finishers.
+    TickServices& finish;
     LiveResultsPort& live;
     TimingRunState& run;
     TimingScreen& screen;

@@ -16,15 +16,6 @@
 
 namespace vexal {
 
-// The tables that outlive one timing session (the pulse stacks, both
-// courses' start lists, the rank tables): the set-up starts them afresh
-// before the race is reloaded.
-class SessionTables {
-public:
-    virtual ~SessionTables() = default;
-    virtual void resetTables() = 0;
-};
-
 class TimingHost {
 public:
     virtual ~TimingHost() = default;
@@ -36,24 +27,16 @@ public:
 };
 
 // The operator's side of the timing core: its sounds, the bib (or category)
-// query, the list a stacked pulse is picked from, the board driver's short
-// pause before a result and the category form.
-class TimingDesk {
+// query and the category form (the operator's queries), the list a stacked
+// pulse is picked from and the board driver's short pause before a result.
+class TimingDesk : public OperatorQueries {
 public:
-    virtual ~TimingDesk() = default;
     // A named sound ("Ding"); an empty name beeps.
     virtual void playSound(const std::string& name) = 0;
-    // The number typed, 0 for the footer's choice, -1 when left without an
-    // answer; queryText receives the text typed in a two-course race. An
-    // empty header asks for a category.
-    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
     // The line chosen, "" for none.
     virtual std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption,
                                   const std::string& notes, const std::string& clearCaption) = 0;
     virtual void pauseBeforeResult(std::int64_t ms) = 0;
-    // The category form for a category that a bib of no category is being
-    // added to, with that bib offered first; returns when the form closed.
-    virtual void setCategory(int category, const std::string& startAtBib) = 0;
 };
 
 class TimingServices : public TimingLogWriter {
@@ -89,14 +72,12 @@ public:
     virtual void ShowCatList() = 0;
 };
 
-// The finish side of each tick, which the timing core's tick services paint:
-// the finish rows, the boards, the live link and the stacks of unassigned
-// finish lines.
+// What the timing screen's refresh asks of the finish side of each tick,
+// which the timing core's tick services paint: the finish rows, the boards
+// and the live link.
 class FinishSide {
 public:
     virtual ~FinishSide() = default;
-    // Timing starts: the newest finishers count as new to the live link.
-    virtual void seedLiveStandings() = 0;
     // The finish rows, the boards, the live link and the unassigned-pulse
     // rows of one tick, after the on-course rows.
     virtual void refreshFinishSide() = 0;
@@ -105,8 +86,6 @@ public:
     // A two-course race: the running racer furthest down each course, for
     // that course's board line (the time as the screen shows it).
     virtual void runningRacer(Course course, const std::string& bibText, const std::string& timeText) = 0;
-    // A finish line that no racer took goes on the course's stack.
-    virtual void pushUnassigned(Course course, const std::string& line) = 0;
 };
 
 // The boards' switch on the timing screen.

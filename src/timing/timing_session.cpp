@@ -10,8 +10,7 @@ TimingSession::TimingSession(TimingParts parts)
       rows(parts.screen.rows),
       p_(std::move(parts)),
       pass_(p_),
-      setUp_(RunSetUpParts{p_, p_.ranking, p_.gate, p_.pulses, p_.loop, p_.devices, p_.boards, p_.services, p_.finish,
-                           p_.live, p_.run, p_.screen, pass_, *this, p_.tables, p_.commands}) {}
+      setUp_(RunSetUpParts{p_, pass_, *this}) {}
 
 // ---- Life of the screen ----
 

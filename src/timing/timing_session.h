@@ -24,16 +24,6 @@
 
 namespace vexal {
 
-// The objects a timing session works with; they outlive it. Its pass is
-// given the pass's own share of them.
-struct TimingParts : TimingPassParts {
-    StartGate& gate;
-    BoardSettings& boards;
-    TimingServices& services;
-    // The tables that outlive one timing session.
-    SessionTables& tables;
-};
-
 class TimingSession : public BoardSwitchView {
 public:
     explicit TimingSession(TimingParts parts);
@@ -82,7 +72,7 @@ public:
     // The board button's click.
     void DisplayButtonClick();
     void BuildRankTable() { setUp_.BuildRankTable(); }
-    const LiveRankTable& liveRanks() const { return setUp_.liveRanks(); }
+    const LiveRankTable& liveRanks() const { return p_.liveRanks; }
 
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }

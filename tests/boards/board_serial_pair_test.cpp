@@ -90,6 +90,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
     test::BoardHooks boardHooks{clock};
+    RaceSettings settings;
     BoardSettings boards;
     test::NoRacers race;
     PtyBoardLinks links;
@@ -111,7 +112,8 @@ protected:
         boards.MtxBoard.ComPort = "COM4";
         refreshDerivedFields(boards.DspBoard);
         refreshDerivedFields(boards.MtxBoard);
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, boardHooks);
+        driver =
+            std::make_unique<BoardDriver>(RaceContext{settings, boxes, texts, clock}, boards, race, links, boardHooks);
     }
 };
 

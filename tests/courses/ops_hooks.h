@@ -11,7 +11,7 @@
 
 namespace vexal::test {
 
-class OpsHooks : public CourseOpsHooks {
+class OpsHooks : public CourseOpsHooks, public OperatorQueries {
 public:
     int askBibOrCat(const std::string&, std::string&) override { return -1; }
     void setCategory(int category, const std::string& startAtBib) override {

@@ -154,8 +154,8 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
         {{70}, false, ""},
     };
     for (const Case& c : cases) {
-        PulseRoutines fresh{race.s,    *race.ranking, race.gate, race.boxes, race.view,
-                            race.live, race.ops,      race.loop, race.clock, race.timingLog};
+        PulseRoutines fresh{race.context(), *race.ranking, race.gate, race.view,
+                            race.live,      race.ops,      race.loop, race.timingLog};
         race.loop.KeyboardPulse.clear();
         bool made = false;
         for (int k : c.keys) made = fresh.ManualPulseKeys(k);

@@ -41,8 +41,12 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
     RaceFolder race({"1-8", "9-12"});
     race.s.cat(1).CatBibPad = 0;
     race.s.cat(2).CatBibPad = 8;
-    LiveLink held{
-        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+    LiveLink held{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                            *race.ranking,
+                            kTimingSide.onCourse,
+                            kTimingSide.runOne,
+                            nullptr,
+                            nullptr}};
     std::mt19937 random(7);
     const std::vector<std::string> names = {"Anna Berg", "Jürg Öberli", "Racer 4", "Zoë Ñúñez-Łódź", "", "a,{b}"};
     const std::vector<std::string> times = {"", "  61.20  ", "1:01.20", "0.29", "120.456"};
@@ -85,8 +89,12 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
         const std::string before = line == 1 ? std::string() : held.LiveRosterText;
         StampedRacer stamped(r, stamps[static_cast<size_t>(bib)]);
         held.AddHeldRosterLine(line, bib, category, stamped);
-        LiveLink fresh{
-            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+        LiveLink fresh{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                 *race.ranking,
+                                 kTimingSide.onCourse,
+                                 kTimingSide.runOne,
+                                 nullptr,
+                                 nullptr}};
         fresh.AddRosterLine(1, bib, category, r);
         ASSERT_EQ(held.LiveRosterText, before + "{" + std::to_string(line + 9) + "}" + fresh.LiveRosterText.substr(4))
             << "round " << round;
@@ -150,14 +158,22 @@ TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
         race.s.CurRun = static_cast<std::int16_t>(run);
         for (const auto& f : racerRecFields()) {
             SCOPED_TRACE("run " + std::to_string(run) + ", " + f.name);
-            LiveLink held{
-                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+            LiveLink held{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                    *race.ranking,
+                                    kTimingSide.onCourse,
+                                    kTimingSide.runOne,
+                                    nullptr,
+                                    nullptr}};
             RacerRec r = rosterRacer();
             held.AddRosterLine(1, 3, 1, r);
             changeField(f, r, '7');
             held.AddRosterLine(1, 3, 1, r);
-            LiveLink fresh{
-                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+            LiveLink fresh{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                     *race.ranking,
+                                     kTimingSide.onCourse,
+                                     kTimingSide.runOne,
+                                     nullptr,
+                                     nullptr}};
             fresh.AddRosterLine(1, 3, 1, r);
             EXPECT_EQ(held.LiveRosterText, fresh.LiveRosterText);
         }
@@ -237,17 +253,25 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     race.s.best(Course::Blue).TopBib[3] = 6;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
 
-    LiveLink keptLive{
-        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+    LiveLink keptLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                *race.ranking,
+                                kTimingSide.onCourse,
+                                kTimingSide.runOne,
+                                nullptr,
+                                nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
+    Ranking kept(race.context(), race.blue, race.red, keptView);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
-        LiveLink freshLive{
-            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+        LiveLink freshLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                     *race.ranking,
+                                     kTimingSide.onCourse,
+                                     kTimingSide.runOne,
+                                     nullptr,
+                                     nullptr}};
         test::LiveCourseView freshView(freshLive);
-        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
+        Ranking fresh(race.context(), blue, red, freshView);
         fresh.BuildRunList(Course::Blue, category);
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
@@ -339,10 +363,14 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     }
     race.s.CurCat[0] = 1;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    LiveLink keptLive{
-        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+    LiveLink keptLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                *race.ranking,
+                                kTimingSide.onCourse,
+                                kTimingSide.runOne,
+                                nullptr,
+                                nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
+    Ranking kept(race.context(), race.blue, race.red, keptView);
     char letter = 'A';
     for (const int run : {1, 2}) {
         race.s.CurRun = static_cast<std::int16_t>(run);
@@ -355,10 +383,14 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
             race.writeRecord(4, r);
             kept.BuildRunList(Course::Blue, 1);
             CourseTables blue{Course::Blue}, red{Course::Red};
-            LiveLink freshLive{
-                LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+            LiveLink freshLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                         *race.ranking,
+                                         kTimingSide.onCourse,
+                                         kTimingSide.runOne,
+                                         nullptr,
+                                         nullptr}};
             test::LiveCourseView freshView(freshLive);
-            Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
+            Ranking fresh(race.context(), blue, red, freshView);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }

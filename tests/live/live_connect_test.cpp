@@ -68,8 +68,12 @@ TEST(LiveConnect, TheWaitRunsTheEventsThatBringTheConnectionUpAndGivesUpOnASilen
         race.s.LivePcAddress = " 127.0.0.1 ";
         EventDrivenLink link(race.clock);
         link.passesUntilOpen = c.passesUntilOpen;
-        LiveLink live{
-            LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, &link, &link}};
+        LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                                *race.ranking,
+                                kTimingSide.onCourse,
+                                kTimingSide.runOne,
+                                &link,
+                                &link}};
         const std::int64_t before = race.clock.monotonic;
         EXPECT_EQ(live.ConnectLiveLink(), c.connected);
         EXPECT_EQ(link.connects, 1);

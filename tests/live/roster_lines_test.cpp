@@ -86,8 +86,12 @@ std::string referenceLine(const RaceSettings& r, const RacerRec& racer, int bib,
 TEST(RosterLines, AreTheValuesCleanedOneByOne) {
     test::RaceFolder race({"1-20"});
     race.s.cat(1).CatBibPad = 3;
-    LiveLink live{
-        LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, kTimingSide, nullptr, nullptr}};
+    LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                            *race.ranking,
+                            kTimingSide.onCourse,
+                            kTimingSide.runOne,
+                            nullptr,
+                            nullptr}};
     std::mt19937 random(42);
     const std::string alphabet = std::string("ab ,{}\r\n:.019D", 14) + std::string(1, '\0');
     auto text = [&](std::size_t width) {

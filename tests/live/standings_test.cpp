@@ -54,7 +54,8 @@ protected:
     test::RaceFolder race;
     KeptLink link;
     test::LiveSide side;
-    LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side, &link, nullptr}};
+    LiveLink live{LiveParts{
+        {race.s, race.boxes, race.texts, race.clock}, *race.ranking, side.onCourse, side.runOne, &link, nullptr}};
 };
 
 TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
@@ -427,7 +428,7 @@ TEST_F(LiveStandings, APointShowsTimeRankAndDifferenceWithinTheirLimits) {
     race.useChannel(kChanSpd1, "C3 ");
     live.MapLivePoints();
     constexpr int I1 = 3, S1 = 4;  // ranking columns of the points
-    std::vector<std::string>&run1Times = side.times, &ranks = side.ranks, &behind = side.behind;
+    std::vector<std::string>&run1Times = side.runOne.time, &ranks = side.runOne.rank, &behind = side.runOne.gap;
     for (auto* table : {&run1Times, &ranks, &behind}) table->resize(1000);
     const struct Case {
         const char* name;
@@ -728,7 +729,7 @@ TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
 // three texts, one Okay button) and the send-error flash; nothing else is
 // tried.
 TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
-    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side}};
+    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side.onCourse, side.runOne}};
     race.ui.shown.clear();
     EXPECT_FALSE(bare.ConnectLiveLink());
     ASSERT_EQ(race.ui.ofKind("button").size(), 1u);

@@ -3,22 +3,13 @@
 // fills in.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "live/live_link.h"
+#include "live/live_results_port.h"
 
 namespace vexal::test {
 
-class LiveSide : public LiveTimingSide {
-public:
-    bool sendOnCourseInfo() const override { return onCourse; }
-    const std::vector<std::string>& runOneTimes() const override { return times; }
-    const std::vector<std::string>& runOneRanks() const override { return ranks; }
-    const std::vector<std::string>& runOneBehind() const override { return behind; }
-
+struct LiveSide {
     bool onCourse = true;
-    std::vector<std::string> times, ranks, behind;
+    LiveRankTable runOne;
 };
 
 }  // namespace vexal::test

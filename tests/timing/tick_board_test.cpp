@@ -65,7 +65,7 @@ protected:
     RecordingLinks links;
     RaceBoardView view{race.s};
     test::BoardHooks boardHooks{race.clock};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
+    BoardDriver driver{race.context(), boards, view, links, boardHooks};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -503,7 +503,7 @@ struct PtyBoardTick {
           links{boardEnd},
           view{race.s},
           boardHooks{race.clock},
-          driver{boards, view, links, race.clock, race.boxes, boardHooks},
+          driver{race.context(), boards, view, links, boardHooks},
           boardSwitch{links},
           out{{{race.s, race.boxes, race.texts, race.clock},
                boards,

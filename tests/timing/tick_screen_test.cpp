@@ -694,8 +694,6 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
             void refreshFinishSide() override {}
             void runningTimeToBoard(const std::string&, const std::string&, int) override {}
             void runningRacer(Course, const std::string&, const std::string&) override {}
-            void pushUnassigned(Course, const std::string&) override {}
-            void seedLiveStandings() override {}
         } noFinish;
         TimingRig& rig = race.rig;
         TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},

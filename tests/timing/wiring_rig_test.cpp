@@ -127,10 +127,8 @@ TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
 class RunningRecorder : public FinishSide {
 public:
     std::vector<std::string> running;
-    void seedLiveStandings() override {}
     void refreshFinishSide() override {}
     void runningTimeToBoard(const std::string&, const std::string&, int) override {}
-    void pushUnassigned(Course, const std::string&) override {}
     void runningRacer(Course c, const std::string& bib, const std::string& time) override {
         running.push_back((c == Course::Blue ? "B " : "R ") + TrimStr(bib.substr(0, 4)) + " " + TrimStr(time));
     }

@@ -49,7 +49,8 @@ protected:
         boards.DspBoard = test::listedBoard("ALGE ");
         refreshDerivedFields(boards.DspBoard);
         boards.MtxBoard.Model = "NONE ";
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, boardHooks);
+        driver =
+            std::make_unique<BoardDriver>(RaceContext{settings, boxes, texts, clock}, boards, race, links, boardHooks);
         tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort, header);
         tester->Load(1, true);
         form = std::make_unique<frmDisplayTest>(*tester, texts, false);
@@ -63,6 +64,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
     test::BoardHooks boardHooks{clock};
+    RaceSettings settings;
     BoardSettings boards;
     test::NoRacers race;
     KeptLinks links;
