@@ -124,6 +124,7 @@ private:
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpFalseFinish();
     std::vector<std::string> takeUpFalseFinishReversal();
+    std::vector<std::string> takeUpMadeFinish();
     std::vector<std::string> takeUpStackedFinish();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When

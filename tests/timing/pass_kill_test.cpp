@@ -84,9 +84,6 @@ struct PassCase {
     // The pass leaves something only the running program holds: a stop
     // right after it is tried too.
     bool stoppedAfter = false;
-    // Known to write a record before its log line (a penalty DNF's finish
-    // of the partner): the journal check is left out.
-    bool recordsBeforeLog = false;
 };
 
 std::string individualRace(TempDir& dir) {
@@ -319,7 +316,7 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
         // The log is the journal of the operator's command: no record takes
         // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty() && !pc.recordsBeforeLog)
+        if (!logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty())
             EXPECT_TRUE(fileBytes(racerFilePath(copy)) == fileBytes(racerFilePath(race)))
                 << "a racer's record took the command before the log showed it";
 
@@ -444,6 +441,27 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // A false finish of a racer given a DNF, reversed: the DNF stands
+    // again (the log shows the reversal and the DNF before his record
+    // takes it), on the Blue course and on the Red one.
+    {"SameFinishReversingAFalseFinishOfADnf",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     "#SF",
+     {timy("C1", 2, 10, 7), timy("C0", 2, 20), timy("C1", 2, 50)},
+     {{"REVERSE False Finish for Racer", 0}},
+     {},
+     {"#F9 1", "#FF"},
+     true},
+    {"SameFinishReversingAFalseFinishOfADnfOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40)},
+     "#SF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"REVERSE False Finish for Racer", 0}},
+     {},
+     {"#F9 5", "#FF"},
+     true},
     // A same start in a parallel race: the racer in the gate of the course
     // the operator names takes its newest start.
     {"SameStartParallel",
@@ -469,8 +487,7 @@ const PassCase kPasses[] = {
      {},
      {},
      false,
-     false,
-     true},
+     false},
     {"PenaltyDnfRed",
      oneWandRace,
      {timy("C0", 1, 0), timy("C1", 2, 0, 50)},
@@ -480,8 +497,7 @@ const PassCase kPasses[] = {
      {},
      {},
      false,
-     false,
-     true},
+     false},
     // The racer furthest down the course finishes with the newest finisher:
     // the log shows it first, then he takes the finish, then the finisher's
     // is undone.
