@@ -5,7 +5,7 @@
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
 // DNS in a parallel race, a same start, a same finish, a false start or
 // finish, a moved finish, a finisher moved back up the course, a stacked
-// finish line given to a racer, a finish) is
+// finish line given to a racer, a racer put in the gate, a finish) is
 // taken up by the continued run as a whole or, when the timing
 // log does not show it, not at all. The timer never sends a line again: the
 // continued run, fed the lines that came after, must give every racer the
@@ -706,6 +706,59 @@ const PassCase kPasses[] = {
      {{kCourseQuestion, 1}},
      {5},
      {timy("C4", 1, 50)},
+     true},
+    // A racer put in the gate out of the start list's order (In Gate): his
+    // record made ready for the run, the course's header, on Blue and Red.
+    {"InGate",
+     individualRace,
+     {timy("C0", 1, 0), timy("C1", 1, 40)},
+     "#F1 4",
+     {timy("C0", 2, 0), timy("C0", 2, 30), timy("C1", 2, 50, 7), timy("C1", 3, 10)},
+     {},
+     {},
+     {},
+     false,
+     true},
+    {"InGateOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41)},
+     "#F1 7",
+     {timy("C3", 2, 0, 10), timy("C0", 2, 0), timy("C4", 2, 40, 7), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     false,
+     true},
+    // A same finish and a moved finish on the Red course of a parallel race.
+    {"SameFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
+     "#SF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    {"MoveFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), timy("C4", 1, 50, 50)},
+     "#WF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"with the same FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    // A DNF on the Red course of a parallel race started by a wand of each
+    // course: the ordinary DNF.
+    {"DnfOnCourseOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
+     "#F9 6",
+     {timy("C3", 2, 0, 10), timy("C4", 2, 40, 7), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
      true},
     // A DNS to the racer in the gate and a DNF to a racer on course, each
     // between two finishes: the status row stands among the last finishers
