@@ -17,7 +17,6 @@
 // opens it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,16 +25,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/guarded_files.h"
 #include "common/time_units.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
 #include "timing/continued_run.h"
+#include "timing/kill_table.h"
 #include "timing/parallel_round.h"
 #include "timing/timing_race.h"
-#include "timing/write_kill.h"
 
 namespace vexal {
 namespace {
@@ -49,17 +47,8 @@ using test::Timing;
 using test::timy;
 using test::tod;
 
-using test::countWrite;
-using test::killAt;
+using test::CountWrites;
 using test::writesSeen;
-
-struct CountWrites {
-    CountWrites() {
-        writesSeen = 0;
-        guarded::watchWrites(&countWrite);
-    }
-    ~CountWrites() { guarded::watchWrites(nullptr); }
-};
 
 // A race of the table and the lines that bring it to the pass.
 struct PassCase {
@@ -115,13 +104,6 @@ std::string qualificationRace(TempDir& dir) {
     return race;
 }
 
-// The one-wand race in a round of 8.
-std::string oneWandRound(TempDir& dir) {
-    const std::string race = oneWandRace(dir);
-    setRound(race, 8);
-    return race;
-}
-
 // What the race's files say of every racer and what each course holds.
 struct Outcome {
     std::vector<std::string> racers;  // each racer's record, as bytes
@@ -159,11 +141,7 @@ std::string shownRun(const std::string& entry) {
 
 Outcome outcomeOf(Timing& t, int racers) {
     Outcome o;
-    const std::string file = fileBytes(racerFilePath(t.rig.race.RaceFilePath));
-    for (int bib = 1; bib <= racers; ++bib) {
-        const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
-        o.racers.push_back(at + RacerRec::kSize <= file.size() ? file.substr(at, RacerRec::kSize) : std::string());
-    }
+    o.racers = test::racerRecordBytes(t.rig.race.RaceFilePath, racers);
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
@@ -188,30 +166,14 @@ Outcome outcomeOf(Timing& t, int racers) {
 // What differs between two outcomes, racer by racer and course by course.
 std::string differences(const Outcome& got, const Outcome& want) {
     std::ostringstream out;
-    for (std::size_t i = 0; i < want.racers.size() && i < got.racers.size(); ++i) {
-        if (got.racers[i] == want.racers[i]) continue;
-        RacerRec g, w;
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(got.racers[i].data()), g);
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(want.racers[i].data()), w);
-        out << "racer " << i + 1 << ": start " << g.S1Tod << " (want " << w.S1Tod << "), finish " << g.F1Tod
-            << " (want " << w.F1Tod << "), run '" << g.E1Sec << "' (want '" << w.E1Sec << "'), status '" << g.Stat1
-            << "' (want '" << w.Stat1 << "'), finished " << g.FinFlg << " (want " << w.FinFlg << "), false start "
-            << g.FalseStartRun << " (want " << w.FalseStartRun << ")\n";
-    }
+    out << test::recordDifferences(got.racers, want.racers);
     for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
         if (!(got.courses[c] == want.courses[c]))
             out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
                 << "\n";
-    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c) {
-        if (got.lists[c] == want.lists[c]) continue;
-        out << (c == 0 ? "Blue" : "Red") << " lists:\n";
-        for (std::size_t i = 1; i <= kBestListSize; ++i)
-            out << "  " << i << ": best " << got.lists[c].BestBib[i] << " " << got.lists[c].BestTime[i] << " (want "
-                << want.lists[c].BestBib[i] << " " << want.lists[c].BestTime[i] << "), top " << got.lists[c].TopBib[i]
-                << " " << got.lists[c].TopTime[i] << " '" << got.lists[c].BestText[i] << "' (want "
-                << want.lists[c].TopBib[i] << " " << want.lists[c].TopTime[i] << " '" << want.lists[c].BestText[i]
-                << "')\n";
-    }
+    // The top list's shown texts too: the running session holds them.
+    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c)
+        out << test::listDifferences(c == 0 ? "Blue" : "Red", got.lists[c], want.lists[c], true);
     return out.str();
 }
 
@@ -252,13 +214,9 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc,
     t.openCourses();
     if (!meets.continued)
         for (const auto& line : pc.inSession) t.feed(line);
-    if (meets.toldFd >= 0) {
-        const std::uint64_t logBefore = fileBytes(timingLogPath(race)).size();
-        if (write(meets.toldFd, &logBefore, sizeof logBefore) != sizeof logBefore) _exit(4);
-    }
+    if (meets.toldFd >= 0) test::tell(meets.toldFd, std::uint64_t{fileBytes(timingLogPath(race)).size()});
     if (meets.pass) {
-        CountWrites counting;
-        killAt = meets.killAt;
+        CountWrites counting(meets.killAt);
         t.rig.bibAnswers = pc.bibs;
         t.feed(pc.pass);
         t.rig.bibAnswers.clear();
@@ -296,23 +254,12 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         TempDir dir;
         const std::string copy = test::copyRace(race, dir);
         // The child says how long the log was when the pass began.
-        int told[2];
-        ASSERT_EQ(pipe(told), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(told[0]);
-            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = told[1], .stopAfter = after}, racers);
-            _exit(5);  // never reached: the pass ends the process
-        }
-        close(told[1]);
-        std::uint64_t logBefore = 0;
-        const bool toldSize = read(told[0], &logBefore, sizeof logBefore) == sizeof logBefore;
-        close(told[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pass was not stopped there";
-        ASSERT_TRUE(toldSize);
+        const auto child = test::runChild<std::uint64_t>([&](int toldFd) {
+            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = toldFd, .stopAfter = after}, racers);
+        });
+        ASSERT_TRUE(child.stopped) << "the pass was not stopped there";
+        ASSERT_FALSE(child.told.empty());
+        const std::uint64_t logBefore = child.told.back();
         const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
         // The log is the journal of the operator's command: no record takes
         // anything of it before the log shows it taken.
@@ -584,7 +531,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ReverseDnsInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
@@ -653,7 +600,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"GhostRacerInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
@@ -663,7 +610,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ByeInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
@@ -686,7 +633,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ByeInARoundOnRed",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 5",
      {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10)},
