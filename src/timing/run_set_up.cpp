@@ -1031,19 +1031,26 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     std::string line = tail[n - 1];
     const double when = p_.pulses.pulseSeconds(line);
     if (read->FinFlg >= run || toUnits(runFinish(*read, run)) != toUnits(when)) return {};
+    CourseTiming* timing = finishFromLog(a, line);
+    if (!timing) return {};
+    // The course's last finish pulse is the one given back.
+    timing->LastFinishTime = when;
+    return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+}
+
+CourseTiming* RunSetUp::finishFromLog(int bib, std::string line) {
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        if (tables(c).ONCOURSE(a, OnCourseOp::Check) < 1) continue;
+        if (tables(c).ONCOURSE(bib, OnCourseOp::Check) < 1) continue;
         CourseTiming& timing = p_.loop.courses[c];
         std::string heading;
         RunLogLines lines;
-        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, a, line, heading, lines, timing.LastFinishTime))
-            return {};
-        // The course's last finish pulse is the one given back.
-        timing.LastFinishTime = when;
-        return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
+                                          timing.LastFinishTime))
+            return nullptr;
+        return &timing;
     }
-    return {};
+    return nullptr;
 }
 
 std::vector<std::string> RunSetUp::takeUpMadeFinish() {
@@ -1066,18 +1073,8 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
     if (b < 1 || b > kMaxBib) return {};
     auto read = ReadRacerRec(s, b);
     if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg >= s.CurRun) return {};
-    std::string line = tail[n - 1];
-    for (Course c : {Course::Blue, Course::Red}) {
-        if (tables(c).ONCOURSE(b, OnCourseOp::Check) < 1) continue;
-        CourseTiming& timing = p_.loop.courses[c];
-        std::string heading;
-        RunLogLines lines;
-        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime))
-            return {};
-        return {TrimStr(tail[n - 1])};
-    }
-    return {};
+    if (read->FinFlg >= s.CurRun || !finishFromLog(b, tail[n - 1])) return {};
+    return {TrimStr(tail[n - 1])};
 }
 
 std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
