@@ -23,6 +23,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "common/time_units.h"
@@ -188,13 +189,20 @@ std::string raceBefore(const PassCase& pc, TempDir& dir, std::int64_t& msOfDay) 
     return race;
 }
 
+// What the race's files held when the pass began: the log's length and the
+// racer file's bytes (hashed).
+struct PassBegan {
+    std::uint64_t logSize = 0;
+    std::size_t racersHash = 0;
+};
+
 // How a session over the race, opened as the program opens it at the
 // pass, meets the pass.
 struct Meets {
     bool pass = true;  // takes it (else the lines after it come at once)
     // Ends the process just before the pass's write killAt (above 0), after
-    // telling toldFd how long the log was when the pass began: the lines
-    // after it are then the continued run's.
+    // telling toldFd how long the log was when the pass began (the lines
+    // after it are then the continued run's) and what the racer file held.
     int killAt = 0;
     int toldFd = -1;
     // The session opened after the stop takes none of the lines that came
@@ -214,7 +222,9 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc,
     t.openCourses();
     if (!meets.continued)
         for (const auto& line : pc.inSession) t.feed(line);
-    if (meets.toldFd >= 0) test::tell(meets.toldFd, std::uint64_t{fileBytes(timingLogPath(race)).size()});
+    if (meets.toldFd >= 0)
+        test::tell(meets.toldFd, PassBegan{fileBytes(timingLogPath(race)).size(),
+                                           std::hash<std::string>{}(fileBytes(racerFilePath(race)))});
     if (meets.pass) {
         CountWrites counting(meets.killAt);
         t.rig.bibAnswers = pc.bibs;
@@ -254,17 +264,17 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         TempDir dir;
         const std::string copy = test::copyRace(race, dir);
         // The child says how long the log was when the pass began.
-        const auto child = test::runChild<std::uint64_t>([&](int toldFd) {
+        const auto child = test::runChild<PassBegan>([&](int toldFd) {
             timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = toldFd, .stopAfter = after}, racers);
         });
         ASSERT_TRUE(child.stopped) << "the pass was not stopped there";
         ASSERT_FALSE(child.told.empty());
-        const std::uint64_t logBefore = child.told.back();
-        const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
+        const PassBegan began = child.told.back();
+        const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
         // The log is the journal of the operator's command: no record takes
         // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty())
-            EXPECT_TRUE(fileBytes(racerFilePath(copy)) == fileBytes(racerFilePath(race)))
+        if (!logged && pc.pass.rfind('#', 0) == 0)
+            EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
                 << "a racer's record took the command before the log showed it";
 
         // The continued run: a fresh session over the same folder, fed the
