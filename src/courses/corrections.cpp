@@ -311,9 +311,11 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         lastFinishTime = 0;
         const double t6 = racerA.Sect[6].TrapTod;
         if (TrimView(entryA.RunText) == "DNF") {
-            logLine(text(3248));
+            // The reversal lands in the log with the DNF's lines, in one
+            // write before his record takes the DNF again: a run continued
+            // after a stop in between gives it from there.
             loop_.CommandBib = aText;
-            DnsDnfRacer(course, "DNF", countBlue, countRed);
+            DnsDnfRacer(course, "DNF", countBlue, countRed, text(3248));
             return;
         }
         std::string unassigned;

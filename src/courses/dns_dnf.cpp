@@ -55,7 +55,10 @@ RunLogLines statusLogLines(const Texts& texts, int run, const std::string& bibTe
 
 }  // namespace
 
-bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed) {
+bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed,
+                                const std::string& heading) {
+    std::vector<std::string> above;
+    if (!heading.empty()) above.push_back(heading);
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
     if (loop_.ActiveCourse != (blue ? 1 : 2)) return false;
@@ -85,7 +88,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
             if (t.ONCOURSE(0, section, slot, OnCourseOp::Remove) > 0) {
                 RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun,
                                                    std::string(charColumns(ghostStartEntry(), 1, 4)), kind, RacerRec{});
-                LogRunLines(std::string(35, '.'), lines);
+                LogRunLines(std::string(35, '.'), lines, {}, above);
             }
         }
         return false;
@@ -180,7 +183,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     // record takes it: a run continued after a stop in between gives it
     // from the log's lines.
     RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
-    LogRunLines(std::string(35, '.'), lines, heat.logLines);
+    LogRunLines(std::string(35, '.'), lines, heat.logLines, above);
     writeRacer(bib, racer);
 
     if (s_.CurRun == 2) {

@@ -66,6 +66,11 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     // it was. A penalty finish half an hour ahead would otherwise put every
     // real finish after it inside the delay.
     const bool forced = loop_.ForcePulse != 0;
+    // The finish a DNF made in a parallel heat (the penalty, or the win of
+    // the racer left) is the operator's command: the log shows it given to
+    // its racer before his record takes it, and a run continued after a
+    // stop in between finishes him from that line.
+    const bool madeFinish = loop_.ForcePulse == PulseLoopState::kMadeFinish;
     if (!forced && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
 
     if (t.NumOnCourse() <= 0 || loop_.courses[ci].FinishArmed == 0) {
@@ -210,6 +215,10 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         runLines.run1 = runOneLogLine(boxes_.texts(), bibText, runMins);
         runLines.run2.clear();
         runLines.total.clear();
+    }
+    if (madeFinish) {
+        logLine(marked);
+        runLines.lineLogged = true;
     }
     writeRacer(bib, racer);
     if (partnerToStart > 0) {

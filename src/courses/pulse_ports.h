@@ -33,7 +33,9 @@ struct PulseLoopState {
     CourseTimings courses;
     // Take the next finish even inside the acceptance delay (a stacked pulse
     // assigned by the operator, a moved finish). The finish routines clear it.
+    // kMadeFinish: the finish a DNF made in a parallel heat.
     int ForcePulse = 0;
+    static constexpr int kMadeFinish = -2;
     // The bib the timing screen queued with a command: "" = ask for it,
     // "000" = the ghost racer.
     std::string CommandBib;

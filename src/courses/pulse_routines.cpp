@@ -154,9 +154,10 @@ void takeRunLines(std::vector<std::string>& block, RunLogLines& lines, int run) 
 }  // namespace
 
 void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines,
-                                const std::vector<std::string>& following) {
+                                const std::vector<std::string>& following, const std::vector<std::string>& above) {
     // The heading and the racer's run lines land in the log together.
-    std::vector<std::string> block{heading};
+    std::vector<std::string> block = above;
+    block.push_back(heading);
     takeRunLines(block, lines, s_.CurRun);
     block.insert(block.end(), following.begin(), following.end());
     logLines(block);

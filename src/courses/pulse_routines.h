@@ -32,9 +32,12 @@ namespace vexal {
 class Ranking;
 
 // The three run lines of a racer for the timing log; a routine fills them
-// when a racer finishes and LogRunLines writes and empties them.
+// when a racer finishes and LogRunLines writes and empties them. lineLogged:
+// the finish's own line is in the log already (the finish a DNF made logs
+// it before the record), the run lines go below it alone.
 struct RunLogLines {
     std::string run1, run2, total;
+    bool lineLogged = false;
 };
 
 // A same start: racer a takes over racer b's run of the current run (his
@@ -105,8 +108,11 @@ public:
     // --- DNS and DNF ---
     // Gives a racer "DNS" or "DNF" for the current run (bib from CommandBib
     // or asked). Returns at once unless the course is the active one. True
-    // when the racer was given the status.
-    bool DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed);
+    // when the racer was given the status. heading: a line the log shows
+    // in the same write above the status's lines (the reversal of a false
+    // finish that gives the DNF back).
+    bool DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed,
+                     const std::string& heading = {});
     // The racer's record of the current run ended with the status kind
     // ("DNS", "DNF") on the course, as DnsDnfRacer writes it; start: his
     // start of the run (-1 for a DNS).
@@ -170,9 +176,10 @@ public:
     // are synchronised, as every pulse taken while timing must.
     bool ManualPulseKeys(int keyCode, bool timerTime = true);
     // Writes a heading and the racer's run lines to the timing log and
-    // empties the lines it wrote; the lines following land in the same
-    // write, after them.
-    void LogRunLines(const std::string& heading, RunLogLines& lines, const std::vector<std::string>& following = {});
+    // empties the lines it wrote; the lines above and following land in the
+    // same write, before and after them.
+    void LogRunLines(const std::string& heading, RunLogLines& lines, const std::vector<std::string>& following = {},
+                     const std::vector<std::string>& above = {});
     // The racer's run lines alone, where their heading went to the log
     // before the records were written; nothing when there are none.
     void LogRunTimes(RunLogLines& lines);

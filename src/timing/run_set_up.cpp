@@ -369,7 +369,7 @@ void RunSetUp::takeUpCutPasses() {
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
     for (const auto& lines : {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(),
-                              takeUpFalseFinishReversal(), takeUpStackedFinish(), takeUpHeat()})
+                              takeUpFalseFinishReversal(), takeUpMadeFinish(), takeUpStackedFinish(), takeUpHeat()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
     reversedDnsAfterResume();
@@ -1032,19 +1032,50 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     std::string line = tail[n - 1];
     const double when = p_.pulses.pulseSeconds(line);
     if (read->FinFlg >= run || toUnits(runFinish(*read, run)) != toUnits(when)) return {};
+    CourseTiming* timing = finishFromLog(a, line);
+    if (!timing) return {};
+    // The course's last finish pulse is the one given back.
+    timing->LastFinishTime = when;
+    return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+}
+
+CourseTiming* RunSetUp::finishFromLog(int bib, std::string line) {
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        if (tables(c).ONCOURSE(a, OnCourseOp::Check) < 1) continue;
+        if (tables(c).ONCOURSE(bib, OnCourseOp::Check) < 1) continue;
         CourseTiming& timing = p_.loop.courses[c];
         std::string heading;
         RunLogLines lines;
-        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, a, line, heading, lines, timing.LastFinishTime))
-            return {};
-        // The course's last finish pulse is the one given back.
-        timing.LastFinishTime = when;
-        return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
+                                          timing.LastFinishTime))
+            return nullptr;
+        return &timing;
     }
-    return {};
+    return nullptr;
+}
+
+std::vector<std::string> RunSetUp::takeUpMadeFinish() {
+    // The finish a DNF makes in a heat started by one wand (the penalty
+    // behind the partner, or the win of the racer left) logs its line given
+    // to the racer first ("... Fini B"), then writes his record, then logs
+    // his run lines below the line. When the log ends with that line alone
+    // (a finish the timer sent logs its line with the run lines, in one
+    // write) and his record has not finished the run, the stop came in
+    // between: he finishes now with that line, from the course the rebuilt
+    // courses put him on.
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return {};
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t n = tail.size();
+    // A false finish reversed logs such a line below its own heading
+    // (takeUpFalseFinishReversal).
+    if (n < 1 || (n >= 2 && TrimStr(tail[n - 2]) == TrimStr(text(3248)))) return {};
+    const int b = pulseLogBib(p_.texts, tail[n - 1], 6).value_or(-1);
+    if (b < 1 || b > kMaxBib) return {};
+    auto read = ReadRacerRec(s, b);
+    if (!read) throw std::runtime_error(read.message());
+    if (read->FinFlg >= s.CurRun || !finishFromLog(b, tail[n - 1])) return {};
+    return {TrimStr(tail[n - 1])};
 }
 
 std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {

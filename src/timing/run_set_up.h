@@ -112,6 +112,11 @@ private:
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpFalseFinish();
     std::vector<std::string> takeUpFalseFinishReversal();
+    std::vector<std::string> takeUpMadeFinish();
+    // Finishes the racer with a line the log shows given to him, from the
+    // course the rebuilt courses put him on; that course's timing, nothing
+    // when he is on none or the finish did not take him.
+    CourseTiming* finishFromLog(int bib, std::string line);
     std::vector<std::string> takeUpStackedFinish();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When

@@ -82,7 +82,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
             // The partner's finish goes in at once, inside the acceptance
             // delay; a DNF still due waits for a pass without a line.
             line = finishLine;
-            loop.ForcePulse = -1;
+            loop.ForcePulse = PulseLoopState::kMadeFinish;
             run.PendingDnfBib = resultCode > 0 ? resultCode : 0;
         }
         return AfterCommand::Dispatch;
@@ -172,7 +172,8 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
     p_.pulses.StartRacer(course, bib, courses[course].LastFinishersCount, categoryText);
     // No file keeps where the gate stands: the log says whom the operator
     // put there, for a run continued after a stop before his start.
-    if (bib > 0 && bib <= kMaxBib && p_.ranking.tables(course).gateBib() == bib) p_.pulses.logLine(racerInGateLogLine(p_.texts, course, bib));
+    if (bib > 0 && bib <= kMaxBib && p_.ranking.tables(course).gateBib() == bib)
+        p_.pulses.logLine(racerInGateLogLine(p_.texts, course, bib));
     // The live results follow the Blue course to the racer's category.
     if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }

@@ -303,7 +303,8 @@ int TimingPass::timesOnCourse(Course c, int bib) {
     int times = 0;
     for (int s = 0; s <= t.IntCount && s < static_cast<int>(t.CourseTable.size()); ++s)
         for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k) {
-            const std::string on = TrimStr(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bibText());
+            const std::string on =
+                TrimStr(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bibText());
             if (bib == 0 ? on == "000" : (on != "000" && LeadingNumber(on) == bib)) ++times;
         }
     return times;
@@ -719,6 +720,11 @@ void TimingPass::zeroTimeRule() {
 }
 
 void TimingPass::leftoverLog(RunLogLines& runLines) {
+    if (runLines.lineLogged) {
+        runLines.lineLogged = false;
+        p_.pulses.LogRunTimes(runLines);
+        return;
+    }
     if (!PulseLine.empty()) p_.pulses.LogRunLines(PulseLine, runLines);
 }
 

@@ -19,24 +19,6 @@ using test::TempDir;
 using test::Timing;
 using test::timy;
 
-// The one-wand race of 4 racers a course (penalty 1800 s after a DNF) in a
-// round of 8, category 1 on Blue, category 2 on Red.
-std::string oneWandRound(TempDir& dir) {
-    const std::string race = test::writeOneWandPenaltyRace(dir);
-    RaceSettings s;
-    s.RaceFilePath = race;
-    for (int cat : {2, 1}) {
-        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = 8;
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
-    return race;
-}
-
 // Both courses' lists as the race file holds them for the categories on
 // course.
 std::vector<BestTimes> storedLists(const std::string& race) {
@@ -80,7 +62,9 @@ class ContinuedRoundLists : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(ContinuedRoundLists, StayAsTheFinishesFiledThem) {
     const RoundCase& rc = GetParam();
     TempDir dir;
-    const std::string race = oneWandRound(dir);
+    // The one-wand race of 4 racers a course (penalty 1800 s after a DNF) in a
+    // round of 8, category 1 on Blue, category 2 on Red.
+    const std::string race = test::writeOneWandRound(dir);
     std::int64_t msOfDay = 0;
     {
         Timing t(race, 10 * 3600 * 1000, rc.answers);

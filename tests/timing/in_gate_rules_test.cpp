@@ -13,6 +13,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "support/kept_link.h"
+#include "timing/kill_table.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -171,6 +172,63 @@ TEST(InGateRules, TheLogNamesTheRacerPutInTheGateAndNobodyElse) {
     }
 }
 
+// A bib that stands in no category, put in the gate and not added to one,
+// is refused: the operator is told (or has answered No to adding him and to
+// a new category), the gate keeps its racer, and the race file, the racer
+// file and the log stay as they were, in run 1 and in run 2.
+TEST(InGateRules, ABibOfNoCategoryRefusedLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* what;
+        int run;
+        std::deque<int> buttons;  // the operator's answers, 1 Yes
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"run 1, the category form left as it was",
+         1,
+         {1},
+         {"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "BIB NOT IN ANY CATEGORY"}},
+        {"run 1, neither added nor a category made",
+         1,
+         {0, 0},
+         {"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "CREATE A NEW CATEGORY"}},
+        {"run 2", 2, {}, {"BIB NOT IN ANY CATEGORY"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4});
+        const std::string file = race.rig.race.RaceFilePath;
+        if (c.run == 2) {
+            makeRunTwo(file);
+            ASSERT_TRUE(race.rig.openRace(file).ok());
+        }
+        race.start();
+        race.openCourses();
+        ASSERT_EQ(race.rig.race.CurRun, c.run);
+        const std::string gate = gateBib(race);
+        const std::string raceBytes = fileBytes(file), racers = fileBytes(racerFilePath(file)),
+                          log = fileBytes(timingLogPath(file));
+        race.ui.shown.clear();
+        race.ui.buttonAnswers = c.buttons;
+        int writes = 0;
+        {
+            CountWrites counting;
+            race.command("F1", "9");
+            race.tick();
+            writes = writesSeen;
+        }
+        std::vector<std::string> said;
+        for (const ShownBox& b : race.ui.shown)
+            if (b.kind == "button") said.push_back(b.text);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(gateBib(race), gate);
+        EXPECT_EQ(writes, 0) << "a file was written";
+        EXPECT_TRUE(fileBytes(file) == raceBytes) << "the race file changed";
+        EXPECT_TRUE(fileBytes(racerFilePath(file)) == racers) << "the racer file changed";
+        EXPECT_EQ(fileBytes(timingLogPath(file)), log);
+    }
+}
+
 // The log names a racer in the gate only where no file keeps him there: the
 // racer the operator put in it, and whom the gate holds when a command took
 // that racer out of it without his start. A command that moves the gate of
@@ -190,13 +248,16 @@ TEST(InGateRules, TheLogNamesWhomTheGateHoldsOnlyAfterACommandTookOutTheRacerPut
         {"racer 3 put in the gate, then his DNS",
          {{"F1", "3"}, {"F4", "3"}},
          {"Blue course: racer 3 put in the gate", "Blue course: racer 4 put in the gate"}},
-        {"racer 3 put in the gate, then a DNS of another racer", {{"F1", "3"}, {"F4", "5"}},
+        {"racer 3 put in the gate, then a DNS of another racer",
+         {{"F1", "3"}, {"F4", "5"}},
          {"Blue course: racer 3 put in the gate"}},
         // The same start gives racer 1's start to racer 3, who leaves the
         // gate by it, and sends racer 1 back to the gate.
-        {"racer 3 put in the gate, then a same start", {{"F1", "3"}, {"SS", ""}},
+        {"racer 3 put in the gate, then a same start",
+         {{"F1", "3"}, {"SS", ""}},
          {"Blue course: racer 3 put in the gate"}},
-        {"racer 3 put in the gate, then racer 5", {{"F1", "3"}, {"F1", "5"}},
+        {"racer 3 put in the gate, then racer 5",
+         {{"F1", "3"}, {"F1", "5"}},
          {"Blue course: racer 3 put in the gate", "Blue course: racer 5 put in the gate"}},
     };
     for (const Case& c : cases) {

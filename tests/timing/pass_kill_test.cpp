@@ -5,7 +5,7 @@
 // wand, a parallel finish that starts the partner's clock, a penalty DNF, a
 // DNS in a parallel race, a same start, a same finish, a false start or
 // finish, a moved finish, a finisher moved back up the course, a stacked
-// finish line given to a racer, a finish) is
+// finish line given to a racer, a racer put in the gate, a finish) is
 // taken up by the continued run as a whole or, when the timing
 // log does not show it, not at all. The timer never sends a line again: the
 // continued run, fed the lines that came after, must give every racer the
@@ -17,25 +17,24 @@
 // opens it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
-#include "common/guarded_files.h"
 #include "common/time_units.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
 #include "timing/continued_run.h"
+#include "timing/kill_table.h"
 #include "timing/parallel_round.h"
 #include "timing/timing_race.h"
-#include "timing/write_kill.h"
 
 namespace vexal {
 namespace {
@@ -49,17 +48,8 @@ using test::Timing;
 using test::timy;
 using test::tod;
 
-using test::countWrite;
-using test::killAt;
+using test::CountWrites;
 using test::writesSeen;
-
-struct CountWrites {
-    CountWrites() {
-        writesSeen = 0;
-        guarded::watchWrites(&countWrite);
-    }
-    ~CountWrites() { guarded::watchWrites(nullptr); }
-};
 
 // A race of the table and the lines that bring it to the pass.
 struct PassCase {
@@ -84,9 +74,6 @@ struct PassCase {
     // The pass leaves something only the running program holds: a stop
     // right after it is tried too.
     bool stoppedAfter = false;
-    // Known to write a record before its log line (a penalty DNF's finish
-    // of the partner): the journal check is left out.
-    bool recordsBeforeLog = false;
 };
 
 std::string individualRace(TempDir& dir) {
@@ -115,13 +102,6 @@ std::string twoStartRace(TempDir& dir) {
 std::string qualificationRace(TempDir& dir) {
     const std::string race = twoStartRace(dir);
     setRound(race, 1);
-    return race;
-}
-
-// The one-wand race in a round of 8.
-std::string oneWandRound(TempDir& dir) {
-    const std::string race = oneWandRace(dir);
-    setRound(race, 8);
     return race;
 }
 
@@ -162,11 +142,7 @@ std::string shownRun(const std::string& entry) {
 
 Outcome outcomeOf(Timing& t, int racers) {
     Outcome o;
-    const std::string file = fileBytes(racerFilePath(t.rig.race.RaceFilePath));
-    for (int bib = 1; bib <= racers; ++bib) {
-        const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
-        o.racers.push_back(at + RacerRec::kSize <= file.size() ? file.substr(at, RacerRec::kSize) : std::string());
-    }
+    o.racers = test::racerRecordBytes(t.rig.race.RaceFilePath, racers);
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
@@ -191,30 +167,14 @@ Outcome outcomeOf(Timing& t, int racers) {
 // What differs between two outcomes, racer by racer and course by course.
 std::string differences(const Outcome& got, const Outcome& want) {
     std::ostringstream out;
-    for (std::size_t i = 0; i < want.racers.size() && i < got.racers.size(); ++i) {
-        if (got.racers[i] == want.racers[i]) continue;
-        RacerRec g, w;
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(got.racers[i].data()), g);
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(want.racers[i].data()), w);
-        out << "racer " << i + 1 << ": start " << g.S1Tod << " (want " << w.S1Tod << "), finish " << g.F1Tod
-            << " (want " << w.F1Tod << "), run '" << g.E1Sec << "' (want '" << w.E1Sec << "'), status '" << g.Stat1
-            << "' (want '" << w.Stat1 << "'), finished " << g.FinFlg << " (want " << w.FinFlg << "), false start "
-            << g.FalseStartRun << " (want " << w.FalseStartRun << ")\n";
-    }
+    out << test::recordDifferences(got.racers, want.racers);
     for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
         if (!(got.courses[c] == want.courses[c]))
             out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
                 << "\n";
-    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c) {
-        if (got.lists[c] == want.lists[c]) continue;
-        out << (c == 0 ? "Blue" : "Red") << " lists:\n";
-        for (std::size_t i = 1; i <= kBestListSize; ++i)
-            out << "  " << i << ": best " << got.lists[c].BestBib[i] << " " << got.lists[c].BestTime[i] << " (want "
-                << want.lists[c].BestBib[i] << " " << want.lists[c].BestTime[i] << "), top " << got.lists[c].TopBib[i]
-                << " " << got.lists[c].TopTime[i] << " '" << got.lists[c].BestText[i] << "' (want "
-                << want.lists[c].TopBib[i] << " " << want.lists[c].TopTime[i] << " '" << want.lists[c].BestText[i]
-                << "')\n";
-    }
+    // The top list's shown texts too: the running session holds them.
+    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c)
+        out << test::listDifferences(c == 0 ? "Blue" : "Red", got.lists[c], want.lists[c], true);
     return out.str();
 }
 
@@ -229,13 +189,20 @@ std::string raceBefore(const PassCase& pc, TempDir& dir, std::int64_t& msOfDay) 
     return race;
 }
 
+// What the race's files held when the pass began: the log's length and the
+// racer file's bytes (hashed).
+struct PassBegan {
+    std::uint64_t logSize = 0;
+    std::size_t racersHash = 0;
+};
+
 // How a session over the race, opened as the program opens it at the
 // pass, meets the pass.
 struct Meets {
     bool pass = true;  // takes it (else the lines after it come at once)
     // Ends the process just before the pass's write killAt (above 0), after
-    // telling toldFd how long the log was when the pass began: the lines
-    // after it are then the continued run's.
+    // telling toldFd how long the log was when the pass began (the lines
+    // after it are then the continued run's) and what the racer file held.
     int killAt = 0;
     int toldFd = -1;
     // The session opened after the stop takes none of the lines that came
@@ -255,13 +222,11 @@ Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc,
     t.openCourses();
     if (!meets.continued)
         for (const auto& line : pc.inSession) t.feed(line);
-    if (meets.toldFd >= 0) {
-        const std::uint64_t logBefore = fileBytes(timingLogPath(race)).size();
-        if (write(meets.toldFd, &logBefore, sizeof logBefore) != sizeof logBefore) _exit(4);
-    }
+    if (meets.toldFd >= 0)
+        test::tell(meets.toldFd, PassBegan{fileBytes(timingLogPath(race)).size(),
+                                           std::hash<std::string>{}(fileBytes(racerFilePath(race)))});
     if (meets.pass) {
-        CountWrites counting;
-        killAt = meets.killAt;
+        CountWrites counting(meets.killAt);
         t.rig.bibAnswers = pc.bibs;
         t.feed(pc.pass);
         t.rig.bibAnswers.clear();
@@ -299,28 +264,17 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         TempDir dir;
         const std::string copy = test::copyRace(race, dir);
         // The child says how long the log was when the pass began.
-        int told[2];
-        ASSERT_EQ(pipe(told), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(told[0]);
-            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = told[1], .stopAfter = after}, racers);
-            _exit(5);  // never reached: the pass ends the process
-        }
-        close(told[1]);
-        std::uint64_t logBefore = 0;
-        const bool toldSize = read(told[0], &logBefore, sizeof logBefore) == sizeof logBefore;
-        close(told[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pass was not stopped there";
-        ASSERT_TRUE(toldSize);
-        const bool logged = fileBytes(timingLogPath(copy)).size() > logBefore;
+        const auto child = test::runChild<PassBegan>([&](int toldFd) {
+            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = toldFd, .stopAfter = after}, racers);
+        });
+        ASSERT_TRUE(child.stopped) << "the pass was not stopped there";
+        ASSERT_FALSE(child.told.empty());
+        const PassBegan began = child.told.back();
+        const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
         // The log is the journal of the operator's command: no record takes
         // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty() && !pc.recordsBeforeLog)
-            EXPECT_TRUE(fileBytes(racerFilePath(copy)) == fileBytes(racerFilePath(race)))
+        if (!logged && pc.pass.rfind('#', 0) == 0)
+            EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
                 << "a racer's record took the command before the log showed it";
 
         // The continued run: a fresh session over the same folder, fed the
@@ -444,6 +398,27 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // A false finish of a racer given a DNF, reversed: the DNF stands
+    // again (the log shows the reversal and the DNF before his record
+    // takes it), on the Blue course and on the Red one.
+    {"SameFinishReversingAFalseFinishOfADnf",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     "#SF",
+     {timy("C1", 2, 10, 7), timy("C0", 2, 20), timy("C1", 2, 50)},
+     {{"REVERSE False Finish for Racer", 0}},
+     {},
+     {"#F9 1", "#FF"},
+     true},
+    {"SameFinishReversingAFalseFinishOfADnfOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40)},
+     "#SF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"REVERSE False Finish for Racer", 0}},
+     {},
+     {"#F9 5", "#FF"},
+     true},
     // A same start in a parallel race: the racer in the gate of the course
     // the operator names takes its newest start.
     {"SameStartParallel",
@@ -469,8 +444,7 @@ const PassCase kPasses[] = {
      {},
      {},
      false,
-     false,
-     true},
+     false},
     {"PenaltyDnfRed",
      oneWandRace,
      {timy("C0", 1, 0), timy("C1", 2, 0, 50)},
@@ -480,8 +454,7 @@ const PassCase kPasses[] = {
      {},
      {},
      false,
-     false,
-     true},
+     false},
     // The racer furthest down the course finishes with the newest finisher:
     // the log shows it first, then he takes the finish, then the finisher's
     // is undone.
@@ -568,7 +541,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ReverseDnsInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
@@ -637,7 +610,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"GhostRacerInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10), timy("C0", 3, 0)},
@@ -647,7 +620,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ByeInARound",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 1",
      {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)},
@@ -670,7 +643,7 @@ const PassCase kPasses[] = {
      false,
      true},
     {"ByeInARoundOnRed",
-     oneWandRound,
+     test::writeOneWandRound,
      {},
      "#F4 5",
      {timy("C0", 1, 0), timy("C1", 2, 0, 50), timy("C2", 2, 10)},
@@ -690,6 +663,59 @@ const PassCase kPasses[] = {
      {{kCourseQuestion, 1}},
      {5},
      {timy("C4", 1, 50)},
+     true},
+    // A racer put in the gate out of the start list's order (In Gate): his
+    // record made ready for the run, the course's header, on Blue and Red.
+    {"InGate",
+     individualRace,
+     {timy("C0", 1, 0), timy("C1", 1, 40)},
+     "#F1 4",
+     {timy("C0", 2, 0), timy("C0", 2, 30), timy("C1", 2, 50, 7), timy("C1", 3, 10)},
+     {},
+     {},
+     {},
+     false,
+     true},
+    {"InGateOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41)},
+     "#F1 7",
+     {timy("C3", 2, 0, 10), timy("C0", 2, 0), timy("C4", 2, 40, 7), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     false,
+     true},
+    // A same finish and a moved finish on the Red course of a parallel race.
+    {"SameFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
+     "#SF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    {"MoveFinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), timy("C4", 1, 50, 50)},
+     "#WF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"with the same FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    // A DNF on the Red course of a parallel race started by a wand of each
+    // course: the ordinary DNF.
+    {"DnfOnCourseOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3)},
+     "#F9 6",
+     {timy("C3", 2, 0, 10), timy("C4", 2, 40, 7), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
      true},
     // A DNS to the racer in the gate and a DNF to a racer on course, each
     // between two finishes: the status row stands among the last finishers

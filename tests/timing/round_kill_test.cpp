@@ -13,19 +13,17 @@
 // race beside them.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
 
-#include "common/guarded_files.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
 #include "timing/continued_run.h"
+#include "timing/kill_table.h"
 #include "timing/parallel_round.h"
 #include "timing/timing_race.h"
-#include "timing/write_kill.h"
 
 namespace vexal::test {
 namespace {
@@ -93,20 +91,13 @@ void PrintTo(const RoundCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The one-wand race (Blue 1-4 finishing on C1, Red 5-8 on C2) in a round of 8.
-std::string oneWandRound(TempDir& dir) {
-    const std::string race = writeOneWandPenaltyRace(dir);
-    setRound(race, 8);
-    return race;
-}
-
 // The same round in run 2 after a run 1 timed whole at nine o'clock, as the
 // run control leaves it: each category on the other course (category 2 on
 // Blue, 1 on Red), each racer in his run-1 place. Run 1's heats: 1 against
 // 5 (5 by 4.86), 2 against 6 (2 by 10.000), 3 against 7 (7 by 10.000), 4
 // against 8 (4 by 10.000); the winners' runs are 0.
 std::string oneWandRoundInRunTwo(TempDir& dir) {
-    const std::string race = oneWandRound(dir);
+    const std::string race = writeOneWandRound(dir);
     {
         Timing t(race, 9 * 3600 * 1000);
         t.openCourses();
@@ -151,11 +142,7 @@ constexpr int kRacers = 8;
 
 Outcome outcomeOf(Timing& t) {
     Outcome o;
-    const std::string file = fileBytes(racerFilePath(t.rig.race.RaceFilePath));
-    for (int bib = 1; bib <= kRacers; ++bib) {
-        const std::size_t from = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
-        o.racers.push_back(from + RacerRec::kSize <= file.size() ? file.substr(from, RacerRec::kSize) : std::string());
-    }
+    o.racers = racerRecordBytes(t.rig.race.RaceFilePath, kRacers);
     const int courses = t.rig.race.DualType > 0 ? 2 : 1;
     for (int c = 0; c < courses; ++c) {
         o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
@@ -166,35 +153,14 @@ Outcome outcomeOf(Timing& t) {
 
 std::string differences(const Outcome& got, const Outcome& want) {
     std::ostringstream out;
-    for (std::size_t i = 0; i < want.racers.size() && i < got.racers.size(); ++i) {
-        if (got.racers[i] == want.racers[i]) continue;
-        RacerRec g, w;
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(got.racers[i].data()), g);
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(want.racers[i].data()), w);
-        out << "racer " << i + 1 << ": start " << g.S1Tod << " (want " << w.S1Tod << "), finish " << g.F1Tod
-            << " (want " << w.F1Tod << "), run '" << g.E1Sec << "' (want '" << w.E1Sec << "'), status '" << g.Stat1
-            << "' (want '" << w.Stat1 << "'), finished " << g.FinFlg << " (want " << w.FinFlg << ")\n";
-    }
+    out << recordDifferences(got.racers, want.racers);
     for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c) {
         const char* course = c == 0 ? "Blue" : "Red";
         if (got.nextStart[c] != want.nextStart[c])
             out << course << " start position " << got.nextStart[c] << " (want " << want.nextStart[c] << ")\n";
         // The file keeps each list's times and start positions (the top
         // list's shown texts are made again as it is shown).
-        const BestTimes &gl = got.lists[c], &wl = want.lists[c];
-        if (gl.BestTime == wl.BestTime && gl.BestBib == wl.BestBib && gl.TopTime == wl.TopTime &&
-            gl.TopBib == wl.TopBib)
-            continue;
-        out << course << " lists:\n";
-        for (std::size_t i = 1; i <= kBestListSize; ++i) {
-            const BestTimes &g = got.lists[c], &w = want.lists[c];
-            if (g.BestBib[i] == w.BestBib[i] && g.BestTime[i] == w.BestTime[i] && g.TopBib[i] == w.TopBib[i] &&
-                g.TopTime[i] == w.TopTime[i])
-                continue;
-            out << "  " << i << ": best " << g.BestBib[i] << " " << g.BestTime[i] << " (want " << w.BestBib[i] << " "
-                << w.BestTime[i] << "), top " << g.TopBib[i] << " " << g.TopTime[i] << " (want " << w.TopBib[i] << " "
-                << w.TopTime[i] << ")\n";
-        }
+        out << listDifferences(course, got.lists[c], want.lists[c], false);
     }
     return out.str();
 }
@@ -211,10 +177,8 @@ struct Reached {
 void timeItems(Timing& t, const RoundCase& rc, std::size_t from, int toldFd = -1) {
     for (std::size_t i = from; i < rc.items.size(); ++i) {
         const Item& item = rc.items[i];
-        if (toldFd >= 0) {
-            const Reached r{static_cast<int>(i), fileBytes(timingLogPath(t.rig.race.RaceFilePath)).size()};
-            if (write(toldFd, &r, sizeof r) != sizeof r) _exit(4);
-        }
+        if (toldFd >= 0)
+            tell(toldFd, Reached{static_cast<int>(i), fileBytes(timingLogPath(t.rig.race.RaceFilePath)).size()});
         if (item.ms > t.clock.msOfDay()) t.clock.setMsOfDay(item.ms);
         t.ui.answers = item.answers;
         t.ui.answers.insert(t.ui.answers.end(), rc.answers.begin(), rc.answers.end());
@@ -241,12 +205,11 @@ TEST_P(RoundKilled, AtEveryWriteTheContinuedRunEndsAsTheRunThatNeverStopped) {
         TempDir dir;
         Timing t(copyRace(race, dir), kOpens, rc.answers);
         t.openCourses();
-        writesSeen = 0;
-        killAt = 0;
-        guarded::watchWrites(&countWrite);
-        timeItems(t, rc, 0);
-        writes = writesSeen;
-        guarded::watchWrites(nullptr);
+        {
+            CountWrites counting;
+            timeItems(t, rc, 0);
+            writes = writesSeen;
+        }
         whole = outcomeOf(t);
     }
     ASSERT_GT(writes, 0);
@@ -256,27 +219,16 @@ TEST_P(RoundKilled, AtEveryWriteTheContinuedRunEndsAsTheRunThatNeverStopped) {
     for (int k = 1; k <= writes; ++k) {
         TempDir dir;
         const std::string copy = copyRace(race, dir);
-        int told[2];
-        ASSERT_EQ(pipe(told), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(told[0]);
+        const auto child = runChild<Reached>([&](int toldFd) {
             Timing t(copy, kOpens, rc.answers);
             t.openCourses();
-            writesSeen = 0;
-            killAt = k;
-            guarded::watchWrites(&countWrite);
-            timeItems(t, rc, 0, told[1]);
+            CountWrites counting(k);
+            timeItems(t, rc, 0, toldFd);
             _exit(3);  // the race made fewer writes
-        }
-        close(told[1]);
-        Reached reached, r;
-        while (read(told[0], &r, sizeof r) == sizeof r) reached = r;
-        close(told[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the race was not stopped at write " << k;
+        });
+        ASSERT_TRUE(child.stopped) << "the race was not stopped at write " << k;
+        ASSERT_FALSE(child.told.empty());
+        const Reached reached = child.told.back();
         ASSERT_GE(reached.item, 0);
 
         // The item the kill came in is taken again where the log does not
@@ -309,59 +261,59 @@ TEST_P(RoundKilled, AtEveryWriteTheContinuedRunEndsAsTheRunThatNeverStopped) {
 const RoundCase kRounds[] = {
     // Red's racer 6 does not start; Blue's racer 2 gets the bye, the round
     // goes on with the next start of the wand.
-    {"ByeOnBlue", oneWandRound,
+    {"ByeOnBlue", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 6", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
              oneWandHeat(3, 30, 11, 40, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
-    {"ByeOnRed", oneWandRound,
+    {"ByeOnRed", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 2", 2, 0, {{kDnsQuestion, 2}})},
              oneWandHeat(3, 30, 11, 40, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
     // The same in the first heat, before any start, and in the last.
-    {"ByeOnRedInTheFirstHeat", oneWandRound,
+    {"ByeOnRedInTheFirstHeat", writeOneWandRound,
      joined({{cmd("#F4 1", 0, 50, {{kDnsQuestion, 2}})},
              oneWandHeat(2, 40, 17, 45, 3),
              oneWandHeat(3, 30, 11, 40, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
-    {"ByeOnBlueInTheFirstHeat", oneWandRound,
+    {"ByeOnBlueInTheFirstHeat", writeOneWandRound,
      joined({{cmd("#F4 5", 0, 50, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
              oneWandHeat(2, 40, 17, 45, 3),
              oneWandHeat(3, 30, 11, 40, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
-    {"ByeOnBlueInTheLastHeat", oneWandRound,
+    {"ByeOnBlueInTheLastHeat", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              oneWandHeat(2, 30, 11, 40, 5),
              oneWandHeat(3, 50, 2, 44, 70),
              {cmd("#F4 8", 4, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})}})},
-    {"ByeOnRedInTheLastHeat", oneWandRound,
+    {"ByeOnRedInTheLastHeat", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              oneWandHeat(2, 30, 11, 40, 5),
              oneWandHeat(3, 50, 2, 44, 70),
              {cmd("#F4 4", 4, 0, {{kDnsQuestion, 2}})}})},
     // The racer in the gate does not start: his partner races the ghost
     // racer, who goes into his gate.
-    {"GhostOnBlue", oneWandRound,
+    {"GhostOnBlue", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 2", 2, 0, {{kDnsQuestion, 1}})},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70),
              oneWandHeat(5, 20, 2, 24, 70)})},
-    {"GhostOnRed", oneWandRound,
+    {"GhostOnRed", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 6", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 1}})},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70),
              oneWandHeat(5, 20, 2, 24, 70)})},
     // The DNS reversed: the racer back in his gate, his heat run as before.
-    {"ReverseDnsOnBlue", oneWandRound,
+    {"ReverseDnsOnBlue", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 2", 2, 0, {{kDnsQuestion, 0}})},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70),
              oneWandHeat(5, 20, 2, 24, 70)})},
-    {"ReverseDnsOnRed", oneWandRound,
+    {"ReverseDnsOnRed", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 6", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 0}})},
              oneWandHeat(3, 30, 11, 35, 5),
@@ -369,12 +321,12 @@ const RoundCase kRounds[] = {
              oneWandHeat(5, 20, 2, 24, 70)})},
     // A DNF of a racer whose partner has finished: the partner's run plus
     // the penalty.
-    {"PenaltyDnfOnBlue", oneWandRound,
+    {"PenaltyDnfOnBlue", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {at(timy("C0", 2, 0)), at(timy("C2", 2, 40, 50)), cmd("#F9 2", 2, 50)},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
-    {"PenaltyDnfOnRed", oneWandRound,
+    {"PenaltyDnfOnRed", writeOneWandRound,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {at(timy("C0", 2, 0)), at(timy("C1", 2, 40, 50)), cmd("#F9 6", 2, 50)},
              oneWandHeat(3, 30, 11, 35, 5),

@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/timer_models.h"
 #include "support/timer_simulator.h"
+#include "timing/parallel_round.h"
 #include "timing/timing_rig.h"
 
 namespace vexal::test {
@@ -233,6 +234,13 @@ inline std::string writeOneWandPenaltyRace(TempDir& dir) {
     return raceFile;
 }
 
+// The one-wand race in a round of 8 (category 1 on Blue, 2 on Red).
+inline std::string writeOneWandRound(TempDir& dir) {
+    const std::string race = writeOneWandPenaltyRace(dir);
+    setRound(race, 8);
+    return race;
+}
+
 // The parallel race of 4 racers a course, each course with its own start
 // (Blue C0, Red C3) and finish (Blue C1, Red C4), in its qualification race
 // (category 1 on Blue, category 2 on Red, one heat); with intermediates
@@ -241,17 +249,7 @@ inline std::string writeQualificationRace(TempDir& dir, int intCount = 0) {
     const std::string race = writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
-    RaceSettings s;
-    s.RaceFilePath = race;
-    for (int cat : {2, 1}) {
-        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
-        s.ParRound = 1;
-        s.PairRacers = 8;
-        s.CurCat[0] = static_cast<std::int16_t>(cat);
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
-    s.CurCat[1] = 2;
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    setRound(race, 1);
     return race;
 }
 
