@@ -212,7 +212,8 @@ struct Walked {
     const char* name;  // the case's name
     const char* how;   // the form's class, and how it was opened
     FormOpening open;
-    int buttons;  // how many it offers at that opening
+    int buttons;      // how many it offers at that opening
+    int keyless = 0;  // of them, how many take no keyboard (the Alt key and the mouse press them)
 };
 
 void PrintTo(const Walked& w, std::ostream* os) {
@@ -223,7 +224,7 @@ class FormKeysDevices : public ::testing::TestWithParam<Walked> {};
 
 TEST_P(FormKeysDevices, EnterOnAButtonAndItsAltKeyPressItOnce) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
-    walkButtonKeys(GetParam().how, GetParam().open, GetParam().buttons);
+    walkButtonKeys(GetParam().how, GetParam().open, GetParam().buttons, GetParam().keyless);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,13 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Walked{"TimerChoice", "frmTimers, the timer choice", timerPanel, 18},
                       Walked{"FirstBoardMenu", "frmDisplays, the first board's menu", boardMenu(1), 14},
                       Walked{"SecondBoardMenu", "frmDisplays, the second board's menu", boardMenu(2), 14},
-                      Walked{"PulseTest", "frmTimerTst, the pulse test", pulseTest, 1},
+                      Walked{"PulseTest", "frmTimerTst, the pulse test", pulseTest, 1, 1},
                       Walked{"BoardTest", "frmDisplayTest, the first board's test", boardTest, 3},
                       Walked{"UnlistedTimer", "frmTimerOther, the unlisted timer's layout as it opens",
                              unlistedTimer(false), 1},
                       Walked{"UnlistedTimerLaidOut", "frmTimerOther, the unlisted timer's layout learned from a line",
                              unlistedTimer(true), 2},
-                      Walked{"ClockSync", "frmSyncTimer, the clock synchronisation", clockSync, 1}),
+                      Walked{"ClockSync", "frmSyncTimer, the clock synchronisation", clockSync, 1, 1}),
     [](const ::testing::TestParamInfo<Walked>& info) { return std::string(info.param.name); });
 
 // The timer choice carries each model's letter in its caption ("c)  ALGE -

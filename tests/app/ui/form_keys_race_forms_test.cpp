@@ -17,16 +17,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ui/form_keys_walk.h"
 #include "exchange/ui/frm_racer_load.h"
 #include "exchange/ui/frm_vexal_output.h"
 #include "reports/timing_log.h"
@@ -44,12 +43,9 @@
 namespace vexal::test::form_keys_race_forms_test {
 namespace {
 
-// Runs while the form stands for the operator's keys.
-using Step = std::function<void(QWidget* form)>;
-// Starts the program, brings the form up as the operator does and runs the
-// step while it stands; what the step left open is taken down with the
-// program.
-using Opening = std::function<void(const Step&)>;
+// Each opening below starts the program, brings the form up as the operator
+// does and runs the step while it stands; what the step left open is taken
+// down with the program.
 
 // The program leaves every window the opening brought up.
 void settle(TimingProgram& t) {
@@ -62,7 +58,7 @@ void settle(TimingProgram& t) {
 // runs once the form has the keyboard, and the form still standing after it
 // is closed as Esc closes it. Any other window in its place is refused.
 template <class F>
-void atModalForm(TimingProgram& t, const Step& step, const std::function<void()>& act) {
+void atModalForm(TimingProgram& t, const FormStep& step, const std::function<void()>& act) {
     bool reached = false;
     t.op.then("", [&](QWidget* w) {
         auto* form = qobject_cast<F*>(w);
@@ -78,14 +74,14 @@ void atModalForm(TimingProgram& t, const Step& step, const std::function<void()>
 }
 
 // F4 Load Racers over an open race: the wizard's file format page.
-void racerLoad(const Step& step) {
+void racerLoad(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
     atModalForm<frmRacerLoad>(t, step, [&] { t.clickPanel(1, 4); });
 }
 
 // F8 Utility Menu, "Output Race Results to a Results System", Okay.
-void resultsOutput(const Step& step) {
+void resultsOutput(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
     t.op.then("", [](QWidget* w) {
@@ -98,7 +94,7 @@ void resultsOutput(const Step& step) {
 }
 
 // "View Log File" of the main window's menu bar over a race with a log.
-void logViewer(const Step& step) {
+void logViewer(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
     TempDir::writeFile(timingLogPath(t.racePath), "Run 1 started\r\n");
@@ -113,7 +109,7 @@ void logViewer(const Step& step) {
 
 // F1 Choose Race in the started program: the race choice in the main
 // menu's place, its own menu in the menu bar.
-void raceChoice(const Step& step) {
+void raceChoice(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_EQ(t.app().Main(), StartupResult::Running);
     t.window().resize(1280, 760);
@@ -129,7 +125,7 @@ void raceChoice(const Step& step) {
 // The main menu of a race whose display board shows the time of day: its
 // button turning the board's time of day off and on, under the main
 // window's menu bar.
-void mainMenu(const Step& step) {
+void mainMenu(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}, "HL980"));
     frmMainMenu* menu = t.window().mainMenu();
@@ -142,7 +138,7 @@ void mainMenu(const Step& step) {
 
 // F6 on the timing screen of a race whose finish took a pulse with nobody
 // on course: the pick list of the stacked finish pulses.
-void stackedPulses(const Step& step) {
+void stackedPulses(const FormStep& step) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
     ASSERT_NO_FATAL_FAILURE(t.startTiming());
@@ -191,7 +187,7 @@ struct MensLadder {
 
 // The ladder screen of a Mens race processed, its first round's heats to
 // be entered.
-void ladderScreen(const Step& step) {
+void ladderScreen(const FormStep& step) {
     MensLadder l;
     ASSERT_NO_FATAL_FAILURE(l.open());
     step(l.screen);
@@ -200,7 +196,7 @@ void ladderScreen(const Step& step) {
 
 // The same screen with the first heat opened for its results: the entry
 // panel's Save and Cancel with the rest.
-void heatEntry(const Step& step) {
+void heatEntry(const FormStep& step) {
     MensLadder l;
     ASSERT_NO_FATAL_FAILURE(l.open());
     QTest::mouseClick(l.screen->Heat(13), Qt::LeftButton);
@@ -211,7 +207,7 @@ void heatEntry(const Step& step) {
 }
 
 // The pair of heats a heat button held down with the right button shows.
-void heatPair(const Step& step) {
+void heatPair(const FormStep& step) {
     MensLadder l;
     ASSERT_NO_FATAL_FAILURE(l.open());
     QTest::mousePress(l.screen->Heat(13), Qt::RightButton);
@@ -221,58 +217,10 @@ void heatPair(const Step& step) {
     l.settle();
 }
 
-// The buttons the form offers, shown and enabled, in the order it made
-// them (a ladder screen's round buttons share one caption).
-std::vector<QPushButton*> offered(QWidget* form) {
-    std::vector<QPushButton*> buttons;
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
-    return buttons;
-}
-
-// The captions of the buttons the form offers as it opens.
-std::vector<QString> captionsOf(const Opening& open) {
-    std::vector<QString> captions;
-    open([&](QWidget* form) {
-        for (QPushButton* b : offered(form)) captions.push_back(b->text());
-    });
-    return captions;
-}
-
-enum class Way { EnterOnIt, AltKey };
-
-// How many times one press pressed the form's k-th button: Enter once Tab
-// has brought the keyboard to it, or its Alt key sent where the keyboard
-// stood at the opening (the form itself when nothing of it had it).
-int pressesOf(const Opening& open, std::size_t k, Way way) {
-    int presses = -1;
-    open([&](QWidget* form) {
-        const std::vector<QPushButton*> buttons = offered(form);
-        ASSERT_LT(k, buttons.size());
-        QPushButton* b = buttons[k];
-        QSignalSpy spy(b, &QPushButton::clicked);
-        if (way == Way::EnterOnIt) {
-            ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
-            QTest::keyClick(b, Qt::Key_Return);
-        } else {
-            const QKeySequence key = QKeySequence::mnemonic(b->text());
-            ASSERT_FALSE(key.isEmpty());
-            QWidget* at = QApplication::focusWidget();
-            if (!at || at->window() != form->window()) at = form;
-            QTest::keyClick(at, key[0].key(), Qt::AltModifier);
-        }
-        waitUntil([&] { return spy.count() > 0; });
-        presses = static_cast<int>(spy.count());
-        // The key was the form's alone: no menu bar dropped a menu down.
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    });
-    return presses;
-}
-
 struct Walked {
     const char* form;  // its class
     const char* how;   // how the operator opens it
-    Opening open;
+    FormOpening open;
     int buttons;  // how many it offers at its opening
 };
 
@@ -292,19 +240,8 @@ std::vector<Walked> walkedForms() {
 
 TEST(FormKeysRaceForms, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryFormOfTheRacesRoad) {
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
-    for (const Walked& f : walkedForms()) {
-        SCOPED_TRACE(f.how);
-        const std::vector<QString> captions = captionsOf(f.open);
-        QStringList shown(captions.begin(), captions.end());
-        EXPECT_EQ(static_cast<int>(captions.size()), f.buttons) << shown.join(" | ").toStdString();
-        for (std::size_t k = 0; k < captions.size(); ++k) {
-            for (const Way way : {Way::EnterOnIt, Way::AltKey}) {
-                SCOPED_TRACE(captions[k].toStdString() + (way == Way::EnterOnIt ? ", Enter on it" : ", its Alt key"));
-                if (way == Way::AltKey && QKeySequence::mnemonic(captions[k]).isEmpty()) continue;
-                EXPECT_EQ(pressesOf(f.open, k, way), 1);
-            }
-        }
-    }
+    // Every button of these forms takes the keyboard: none is keyless.
+    for (const Walked& f : walkedForms()) walkButtonKeys(f.how, f.open, f.buttons, 0);
 }
 
 }  // namespace

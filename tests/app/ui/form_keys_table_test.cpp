@@ -587,7 +587,8 @@ struct Walked {
     const char* form;  // its class
     const char* how;   // how it was opened
     Opening open;
-    int buttons;  // how many it offers at its opening (the category list none)
+    int buttons;      // how many it offers at its opening (the category list none)
+    int keyless = 0;  // of them, how many take no keyboard (the Alt key and the mouse press them)
 };
 
 std::vector<Walked> walkedForms() {
@@ -598,8 +599,8 @@ std::vector<Walked> walkedForms() {
         {"frmCategory", "a new race's one category", categoryForm, 3},
         {"frmCategory", "Enter Bib Numbers of a parallel race", categoryFormOf("parallel bibs"), 2},
         {"frmCategory", "View Category Bib Numbers", categoryFormOf("view"), 1},
-        {"frmTimerConfig", "the channel form", channelForm, 4},
-        {"frmTimerCfgPar", "the parallel race's channel form", parallelChannelForm, 2},
+        {"frmTimerConfig", "the channel form", channelForm, 4, 4},
+        {"frmTimerCfgPar", "the parallel race's channel form", parallelChannelForm, 2, 2},
         {"frmComSettings", "the display board's serial settings", serialSettings, 3},
         {"frmBibQuery", "the timing screen's bib question", bibQuery, 1},
         {"frmDisplayOther", "the unlisted display board's template", otherBoard, 2},
@@ -640,7 +641,7 @@ TEST(FormKeysWalk, EnterOnAButtonAndItsAltKeyPressItOnceOnEveryForm) {
     for (const Walked& f : walkedForms()) {
         const Opening& open = f.open;
         walkButtonKeys(
-            f.how, [&open](const FormStep& step) { open([&](Opened& o) { step(o.form); }); }, f.buttons);
+            f.how, [&open](const FormStep& step) { open([&](Opened& o) { step(o.form); }); }, f.buttons, f.keyless);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -30,11 +31,19 @@ namespace vexal::test {
 using FormStep = std::function<void(QWidget* form)>;
 using FormOpening = std::function<void(const FormStep&)>;
 
-// The buttons an operator can press as the form opens, by caption.
+// The buttons an operator can press as the form opens, in the order the
+// form made them (a ladder screen's round buttons share one caption).
+inline std::vector<QPushButton*> offeredPushButtons(QWidget* form) {
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled()) buttons.push_back(b);
+    return buttons;
+}
+
+// The same buttons by caption.
 inline std::vector<QString> offeredButtons(QWidget* form) {
     std::vector<QString> captions;
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->isVisible() && b->isEnabled()) captions.push_back(b->text());
+    for (const QPushButton* b : offeredPushButtons(form)) captions.push_back(b->text());
     return captions;
 }
 
@@ -61,29 +70,43 @@ inline void closeWindow(QWidget* window) {
     if (w && w->isVisible()) w->close();
 }
 
-// The walk over one form; how names the form and its opening.
-inline void walkButtonKeys(const std::string& how, const FormOpening& open, int buttons) {
+// The walk over one form; how names the form and its opening, buttons how
+// many it offers at its opening and keyless how many of those take no
+// keyboard. A button is found again at each opening as the same caption's
+// same turn among the offered ones: by its caption, and by its order where
+// captions repeat. Every press is checked under the menu bar the form stands
+// under: the key is the form's alone, no menu of the bar drops down.
+inline void walkButtonKeys(const std::string& how, const FormOpening& open, int buttons, int keyless = 0) {
     struct Offered {
         QString caption;
+        int turn = 0;  // how many offered buttons before it share its caption
         bool takesKeys = false;
         QKeySequence altKey;
     };
     std::vector<Offered> offered;
     open([&](QWidget* form) {
-        for (const QString& caption : offeredButtons(form)) {
-            const QPushButton* b = buttonCaptioned(form, caption);
-            offered.push_back({caption, b->focusPolicy() != Qt::NoFocus, buttonKey(b)});
+        for (const QPushButton* b : offeredPushButtons(form)) {
+            int turn = 0;
+            for (const Offered& o : offered) turn += o.caption == b->text() ? 1 : 0;
+            offered.push_back({b->text(), turn, b->focusPolicy() != Qt::NoFocus, buttonKey(b)});
         }
     });
-    EXPECT_EQ(static_cast<int>(offered.size()), buttons) << how;
+    QStringList shown, shownKeyless;
+    for (const Offered& o : offered) (o.takesKeys ? shown : shownKeyless).push_back(o.caption);
+    EXPECT_EQ(static_cast<int>(offered.size()), buttons)
+        << how << ": " << (shown + shownKeyless).join(" | ").toStdString();
+    EXPECT_EQ(static_cast<int>(shownKeyless.size()), keyless) << how << ": " << shownKeyless.join(" | ").toStdString();
     for (const Offered& o : offered) {
         for (const bool enter : {true, false}) {
             if (enter ? !o.takesKeys : o.altKey.isEmpty()) continue;
-            SCOPED_TRACE(how + ", " + o.caption.toStdString() +
+            SCOPED_TRACE(how + ", " + o.caption.toStdString() + (o.turn > 0 ? " #" + std::to_string(o.turn + 1) : "") +
                          (enter ? ", Enter on it" : ", " + o.altKey.toString().toStdString()));
             int presses = -1;
             open([&](QWidget* form) {
-                QPushButton* b = buttonCaptioned(form, o.caption);
+                QPushButton* b = nullptr;
+                int turn = 0;
+                for (QPushButton* c : offeredPushButtons(form))
+                    if (c->text() == o.caption && turn++ == o.turn) b = c;
                 ASSERT_NE(b, nullptr);
                 // A window the press opens over the form (Browse's file
                 // dialog, a question, the pulse test) is closed at once.
