@@ -6,6 +6,7 @@
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"
@@ -136,7 +137,7 @@ void dropFromBestList(BestTimes& lists, const std::string& bibText) {
 // share, from the bib typed to the racer in the gate. A step that returns
 // false has ended the entry: the racer goes in no further.
 struct PulseRoutines::GateEntry {
-    GateEntry(PulseRoutines& pulses, Course course, int& bib, int& lastFinishersCount)
+    GateEntry(PulseRoutines& pulses, Course course, int& bib, int& lastFinishersCount, bool logGate)
         : pulses(pulses),
           race(pulses.s_),
           course(course),
@@ -148,7 +149,8 @@ struct PulseRoutines::GateEntry {
           lastFinishersCount(lastFinishersCount),
           ghost(bib == kGhostGateBib),
           categoryMode(bib == 0),
-          skipOnCourse(bib == 0) {}
+          skipOnCourse(bib == 0),
+          logGate(logGate) {}
 
     PulseRoutines& pulses;
     RaceSettings& race;
@@ -170,6 +172,10 @@ struct PulseRoutines::GateEntry {
     // a bib that could not be added falls back to his category's next racer
     // as he stands, on course or not.
     bool skipOnCourse;
+    // The operator's in-gate command: the log says whom he put in the gate
+    // before any record takes it, for a run continued after a stop.
+    const bool logGate;
+    bool gateLogged = false;
     int category = 0;       // the racer's category
     bool rebuilt = false;   // the run list was built for category here
     int startPosition = 0;  // his start position, 0 when he is not going in
@@ -356,14 +362,17 @@ struct PulseRoutines::GateEntry {
             return false;
         }
         if (startPosition > 0) {
+            logPutInGate();
             tables.GatePos = startPosition;
-            clearRunForGate(racer, race.CurRun);
-            pulses.writeRacer(bib, racer);
-            dropFromBestList(race.best(course), racer.Bib);
-            if (race.NextStartPos[courseSlot] == 0) race.NextStartPos[courseSlot] = 1;
-            race.CurCat[courseSlot] = static_cast<std::int16_t>(category);
+            pulses.MakeReadyInGate(course, bib, racer, category);
         }
         return true;
+    }
+
+    void logPutInGate() {
+        if (!logGate || gateLogged || bib < 1 || bib > kMaxBib) return;
+        gateLogged = true;
+        pulses.logLine(racerInGateLogLine(pulses.boxes_.texts(), course, bib));
     }
 
     // A finisher put in the gate again: asked twice; his finish taken out of
@@ -380,13 +389,8 @@ struct PulseRoutines::GateEntry {
             startPosition = 0;
             return true;
         }
-        const std::string field = pulses.bibField(bib);
-        pulses.ops_.RemoveFromLastFinishers(course, field, lastFinishersCount);
-        pulses.ops_.UpdateBestAndRank(course, field, "FINI");
-        if (blue) {
-            pulses.boxes_.runGuarded([&] { pulses.ranking_.RankFromStation(bib, 0); }, "RankFromStation", true);
-            --pulses.ranking_.counters().StartedCount;
-        }
+        logPutInGate();
+        pulses.UndoFinishForRestart(course, bib, lastFinishersCount);
         return pulses.readRacer(bib, racer);
     }
 
@@ -400,14 +404,15 @@ struct PulseRoutines::GateEntry {
     }
 };
 
-void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText) {
+void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText,
+                               bool logGate) {
     // A typed bib outside the racer records is no racer; 1000 stands for the
     // ghost racer and 0 for "the next racer of a category".
     if (bib < 0 || (bib > kMaxBib && bib != kGhostGateBib)) {
         boxes_.ShowMsg(kMsgNoCategory);
         return;
     }
-    GateEntry entry(*this, course, bib, lastFinishersCount);
+    GateEntry entry(*this, course, bib, lastFinishersCount, logGate);
     if (!entry.chooseGateCategory(categoryText)) return;
     if (!entry.placeBibOfNoCategory()) return;
     if (!entry.confirmOtherCategory()) return;
@@ -416,6 +421,25 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     if (!entry.findGateStartPosition()) return;
     if (!entry.putRacerInGate()) return;
     entry.showGateRows();
+}
+
+void PulseRoutines::UndoFinishForRestart(Course course, int bib, int& lastFinishersCount) {
+    const std::string field = bibField(bib);
+    ops_.RemoveFromLastFinishers(course, field, lastFinishersCount);
+    ops_.UpdateBestAndRank(course, field, "FINI");
+    if (course == Course::Blue) {
+        boxes_.runGuarded([&] { ranking_.RankFromStation(bib, 0); }, "RankFromStation", true);
+        --ranking_.counters().StartedCount;
+    }
+}
+
+void PulseRoutines::MakeReadyInGate(Course course, int bib, RacerRec& racer, int category) {
+    const std::size_t slot = static_cast<std::size_t>(courseIndex(course));
+    clearRunForGate(racer, s_.CurRun);
+    writeRacer(bib, racer);
+    dropFromBestList(s_.best(course), racer.Bib);
+    if (s_.NextStartPos[slot] == 0) s_.NextStartPos[slot] = 1;
+    s_.CurCat[slot] = static_cast<std::int16_t>(category);
 }
 
 void PulseRoutines::addBibToCategory(Course course, int cat, int bib) {

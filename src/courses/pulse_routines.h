@@ -79,8 +79,19 @@ public:
     // still to start of a category (categoryText, or asked), 1000 puts the
     // ghost racer in front of the racer in the gate. The odd cases (a bib of
     // no or another category, a racer not part of the run, finished or on
-    // course) are asked or refused. bib comes back as the bib used.
-    void StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText);
+    // course) are asked or refused. bib comes back as the bib used. logGate:
+    // the operator's in-gate command, whose racer the log names ("In Gate")
+    // before his record is made ready for the run.
+    void StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText, bool logGate = false);
+
+    // A finisher put in the gate again: his finish out of the course's last
+    // finishers, best times and ranks (the Blue course's sections and
+    // started count too). His record then still keeps his start.
+    void UndoFinishForRestart(Course course, int bib, int& lastFinishersCount);
+    // The racer's record made ready to run the current run from the gate
+    // (his run cleared, his start kept for the start pulse), his entry out
+    // of the top-ranked list, the course on his category.
+    void MakeReadyInGate(Course course, int bib, RacerRec& racer, int category);
 
     // --- Pulses ---
     // A START pulse: the racer in the gate (or the ghost) enters section 0 at

@@ -297,7 +297,7 @@ OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Fou
 }
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                           const std::vector<LoggedStart>& logged, CourseResume& out) {
+                           const std::vector<LoggedStart>& logged, int inGate, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
@@ -320,6 +320,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     // A start taken back as false: the racer is not on course, whatever is
     // answered below.
     out.takenBack = takeOutFalseStarts(onCourse, run);
+    std::erase_if(onCourse, [inGate](const Found& f) { return inGate > 0 && f.bib == inGate; });
     const bool anyOnCourse =
         !onCourse.empty() || std::any_of(logged.begin(), logged.end(), [](const LoggedStart& g) { return g.onCourse; });
     placeBySectionAndStart(onCourse, course == Course::Blue, t.IntCount, run);

@@ -70,10 +70,12 @@ public:
     // given categories, with the racers the log alone shows started on the
     // course (logged) among them: their starts are among the course's, and
     // those on course go back with the others; the tables must be freshly
-    // set up. False when the operator cancelled (nothing is put on course
-    // then).
+    // set up. inGate: the racer the log shows put in the course's gate
+    // since his recorded start (0 none): a finisher restarted keeps his old
+    // start until the new one, and stands in the gate, not on course. False
+    // when the operator cancelled (nothing is put on course then).
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                const std::vector<LoggedStart>& logged, CourseResume& out);
+                const std::vector<LoggedStart>& logged, int inGate, CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course

@@ -341,7 +341,7 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
-        if (!run.resume(c, tables(c), cats, loggedStarts(c), r)) return false;
+        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), r)) return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
@@ -368,8 +368,9 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines : {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(),
-                              takeUpFalseFinishReversal(), takeUpMadeFinish(), takeUpStackedFinish(), takeUpHeat()})
+    for (const auto& lines :
+         {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(), takeUpFalseFinishReversal(),
+          takeUpMadeFinish(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
     reversedDnsAfterResume();
@@ -787,12 +788,27 @@ std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     return {*ghost_->started};
 }
 
-std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
     const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
     const std::size_t from = runBegins(texts, tail, race.CurRun);
-    for (std::size_t i = tail.size(); i-- > from;)
-        if (const auto l = readRacerInGateLogLine(texts, tail[i]); l && l->course == course) return l->bib;
+    for (std::size_t i = tail.size(); i-- > from;) {
+        const auto l = readRacerInGateLogLine(texts, tail[i]);
+        if (!l || l->course != course) continue;
+        PutInGate put{l->bib};
+        for (std::size_t j = i + 1; j < tail.size() && !put.startedSince; ++j)
+            put.startedSince = pulseLogBib(texts, tail[j], 0) == l->bib;
+        return put;
+    }
     return std::nullopt;
+}
+
+int RunSetUp::restartedInGate(Course c) const {
+    // A finisher put in the gate again keeps his old start in his record
+    // until his new one: while the log shows no start of his since, he
+    // stands in the gate and is not on course.
+    if (c == Course::Red && !twoCourses()) return 0;
+    const std::optional<PutInGate> put = racerPutInGate(p_.texts, p_.race, c);
+    return put && !put->startedSince ? put->bib : 0;
 }
 
 void RunSetUp::racerInGateAfterResume() {
@@ -804,13 +820,16 @@ void RunSetUp::racerInGateAfterResume() {
     const int run = s.CurRun;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<int> put = racerPutInGate(p_.texts, s, c);
-        if (!put || *put < 1 || *put > kMaxBib) continue;
-        auto read = ReadRacerRec(s, *put);
+        const std::optional<PutInGate> put = racerPutInGate(p_.texts, s, c);
+        if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
+        auto read = ReadRacerRec(s, put->bib);
         if (!read) throw std::runtime_error(read.message());
-        if (read->FinFlg >= run || (runStart(*read, run) >= 0 && !startTakenBack(*read, run))) continue;
+        // A start in his record that the log shows before the line is the
+        // one of the run he was restarted from.
+        const bool started = runStart(*read, run) >= 0 && !startTakenBack(*read, run) && put->startedSince;
+        if (read->FinFlg >= run || started) continue;
         CourseTables& t = tables(c);
-        const int pos = p_.gate.FindStartBib(c, *put);
+        const int pos = p_.gate.FindStartBib(c, put->bib);
         if (pos < 1) continue;
         t.GatePos = pos;
         t.OnDeckText = p_.gate.UpcomingRacer(c, pos, 2);
@@ -932,6 +951,28 @@ void RunSetUp::passGate(Course course, int bib) {
     t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
     t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
+}
+
+std::vector<std::string> RunSetUp::takeUpRestart() {
+    // A finisher put in the gate again logs "In Gate" first, then takes his
+    // finish out of the course's lists and makes his record ready for the
+    // run. When the log ends with that line and his record still has him
+    // finished, the stop came in between: his restart is finished now.
+    RaceSettings& s = p_.race;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    if (tail.empty()) return {};
+    const auto put = readRacerInGateLogLine(p_.texts, tail.back());
+    if (!put || put->bib < 1 || put->bib > kMaxBib || (put->course == Course::Red && !twoCourses())) return {};
+    const Course c = put->course;
+    auto read = ReadRacerRec(s, put->bib);
+    if (!read) throw std::runtime_error(read.message());
+    if (read->FinFlg < s.CurRun || p_.gate.FindStartBib(c, put->bib) < 1) return {};
+    p_.pulses.UndoFinishForRestart(c, put->bib, p_.loop.courses[c].LastFinishersCount);
+    auto undone = ReadRacerRec(s, put->bib);
+    if (!undone) throw std::runtime_error(undone.message());
+    p_.pulses.MakeReadyInGate(c, put->bib, *undone, s.CurCat[static_cast<std::size_t>(courseIndex(c))]);
+    p_.pulses.saveHeader(c);
+    return {TrimStr(tail.back())};
 }
 
 std::vector<std::string> RunSetUp::takeUpStackedFinish() {

@@ -39,7 +39,12 @@ class TimingCommands;
 // timing log names for the course, whether or not he stands there still;
 // none without such a line. A run continued after a stop puts him back in
 // the gate from it while he has not started.
-std::optional<int> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
+struct PutInGate {
+    int bib = 0;
+    // The log shows his start after the line: he left the gate.
+    bool startedSince = false;
+};
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 
 // What a timing session works with; it outlives the session. The pass is
 // given its own share of it; the set-up works with the whole of it. A part
@@ -118,6 +123,7 @@ private:
     // when he is on none or the finish did not take him.
     CourseTiming* finishFromLog(int bib, std::string line);
     std::vector<std::string> takeUpStackedFinish();
+    std::vector<std::string> takeUpRestart();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
     // the log ends with it, the DNS'd racer's record is finished before the
@@ -140,6 +146,9 @@ private:
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
     std::vector<LoggedStart> loggedStarts(Course c) const;
+    // The racer the log shows put in the course's gate since his recorded
+    // start (a restarted finisher), 0 none.
+    int restartedInGate(Course c) const;
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume();

@@ -169,11 +169,9 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
         return;
     }
     CourseTimings& courses = p_.loop.courses;
-    p_.pulses.StartRacer(course, bib, courses[course].LastFinishersCount, categoryText);
     // No file keeps where the gate stands: the log says whom the operator
     // put there, for a run continued after a stop before his start.
-    if (bib > 0 && bib <= kMaxBib && p_.ranking.tables(course).gateBib() == bib)
-        p_.pulses.logLine(racerInGateLogLine(p_.texts, course, bib));
+    p_.pulses.StartRacer(course, bib, courses[course].LastFinishersCount, categoryText, true);
     // The live results follow the Blue course to the racer's category.
     if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }

@@ -327,7 +327,7 @@ void TimingPass::logGatesLeft(const std::array<GatePlace, 2>& before) {
         if (was.bib < 0 || now.bib == was.bib || timesOnCourse(c, was.bib) > was.onCourse) continue;
         if (was.bib == 0) {
             p_.pulses.logLine(ghostGateLogLine(p_.texts, c, false));
-        } else if (now.bib > 0 && racerPutInGate(p_.texts, p_.race, c) == was.bib) {
+        } else if (const auto put = racerPutInGate(p_.texts, p_.race, c); now.bib > 0 && put && put->bib == was.bib) {
             p_.pulses.logLine(racerInGateLogLine(p_.texts, c, now.bib));
         }
     }
