@@ -72,8 +72,11 @@ public:
     // those on course go back with the others; the tables must be freshly
     // set up. False when the operator cancelled (nothing is put on course
     // then).
+    // The racers of backFromFinish (oldest first) on course stand where
+    // being put back from the finish left them.
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                const std::vector<LoggedStart>& logged, CourseResume& out);
+                const std::vector<LoggedStart>& logged, const std::vector<BackFromFinish>& backFromFinish,
+                CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course
@@ -110,8 +113,9 @@ private:
     std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus) const;
     // The row of a finisher among the last finishers: his record read again.
     OnCourseEntry finisherRow(Found& f) const;
-    // The row a racer given a status shows among the last finishers.
-    OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f) const;
+    // The row a racer given a status shows among the last finishers (and,
+    // a DNF put back on course, on the course).
+    OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f, const std::string& status) const;
     // The operator's choice of who goes back on course: found keeps those
     // he confirms, the others come back (in the order asked); nothing on
     // cancel.
