@@ -222,6 +222,8 @@ SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, i
         for (std::size_t i = 0; i < racers.size(); ++i)
             if (racers[i].section == section) in.push_back(i);
         std::stable_sort(in.begin(), in.end(), [&](std::size_t a, std::size_t b) {
+            if (racers[a].backFromFinish != racers[b].backFromFinish)
+                return racers[a].backFromFinish > racers[b].backFromFinish;
             return order.key(racers[a].arrival) < order.key(racers[b].arrival);
         });
         const std::size_t held = std::min(in.size(), static_cast<std::size_t>(room));

@@ -117,12 +117,26 @@ int gateAfterResume(const NewestStart& newest, const std::vector<int>& takenBack
 // restart.
 CourseTiming withNewestStart(CourseTiming timing, const NewestStart& newest, int gateBib, int fracLen);
 
+// A racer the log shows put back on course from the finish (a false
+// finish, or a finisher moved back up the course), with nothing of his run
+// logged since: he stands at the far end of the course's last section, the
+// one expected next at the finish, and a racer whose run had ended "DNF"
+// keeps "DNF" on his row, so that the same finish can give it back.
+struct BackFromFinish {
+    int bib = 0;
+    bool dnf = false;
+};
+
 // A racer going back on course: his row, section and arrival there.
 struct OnCourseRow {
     int bib = 0;
     int section = 0;
     double arrival = 0;
     OnCourseEntry entry;
+    // Put back from the finish (0: not): he stands ahead of every racer
+    // who reached his section, the one put back last (the highest) the
+    // one expected next.
+    int backFromFinish = 0;
 };
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {
@@ -134,7 +148,8 @@ struct SectionRows {
 };
 // Each section filled in the order its racers reached it: the earliest
 // arrival in its last slot (the one expected next downhill), the newest in
-// slot 1. A section holds no more than maxPerSection: the newest arrivals
+// slot 1; a racer put back from the finish is further down than all of
+// them. A section holds no more than maxPerSection: the newest arrivals
 // beyond are not put back.
 SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, int maxPerSection);
 

@@ -278,9 +278,9 @@ OnCourseEntry RunInProgress::finisherRow(Found& f) const {
     return e;
 }
 
-OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Found& f) const {
+OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Found& f,
+                                       const std::string& status) const {
     const RacerRec& r = *f.rec;
-    const std::string status = TrimStr(statusOf(r, s_.CurRun));
     if (status == "DNS") return dnsFinisherRow(s_, t, course, r);
     // A DNF leaves the course with the row he had on it, his status for the
     // run and his name.
@@ -297,7 +297,8 @@ OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Fou
 }
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                           const std::vector<LoggedStart>& logged, int inGate, CourseResume& out) {
+                           const std::vector<LoggedStart>& logged, int inGate,
+                           const std::vector<BackFromFinish>& backFromFinish, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
@@ -313,7 +314,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Found& f = *shown[i];
         const bool ended = f.rec && endedWithStatus(*f.rec, run);
-        t.LastFinishers[i + 1] = ended ? statusRow(course, t, f) : finisherRow(f);
+        t.LastFinishers[i + 1] = ended ? statusRow(course, t, f, TrimStr(statusOf(*f.rec, run))) : finisherRow(f);
     }
     out.timing.LastFinishersCount = static_cast<int>(shown.size());
 
@@ -338,11 +339,22 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     out.timing = withNewestStart(out.timing, newest, gateBib, s_.TimerLayout.FracLen);
 
     if (!anyOnCourse) return true;
+    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
     std::vector<OnCourseRow> racers;
-    for (const Found& f : onCourse) racers.push_back({f.bib, f.section, f.arrival, onCourseEntry(f)});
+    for (Found& f : onCourse) {
+        OnCourseRow& row = racers.emplace_back(OnCourseRow{f.bib, f.section, f.arrival, onCourseEntry(f)});
+        // Put back from the finish, he went to the end of the last section:
+        // the finish is the next point he passes. A DNF keeps the row he
+        // left the course with, "DNF" on it.
+        for (std::size_t i = 0; i < backFromFinish.size(); ++i) {
+            if (backFromFinish[i].bib != f.bib) continue;
+            if (backFromFinish[i].dnf) row.entry = statusRow(course, t, f, "DNF");
+            row.section = sections - 1;
+            row.backFromFinish = static_cast<int>(i) + 1;
+        }
+    }
     for (const LoggedStart& g : logged)
         if (g.onCourse) racers.push_back({g.entry.bib(), g.section, g.arrival, g.entry});
-    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
     SectionRows rows = rowsOnCourse(racers, sections, t.MaxPerSection);
     for (std::size_t section = 0; section < rows.bySection.size(); ++section) {
         const std::vector<OnCourseEntry>& inSection = rows.bySection[section];

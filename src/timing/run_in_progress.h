@@ -72,10 +72,13 @@ public:
     // those on course go back with the others; the tables must be freshly
     // set up. inGate: the racer the log shows put in the course's gate
     // since his recorded start (0 none): a finisher restarted keeps his old
-    // start until the new one, and stands in the gate, not on course. False
-    // when the operator cancelled (nothing is put on course then).
+    // start until the new one, and stands in the gate, not on course. The
+    // racers of backFromFinish (oldest first) on course stand where being
+    // put back from the finish left them. False when the operator cancelled
+    // (nothing is put on course then).
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                const std::vector<LoggedStart>& logged, int inGate, CourseResume& out);
+                const std::vector<LoggedStart>& logged, int inGate, const std::vector<BackFromFinish>& backFromFinish,
+                CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course
@@ -112,8 +115,9 @@ private:
     std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus) const;
     // The row of a finisher among the last finishers: his record read again.
     OnCourseEntry finisherRow(Found& f) const;
-    // The row a racer given a status shows among the last finishers.
-    OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f) const;
+    // The row a racer given a status shows among the last finishers (and,
+    // a DNF put back on course, on the course).
+    OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f, const std::string& status) const;
     // The operator's choice of who goes back on course: found keeps those
     // he confirms, the others come back (in the order asked); nothing on
     // cancel.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -324,6 +325,7 @@ bool RunSetUp::resumeRunFromRecords() {
     takeUpHeatDns();
     ghost_ = ghostInLog();
     RunInProgress run(s, p_.boxes, p_.texts);
+    const std::vector<BackFromFinish> backFromFinish = this->backFromFinish();
     const bool two = twoCourses();
     std::vector<int> everyCategory;
     for (int c = 1; c <= s.NumCats; ++c) everyCategory.push_back(c);
@@ -341,7 +343,7 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
-        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), r)) return false;
+        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, r)) return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
@@ -788,6 +790,46 @@ std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     return {*ghost_->started};
 }
 
+std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
+    const RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    // Each racer's newest run of this run as the log shows it, and whether
+    // a false finish came after it.
+    std::map<int, std::string> shown;
+    std::vector<BackFromFinish> back;
+    auto forget = [&](int bib) {
+        back.erase(std::remove_if(back.begin(), back.end(), [&](const BackFromFinish& b) { return b.bib == bib; }),
+                   back.end());
+    };
+    for (std::size_t i = runBegins(p_.texts, tail, run); i < tail.size(); ++i) {
+        const std::string& l = tail[i];
+        if (const int b = bibOfLogText(l, text(3161)); b >= 1 && b <= kMaxBib) {
+            forget(b);
+            back.push_back({b, shown[b] == "DNF"});
+            continue;
+        }
+        if (const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, {l}); runs.size() == 1) {
+            // In run 2 the racer's run is the line below his run-1 line.
+            const int b = runs.front().bib;
+            std::string runShown = runs.front().shown;
+            if (run == 2) {
+                if (i + 1 >= tail.size()) continue;
+                const std::vector<LoggedRun> both = readLoggedRuns(p_.texts, {l, tail[i + 1]});
+                if (both.size() != 1 || both.front().run != 2) continue;
+                runShown = both.front().shown;
+            }
+            shown[b] = TrimStr(runShown);
+            forget(b);
+            continue;
+        }
+        // Started again (after his false start) or sent back to the gate.
+        if (const int b = pulseLogBib(p_.texts, l, 0).value_or(-1); b >= 1) forget(b);
+        if (const int b = bibOfLogText(l, text(3163)); b >= 1) forget(b);
+    }
+    return back;
+}
+
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
     const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
     const std::size_t from = runBegins(texts, tail, race.CurRun);
@@ -1023,10 +1065,10 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish() {
     // A false finish, and a finisher moved back up the course, log
     // themselves first ("False Finish B"), then put B back on course and
     // undo his finish in his record and the lists. When the log ends with
-    // that line and B, finished in his record, stands among a course's
-    // finishers rebuilt from it, the stop came in between: the newest
-    // finisher is false-finished now, another is moved back up, the line
-    // not logged again.
+    // that line and B, finished in his record (or given "DNF"), stands
+    // among a course's finishers rebuilt from it, the stop came in between:
+    // the newest finisher is false-finished now, another is moved back up,
+    // the line not logged again.
     RaceSettings& s = p_.race;
     const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
     if (tail.empty()) return {};
@@ -1034,7 +1076,10 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish() {
     if (b < 1 || b > kMaxBib) return {};
     auto read = ReadRacerRec(s, b);
     if (!read) throw std::runtime_error(read.message());
-    if (!RunInProgress::finishedWithTime(*read, s.CurRun)) return {};
+    if (!RunInProgress::finishedWithTime(*read, s.CurRun) &&
+        !(RunInProgress::endedWithStatus(*read, s.CurRun) &&
+          TrimStr(s.CurRun == 2 ? read->Stat2 : read->Stat1) == "DNF"))
+        return {};
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTiming& timing = p_.loop.courses[c];

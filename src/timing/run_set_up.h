@@ -149,6 +149,12 @@ private:
     // The racer the log shows put in the course's gate since his recorded
     // start (a restarted finisher), 0 none.
     int restartedInGate(Course c) const;
+    // The racers the run's log shows put back on course from the finish
+    // ("False Finish B": a false finish or a finisher moved back up) with
+    // no run line, start or false start of theirs since, oldest first; each
+    // with whether his run had ended "DNF", which only the log keeps once
+    // his record has the DNF undone.
+    std::vector<BackFromFinish> backFromFinish() const;
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume();

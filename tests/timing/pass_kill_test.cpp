@@ -387,6 +387,27 @@ const PassCase kPasses[] = {
      "#SS",
      {timy("C4", 1, 41, 3), timy("C1", 1, 55)},
      {{kCourseQuestion, 1}, {kFalseStartReversal, 0}}},
+    // A false finish of a racer given a DNF: his DNF undone, he goes back
+    // on course as the racer expected next at the finish, and the next
+    // finish pulse is his, on Blue and on Red.
+    {"FalseFinishOfADnf",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), "#F9 1"},
+     "#FF",
+     {timy("C1", 2, 10, 7), timy("C0", 2, 20), timy("C1", 2, 50)},
+     {},
+     {},
+     {},
+     true},
+    {"FalseFinishOfADnfOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), "#F9 5"},
+     "#FF",
+     {timy("C4", 2, 5, 70), timy("C1", 2, 10), timy("C4", 2, 20, 3)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true},
     // A false finish reversed on the Red course: the racer finishes again
     // with his kept finish.
     {"SameFinishReversingAFalseFinishOnRed",
@@ -400,24 +421,26 @@ const PassCase kPasses[] = {
      true},
     // A false finish of a racer given a DNF, reversed: the DNF stands
     // again (the log shows the reversal and the DNF before his record
-    // takes it), on the Blue course and on the Red one.
+    // takes it), on the Blue course and on the Red one. The DNF and the
+    // false finish come in a session of their own, stopped before the
+    // reversal: only the log keeps the DNF of the racer back on course.
     {"SameFinishReversingAFalseFinishOfADnf",
      individualRace,
-     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     {timy("C0", 1, 0), timy("C0", 1, 30), "#F9 1", "#FF"},
      "#SF",
      {timy("C1", 2, 10, 7), timy("C0", 2, 20), timy("C1", 2, 50)},
      {{"REVERSE False Finish for Racer", 0}},
      {},
-     {"#F9 1", "#FF"},
+     {},
      true},
     {"SameFinishReversingAFalseFinishOfADnfOnRed",
      twoStartRace,
-     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40)},
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), "#F9 5", "#FF"},
      "#SF",
      {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
      {{kCourseQuestion, 1}, {"REVERSE False Finish for Racer", 0}},
      {},
-     {"#F9 5", "#FF"},
+     {},
      true},
     // A same start in a parallel race: the racer in the gate of the course
     // the operator names takes its newest start.
