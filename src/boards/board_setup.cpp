@@ -108,6 +108,13 @@ int entryId(int board, int entry) {
 
 }  // namespace
 
+int BoardModelMenuId(int board, const std::string& model) {
+    const std::vector<ListedModel>& models = listedModels();
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (model == models[i].code) return entryId(board, static_cast<int>(i) + 1);
+    return model == "OTHER" ? entryId(board, 11) : 0;
+}
+
 BoardSetup::BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, RaceHeaderStore& header,
                        BoardSetupHooks& hooks)
     : race_(race), boards_(boards), boxes_(boxes), header_(header), hooks_(hooks) {}
@@ -126,6 +133,12 @@ void BoardSetup::cancelledCaption(int board, bool flag) {
 
 void BoardSetup::completed(int board, bool flag) {
     BoardCfg& b = board == 1 ? boards_.DspBoard : boards_.MtxBoard;
+    // The entry a board was chosen by is not kept with the race: once a race
+    // is opened, or when the operator leaves the unlisted board's serial
+    // settings and the board keeps what it had, the caption names the entry
+    // of the model the board has.
+    const int id = BoardModelMenuId(board, b.Model);
+    b.MenuId = id > 0 ? id : entryId(board, 12);
     header_.saveRaceHdr();
     boxes_.ui().playSound("Ding");
     if (flag)

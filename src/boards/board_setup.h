@@ -21,6 +21,11 @@
 
 namespace vexal {
 
+// The text id of the menu entry of a board model code (board 1 or 2), as
+// the race keeps it (five characters, "ALGE "): the listed models and the
+// unlisted board ("OTHER"); 0 for no board or a code no entry names.
+int BoardModelMenuId(int board, const std::string& model);
+
 // What the board menus ask of the program around them: the port choice,
 // the port check shared with the timer, and the windows of the menu.
 class BoardSetupHooks {

@@ -301,14 +301,13 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
         std::fclose(f);
     }
     const std::string copy = dir.file("DH.log");
-    const std::string found = test::inChild(test::ChildState::AsItIs, [&] {
+    const test::MeasuredChild copying = test::inChildMeasured([&] {
         std::string error;
         return guarded::copyReplacing(huge, copy, error, ".copying") ? std::string() : error;
     });
-    EXPECT_EQ(found, "");
-    rusage children{};
-    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(children.ru_maxrss, 256L * 1024) << "kilobytes held by the copying process";
+    EXPECT_EQ(copying.found, "");
+    EXPECT_GE(copying.grownKilobytes, 0);
+    EXPECT_LT(copying.grownKilobytes, 256L * 1024) << "kilobytes held by the copying process";
     ASSERT_EQ(fs::file_size(copy), size);
     struct stat st {};
     ASSERT_EQ(::stat(copy.c_str(), &st), 0);

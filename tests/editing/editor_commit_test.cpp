@@ -673,7 +673,9 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         if (c.onCourse) {
             EXPECT_EQ(race.rig.ranking().tables(Course::Blue).CourseTable[0][1].StartTime, 36015);
         }
-        if (c.mark) EXPECT_EQ(race.racer(c.bib).Edit1, c.mark);
+        if (c.mark) {
+            EXPECT_EQ(race.racer(c.bib).Edit1, c.mark);
+        }
     }
 }
 

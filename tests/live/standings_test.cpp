@@ -170,7 +170,9 @@ TEST_F(LiveStandings, TimingStartsWithTheCategoriesWithoutCodexShutOff) {
         EXPECT_EQ(live.blocked(23), !c.open) << c.codex2;
         EXPECT_FALSE(live.blocked(3)) << c.codex2;
         EXPECT_EQ(post(23), c.open) << c.codex2;
-        if (c.open) EXPECT_EQ(live.StandingsLists[2].size(), 2u) << c.codex2;
+        if (c.open) {
+            EXPECT_EQ(live.StandingsLists[2].size(), 2u) << c.codex2;
+        }
     }
 }
 
@@ -729,7 +731,13 @@ TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
 // three texts, one Okay button) and the send-error flash; nothing else is
 // tried.
 TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
-    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock}, *race.ranking, side.onCourse, side.runOne}};
+    // No socket at all, and no event loop to run while waiting on one.
+    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+                            *race.ranking,
+                            side.onCourse,
+                            side.runOne,
+                            /*socket=*/nullptr,
+                            /*pump=*/nullptr}};
     race.ui.shown.clear();
     EXPECT_FALSE(bare.ConnectLiveLink());
     ASSERT_EQ(race.ui.ofKind("button").size(), 1u);

@@ -129,8 +129,8 @@ TEST(SectionRanks, LeaderLosingHisTimeHandsTheReferenceToTheRunnerUp) {
 TEST(SectionRanks, TheRunnerUpTakesTheReferenceFromAnyRowOfEveryColumn) {
     struct Case {
         const char* what;
-        int runnerUp;                      // bib 100 + his start position
-        std::vector<int> int1Before;       // column 3 before the leader loses his time
+        int runnerUp;                 // bib 100 + his start position
+        std::vector<int> int1Before;  // column 3 before the leader loses his time
     };
     const Case cases[] = {
         {"first at intermediate 1", 102, {102, 103, 101, 104}},
@@ -155,7 +155,9 @@ TEST(SectionRanks, TheRunnerUpTakesTheReferenceFromAnyRowOfEveryColumn) {
             ASSERT_GE(row, 1);
             EXPECT_EQ(t.INTRANK[col][0], c.runnerUp);
             EXPECT_EQ(t.INTSTART[col][0], c.runnerUp - 100);
-            if (std::fabs(t.INTTME[col][row]) < 90000.0) EXPECT_DOUBLE_EQ(t.INTTME[col][0], t.INTTME[col][row]);
+            if (std::fabs(t.INTTME[col][row]) < 90000.0) {
+                EXPECT_DOUBLE_EQ(t.INTTME[col][0], t.INTTME[col][row]);
+            }
         }
     }
 }

@@ -470,7 +470,9 @@ TEST_F(NewRaceTest, EveryRoadOutOfTheReviewEndsTheNewRace) {
         EXPECT_FALSE(setup.newRaceOpen());
         EXPECT_FALSE(setup.flags.NewRaceOpen);
         for (const auto& f : files) EXPECT_EQ(fs::exists(f), c.filesStay) << f;
-        if (c.road != Road::EditParameters) EXPECT_FALSE(setup.parms.loaded);
+        if (c.road != Road::EditParameters) {
+            EXPECT_FALSE(setup.parms.loaded);
+        }
         setup.parms.Unload();
         setup.discardNewRace();
         for (const auto& f : files) EXPECT_EQ(fs::exists(f), c.filesStay) << f << " after a later discard";

@@ -2,9 +2,10 @@
 // the few the sets may not list yet have the set-up's own wording, with no
 // missing-text box; any other missing text is told as missing.
 
+#include "setup/setup_texts.h"
+
 #include <gtest/gtest.h>
 
-#include "setup/setup_texts.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 
@@ -31,8 +32,9 @@ TEST(SetupTextsTest, TheSetsWordingFirstThenTheSetUpsOwnThenTheMissingTextBox) {
         ui.shown.clear();
         EXPECT_EQ(setupResText(texts, c.id), c.wording) << c.id;
         EXPECT_EQ(ui.shown.empty(), !c.told) << c.id;
-        if (c.told && !ui.shown.empty())
+        if (c.told && !ui.shown.empty()) {
             EXPECT_EQ(ui.shown.back().text, "Resource File Missing Res # " + std::to_string(c.id) + " Please Add!!");
+        }
     }
 }
 

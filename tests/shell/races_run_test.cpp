@@ -3,7 +3,6 @@
 // held open while timing, and the questions on leaving timing.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -252,14 +251,13 @@ TEST(RaceCopy, AHugeTimingLogIsCopiedWithoutBeingHeldInMemory) {
     f.answerButtons({1});  // copy: Yes
     f.typeAnswer("GS2");
     f.answerButtons({0});  // the new-run question: Cancel
-    const std::string found = inChild(ChildState::AsItIs, [&] {
+    const MeasuredChild copying = inChildMeasured([&] {
         f.runs.ChooseRun();
         return fileThere(f.races + "GS2.cfg") ? std::string() : std::string("no copy was made");
     });
-    EXPECT_EQ(found, "");
-    rusage children{};
-    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(children.ru_maxrss, 256L * 1024) << "kilobytes held by the copying process";
+    EXPECT_EQ(copying.found, "");
+    EXPECT_GE(copying.grownKilobytes, 0);
+    EXPECT_LT(copying.grownKilobytes, 256L * 1024) << "kilobytes held by the copying process";
     ASSERT_TRUE(fileThere(f.races + "GS2.log"));
     EXPECT_EQ(std::filesystem::file_size(f.races + "GS2.log"), size);
     std::string head(13, '\0');

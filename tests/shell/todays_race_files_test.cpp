@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -73,8 +73,9 @@ std::string recordTime(int hundredths) {
 }
 
 // Writes the files of today's layout through the program's own paths into
-// the folder $VEXAL_TODAYS_FILES_OUT. Run by hand, never by the suite:
-//   VEXAL_TODAYS_FILES_OUT=tests/fixtures/todays_files build/tests/test_shell \
+// the folder $VEXAL_TODAYS_FILES_OUT. Run by hand, never by the suite, as one
+// command line:
+//   VEXAL_TODAYS_FILES_OUT=tests/fixtures/todays_files build/tests/test_shell
 //     --gtest_also_run_disabled_tests --gtest_filter='TodaysRaceFiles.DISABLED_*'
 TEST(TodaysRaceFiles, DISABLED_WriteThemForTheFixtures) {
     const char* out = std::getenv("VEXAL_TODAYS_FILES_OUT");

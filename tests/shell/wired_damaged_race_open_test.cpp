@@ -179,7 +179,9 @@ TEST(DamagedRaceOpen, AValueNoStepWritesIsRefusedAtTheOpenAndChangesNoFile) {
         EXPECT_NE(said.find("File < " + damaged + " > Read Error - Aborting"), std::string::npos) << said;
         EXPECT_NE(said.find(d.names), std::string::npos) << said;
         EXPECT_EQ(p.app->race.RaceFilePath, current) << "the race opened before stays current";
-        if (current.empty()) EXPECT_NE(menuStepsText(p.app->state.Steps).substr(8, 1), "1") << "Time Race stays closed";
+        if (current.empty()) {
+            EXPECT_NE(menuStepsText(p.app->state.Steps).substr(8, 1), "1") << "Time Race stays closed";
+        }
         EXPECT_TRUE(folderBytes(folder.path().string()) == before) << "not a byte of the race's folder changes";
     }
 }

@@ -3,15 +3,17 @@
 // changed in a way the test process must not be (every file handle used up,
 // so an open fails with EMFILE whoever runs the test, root too; or the user
 // changed to one without any privilege), or one whose memory is measured
-// apart (getrusage(RUSAGE_CHILDREN) once it has ended). The piece returns what it found wrong ("" when
+// apart (inChildMeasured). The piece returns what it found wrong ("" when
 // nothing); the parent gets that text back, or why the child did not end.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +40,27 @@ inline void giveBackFileHandles() {
     takenFileHandles().clear();
 }
 
-inline std::string inChild(ChildState state, const std::function<std::string()>& piece) {
+// The peak resident size of the calling process so far, in kilobytes (-1
+// when it cannot be read).
+inline long peakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The child of inChild: usage, when given, receives that child's own
+// resource use (wait4 on it, no other child's), and startKilobytes the peak
+// resident size the child had before the piece ran: the test process's pages
+// a forked child shares count as its own from the start.
+inline std::string runChild(ChildState state, const std::function<std::string()>& piece, rusage* usage,
+                            long* startKilobytes) {
+    void* shared = MAP_FAILED;
+    if (startKilobytes) {
+        shared = ::mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) return "no memory shared with the child";
+        *static_cast<long*>(shared) = -1;
+    }
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe to the child";
     const pid_t pid = ::fork();
@@ -58,6 +80,7 @@ inline std::string inChild(ChildState state, const std::function<std::string()>&
         } else if (state == ChildState::Unprivileged && ::geteuid() == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) found = "cannot become nobody";
         }
+        if (shared != MAP_FAILED) *static_cast<long*>(shared) = peakResidentKilobytes();
         if (found.empty()) found = piece();
         std::size_t done = 0;
         while (done < found.size()) {
@@ -78,10 +101,41 @@ inline std::string inChild(ChildState state, const std::function<std::string()>&
     }
     ::close(pipeFds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage own{};
+    while (::wait4(pid, &status, 0, &own) < 0 && errno == EINTR) {
+    }
+    if (usage) *usage = own;
+    if (shared != MAP_FAILED) {
+        *startKilobytes = *static_cast<long*>(shared);
+        ::munmap(shared, sizeof(long));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child did not end well: " + said;
     return said;
+}
+
+inline std::string inChild(ChildState state, const std::function<std::string()>& piece) {
+    return runChild(state, piece, nullptr, nullptr);
+}
+
+// A piece run in a child of its own whose memory is measured apart from the
+// test process and from every other child it has run.
+struct MeasuredChild {
+    std::string found;         // what the piece found wrong, "" when nothing
+    long grownKilobytes = -1;  // the most memory the piece held above what the child began with
+};
+
+inline MeasuredChild inChildMeasured(const std::function<std::string()>& piece) {
+    rusage usage{};
+    long start = -1;
+    MeasuredChild run;
+    run.found = runChild(ChildState::AsItIs, piece, &usage, &start);
+    if (start < 0) {
+        if (run.found.empty()) run.found = "the child's memory at its start was not read";
+        return run;
+    }
+    // ru_maxrss is in kilobytes on Linux.
+    run.grownKilobytes = usage.ru_maxrss > start ? usage.ru_maxrss - start : 0;
+    return run;
 }
 
 }  // namespace vexal::test

@@ -50,8 +50,9 @@ TEST_F(HeatLines, EachHeatIsReadOnTheCourseOfTheRacerDnsd) {
         EXPECT_EQ(heat->opponent, c.opponent);
         EXPECT_EQ(heat->bye, c.bye);
         EXPECT_EQ(heat->reverse, c.reverse);
-        if (c.bye)
+        if (c.bye) {
             EXPECT_EQ(toUnits(heat->byeTime), c.byeAt);
+        }
         // What the pass writes for the heat is the line it came from.
         EXPECT_EQ(dnsHeatLineText(texts, *heat), c.line);
     }

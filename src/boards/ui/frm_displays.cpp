@@ -43,11 +43,8 @@ frmDisplays::frmDisplays(BoardSetup& setup, const BoardCfg& record, int board, c
         buttons_[index] = b;
     }
     // The title names the board's model, or "NONE " for any other code.
-    static const char* codes[] = {"ALGE ", "ALGEA", "DLINE", "RTNM ", "OMEGA", "HL970",
-                                  "HL980", "HL990", "TTECH", "SMART", "OTHER"};
-    std::string model = "NONE ";
-    for (int i = 0; i < 11; ++i)
-        if (record.Model == codes[i]) model = StripHotKeys(texts_.ResText(base + (i < 10 ? i + 1 : 26)));
+    const int modelId = BoardModelMenuId(board, record.Model);
+    const std::string model = modelId > 0 ? StripHotKeys(texts_.ResText(modelId)) : std::string("NONE ");
     setFrameCaption(qs(StripHotKeys(texts_.ResText(board == 1 ? 2370 : 1970)) + " < " + model + " >"));
     new FormKeys(*this);
 }

@@ -60,9 +60,6 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
         SCOPED_TRACE(c.name);
         TimingProgram t("test_app_ui");
         ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
-        // The ALGE board as its menu entry files it.
-        t.app().boards.DspBoard.MenuId = 2341;
-        ASSERT_TRUE(t.program->timers.saveRaceHdr());
 
         // F2 Choose Devices, "Choose 1st Display Board".
         t.clickPanel(1, 2);
@@ -131,6 +128,67 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
         }
         // The serial settings are the timer's again for its own forms.
         EXPECT_EQ(t.program->timers.comSettings.ComSettingsDevice, "Timer");
+    }
+}
+
+// A race opened from its file with a listed model on either board: "other"
+// on the board's menu, then Exit on the serial settings. The board keeps its
+// model and settings, in memory and in the race file, the menu's title still
+// names its model, and no box comes up on the way (the entry the board was
+// chosen by is not kept with the race).
+TEST(OtherBoardProgram, SerialSettingsLeftOnAnOpenedRaceKeepTheBoardAndShowNoBox) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    struct Case {
+        int board;
+        const char* model;
+        const char* title;  // the model's entry in the menu's title
+    };
+    for (const Case& c : {Case{1, "ALGE ", "ALGE DISPLAY BOARD"}, Case{2, "HL970", "TAG HL970"}}) {
+        SCOPED_TRACE(c.board);
+        TimingProgram t("test_app_ui");
+        if (c.board == 1) {
+            ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}, c.model));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [&c](RaceSettings& s) {
+                s.MtxBoard = listedBoard(c.model);
+                s.MtxBoard.ComPort = "COM4";
+                s.MtxBoard.Parity = "N";
+                s.MtxBoard.DataBits = "8";
+                s.MtxBoard.StopBits = "1";
+            }));
+        }
+        const BoardCfg before = storedBoard(t.racePath, c.board);
+        ASSERT_EQ(before.Model, c.model);
+
+        t.clickPanel(1, 2);
+        ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+        t.program->timerWindows.devicePanel()->cmdFunc(c.board == 1 ? 2 : 3)->click();
+        frmDisplays* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<frmDisplays*>(t.window().panel())) != nullptr; }));
+
+        bool serialLeft = false;
+        t.op.then("", [&](QWidget* w) {
+            auto* form = qobject_cast<frmComSettings*>(w);
+            if (!form) return;
+            serialLeft = true;
+            form->cmdExit()->click();
+        });
+        menu->cmdFunc(26)->click();
+        ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+        EXPECT_TRUE(serialLeft);
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+
+        const BoardCfg& held = c.board == 1 ? t.app().boards.DspBoard : t.app().boards.MtxBoard;
+        for (const BoardCfg& b : {held, storedBoard(t.racePath, c.board)}) {
+            EXPECT_EQ(b.Model, before.Model);
+            EXPECT_EQ(b.Link, before.Link);
+            EXPECT_EQ(b.Settings, before.Settings);
+            EXPECT_EQ(b.Template, before.Template);
+            EXPECT_EQ(b.Width, before.Width);
+            EXPECT_EQ(b.Codes, before.Codes);
+        }
+        EXPECT_NE(menu->frameCaption().toStdString().find(c.title), std::string::npos)
+            << menu->frameCaption().toStdString();
     }
 }
 

@@ -212,13 +212,16 @@ TEST_F(FrmDisplayOtherTest, NoPartOfEitherPageCoversAnotherOrLeavesTheWindow) {
                     << parts[i]->objectName().toStdString() << " / " << parts[j]->objectName().toStdString();
         }
         for (QLabel* l : form.findChildren<QLabel*>())
-            if (l->isVisible() && !l->wordWrap())
+            if (l->isVisible() && !l->wordWrap()) {
                 EXPECT_LE(l->sizeHint().width(), l->width()) << "cut short: " << l->text().toStdString();
+            }
         for (int i = 1; i <= 12; ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(form.AscChr(i)->isVisible());
             EXPECT_EQ(form.AscChr(i)->y() > form.AscChr(1)->y(), i > 6) << "two rows of six";
-            if (i % 6 != 1) EXPECT_GT(form.AscChr(i)->x(), form.AscChr(i - 1)->x());
+            if (i % 6 != 1) {
+                EXPECT_GT(form.AscChr(i)->x(), form.AscChr(i - 1)->x());
+            }
         }
     }
 }

@@ -1503,7 +1503,9 @@ TEST_F(SetupWindowsTest, TheTimerPanelIsLeftByEscapeOnly) {
         pressKey(windows.timerPanel(), k.key);
         test::waitUntil([&] { return host.hosted.size() == before + (k.leaves ? 1 : 0); });
         ASSERT_EQ(host.hosted.size(), before + (k.leaves ? 1 : 0));
-        if (k.leaves) EXPECT_EQ(host.hosted.back(), QStringLiteral("frmDevices"));
+        if (k.leaves) {
+            EXPECT_EQ(host.hosted.back(), QStringLiteral("frmDevices"));
+        }
         EXPECT_EQ(race.TimerMenuId, 0);
         EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
     }

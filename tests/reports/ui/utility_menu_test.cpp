@@ -110,8 +110,9 @@ TEST(UtilityMenu, EveryOptionAndButtonStandsWholeInsideTheMenu) {
     for (std::size_t a = 0; a < controls.size(); ++a) {
         EXPECT_TRUE(form.rect().contains(controls[a]->geometry())) << a;
         for (std::size_t b = a + 1; b < controls.size(); ++b)
-            if (a < 4)
+            if (a < 4) {
                 EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry())) << a << " and " << b;
+            }
     }
     EXPECT_LT(form.cmdOkay->geometry().left(), form.cmdCancel->geometry().left());
     for (int k = 1; k <= 3; ++k)

@@ -263,7 +263,9 @@ TEST(RaceParmsLeave, OkOnTheCountRowOfAParallelRaceStoresNothingWhenItsLeaveCanc
         EXPECT_EQ(p.w.ui.messages(), std::vector<std::string>{});
         EXPECT_DOUBLE_EQ(p.w.race.StartInterval, c.cancelled ? 30 : 52.5);
         EXPECT_EQ(p.w.race.ParmsConfirmed == "Y", !c.cancelled);
-        if (!c.cancelled) EXPECT_EQ(p.w.race.NumCats, 4);
+        if (!c.cancelled) {
+            EXPECT_EQ(p.w.race.NumCats, 4);
+        }
         EXPECT_EQ(TempDir::readFile(p.w.race.RaceFilePath) == before, c.cancelled);
         EXPECT_FALSE(p.strayModal);
     }

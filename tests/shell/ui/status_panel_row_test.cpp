@@ -139,7 +139,9 @@ TEST(StatusPanelRow, PanelsTileTheRowAndAWideCaptionShrinksNoLowerThanFiveAndAHa
         const QFont f = row.panel(c.n)->font();
         EXPECT_GE(f.pointSizeF(), c.lowest) << c.n;
         EXPECT_LE(f.pointSizeF(), c.highest) << c.n;
-        if (c.n != 3) EXPECT_LE(QFontMetrics(f).horizontalAdvance(c.text), room(c.n)) << c.n;
+        if (c.n != 3) {
+            EXPECT_LE(QFontMetrics(f).horizontalAdvance(c.text), room(c.n)) << c.n;
+        }
     }
     // The row made narrower: the fitting caption shrinks too.
     const double before = row.panel(2)->font().pointSizeF();

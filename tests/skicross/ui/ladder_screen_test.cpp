@@ -1063,7 +1063,9 @@ TEST(LadderScreenTest, EachRoundsHeatsStandInAColumnBetweenThePairTheyTake) {
     for (size_t c = 0; c < columns.size(); ++c) {
         for (int h : columns[c]) {
             EXPECT_NEAR(left(h), left(columns[c].front()), 1) << h;
-            if (c > 0) EXPECT_GT(left(h), left(columns[c - 1].front()) + form.Heat(1)->width() / 2) << h;
+            if (c > 0) {
+                EXPECT_GT(left(h), left(columns[c - 1].front()) + form.Heat(1)->width() / 2) << h;
+            }
         }
     }
     // Heat 9 takes heats 1 and 2, ... heat 14 takes heats 11 and 12.

@@ -99,8 +99,7 @@ TEST(WeasyPrintConverterRules, APdfThatCannotTakeItsPlaceIsToldAndNothingReplace
         bool noWorkFolder;  // the system's temporary folder is a file
         const char* said;
     } cases[] = {
-        {"a folder at its name", "SXMEN-LDRRPT.pdf", true, false,
-         "cannot be replaced: a folder stands at its name"},
+        {"a folder at its name", "SXMEN-LDRRPT.pdf", true, false, "cannot be replaced: a folder stands at its name"},
         {"its folder gone", "gone/SXMEN-LDRRPT.pdf", false, false, "cannot be written: "},
         {"no working folder", "SXMEN-LDRRPT.pdf", false, true, "No working folder for the PDF converter: "},
     };
@@ -126,7 +125,9 @@ TEST(WeasyPrintConverterRules, APdfThatCannotTakeItsPlaceIsToldAndNothingReplace
         EXPECT_FALSE(made);
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_EQ(std::filesystem::is_directory(pdf), c.folderThere);
-        if (!c.folderThere) EXPECT_FALSE(std::filesystem::exists(pdf));
+        if (!c.folderThere) {
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+        }
     }
 }
 

@@ -60,8 +60,9 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         rightButton(form.lstBibs, QEvent::MouseButtonRelease, c.releaseRow, c.button);
         const auto asked = race.ui.ofKind("button");
         ASSERT_EQ(asked.size(), c.button == Qt::RightButton ? 1u : 0u);
-        if (!asked.empty())
+        if (!asked.empty()) {
             EXPECT_NE(asked[0].text.find(std::to_string(c.releaseRow + 1)), std::string::npos) << asked[0].text;
+        }
         EXPECT_EQ(race.rig.loop().CommandBib, c.bib);
         EXPECT_EQ(race.rig.TimingCommand, c.queued ? "F4" : "");
         EXPECT_EQ(form.isVisible(), !c.queued) << "No leaves the list open";
