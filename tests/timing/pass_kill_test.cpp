@@ -273,9 +273,10 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
         // The log is the journal of the operator's command: no record takes
         // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0)
+        if (!logged && pc.pass.rfind('#', 0) == 0) {
             EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
                 << "a racer's record took the command before the log showed it";
+        }
 
         // The continued run: a fresh session over the same folder, fed the
         // lines that came after the pass. The timer never sends a line
