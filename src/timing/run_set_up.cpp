@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -54,14 +56,29 @@ std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
     return out;
 }
 
-// How much of the log's end the set-up reads: all of it. What the run's
-// log shows (a racer put in the gate, the ghost racer, a false start's
-// time, a pass a kill cut short) holds however much log came after it:
-// best-times prints and other notes of any length follow a fact without
-// hiding it.
-constexpr std::size_t LogTailBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+// The whole log's lines without the blank ones at its end. What the run's
+// log shows (a racer put in the gate, the ghost racer, a false start's time,
+// a pass a kill cut short) holds however much log came after it: best-times
+// prints and other notes of any length follow a fact without hiding it.
+std::vector<std::string> wholeLog(const std::string& raceFile) {
+    std::vector<std::string> lines =
+        newestLogLines(raceFile, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()));
+    while (!lines.empty() && TrimStr(lines.back()).empty()) lines.pop_back();
+    return lines;
+}
 
 }  // namespace
+
+RunSetUp::SharedLog RunSetUp::runLog() const {
+    const std::string& path = p_.race.RaceFilePath;
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(timingLogPath(path), failed);
+    // A log that could not be sized is read again each time.
+    if (failed || !logRead_ || logRead_->path != path || logRead_->size != size)
+        logRead_ = LogRead{failed ? std::string() : path, failed ? 0 : size,
+                           std::make_shared<const std::vector<std::string>>(wholeLog(path))};
+    return logRead_->lines;
+}
 
 double RunSetUp::pcSeconds() const {
     return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
@@ -468,13 +485,6 @@ std::vector<int> bibsOfLogText(const std::string& line, const std::string& patte
     return bibs;
 }
 
-// The log's newest lines without the blank ones at its end.
-std::vector<std::string> logEnd(const std::string& raceFile, std::size_t bytes) {
-    std::vector<std::string> tail = newestLogLines(raceFile, bytes);
-    while (!tail.empty() && TrimStr(tail.back()).empty()) tail.pop_back();
-    return tail;
-}
-
 // Where the lines of run 2 begin in the log's lines: after the newest
 // racer's run of run 1 alone (in run 1, the lines' beginning).
 std::size_t runBegins(const Texts& texts, const std::vector<std::string>& tail, int run) {
@@ -499,7 +509,8 @@ std::vector<std::string> RunSetUp::takeUpSameFinish() {
     // yet, from A's where he has.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::string dots(35, '.');
     if (tail.size() < 3 || TrimStr(tail.back()) != dots || TrimStr(tail[tail.size() - 3]) != dots) return {};
     const std::string& said = tail[tail.size() - 2];
@@ -541,7 +552,8 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t n = tail.size();
     if (n < 3) return {};
     const std::vector<int> moved = bibsOfLogText(tail[n - 2], text(3337));
@@ -613,7 +625,8 @@ void RunSetUp::takeUpHeatDns() {
     heatDnsWritten_ = false;
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     if (tail.empty()) return;
     const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, tail.back());
     if (!heat || heat->bib < 1 || heat->bib > kMaxBib || (heat->course == Course::Red && !twoCourses())) return;
@@ -711,7 +724,8 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return std::nullopt;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t from = runBegins(p_.texts, tail, run);
     std::optional<DnsHeatLine> heat;
     std::optional<Course> course;
@@ -793,7 +807,8 @@ std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
 std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
     const RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     // Each racer's newest run of this run as the log shows it, and whether
     // a false finish came after it.
     std::map<int, std::string> shown;
@@ -831,8 +846,12 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
 }
 
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
-    const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
-    const std::size_t from = runBegins(texts, tail, race.CurRun);
+    return racerPutInGate(texts, wholeLog(race.RaceFilePath), race.CurRun, course);
+}
+
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const std::vector<std::string>& tail, int run,
+                                        Course course) {
+    const std::size_t from = runBegins(texts, tail, run);
     for (std::size_t i = tail.size(); i-- > from;) {
         const auto l = readRacerInGateLogLine(texts, tail[i]);
         if (!l || l->course != course) continue;
@@ -849,7 +868,7 @@ int RunSetUp::restartedInGate(Course c) const {
     // until his new one: while the log shows no start of his since, he
     // stands in the gate and is not on course.
     if (c == Course::Red && !twoCourses()) return 0;
-    const std::optional<PutInGate> put = racerPutInGate(p_.texts, p_.race, c);
+    const std::optional<PutInGate> put = racerPutInGate(p_.texts, *runLog(), p_.race.CurRun, c);
     return put && !put->startedSince ? put->bib : 0;
 }
 
@@ -862,7 +881,7 @@ void RunSetUp::racerInGateAfterResume() {
     const int run = s.CurRun;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<PutInGate> put = racerPutInGate(p_.texts, s, c);
+        const std::optional<PutInGate> put = racerPutInGate(p_.texts, *runLog(), s.CurRun, c);
         if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         auto read = ReadRacerRec(s, put->bib);
         if (!read) throw std::runtime_error(read.message());
@@ -906,7 +925,8 @@ void RunSetUp::reversedDnsAfterResume() {
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t from = runBegins(p_.texts, tail, run);
     for (Course c : {Course::Blue, Course::Red}) {
         for (std::size_t i = tail.size(); i-- > from;) {
@@ -933,7 +953,8 @@ void RunSetUp::falseStartAfterResume() {
     // previous start") keeps no time; a false start followed at once by a
     // DNS or DNF, whose lines begin with a row of dots too, keeps it.
     RaceSettings& s = p_.race;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::string dots(35, '.');
     auto sameStart = [&](std::size_t i) {
         return i + 2 < tail.size() && TrimStr(tail[i + 1]) == dots && bibOfLogText(tail[i + 2], text(3164)) >= 0;
@@ -1001,7 +1022,8 @@ std::vector<std::string> RunSetUp::takeUpRestart() {
     // run. When the log ends with that line and his record still has him
     // finished, the stop came in between: his restart is finished now.
     RaceSettings& s = p_.race;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     if (tail.empty()) return {};
     const auto put = readRacerInGateLogLine(p_.texts, tail.back());
     if (!put || put->bib < 1 || put->bib > kMaxBib || (put->course == Course::Red && !twoCourses())) return {};
@@ -1026,7 +1048,8 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
     // the line now, from the course where the rebuilt courses put him.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t n = tail.size();
     if (n < 2) return {};
     const int b = bibOfLogText(tail[n - 2], text(3225));
@@ -1070,7 +1093,8 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish() {
     // the newest finisher is false-finished now, another is moved back up,
     // the line not logged again.
     RaceSettings& s = p_.race;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     if (tail.empty()) return {};
     const int b = bibOfLogText(tail.back(), text(3161));
     if (b < 1 || b > kMaxBib) return {};
@@ -1108,7 +1132,8 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     // course the rebuilt courses put him on.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t n = tail.size();
     if (n < 2 || TrimStr(tail[n - 2]) != TrimStr(text(3248))) return {};
     const int a = pulseLogBib(p_.texts, tail[n - 1], 6).value_or(-1);
@@ -1151,7 +1176,8 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
     // courses put him on.
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t n = tail.size();
     // A false finish reversed logs such a line below its own heading
     // (takeUpFalseFinishReversal).
@@ -1165,7 +1191,8 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
 }
 
 std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
-    const std::vector<std::string> lines = logEnd(p_.race.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& lines = *log;
     std::vector<DnsHeatLine> heats;
     for (std::size_t i = runBegins(p_.texts, lines, p_.race.CurRun); i < lines.size(); ++i)
         if (auto heat = readDnsHeatLine(p_.texts, lines[i])) heats.push_back(*heat);
@@ -1264,7 +1291,8 @@ std::vector<std::string> RunSetUp::takeUpSameStart() {
     // came between: A takes B's run and B's start is taken back now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = newestLogLines(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     for (std::size_t i = tail.size(); i-- > 2;) {
         const int a = bibOfLogText(tail[i], text(3164));
         if (a < 0) continue;
@@ -1303,7 +1331,8 @@ std::vector<std::string> RunSetUp::takeUpFalseStart() {
     // records. (The ghost racer's false start changes no record.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     if (tail.empty()) return {};
     const int b = bibOfLogText(tail.back(), text(3163));
     if (b < 1 || b > kMaxBib) return {};
@@ -1327,7 +1356,8 @@ std::vector<std::string> RunSetUp::takeUpStatus() {
     // line instead (takeUpHeatDns).
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t lines = run == 2 ? 2 : 1;
     if (tail.size() < lines + 1 || TrimStr(tail[tail.size() - lines - 1]) != std::string(35, '.')) return {};
     const std::vector<std::string> said(tail.end() - static_cast<std::ptrdiff_t>(lines), tail.end());
@@ -1359,7 +1389,8 @@ std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
     // again now, before the courses are rebuilt from the records.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t n = tail.size();
     if (n < 2 || TrimStr(tail[n - 2]) != "*** REVERSE False Start ***") return {};
     const int a = pulseLogBib(p_.texts, tail[n - 1], 0).value_or(-1);
@@ -1418,7 +1449,8 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
     // answered its line (a start, or the line ignored).
     const std::string blueMark =
         " " + text(5051) + " " + rightText(blueBib == 0 ? std::string("000") : std::to_string(blueBib), 4);
-    const std::vector<std::string> tail = newestLogLines(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     for (std::size_t i = tail.size(); i-- > 0;) {
         const std::string& l = tail[i];
         if (l.size() <= blueMark.size() || l.compare(l.size() - blueMark.size(), blueMark.size(), blueMark) != 0)
@@ -1515,7 +1547,8 @@ void RunSetUp::gateAfterTiedFalseStarts(Course course, const std::vector<int>& t
     CourseTiming& timing = p_.loop.courses[course];
     const int chosen = timing.GateBib;
     if (chosen <= 0 || takenBack.size() < 2) return;
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     for (std::size_t i = tail.size(); i-- > 0;) {
         const int b = bibOfLogText(tail[i], text(3163));
         if (b < 0) continue;

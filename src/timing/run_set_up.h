@@ -8,7 +8,9 @@
 // loads the next race of its list onto both courses here too.
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ struct PutInGate {
     bool startedSince = false;
 };
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
+// The same from the log's lines as read already.
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const std::vector<std::string>& log, int run,
+                                        Course course);
 
 // What a timing session works with; it outlives the session. The pass is
 // given its own share of it; the set-up works with the whole of it. A part
@@ -212,6 +217,21 @@ private:
     // The ghost racer as the log shows him, from the records' rebuild of
     // the courses till his gate is settled.
     std::optional<GhostInLog> ghost_;
+
+    // The run's timing log, read whole for every fact the set-up takes up
+    // from it, without the blank lines at its end. It is read once and read
+    // again only when it grew: a pass the set-up finishes logs what it takes,
+    // and the facts after it see those lines.
+    // A fact's routine holds its own share of the lines it reads: a pass it
+    // finishes may make the set-up read the log again meanwhile.
+    using SharedLog = std::shared_ptr<const std::vector<std::string>>;
+    SharedLog runLog() const;
+    struct LogRead {
+        std::string path;
+        std::uintmax_t size = 0;
+        SharedLog lines;
+    };
+    mutable std::optional<LogRead> logRead_;
 };
 
 }  // namespace vexal
