@@ -359,6 +359,21 @@ const RoundCase kRounds[] = {
              {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 0}})},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
+    // The operator's DNS of the next heat's racer (the ghost racer in his
+    // gate) comes before the pass that gives the partner's DNF due: it is
+    // run first, the DNF after it.
+    {"DnsQueuedWhileRedsDnfIsDue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}}),
+              cmd("#F4 3", 2, 51, {{kCourseQuestion, 2}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"DnsQueuedWhileBluesDnfIsDue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}}),
+              cmd("#F4 7", 2, 51, {{kCourseQuestion, 1}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
     // Run 2: category 2 (5-8) on Blue, 1 (1-4) on Red; a bye's total is
     // the racer's run 1.
     {"ByeOnBlueInRunTwo", oneWandRoundInRunTwo,
