@@ -55,6 +55,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     auto finishUp = [&]() -> std::string {
         if (switchBack && s_.CurCat[ci] != entryCat) buildRunList(course, entryCat);
         loop_.ForcePulse = 0;
+        loop_.MadeFinishLead.clear();
         line = handed;
         return handed;
     };
@@ -217,7 +218,10 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         runLines.total.clear();
     }
     if (madeFinish) {
-        logLine(marked);
+        if (loop_.MadeFinishLead.empty())
+            logLine(marked);
+        else
+            logLines({loop_.MadeFinishLead, marked});
         runLines.lineLogged = true;
     }
     writeRacer(bib, racer);

@@ -36,6 +36,9 @@ struct PulseLoopState {
     // kMadeFinish: the finish a DNF made in a parallel heat.
     int ForcePulse = 0;
     static constexpr int kMadeFinish = -2;
+    // A line the made finish's line is logged below, in the same write (the
+    // partner's DNF it leaves due). The finish routines clear it.
+    std::string MadeFinishLead;
     // The bib the timing screen queued with a command: "" = ask for it,
     // "000" = the ghost racer.
     std::string CommandBib;

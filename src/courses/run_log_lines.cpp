@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/placeholder_texts.h"
 #include "common/text_routines.h"
@@ -25,19 +26,36 @@ std::optional<int> loggedBib(const std::string& field) {
 }
 
 constexpr int TxtCourseName[2] = {7205, 7206};  // "Blue course", "Red course"
-constexpr int TxtStartWord = 5051;         // "Strt"
-constexpr int TxtIntermediateWord = 5054;  // "Int", before the point's number
-constexpr int TxtFinishWord = 5056;        // "Fini"
+constexpr int TxtStartWord = 5051;              // "Strt"
+constexpr int TxtIntermediateWord = 5054;       // "Int", before the point's number
+constexpr int TxtFinishWord = 5056;             // "Fini"
 
-constexpr int TxtGhostInGate = 7669;      // "XcccX: the ghost racer put in the gate"
-constexpr int TxtGhostOutOfGate = 7673;   // "XcccX: the ghost racer taken out of the gate"
-constexpr int TxtRacerInGate = 7674;      // "XcccX: racer XbbbX put in the gate"
+constexpr int TxtGhostInGate = 7669;     // "XcccX: the ghost racer put in the gate"
+constexpr int TxtGhostOutOfGate = 7673;  // "XcccX: the ghost racer taken out of the gate"
+constexpr int TxtRacerInGate = 7674;     // "XcccX: racer XbbbX put in the gate"
+constexpr int TxtDueDnf = 7675;          // "XcccX: racer XbbbX DNF due - his partner finishes first"
 
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
     if (point == 0) return texts.ResText(TxtStartWord);
     if (point == 6) return texts.ResText(TxtFinishWord);
     return texts.ResText(TxtIntermediateWord) + std::to_string(point);
+}
+
+// The course and the racer a log line of the text names ("XcccX" and
+// "XbbbX"); nothing when the line is not that text.
+std::optional<std::pair<Course, int>> courseAndBib(const Texts& texts, const std::string& line, int textId) {
+    const auto held = placeholderTexts(line, texts.ResText(textId));
+    if (!held || held->size() != 2) return std::nullopt;
+    const std::optional<int> bib = loggedBib((*held)[1]);
+    const auto c = loggedCourse(texts, (*held)[0]);
+    if (!bib || !c) return std::nullopt;
+    return std::pair{*c, *bib};
+}
+
+std::string courseAndBibLine(const Texts& texts, int textId, Course course, int bib) {
+    return fillPlaceholders(texts.ResText(textId),
+                            {{"XcccX", logCourseName(texts, course)}, {"XbbbX", std::to_string(bib)}});
 }
 
 }  // namespace
@@ -93,17 +111,23 @@ std::optional<GhostGateLine> readGhostGateLogLine(const Texts& texts, const std:
 }
 
 std::string racerInGateLogLine(const Texts& texts, Course course, int bib) {
-    return fillPlaceholders(texts.ResText(TxtRacerInGate),
-                            {{"XcccX", logCourseName(texts, course)}, {"XbbbX", std::to_string(bib)}});
+    return courseAndBibLine(texts, TxtRacerInGate, course, bib);
 }
 
 std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const std::string& line) {
-    const auto held = placeholderTexts(line, texts.ResText(TxtRacerInGate));
-    if (!held || held->size() != 2) return std::nullopt;
-    const std::optional<int> bib = loggedBib((*held)[1]);
-    const auto c = loggedCourse(texts, (*held)[0]);
-    if (!bib || !c) return std::nullopt;
-    return RacerInGateLine{*c, *bib};
+    const auto named = courseAndBib(texts, line, TxtRacerInGate);
+    if (!named) return std::nullopt;
+    return RacerInGateLine{named->first, named->second};
+}
+
+std::string dueDnfLogLine(const Texts& texts, Course course, int bib) {
+    return courseAndBibLine(texts, TxtDueDnf, course, bib);
+}
+
+std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::string& line) {
+    const auto named = courseAndBib(texts, line, TxtDueDnf);
+    if (!named) return std::nullopt;
+    return DueDnfLine{named->first, named->second};
 }
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {

@@ -66,6 +66,19 @@ struct RacerInGateLine {
 // The racer put in the gate a log line names; nothing when it is no such line.
 std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const std::string& line);
 
+// The log line of a DNF left due in a heat started by one wand: the
+// operator's DNF while both racers were on course finishes the one closer
+// to the finish at once, and gives his partner's DNF in the pass after. It
+// is logged with that finish's line, before any record; a run continued
+// after a stop before the partner's pass gives him the DNF from it.
+std::string dueDnfLogLine(const Texts& texts, Course course, int bib);
+struct DueDnfLine {
+    Course course = Course::Blue;
+    int bib = 0;
+};
+// The DNF left due a log line names; nothing when it is no such line.
+std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::string& line);
+
 // One racer's run as the log took it.
 struct LoggedRun {
     int bib = 0;        // 0 the ghost racer of a parallel heat, whose DNF is logged too

@@ -389,7 +389,7 @@ void RunSetUp::takeUpCutPasses() {
     takenWhole_.clear();
     for (const auto& lines :
          {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(), takeUpFalseFinishReversal(),
-          takeUpMadeFinish(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart()})
+          takeUpMadeFinish(), takeUpDueDnf(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
     reversedDnsAfterResume();
@@ -1188,6 +1188,50 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
     if (!read) throw std::runtime_error(read.message());
     if (read->FinFlg >= s.CurRun || !finishFromLog(b, tail[n - 1])) return {};
     return {TrimStr(tail[n - 1])};
+}
+
+std::vector<std::string> RunSetUp::takeUpDueDnf() {
+    // A DNF while both racers of a heat started by one wand are on course
+    // finishes the one closer to the finish at once (takeUpMadeFinish when
+    // cut) and gives his partner's DNF in the pass after; the log says the
+    // DNF is due with that finish's line, in one write. When the run's
+    // newest such line is followed by nothing of the racer's (no finish
+    // given to him, no run line) and he is still on his course, the stop
+    // came before his pass: the DNF is given now, by the command the pass
+    // runs (in a run with the penalty, the penalty behind his partner).
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return {};
+    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const std::size_t begins = runBegins(p_.texts, tail, s.CurRun);
+    std::size_t at = tail.size();
+    std::optional<DueDnfLine> due;
+    while (!due && at-- > begins) due = readDueDnfLogLine(p_.texts, tail[at]);
+    if (!due || due->bib < 1) return {};
+    const std::vector<std::string> since(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
+    for (const std::string& line : since)
+        if (pulseLogBib(p_.texts, line, 6) == due->bib) return {};
+    for (const LoggedRun& r : readLoggedRuns(p_.texts, since))
+        if (r.bib == due->bib) return {};
+    if (tables(due->course).ONCOURSE(due->bib, OnCourseOp::Check) < 1) return {};
+
+    PulseLoopState& loop = p_.loop;
+    const int active = loop.ActiveCourse;
+    loop.ActiveCourse = due->course == Course::Red ? 2 : 1;
+    loop.CommandBib = std::to_string(due->bib);
+    std::string line;
+    p_.commands.run("F9", line);
+    // A finish the DNF makes (the penalty) is given from the course he is
+    // on; nothing is left due after it, his partner having finished.
+    if (!TrimStr(line).empty()) finishFromLog(due->bib, line);
+    loop.ForcePulse = 0;
+    loop.MadeFinishLead.clear();
+    p_.run.PendingDnfBib = 0;
+    loop.ActiveCourse = active;
+    if (active == 2)
+        p_.screen.SelectRedCourse();
+    else
+        p_.screen.SelectBlueCourse();
+    return {TrimStr(tail[at])};
 }
 
 std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {

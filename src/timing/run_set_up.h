@@ -123,6 +123,9 @@ private:
     std::vector<std::string> takeUpFalseFinish();
     std::vector<std::string> takeUpFalseFinishReversal();
     std::vector<std::string> takeUpMadeFinish();
+    // The partner's DNF a made finish left due, which the log shows and no
+    // record does yet.
+    std::vector<std::string> takeUpDueDnf();
     // Finishes the racer with a line the log shows given to him, from the
     // course the rebuilt courses put him on; that course's timing, nothing
     // when he is on none or the finish did not take him.

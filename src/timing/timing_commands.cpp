@@ -80,10 +80,17 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
             giveStatus("DNF");
         } else if (!TrimStr(finishLine).empty()) {
             // The partner's finish goes in at once, inside the acceptance
-            // delay; a DNF still due waits for a pass without a line.
+            // delay; a DNF still due waits for a pass without a line. Only
+            // this pass holds it: the log says it is due with the finish's
+            // line, for a run continued after a stop before that pass.
             line = finishLine;
             loop.ForcePulse = PulseLoopState::kMadeFinish;
             run.PendingDnfBib = resultCode > 0 ? resultCode : 0;
+            loop.MadeFinishLead.clear();
+            if (const int due = run.PendingDnfBib; due > 0) {
+                if (const int c = whichCourse(due); c > 0)
+                    loop.MadeFinishLead = dueDnfLogLine(p_.texts, c == 2 ? Course::Red : Course::Blue, due);
+            }
         }
         return AfterCommand::Dispatch;
     }

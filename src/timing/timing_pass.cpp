@@ -219,7 +219,11 @@ void TimingPass::timerLinkLost(const std::string& cause) {
 
 bool TimingPass::runCommands() {
     PulseLoopState& loop = p_.loop;
-    if (PulseLine.empty() && p_.run.PendingDnfBib > 0) {
+    // A partner's DNF left due waits for a pass with neither a timer line
+    // nor a command of the operator's: his command is run first, on the
+    // racer and the course he named, and never lost. If it took the racer
+    // off his course (his own DNF), nothing is left to give.
+    if (PulseLine.empty() && p_.TimingCommand.empty() && p_.run.PendingDnfBib > 0) {
         const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), p_.run.PendingDnfBib);
         if (course == 0) {
             p_.run.PendingDnfBib = 0;

@@ -44,7 +44,8 @@ TEST(LoggedRuns, EachRacersRunIsReadInTheLogsOrder) {
          {"  4 -- Run 1 Time: 1:03.45", "Operator note", "       Run 2 Time: 1:02.50"},
          {{4, 1, "1:03.45"}}},
         {"a run-2 line with no run-1 line above it", {"       Run 2 Time: 1:02.50"}, {}},
-        {"the last line a run-1 line", {"       Run 2 Time: 1:02.50", "  1 -- Run 1 Time: 1:01.00"},
+        {"the last line a run-1 line",
+         {"       Run 2 Time: 1:02.50", "  1 -- Run 1 Time: 1:01.00"},
          {{1, 1, "1:01.00"}}},
         {"bibs no racer can hold",
          {"  0 -- Run 1 Time: 1:01.00", "1000 -- Run 1 Time: 1:01.00", " 7b -- Run 1 Time: 1:01.00",
@@ -137,6 +138,29 @@ TEST(LoggedPulses, TheGhostRacersGateLineIsReadAsWritten) {
     EXPECT_FALSE(readGhostGateLogLine(texts, "0002 C0  12:01:02.3456 00 Strt 000").has_value());
 }
 
+// A log line naming a course and a racer, as written and as read back.
+template <class Write, class Read>
+void expectCourseAndBibReadAsWritten(const Texts& texts, Write write, Read read, const std::string& before,
+                                     const std::string& after) {
+    for (Course c : {Course::Blue, Course::Red})
+        for (int bib : {1, 47, 999}) {
+            const std::string line = write(texts, c, bib);
+            SCOPED_TRACE(line);
+            const auto got = read(texts, line);
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(got->course, c);
+            EXPECT_EQ(got->bib, bib);
+        }
+    EXPECT_NE(write(texts, Course::Blue, 3), write(texts, Course::Red, 3));
+    EXPECT_FALSE(read(texts, ghostGateLogLine(texts, Course::Blue, true)).has_value());
+    EXPECT_FALSE(read(texts, "Blue course: " + before + " " + after).has_value());
+    EXPECT_FALSE(read(texts, "Blue course: " + before + " 1000 " + after).has_value());
+    // A bib is digits only: a line with a letter in it names nobody.
+    for (const char* bib : {"4x", "x4", "x"})
+        EXPECT_FALSE(read(texts, "Red course: " + before + " " + bib + " " + after).has_value()) << bib;
+    EXPECT_FALSE(read(texts, "Green: " + before + " 3 " + after).has_value());
+}
+
 // The line of a racer put in a gate: the course and the bib written are
 // read back, for the lowest and the highest bib on either course; the
 // ghost racer's line and a line with no bib, a bib past 999 or a bib
@@ -145,24 +169,19 @@ TEST(LoggedPulses, TheRacerPutInTheGatesLineIsReadAsWritten) {
     ScriptedUi ui;
     MemorySettings settings;
     Texts texts{ui, settings};
-    for (Course c : {Course::Blue, Course::Red})
-        for (int bib : {1, 47, 999}) {
-            const std::string line = racerInGateLogLine(texts, c, bib);
-            SCOPED_TRACE(line);
-            const auto read = readRacerInGateLogLine(texts, line);
-            ASSERT_TRUE(read.has_value());
-            EXPECT_EQ(read->course, c);
-            EXPECT_EQ(read->bib, bib);
-        }
-    EXPECT_NE(racerInGateLogLine(texts, Course::Blue, 3), racerInGateLogLine(texts, Course::Red, 3));
-    EXPECT_FALSE(readRacerInGateLogLine(texts, ghostGateLogLine(texts, Course::Blue, true)).has_value());
-    EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer  put in the gate").has_value());
-    EXPECT_FALSE(readRacerInGateLogLine(texts, "Blue course: racer 1000 put in the gate").has_value());
-    // A bib is digits only: a line with a letter in it names nobody.
-    for (const char* bib : {"4x", "x4", "x"})
-        EXPECT_FALSE(readRacerInGateLogLine(texts, std::string("Red course: racer ") + bib + " put in the gate").has_value())
-            << bib;
-    EXPECT_FALSE(readRacerInGateLogLine(texts, "Green: racer 3 put in the gate").has_value());
+    expectCourseAndBibReadAsWritten(texts, racerInGateLogLine, readRacerInGateLogLine, "racer", "put in the gate");
+}
+
+// The line of a DNF left due in a one-wand heat is read back alike; it is
+// no racer put in the gate, nor the other way round.
+TEST(LoggedPulses, TheDueDnfLineIsReadAsWritten) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    expectCourseAndBibReadAsWritten(texts, dueDnfLogLine, readDueDnfLogLine, "racer",
+                                    "DNF due - his partner finishes first");
+    EXPECT_FALSE(readDueDnfLogLine(texts, racerInGateLogLine(texts, Course::Red, 6)).has_value());
+    EXPECT_FALSE(readRacerInGateLogLine(texts, dueDnfLogLine(texts, Course::Red, 6)).has_value());
 }
 
 }  // namespace

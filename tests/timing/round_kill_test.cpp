@@ -38,6 +38,10 @@ const char* const kDnsQuestion = "is being DNS'd";
 const char* const kCourseQuestion = "SELECT COURSE";
 // A same finish: button 0 takes it.
 const char* const kSameFinishQuestion = "with SAME FINISH as Racer";
+// A DNF while both racers of the heat are on course: button 0 says both
+// did not finish; then 1 gives the racer named the finish, 0 his partner.
+const char* const kBothDnfQuestion = "Did BOTH Racers";
+const char* const kClosestQuestion = "CLOSEST to Finish";
 
 // One line of the timer, or one command of the operator ("#F4 6") at its
 // time of day with his answers to its questions and the bibs he types.
@@ -331,6 +335,45 @@ const RoundCase kRounds[] = {
              {at(timy("C0", 2, 0)), at(timy("C1", 2, 40, 50)), cmd("#F9 6", 2, 50)},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
+    // A DNF while both racers are on course: the one closer to the finish
+    // wins the heat at once, his partner's DNF (run 1: the penalty behind
+    // him) comes in the pass after.
+    {"BothOnCourseDnfOnBlue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"BothOnCourseDnfOnRed", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    // The partner named closer: he wins, the racer named gets the DNF.
+    {"BothOnCourseDnfOfTheRacerNamedOnBlue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 0}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"BothOnCourseDnfOfTheRacerNamedOnRed", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 0}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    // The operator's DNS of the next heat's racer (the ghost racer in his
+    // gate) comes before the pass that gives the partner's DNF due: it is
+    // run first, the DNF after it.
+    {"DnsQueuedWhileRedsDnfIsDue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}}),
+              cmd("#F4 3", 2, 51, {{kCourseQuestion, 2}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"DnsQueuedWhileBluesDnfIsDue", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}}),
+              cmd("#F4 7", 2, 51, {{kCourseQuestion, 1}, {kDnsQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
     // Run 2: category 2 (5-8) on Blue, 1 (1-4) on Red; a bye's total is
     // the racer's run 1.
     {"ByeOnBlueInRunTwo", oneWandRoundInRunTwo,
@@ -367,6 +410,25 @@ const RoundCase kRounds[] = {
              oneWandHeat(2, 30, 11, 40, 5),
              oneWandHeat(3, 50, 2, 44, 70),
              {cmd("#F4 8", 4, 0, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})}})},
+    // Run 2 gives no penalty: the partner's DNF is his status.
+    {"BothOnCourseDnfOnBlueInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"BothOnCourseDnfOnRedInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}})},
+             oneWandHeat(3, 30, 11, 35, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    // The racer whose due DNF was given is put back from the finish by a
+    // false finish: a continued run leaves him on course.
+    {"FalseFinishOfAGivenDueDnfOnRedInRunTwo", oneWandRoundInRunTwo,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             {at(timy("C0", 2, 0)), cmd("#F9 6", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}}),
+              at(timy("C0", 3, 0)), cmd("#FF", 3, 10, {{kCourseQuestion, 1}})},
+             {at(timy("C1", 3, 30, 11)), at(timy("C2", 3, 35, 5)), at(timy("C2", 3, 38, 5))},
+             oneWandHeat(4, 50, 2, 44, 70)})},
     // The qualification: each course its own start.
     {"QualificationGhostOnBlue", qualificationRace,
      joined({twoStartHeat(1, 40, 17, 41, 3),

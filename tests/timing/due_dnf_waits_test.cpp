@@ -1,0 +1,187 @@
+// A DNF given while both racers of a one-wand heat are on course finishes
+// the one closer to the finish at once and leaves his partner's DNF due for
+// the next pass without a timer line. A command the operator queued from the
+// screen before that pass is his own: it is run first, on the racer and the
+// course he named, and the DNF still due is given after it, once.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "common/text_routines.h"
+#include "timing/continued_run.h"
+#include "timing/screen_input.h"
+
+namespace vexal::test::due_dnf_waits_test {
+namespace {
+
+// The DNF's questions: button 0 says both did not finish; then 1 gives the
+// racer named the finish and leaves his partner's DNF due.
+const char* const kBothDnfQuestion = "Did BOTH Racers";
+const char* const kClosestQuestion = "CLOSEST to Finish";
+// A DNS in a round's heat: 2 gives the racer in the other gate a bye.
+const char* const kDnsQuestion = "is being DNS'd";
+// The screen's own questions (the pop-ups' DNS and DNF): the cancel button
+// reads Yes.
+const char* const kScreenDnsQuestion = "DID NOT START Correct?";
+const char* const kScreenDnfQuestion = "DID NOT FINISH Correct?";
+
+struct NoMenus : ScreenCommands {
+    void CommandFromKey(const std::string&) override {}
+    void DoMenuCommand(const std::string&) override {}
+    void NewActivityPage() override {}
+};
+
+// Every pop-up shown is chosen.
+struct ChoosingView : ScreenInputView {
+    int shown = 0;
+    bool showPopUp(PopUp, const std::string&) override {
+        ++shown;
+        return true;
+    }
+    void setPointer(Pointer) override {}
+    void inputGone() override {}
+};
+
+// The one-wand round timed on the screen: heat 1 (1 on Blue against 5 on
+// Red) finished, heat 2 (2 against 6) started by the wand at 10:02:00;
+// racers 3 and 7 stand in the gates.
+struct Round {
+    TempDir dir;
+    Timing t{writeOneWandRound(dir), 10 * 3600 * 1000};
+    NoMenus menus;
+    ChoosingView view;
+    ScreenInput input{t.rig.core.forScreenInput(), menus};
+
+    Round() {
+        input.setView(&view);
+        input.reset(true);
+        t.openCourses();
+        for (const std::string& line :
+             {timy("C0", 1, 0), timy("C1", 1, 40, 17), timy("C2", 1, 45, 3), timy("C0", 2, 0)})
+            t.feed(line);
+    }
+    TimingSession& session() { return t.rig.session(); }
+    // A right press and release on a row of a course's panel (0 Blue, 1 Red).
+    void rightClick(int k, int slot) {
+        const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+        const ScreenLabelRec& rec = session().grid.cells(z)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = session().grid.origin(z);
+        input.mouseDown(rec.Row + r0, rec.Col + c0, RightButton);
+        input.mouseUp(rec.Row + r0, rec.Col + c0, RightButton);
+    }
+    std::string bibOn(int k, int slot) {
+        const ScreenLabel* l = session().grid.label(k == 0 ? Zone::Blue : Zone::Red, slot);
+        return l ? TrimStr(l->text.substr(0, 4)) : std::string();
+    }
+    const PanelRows& panel(int k) { return session().rows.panel[static_cast<std::size_t>(k)]; }
+    // The row of a racer on a course.
+    int onCourseRow(int k, int bib) {
+        for (int slot : panel(k).RowList)
+            if (slot > 0 && bibOn(k, slot) == std::to_string(bib)) return slot;
+        ADD_FAILURE() << "racer " << bib << " has no row on course " << k;
+        return 0;
+    }
+    RacerRec racer(int bib) {
+        auto r = ReadRacerRec(t.rig.race, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? r.value() : RacerRec{};
+    }
+    // The passes run until nothing is queued or due.
+    void settle() {
+        for (int i = 0; i < 20 && (!t.rig.TimingCommand.empty() || t.rig.run().PendingDnfBib > 0); ++i) t.tick();
+        t.tick();
+    }
+    int logLinesOf(const std::string& what) {
+        int n = 0;
+        for (const auto& l : TempDir::readLines(timingLogPath(t.rig.race.RaceFilePath)))
+            n += l.find(what) != std::string::npos;
+        return n;
+    }
+};
+
+struct Case {
+    const char* name;
+    // Heat 2's racer given the DNF (2 on Blue, 6 on Red): named the
+    // closer, he wins; his partner's DNF is due.
+    int dnfBib;
+    int dueBib;
+    // What the operator does on the screen before the next pass, and what
+    // it does to his racer.
+    std::function<void(Round&)> queue;
+    std::function<void(Round&)> tookEffect;
+};
+
+// The DNS pop-up on the racer in a course's gate (0 Blue, 1 Red), the bye
+// given to the racer in the other gate.
+void dnsInGate(Round& r, int k) {
+    r.t.ui.answers = {{kScreenDnsQuestion, 0}, {kDnsQuestion, 2}};
+    r.rightClick(k, r.panel(k).InGateRow);
+}
+
+const Case kCases[] = {
+    {"DnsOnBlueWhileRedsDnfIsDue", 2, 6, [](Round& r) { dnsInGate(r, 0); },
+     [](Round& r) {
+         EXPECT_EQ(TrimStr(r.racer(3).Stat1), "DNS");
+         EXPECT_EQ(r.racer(7).FinFlg, 1) << "the bye";
+     }},
+    {"DnsOnRedWhileBluesDnfIsDue", 6, 2, [](Round& r) { dnsInGate(r, 1); },
+     [](Round& r) {
+         EXPECT_EQ(TrimStr(r.racer(7).Stat1), "DNS");
+         EXPECT_EQ(r.racer(3).FinFlg, 1) << "the bye";
+     }},
+    // The operator gives the racer whose DNF is due his DNF himself: it is
+    // given once.
+    {"TheDueRacersOwnDnfOnRed", 2, 6,
+     [](Round& r) {
+         r.t.ui.answers = {{kScreenDnfQuestion, 0}};
+         r.rightClick(1, r.onCourseRow(1, 6));
+     },
+     [](Round&) {}},  // the DNF's checks below
+    {"TheDueRacersOwnDnfOnBlue", 6, 2,
+     [](Round& r) {
+         r.t.ui.answers = {{kScreenDnfQuestion, 0}};
+         r.rightClick(0, r.onCourseRow(0, 2));
+     },
+     [](Round&) {}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DueDnf : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DueDnf, ACommandQueuedBeforeItsPassIsRunOnItsRacerAndTheDnfIsGivenOnce) {
+    const Case& c = GetParam();
+    Round r;
+    ASSERT_EQ(r.t.state(Course::Blue).onCourse.size(), 1u);
+    ASSERT_EQ(r.t.state(Course::Red).onCourse.size(), 1u);
+    // The DNF as the screen's F9 gives it, in one pass.
+    r.t.ui.answers = {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
+    r.t.command("F9", std::to_string(c.dnfBib));
+    ASSERT_EQ(r.racer(c.dnfBib).FinFlg, 1);
+    ASSERT_EQ(r.t.rig.run().PendingDnfBib, c.dueBib);
+
+    c.queue(r);
+    ASSERT_FALSE(r.t.rig.TimingCommand.empty()) << "the screen queued the command";
+    r.settle();
+    c.tookEffect(r);
+    // The DNF of run 1: his partner's finish and the penalty, once.
+    const RacerRec due = r.racer(c.dueBib);
+    EXPECT_EQ(due.FinFlg, 1) << "the DNF due was given";
+    EXPECT_EQ(TrimStr(due.E1Sec), "01800.000");
+    EXPECT_DOUBLE_EQ(due.F1Tod, r.racer(c.dnfBib).F1Tod + 1800);
+    EXPECT_EQ(r.t.rig.run().PendingDnfBib, 0);
+    EXPECT_TRUE(r.t.rig.TimingCommand.empty());
+    EXPECT_EQ(r.t.state(c.dueBib == 2 ? Course::Blue : Course::Red).onCourse.size(), 0u);
+    EXPECT_EQ(r.logLinesOf("Run 1 Time: 30:00.000"), 1) << "one penalty finish";
+    EXPECT_EQ(r.t.said.str().find("NOT on ANY Course"), std::string::npos) << "no DNF of a racer gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Queued, DueDnf, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace vexal::test::due_dnf_waits_test
