@@ -1201,7 +1201,8 @@ std::vector<std::string> RunSetUp::takeUpDueDnf() {
     // runs (in a run with the penalty, the penalty behind his partner).
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
-    const std::vector<std::string> tail = logEnd(s.RaceFilePath, LogTailBytes);
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
     const std::size_t begins = runBegins(p_.texts, tail, s.CurRun);
     std::size_t at = tail.size();
     std::optional<DueDnfLine> due;
