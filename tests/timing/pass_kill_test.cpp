@@ -86,6 +86,11 @@ std::string individualRaceWithIntermediate(TempDir& dir) {
     return test::writeRace(dir, RaceSpec{.racers = 6, .intCount = 1, .raceType = 2});
 }
 
+// The racers of the highest bib there is and two more, in that start order.
+std::string highestBibRace(TempDir& dir) {
+    return test::writeRace(dir, RaceSpec{.bibs = {kMaxBib, 5, 6}});
+}
+
 std::string oneWandRace(TempDir& dir) {
     return test::writeOneWandPenaltyRace(dir);
 }
@@ -549,6 +554,16 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10)},
      "#SF",
      {timy("C0", 2, 30), timy("C1", 3, 20)},
+     {{"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    // The finish of the racer of the highest bib there is taken.
+    {"SameFinishOfTheHighestBib",
+     highestBibRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30, 45), timy("C1", 2, 10, 7)},
+     "#SF",
+     {timy("C0", 2, 30), timy("C1", 3, 20, 5)},
      {{"with SAME FINISH as Racer", 0}},
      {},
      {},
