@@ -9,6 +9,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "courses/course_operations.h"
+#include "courses/finished_run.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
@@ -378,8 +379,14 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     entryA = head;
     OnCourseEntry& top = t.LastFinishers[1];
     top = aside;
-    top.setRunText(shown);
-    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(racerA.E1Sec), dec, 0));
+    // His row shows his run as the finish shows it: a run continued after
+    // a stop rebuilds it from his record the same way.
+    if (st.empty()) {
+        showFinishedRun(s_, racerA, rt, top);
+    } else {
+        top.setRunText(shown);
+        if (run == 2) top.setRun1Text(SecsToTime(SafeVal(racerA.E1Sec), dec, 0));
+    }
 
     // The log shows the same finish whole before a record changes; then A
     // takes B's finish, and only then is B's undone: a run continued after
@@ -475,8 +482,9 @@ double takeOverFinish(const RaceSettings& s, RacerRec& a, const TakenFinish& f) 
 }
 
 void finishGivenAway(RacerRec& b, int run) {
+    // His start stays, in run 2 as in run 1: he is back on course, and a run
+    // continued after a stop finds him there from it.
     finishTod(b, run) = -1;
-    if (run == 2) b.S2Tod = -1;
 }
 
 // ---- Move finish ----

@@ -11,6 +11,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/finished_run.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
 #include "racefiles/cat_bibs.h"
@@ -23,10 +24,6 @@
 namespace vexal {
 
 namespace {
-
-// The time a run-1 status or a missing run-1 time counts for in a run-2
-// total, as the result sort keys such racers: behind every real total.
-constexpr double kNoRun1Seconds = 3600.0;
 
 // secondsText of a time, written from its whole units when it is a whole
 // number of units (a run time always is; a penalty time typed with more
@@ -147,18 +144,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         }
     }
 
-    double run = RunTime(start, finish, racer.Factor, s_);
+    const double run = finishedRun(s_, course, start, finish, racer.Factor);
     racer.Factor = fitText(racer.Factor, 10);
-
-    if (isSingleTriggerRace(s_)) {
-        const int cc = s_.CurCat[ci];
-        if (cc >= 1 && cc <= s_.catTableBound()) {
-            const int p = s_.cat(cc).CatPenaltyRuns;
-            const bool applies = (p == 1 && s_.CurRun == 1) || (p == 2 && (s_.CurRun == 1 || s_.CurRun == 2));
-            const double penalty = s_.cat(cc).CatPenaltyTime;
-            if (applies && compareTimes(run, penalty) > 0) run = penalty;
-        }
-    }
     const int dec = s_.KeepDecimals;
     const std::string runSecs = runSecondsText(run, dec);
     const std::string runMins = SecsToMinSec(run, dec);
@@ -168,7 +155,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     OnCourseEntry finished = std::move(entry);
     entry = t.blankEntry();
-    finished.setRunText(runMins);
+    showFinishedRun(s_, racer, run, finished);
     pushLastFinisher(course, lastFinishersCount, std::move(finished));
     if (t.OnCourseCount[static_cast<size_t>(section)] > 0) --t.OnCourseCount[static_cast<size_t>(section)];
 
@@ -188,23 +175,16 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         racer.F2Tod = finish;
         racer.E2Sec = fitText(runSecs, 9);
         racer.Sect[6].TrapSpd = std::string(6, ' ');
-        // A racer out of run 1 (a D status) or without a run-1 time counts
-        // with the status time, so that a run-2 time alone never ranks him
-        // ahead of the racers with two runs.
-        const std::string e1 = TrimStr(racer.E1Sec);
-        const std::string stat1 = TrimStr(racer.Stat1);
-        const bool run1Counts = !startsWithD(stat1) && !e1.empty() && IsNumText(e1, false, false);
-        const double r1 = run1Counts ? SafeVal(e1) : kNoRun1Seconds;
+        const RunOneCounted one = runOneCounted(racer);
+        const double r1 = one.seconds;
         const double best = compareTimes(r1, run) < 0 ? r1 : run;
         const double total = fromUnits(toUnits(r1) + toUnits(run));
-        // The finish row and the log show the run-1 status where there is one.
-        const bool showStatus = !run1Counts && !stat1.empty();
-        t.LastFinishers[1].setRun1Text(showStatus ? stat1 : numberText(r1));
         racer.Total = fitText(runSecondsText(total, dec), 9);
         racer.TotalKey = fitText(runSecondsText(best, dec), 9);
         loop_.courses[ci].LastTotalText = SecsToTime(total, dec, 0);
         resultTime = total;
-        runLines.run1 = runOneLogLine(boxes_.texts(), bibText, showStatus ? stat1 : SecsToMinSec(r1, dec));
+        runLines.run1 =
+            runOneLogLine(boxes_.texts(), bibText, one.shownStatus.empty() ? SecsToMinSec(r1, dec) : one.shownStatus);
         runLines.run2 = runTwoLogLine(boxes_.texts(), runMins);
         runLines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }

@@ -61,7 +61,7 @@ TakenFinish finishTaken(const RaceSettings& s, const RacerRec& a, const RacerRec
 // a status).
 double takeOverFinish(const RaceSettings& s, RacerRec& a, const TakenFinish& f);
 // What a same finish leaves of b's finish, once his run is cleared as every
-// undo of a finish clears it: no finish time of day (in run 2 no start).
+// undo of a finish clears it: no finish time of day, his start kept.
 void finishGivenAway(RacerRec& b, int run);
 
 // The highest bib a racer can have (racer records 1..999).

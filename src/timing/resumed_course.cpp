@@ -38,7 +38,10 @@ DayOrder courseDayOrder(const std::vector<ResumedRacer>& finished, const std::ve
     std::vector<double> times;
     for (const ResumedRacer& f : finished) times.push_back(f.finish);
     for (const ResumedRacer& f : finished) times.push_back(f.start);
-    for (const ResumedRacer& f : onCourse) times.push_back(f.start);
+    for (const ResumedRacer& f : onCourse) {
+        times.push_back(f.start);
+        if (f.finish >= 0) times.push_back(f.finish);
+    }
     for (const ResumedRacer& f : withStatus)
         if (f.start >= 0) times.push_back(f.start);
     for (const LoggedStart& g : logged) times.push_back(g.entry.StartTime);
@@ -69,18 +72,22 @@ NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::ve
     return newest;
 }
 
-double newestFinishPulse(const std::vector<ResumedRacer>& finished, const DayOrder& order) {
+double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
+                         const DayOrder& order) {
     double pulse = 0;
     TimeUnits newest = 0;
     bool any = false;
-    for (const ResumedRacer& f : finished) {
-        if (f.made) continue;
-        if (!any || order.key(f.finish) > newest) {
+    auto consider = [&](double finish) {
+        if (!any || order.key(finish) > newest) {
             any = true;
-            newest = order.key(f.finish);
-            pulse = f.finish;
+            newest = order.key(finish);
+            pulse = finish;
         }
-    }
+    };
+    for (const ResumedRacer& f : finished)
+        if (!f.made) consider(f.finish);
+    for (const ResumedRacer& f : onCourse)
+        if (f.finish >= 0) consider(f.finish);
     return pulse;
 }
 

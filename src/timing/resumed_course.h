@@ -54,8 +54,9 @@ private:
 };
 
 // The day order of every time the course's records and log show: the
-// finishers' finishes and starts, the starts of those on course, of those
-// given a status and of the racers the log alone shows.
+// finishers' finishes and starts, the starts of those on course (and the
+// finish kept by one put back from the finish), of those given a status
+// and of the racers the log alone shows.
 DayOrder courseDayOrder(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
                         const std::vector<ResumedRacer>& withStatus, const std::vector<LoggedStart>& logged);
 
@@ -74,8 +75,11 @@ NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::ve
                         const DayOrder& order, int run);
 
 // The newest finish pulse of the timer the course took (time of day), 0
-// for none: a penalty finish the program made for a DNF is no pulse.
-double newestFinishPulse(const std::vector<ResumedRacer>& finished, const DayOrder& order);
+// for none: a penalty finish the program made for a DNF is no pulse. A
+// finisher the operator put back on course keeps his finish in his record:
+// the pulse was taken all the same.
+double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
+                         const DayOrder& order);
 
 // The finishers in the order the course took them, newest first, as many
 // as the last finishers show. A penalty finish was taken when the operator
@@ -118,13 +122,18 @@ int gateAfterResume(const NewestStart& newest, const std::vector<int>& takenBack
 CourseTiming withNewestStart(CourseTiming timing, const NewestStart& newest, int gateBib, int fracLen);
 
 // A racer the log shows put back on course from the finish (a false
-// finish, or a finisher moved back up the course), with nothing of his run
-// logged since: he stands at the far end of the course's last section, the
-// one expected next at the finish, and a racer whose run had ended "DNF"
-// keeps "DNF" on his row, so that the same finish can give it back.
+// finish, a finisher moved back up the course, or the finisher whose
+// finish a same finish gave the racer expected next), with nothing of his
+// run logged since: he stands at the far end of the course's last section,
+// the one expected next at the finish, and keeps the row he had among the
+// finishers: a racer whose run had ended "DNF" keeps "DNF" on it, so that
+// the same finish can give it back, a finisher the run of his finish.
 struct BackFromFinish {
     int bib = 0;
     bool dnf = false;
+    // The racer a same finish gave his finish to (0: none), who holds it
+    // in his record; else his own record keeps it.
+    int finishTakenBy = 0;
 };
 
 // A racer going back on course: his row, section and arrival there.

@@ -14,6 +14,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "courses/dns_row.h"
+#include "courses/finished_run.h"
 #include "courses/run_log_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
@@ -265,14 +266,7 @@ OnCourseEntry RunInProgress::finisherRow(Found& f) const {
     OnCourseEntry e = onCourseEntry(f);
     e.setIntervalText("");
     for (int k = 0; k <= 5; ++k) e.setSpeed(k, "");
-    const double runSecs = SafeVal(TrimStr(runTextOf(*f.rec, run)));
-    e.setRunText(SecsToMinSec(runSecs, s_.KeepDecimals));
-    if (run == 2) {
-        const std::string e1 = TrimStr(f.rec->E1Sec);
-        const std::string stat1 = TrimStr(f.rec->Stat1);
-        const bool run1Counts = !startsWithD(stat1) && !e1.empty() && IsNumText(e1, false, false);
-        e.setRun1Text(!run1Counts && !stat1.empty() ? stat1 : numberText(run1Counts ? SafeVal(e1) : 3600.0));
-    }
+    showFinishedRun(s_, *f.rec, SafeVal(TrimStr(runTextOf(*f.rec, run))), e);
     const std::string speed = TrimStr(f.rec->Sect[6].TrapSpd);
     if (!speed.empty()) e.setSpeed(6, rightText(speed, kSpeedTextWidth));
     return e;
@@ -296,6 +290,21 @@ OnCourseEntry RunInProgress::statusRow(Course course, const CourseTables& t, Fou
     return e;
 }
 
+namespace {
+
+// The finish of the run a racer put back from the finish had: his own,
+// kept in his record, or the one a same finish gave to a finisher; -1 when
+// neither holds it.
+double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const ResumedRacer& racer,
+                          const BackFromFinish& back) {
+    if (racer.finish >= 0) return racer.finish;
+    for (const ResumedRacer& f : finished)
+        if (back.finishTakenBy > 0 && f.bib == back.finishTakenBy) return f.finish;
+    return -1;
+}
+
+}  // namespace
+
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
                            const std::vector<LoggedStart>& logged, int inGate,
                            const std::vector<BackFromFinish>& backFromFinish, CourseResume& out) {
@@ -307,7 +316,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     collect(categories, &finished, &onCourse, &withStatus);
     const DayOrder order = courseDayOrder(finished, onCourse, withStatus, logged);
     const NewestStart newest = newestStart(finished, onCourse, withStatus, logged, order, run);
-    out.timing.LastFinishTime = newestFinishPulse(finished, order);
+    out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);
 
     // The last finishers, newest in entry 1, as the finish pushes them.
     const std::vector<Found*> shown = lastFinishers(finishersNewestFirst(finished, order), withStatus);
@@ -344,11 +353,17 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     for (Found& f : onCourse) {
         OnCourseRow& row = racers.emplace_back(OnCourseRow{f.bib, f.section, f.arrival, onCourseEntry(f)});
         // Put back from the finish, he went to the end of the last section:
-        // the finish is the next point he passes. A DNF keeps the row he
-        // left the course with, "DNF" on it.
+        // the finish is the next point he passes. He keeps the row he left
+        // the course with: a DNF "DNF" on it, a finisher the run his finish
+        // gave him (his record keeps the finish, the run undone).
         for (std::size_t i = 0; i < backFromFinish.size(); ++i) {
             if (backFromFinish[i].bib != f.bib) continue;
-            if (backFromFinish[i].dnf) row.entry = statusRow(course, t, f, "DNF");
+            if (backFromFinish[i].dnf) {
+                row.entry = statusRow(course, t, f, "DNF");
+            } else if (const double finish = finishOfRunPutBack(finished, f, backFromFinish[i]); finish >= 0) {
+                std::string factor = f.rec->Factor;
+                showFinishedRun(s_, *f.rec, finishedRun(s_, course, f.start, finish, factor), row.entry);
+            }
             row.section = sections - 1;
             row.backFromFinish = static_cast<int>(i) + 1;
         }

@@ -824,6 +824,12 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
             back.push_back({b, shown[b] == "DNF"});
             continue;
         }
+        if (const std::vector<int> bibs = bibsOfLogText(l, text(3336));
+            bibs.size() == 2 && bibs[0] >= 1 && bibs[0] <= kMaxBib) {
+            forget(bibs[0]);
+            back.push_back({bibs[0], shown[bibs[0]] == "DNF", bibs[1]});
+            continue;
+        }
         if (const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, {l}); runs.size() == 1) {
             // In run 2 the racer's run is the line below his run-1 line.
             const int b = runs.front().bib;

@@ -42,9 +42,9 @@ TEST(SameFinishRun2, TakingOverAStatusFilesNothingInTheBestLists) {
         EXPECT_EQ(race.s.best(Course::Blue).TopBib[static_cast<std::size_t>(i)], 0) << i;
     }
     // Racer 1's finish is undone through the lists and ranks, and he is back
-    // on course where racer 2 stood.
+    // on course where racer 2 stood, with the start his record keeps.
     EXPECT_EQ(race.ops.bestAndRank, (std::vector<std::pair<std::string, std::string>>{{"   1", "FINI"}}));
-    EXPECT_DOUBLE_EQ(race.read(1).S2Tod, -1);
+    EXPECT_DOUBLE_EQ(race.read(1).S2Tod, 36000);
     EXPECT_EQ(race.blue.CourseTable[0][1].bib(), 1);
     EXPECT_EQ(race.blue.LastFinishers[1].bib(), 2);
 }

@@ -68,7 +68,7 @@ struct TakeOverCase {
     const char* runTime;          // A's stored run time
     const char* total;            // A's stored total
     const char* totalKey;         // his better run (run 2) or his run time
-    const char* run1Shown;        // run 2: A's run-1 time on the finisher row
+    const char* run1Shown;        // run 2: A's run-1 time in the log
 };
 
 TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCourseAndRun) {
@@ -101,8 +101,9 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         // A heads the finishers, B is back on course where A stood, his
         // finish undone as every undo of a finish is.
         EXPECT_EQ(r.tables().LastFinishers[1].bib(), 2);
+        // In run 2 his row shows his run-1 time as a finish shows it.
         if (c.run == 2) {
-            EXPECT_EQ(TrimStr(r.tables().LastFinishers[1].Run1Text), c.run1Shown);
+            EXPECT_EQ(TrimStr(r.tables().LastFinishers[1].Run1Text), "61");
         }
         EXPECT_EQ(r.race.onCourse(c.course)[0], std::vector<int>{1});
         EXPECT_EQ(r.race.ops.bestAndRank, (std::vector<std::pair<std::string, std::string>>{{"   1", "FINI"}}));
@@ -111,7 +112,8 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         if (c.run == 2) {
             bool run1Logged = false;
             for (const auto& l : r.race.log())
-                run1Logged = run1Logged || l.find("   2 -- Run 1 Time: " + std::string(c.run1Shown)) != std::string::npos;
+                run1Logged =
+                    run1Logged || l.find("   2 -- Run 1 Time: " + std::string(c.run1Shown)) != std::string::npos;
             EXPECT_TRUE(run1Logged) << c.run1Shown;
         }
     }
@@ -156,49 +158,50 @@ TEST(SameFinishRules, ANewestFinishersStatusPassesToTheRacerOnCourse) {
         int b, a;
     } cases[] = {{"DNF", 1, 2}, {"DNS", 3, 1}};
     for (const Case& c : cases) {
-      for (int run : {1, 2}) {
-        for (Course course : {Course::Blue, Course::Red}) {
-            SCOPED_TRACE(std::string(c.status) + (course == Course::Blue ? " Blue" : " Red") + " run " +
-                         std::to_string(run));
-            SameFinishRace r(course, run, 2);
-            r.race.s.MinOnCourse = 100;  // a run time would be asked
-            r.race.dnsDnf(c.status, std::to_string(c.b), course);
-            ASSERT_EQ(TrimStr(r.tables().LastFinishers[1].RunText), c.status);
-            r.race.ops.bestAndRank.clear();
-            r.race.ui.shown.clear();
-            r.race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
-            r.sameFinish();
-            ASSERT_EQ(r.race.ui.ofKind("button").size(), 1u) << "no limit question";
-            EXPECT_NE(r.race.ui.shown[0].text.find("IMPORTANT: Status of Racer " + std::to_string(c.a) + " will be " +
-                                                   c.status),
-                      std::string::npos)
-                << r.race.ui.shown[0].text;
-            const RacerRec a = r.race.read(c.a);
-            EXPECT_EQ(TrimStr(run == 2 ? a.Stat2 : a.Stat1), c.status);
-            EXPECT_EQ(TrimStr(run == 2 ? a.E2Sec : a.E1Sec), "");
-            EXPECT_DOUBLE_EQ(run == 2 ? a.S2Tod : a.S1Tod,
-                             std::string(c.status) == "DNS" ? -1 : 36000 + 30 * (c.a - 1));
-            EXPECT_EQ(r.tables().LastFinishers[1].bib(), c.a);
-            EXPECT_EQ(r.race.ops.bestAndRank,
-                      (std::vector<std::pair<std::string, std::string>>{{"   " + std::to_string(c.b), "FINI"}}));
-            // A status has no total: in run 2 the log shows his run-1 time
-            // and the status, and no total line; his better run is run 1.
-            EXPECT_EQ(TrimStr(a.Total), "");
-            const std::string run1 = c.a == 2 ? "1:01.00" : "1:00.00";
-            bool run1Logged = false, statusLogged = false, totalLogged = false;
-            for (const auto& l : r.race.log()) {
-                run1Logged = run1Logged || l.find("-- Run 1 Time: " + (run == 2 ? run1 : c.status)) != std::string::npos;
-                statusLogged = statusLogged || l.find("Run 2 Time: " + std::string(c.status)) != std::string::npos;
-                totalLogged = totalLogged || l.find("Total Time:") != std::string::npos;
-            }
-            EXPECT_TRUE(run1Logged);
-            EXPECT_EQ(statusLogged, run == 2);
-            EXPECT_FALSE(totalLogged);
-            if (run == 2) {
-                EXPECT_EQ(TrimStr(a.TotalKey), c.a == 2 ? "00061.00" : "00060.00");
+        for (int run : {1, 2}) {
+            for (Course course : {Course::Blue, Course::Red}) {
+                SCOPED_TRACE(std::string(c.status) + (course == Course::Blue ? " Blue" : " Red") + " run " +
+                             std::to_string(run));
+                SameFinishRace r(course, run, 2);
+                r.race.s.MinOnCourse = 100;  // a run time would be asked
+                r.race.dnsDnf(c.status, std::to_string(c.b), course);
+                ASSERT_EQ(TrimStr(r.tables().LastFinishers[1].RunText), c.status);
+                r.race.ops.bestAndRank.clear();
+                r.race.ui.shown.clear();
+                r.race.ui.buttonAnswers = {0};  // "&Yes", the question's cancel button
+                r.sameFinish();
+                ASSERT_EQ(r.race.ui.ofKind("button").size(), 1u) << "no limit question";
+                EXPECT_NE(r.race.ui.shown[0].text.find("IMPORTANT: Status of Racer " + std::to_string(c.a) +
+                                                       " will be " + c.status),
+                          std::string::npos)
+                    << r.race.ui.shown[0].text;
+                const RacerRec a = r.race.read(c.a);
+                EXPECT_EQ(TrimStr(run == 2 ? a.Stat2 : a.Stat1), c.status);
+                EXPECT_EQ(TrimStr(run == 2 ? a.E2Sec : a.E1Sec), "");
+                EXPECT_DOUBLE_EQ(run == 2 ? a.S2Tod : a.S1Tod,
+                                 std::string(c.status) == "DNS" ? -1 : 36000 + 30 * (c.a - 1));
+                EXPECT_EQ(r.tables().LastFinishers[1].bib(), c.a);
+                EXPECT_EQ(r.race.ops.bestAndRank,
+                          (std::vector<std::pair<std::string, std::string>>{{"   " + std::to_string(c.b), "FINI"}}));
+                // A status has no total: in run 2 the log shows his run-1 time
+                // and the status, and no total line; his better run is run 1.
+                EXPECT_EQ(TrimStr(a.Total), "");
+                const std::string run1 = c.a == 2 ? "1:01.00" : "1:00.00";
+                bool run1Logged = false, statusLogged = false, totalLogged = false;
+                for (const auto& l : r.race.log()) {
+                    run1Logged =
+                        run1Logged || l.find("-- Run 1 Time: " + (run == 2 ? run1 : c.status)) != std::string::npos;
+                    statusLogged = statusLogged || l.find("Run 2 Time: " + std::string(c.status)) != std::string::npos;
+                    totalLogged = totalLogged || l.find("Total Time:") != std::string::npos;
+                }
+                EXPECT_TRUE(run1Logged);
+                EXPECT_EQ(statusLogged, run == 2);
+                EXPECT_FALSE(totalLogged);
+                if (run == 2) {
+                    EXPECT_EQ(TrimStr(a.TotalKey), c.a == 2 ? "00061.00" : "00060.00");
+                }
             }
         }
-      }
     }
 }
 

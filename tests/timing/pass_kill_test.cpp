@@ -34,6 +34,7 @@
 #include "timing/continued_run.h"
 #include "timing/kill_table.h"
 #include "timing/parallel_round.h"
+#include "timing/run_two_races.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -46,6 +47,7 @@ using test::setRound;
 using test::TempDir;
 using test::Timing;
 using test::timy;
+using test::timyMs;
 using test::tod;
 
 using test::CountWrites;
@@ -82,6 +84,11 @@ std::string individualRace(TempDir& dir) {
 
 std::string individualRaceWithIntermediate(TempDir& dir) {
     return test::writeRace(dir, RaceSpec{.racers = 6, .intCount = 1, .raceType = 2});
+}
+
+// The racers of the highest bib there is and two more, in that start order.
+std::string highestBibRace(TempDir& dir) {
+    return test::writeRace(dir, RaceSpec{.bibs = {kMaxBib, 5, 6}});
 }
 
 std::string oneWandRace(TempDir& dir) {
@@ -409,6 +416,47 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // The same in run 2, where the log shows each run on two lines: a racer
+    // of the individual race, one of category 2 on the Blue course and one
+    // of category 1 on the Red course of a parallel race.
+    {"FalseFinishOfADnfInRunTwo",
+     test::sixRacersInRunTwo,
+     {timy("C0", 1, 0), timyMs("C0", 1, 30, 457), "#F9 1"},
+     "#FF",
+     {timyMs("C1", 2, 10, 73), timy("C0", 2, 20), timyMs("C1", 2, 50, 139)},
+     {},
+     {},
+     {},
+     true},
+    {"FalseFinishOfADnfOfCategoryTwoInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C0", 1, 30, 407), "#F9 5"},
+     "#FF",
+     {timyMs("C1", 2, 5, 703), timyMs("C4", 2, 10, 11), timyMs("C1", 2, 20, 3)},
+     {},
+     {},
+     {},
+     true},
+    {"FalseFinishOfADnfOnRedInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C3", 1, 30, 407), "#F9 1"},
+     "#FF",
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11), timyMs("C4", 2, 20, 31)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true},
+    // A finisher's false finish in run 2, on the Red course.
+    {"FalseFinishOnRedInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C3", 1, 30, 407), timyMs("C4", 1, 41, 39),
+      timyMs("C4", 1, 50, 509)},
+     "#FF",
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true},
     // A false finish reversed on the Red course: the racer finishes again
     // with his kept finish.
     {"SameFinishReversingAFalseFinishOnRed",
@@ -439,6 +487,25 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), "#F9 5", "#FF"},
      "#SF",
      {timy("C4", 2, 5, 70), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}, {"REVERSE False Finish for Racer", 0}},
+     {},
+     {},
+     true},
+    // The same in run 2.
+    {"SameFinishReversingAFalseFinishOfADnfInRunTwo",
+     test::sixRacersInRunTwo,
+     {timy("C0", 1, 0), timyMs("C0", 1, 30, 457), "#F9 1", "#FF"},
+     "#SF",
+     {timyMs("C1", 2, 10, 73), timy("C0", 2, 20), timyMs("C1", 2, 50, 139)},
+     {{"REVERSE False Finish for Racer", 0}},
+     {},
+     {},
+     true},
+    {"SameFinishReversingAFalseFinishOfADnfOnRedInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C3", 1, 30, 407), "#F9 1", "#FF"},
+     "#SF",
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11)},
      {{kCourseQuestion, 1}, {"REVERSE False Finish for Racer", 0}},
      {},
      {},
@@ -488,6 +555,35 @@ const PassCase kPasses[] = {
      "#SF",
      {timy("C0", 2, 30), timy("C1", 3, 20)},
      {{"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    // The finish of the racer of the highest bib there is taken.
+    {"SameFinishOfTheHighestBib",
+     highestBibRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30, 45), timy("C1", 2, 10, 7)},
+     "#SF",
+     {timy("C0", 2, 30), timy("C1", 3, 20, 5)},
+     {{"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    // The same in run 2: the racer back on course keeps his run-2 start.
+    {"SameFinishInRunTwo",
+     test::sixRacersInRunTwo,
+     {timy("C0", 1, 0), timyMs("C0", 1, 30, 457), timyMs("C1", 2, 10, 73)},
+     "#SF",
+     {timy("C0", 2, 30), timyMs("C1", 3, 20, 51)},
+     {{"with SAME FINISH as Racer", 0}},
+     {},
+     {},
+     true},
+    {"SameFinishOnRedInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C3", 1, 30, 407), timyMs("C4", 1, 41, 39)},
+     "#SF",
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11)},
+     {{kCourseQuestion, 1}, {"with SAME FINISH as Racer", 0}},
      {},
      {},
      true},

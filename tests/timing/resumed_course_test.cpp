@@ -45,7 +45,8 @@ struct Course {
 
 // A log line: "<bib> <what> [<time of day>]", what one of start, int1..int5,
 // finish, penalty (his finish was the penalty the program gave), false (his
-// start was taken back), DNF, DNS. Bib 000 is the ghost racer, whom only
+// start was taken back), back (put back on course from the finish, his
+// finish kept), DNF, DNS. Bib 000 is the ghost racer, whom only
 // the log keeps.
 Course readLog(const std::vector<std::string>& lines, int run) {
     std::map<int, RacerRec> records;
@@ -92,6 +93,9 @@ Course readLog(const std::vector<std::string>& lines, int run) {
             penalty[bib] = true;
         } else if (what == "false") {
             r.FalseStartRun = static_cast<std::int16_t>(run);
+        } else if (what == "back") {
+            (run == 1 ? r.E1Sec : r.E2Sec).clear();
+            r.FinFlg = static_cast<std::int16_t>(run - 1);
         } else {
             (run == 1 ? r.Stat1 : r.Stat2) = what;
             r.FinFlg = static_cast<std::int16_t>(run);
@@ -217,10 +221,23 @@ TEST(ResumedCourse, TheNewestFinishIsTheTimersNewestFinishPulse) {
          1,
          {"4 start 23:58:00.00", "4 finish 23:59:59.99", "5 start 23:59:00.00", "5 finish 00:00:00.01"},
          "00:00:00.01"},
+        // A finisher put back on course: his finish was a pulse taken.
+        {"the newest finisher put back",
+         2,
+         {"4 start 10:00:00.00", "4 finish 10:01:00.00", "5 start 10:00:10.00", "5 finish 10:01:00.01", "5 back"},
+         "10:01:00.01"},
+        {"a finisher put back before the newest",
+         1,
+         {"4 start 10:00:00.00", "4 finish 10:01:00.01", "4 back", "5 start 10:00:10.00", "5 finish 10:01:00.02"},
+         "10:01:00.02"},
+        {"the newest finisher put back, across midnight",
+         1,
+         {"4 start 23:58:00.00", "4 finish 23:59:59.99", "5 start 23:59:00.00", "5 finish 00:00:00.01", "5 back"},
+         "00:00:00.01"},
     };
     for (const Case& c : cases) {
         const Course course = readLog(c.log, c.run);
-        const double pulse = newestFinishPulse(course.finished, dayOrderOf(course));
+        const double pulse = newestFinishPulse(course.finished, course.onCourse, dayOrderOf(course));
         EXPECT_EQ(toUnits(pulse), std::string(c.at).empty() ? 0 : toUnits(tod(c.at))) << c.name;
     }
 }

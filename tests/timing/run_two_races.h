@@ -1,0 +1,60 @@
+#pragma once
+// Races of the timing tests brought to run 2, as the run control leaves
+// them after a run 1 timed whole at nine o'clock, their runs differing in
+// the thousandths.
+
+#include <string>
+
+#include "timing/continued_run.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+
+// A timer line of a channel at ten o'clock and m minutes, s seconds and
+// ms thousandths of the race's day.
+inline std::string timyMs(const char* channel, int m, int s, int ms) {
+    static TimerSimulator sim("Timy");
+    return sim.pulseText(channel, todUnits(10, m, s, ms * 100));
+}
+
+// The individual race of 6 racers in run 2: in run 1 racer b started at
+// 9:0b:00 and finished 40 s and 7 * b thousandths later; run 2 starts them
+// in bib order.
+inline std::string sixRacersInRunTwo(TempDir& dir) {
+    const std::string race = writeRace(dir, RaceSpec{.racers = 6});
+    {
+        Timing t(race, 9 * 3600 * 1000);
+        t.openCourses();
+        TimerSimulator sim("Timy");
+        for (int bib = 1; bib <= 6; ++bib) {
+            t.feed(sim.pulseText("C0", tod(9, bib, 0)));
+            t.feed(sim.pulseText("C1", todUnits(9, bib, 40, 700 * bib)));
+        }
+    }
+    makeRunTwo(race);
+    return race;
+}
+
+// The parallel race of 4 racers a course (Blue C0 and C1, Red C3 and C4)
+// in its qualification race, in run 2: in run 1 heat h (0..3) started at
+// 9:0h:00 (Red 0.2 s later) and its racers took 40 s and 7 * h thousandths
+// (Blue) and 40.8 s and 3 * h thousandths (Red). Run 2 has category 2
+// (racers 5..8) on Blue and category 1 (1..4) on Red, each in bib order.
+inline std::string qualificationInRunTwo(TempDir& dir) {
+    const std::string race = writeQualificationRace(dir);
+    {
+        Timing t(race, 9 * 3600 * 1000);
+        t.openCourses();
+        TimerSimulator sim("Timy");
+        for (int heat = 0; heat < 4; ++heat) {
+            t.feed(sim.pulseText("C0", tod(9, heat, 0)));
+            t.feed(sim.pulseText("C3", tod(9, heat, 0, 20)));
+            t.feed(sim.pulseText("C1", todUnits(9, heat, 40, 700 * heat)));
+            t.feed(sim.pulseText("C4", todUnits(9, heat, 41, 300 * heat)));
+        }
+    }
+    makeRunTwo(race);
+    return race;
+}
+
+}  // namespace vexal::test
