@@ -830,27 +830,36 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
     return back;
 }
 
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
+std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
     const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
-    const std::size_t from = runBegins(texts, tail, race.CurRun);
-    for (std::size_t i = tail.size(); i-- > from;) {
+    std::vector<PutInGate> puts;
+    for (std::size_t i = runBegins(texts, tail, race.CurRun); i < tail.size(); ++i) {
         const auto l = readRacerInGateLogLine(texts, tail[i]);
         if (!l || l->course != course) continue;
         PutInGate put{l->bib};
         for (std::size_t j = i + 1; j < tail.size() && !put.startedSince; ++j)
             put.startedSince = pulseLogBib(texts, tail[j], 0) == l->bib;
-        return put;
+        puts.push_back(put);
     }
-    return std::nullopt;
+    return puts;
 }
 
-int RunSetUp::restartedInGate(Course c) const {
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
+    const std::vector<PutInGate> puts = racersPutInGate(texts, race, course);
+    if (puts.empty()) return std::nullopt;
+    return puts.back();
+}
+
+std::vector<int> RunSetUp::restartedInGate(Course c) const {
     // A finisher put in the gate again keeps his old start in his record
-    // until his new one: while the log shows no start of his since, he
-    // stands in the gate and is not on course.
-    if (c == Course::Red && !twoCourses()) return 0;
-    const std::optional<PutInGate> put = racerPutInGate(p_.texts, p_.race, c);
-    return put && !put->startedSince ? put->bib : 0;
+    // until his new one: while the log shows no start of his since, he is
+    // not on course, whether he stands in the gate still or another racer
+    // was put there in his place.
+    if (c == Course::Red && !twoCourses()) return {};
+    std::vector<int> waiting;
+    for (const PutInGate& put : racersPutInGate(p_.texts, p_.race, c))
+        if (!put.startedSince) waiting.push_back(put.bib);
+    return waiting;
 }
 
 void RunSetUp::racerInGateAfterResume() {

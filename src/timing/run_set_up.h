@@ -45,6 +45,10 @@ struct PutInGate {
     bool startedSince = false;
 };
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
+// Every racer a "put in the gate" line of the current run names for the
+// course, oldest line first: a restarted finisher another racer replaced in
+// the gate before his new start still has only his old start.
+std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 
 // What a timing session works with; it outlives the session. The pass is
 // given its own share of it; the set-up works with the whole of it. A part
@@ -146,9 +150,9 @@ private:
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
     std::vector<LoggedStart> loggedStarts(Course c) const;
-    // The racer the log shows put in the course's gate since his recorded
-    // start (a restarted finisher), 0 none.
-    int restartedInGate(Course c) const;
+    // The racers the log shows put in the course's gate with no start of
+    // theirs since (a restarted finisher among them keeps his old start).
+    std::vector<int> restartedInGate(Course c) const;
     // The racers the run's log shows put back on course from the finish
     // ("False Finish B": a false finish or a finisher moved back up) with
     // no run line, start or false start of theirs since, oldest first; each
