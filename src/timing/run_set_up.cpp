@@ -317,6 +317,7 @@ bool RunSetUp::resumeRunFromRecords() {
     resumeLog_.clear();
     takenWhole_.clear();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
+    categoryOfRacerInGate();
     takenWhole_ = takeUpSameStart();
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
@@ -860,6 +861,22 @@ std::vector<int> RunSetUp::restartedInGate(Course c) const {
     for (const PutInGate& put : racersPutInGate(p_.texts, p_.race, c))
         if (!put.startedSince) waiting.push_back(put.bib);
     return waiting;
+}
+
+void RunSetUp::categoryOfRacerInGate() {
+    // A racer of another category put in a course's gate (a finisher's
+    // restart among them) took the course to his category; the race file,
+    // or the heat chosen at the set-up, may still name the one before.
+    // While the log shows no start of his since, he stands in that gate, and
+    // the course runs his category again.
+    RaceSettings& s = p_.race;
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        const std::optional<PutInGate> put = racerPutInGate(p_.texts, s, c);
+        if (!put || put->startedSince || put->bib < 1 || put->bib > kMaxBib) continue;
+        const int cat = CategoryOfBib(s, put->bib);
+        if (cat > 0 && cat != s.CurCat[static_cast<std::size_t>(courseIndex(c))]) p_.ranking.BuildRunList(c, cat, -1);
+    }
 }
 
 void RunSetUp::racerInGateAfterResume() {

@@ -159,6 +159,9 @@ private:
     // with whether his run had ended "DNF", which only the log keeps once
     // his record has the DNF undone.
     std::vector<BackFromFinish> backFromFinish() const;
+    // The course whose gate the log shows a racer of another category put
+    // in, not started since, runs his category again.
+    void categoryOfRacerInGate();
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume();
