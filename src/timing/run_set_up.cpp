@@ -15,6 +15,7 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
+#include "devices/timer_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
@@ -834,12 +835,15 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
 std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
     const std::vector<std::string> tail = logEnd(race.RaceFilePath, LogTailBytes);
     std::vector<PutInGate> puts;
-    for (std::size_t i = runBegins(texts, tail, race.CurRun); i < tail.size(); ++i) {
+    const std::size_t from = runBegins(texts, tail, race.CurRun);
+    for (std::size_t i = from; i < tail.size(); ++i) {
         const auto l = readRacerInGateLogLine(texts, tail[i]);
         if (!l || l->course != course) continue;
         PutInGate put{l->bib};
         for (std::size_t j = i + 1; j < tail.size() && !put.startedSince; ++j)
             put.startedSince = pulseLogBib(texts, tail[j], 0) == l->bib;
+        for (std::size_t j = i; j-- > from && !put.startBefore;)
+            if (pulseLogBib(texts, tail[j], 0) == l->bib) put.startBefore = TimeToSecs(PulseTimeOfDay(race, tail[j]));
         puts.push_back(put);
     }
     return puts;
@@ -858,9 +862,21 @@ std::vector<int> RunSetUp::restartedInGate(Course c) const {
     // was put there in his place.
     if (c == Course::Red && !twoCourses()) return {};
     std::vector<int> waiting;
-    for (const PutInGate& put : racersPutInGate(p_.texts, p_.race, c))
-        if (!put.startedSince) waiting.push_back(put.bib);
+    for (const PutInGate& put : racersPutInGate(p_.texts, p_.race, c)) {
+        if (put.bib < 1 || put.bib > kMaxBib) continue;
+        auto read = ReadRacerRec(p_.race, put.bib);
+        if (!read) throw std::runtime_error(read.message());
+        if (waitsInGate(put, *read)) waiting.push_back(put.bib);
+    }
     return waiting;
+}
+
+bool RunSetUp::waitsInGate(const PutInGate& put, const RacerRec& r) const {
+    const int run = p_.race.CurRun;
+    const double start = runStart(r, run);
+    if (start < 0 || startTakenBack(r, run)) return true;
+    if (put.startedSince) return false;
+    return put.startBefore && toUnits(*put.startBefore) == toUnits(start);
 }
 
 void RunSetUp::categoryOfRacerInGate() {
@@ -892,10 +908,7 @@ void RunSetUp::racerInGateAfterResume() {
         if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         auto read = ReadRacerRec(s, put->bib);
         if (!read) throw std::runtime_error(read.message());
-        // A start in his record that the log shows before the line is the
-        // one of the run he was restarted from.
-        const bool started = runStart(*read, run) >= 0 && !startTakenBack(*read, run) && put->startedSince;
-        if (read->FinFlg >= run || started) continue;
+        if (read->FinFlg >= run || !waitsInGate(*put, *read)) continue;
         CourseTables& t = tables(c);
         const int pos = p_.gate.FindStartBib(c, put->bib);
         if (pos < 1) continue;

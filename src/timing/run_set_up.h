@@ -43,6 +43,9 @@ struct PutInGate {
     int bib = 0;
     // The log shows his start after the line: he left the gate.
     bool startedSince = false;
+    // The time of his newest start the log shows before the line in this
+    // run (a restarted finisher's old start), in seconds of the day.
+    std::optional<double> startBefore;
 };
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 // Every racer a "put in the gate" line of the current run names for the
@@ -153,6 +156,11 @@ private:
     // The racers the log shows put in the course's gate with no start of
     // theirs since (a restarted finisher among them keeps his old start).
     std::vector<int> restartedInGate(Course c) const;
+    // Whether the racer put in a gate still waits there for his start: no
+    // start of this run stands in his record but the one the log shows
+    // before the line, and the log shows none since. A start typed in the
+    // racer editor is in his record before its timer line is taken.
+    bool waitsInGate(const PutInGate& put, const RacerRec& r) const;
     // The racers the run's log shows put back on course from the finish
     // ("False Finish B": a false finish or a finisher moved back up) with
     // no run line, start or false start of theirs since, oldest first; each
