@@ -839,7 +839,8 @@ std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& r
     for (std::size_t i = from; i < tail.size(); ++i) {
         const auto l = readRacerInGateLogLine(texts, tail[i]);
         if (!l || l->course != course) continue;
-        PutInGate put{l->bib};
+        PutInGate put;
+        put.bib = l->bib;
         for (std::size_t j = i + 1; j < tail.size() && !put.startedSince; ++j)
             put.startedSince = pulseLogBib(texts, tail[j], 0) == l->bib;
         for (std::size_t j = i; j-- > from && !put.startBefore;)
