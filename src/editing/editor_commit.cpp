@@ -98,7 +98,10 @@ void RacerEditor::onCourseMoves() {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
-                timing_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText);
+                // As the In Gate command: the log names him put in the gate
+                // before his record is made ready, for a run continued after
+                // a stop before his start.
+                timing_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText, true);
                 if (CatSwitched) CatSwitched = 0;
             }
             // Only the edited racer may be started with his edited time:

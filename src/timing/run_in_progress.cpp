@@ -306,7 +306,7 @@ double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const Resum
 }  // namespace
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                           const std::vector<LoggedStart>& logged, int inGate,
+                           const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
                            const std::vector<BackFromFinish>& backFromFinish, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
@@ -330,7 +330,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     // A start taken back as false: the racer is not on course, whatever is
     // answered below.
     out.takenBack = takeOutFalseStarts(onCourse, run);
-    std::erase_if(onCourse, [inGate](const Found& f) { return inGate > 0 && f.bib == inGate; });
+    std::erase_if(onCourse,
+                  [&inGate](const Found& f) { return std::find(inGate.begin(), inGate.end(), f.bib) != inGate.end(); });
     const bool anyOnCourse =
         !onCourse.empty() || std::any_of(logged.begin(), logged.end(), [](const LoggedStart& g) { return g.onCourse; });
     placeBySectionAndStart(onCourse, course == Course::Blue, t.IntCount, run);

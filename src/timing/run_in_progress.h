@@ -70,15 +70,16 @@ public:
     // given categories, with the racers the log alone shows started on the
     // course (logged) among them: their starts are among the course's, and
     // those on course go back with the others; the tables must be freshly
-    // set up. inGate: the racer the log shows put in the course's gate
-    // since his recorded start (0 none): a finisher restarted keeps his old
-    // start until the new one, and stands in the gate, not on course. The
+    // set up. inGate: the racers the log shows put in the course's gate
+    // since their recorded start: a finisher restarted keeps his old start
+    // until the new one, and is not on course (in the gate, or back in the
+    // start list's order once another racer was put there). The
     // racers of backFromFinish (oldest first) on course stand where being
     // put back from the finish left them. False when the operator cancelled
     // (nothing is put on course then).
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                const std::vector<LoggedStart>& logged, int inGate, const std::vector<BackFromFinish>& backFromFinish,
-                CourseResume& out);
+                const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
+                const std::vector<BackFromFinish>& backFromFinish, CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course

@@ -17,6 +17,7 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
+#include "devices/timer_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
@@ -334,6 +335,7 @@ bool RunSetUp::resumeRunFromRecords() {
     resumeLog_.clear();
     takenWhole_.clear();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
+    categoryOfRacerInGate();
     takenWhole_ = takeUpSameStart();
     for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
     for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
@@ -851,31 +853,73 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
     return back;
 }
 
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
-    return racerPutInGate(texts, wholeLog(race.RaceFilePath), race.CurRun, course);
-}
-
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const std::vector<std::string>& tail, int run,
-                                        Course course) {
-    const std::size_t from = runBegins(texts, tail, run);
-    for (std::size_t i = tail.size(); i-- > from;) {
+std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race,
+                                       const std::vector<std::string>& tail, Course course) {
+    std::vector<PutInGate> puts;
+    const std::size_t from = runBegins(texts, tail, race.CurRun);
+    for (std::size_t i = from; i < tail.size(); ++i) {
         const auto l = readRacerInGateLogLine(texts, tail[i]);
         if (!l || l->course != course) continue;
-        PutInGate put{l->bib};
+        PutInGate put;
+        put.bib = l->bib;
         for (std::size_t j = i + 1; j < tail.size() && !put.startedSince; ++j)
             put.startedSince = pulseLogBib(texts, tail[j], 0) == l->bib;
-        return put;
+        for (std::size_t j = i; j-- > from && !put.startBefore;)
+            if (pulseLogBib(texts, tail[j], 0) == l->bib) put.startBefore = TimeToSecs(PulseTimeOfDay(race, tail[j]));
+        puts.push_back(put);
     }
-    return std::nullopt;
+    return puts;
 }
 
-int RunSetUp::restartedInGate(Course c) const {
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race,
+                                        const std::vector<std::string>& log, Course course) {
+    const std::vector<PutInGate> puts = racersPutInGate(texts, race, log, course);
+    if (puts.empty()) return std::nullopt;
+    return puts.back();
+}
+
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course) {
+    return racerPutInGate(texts, race, wholeLog(race.RaceFilePath), course);
+}
+
+std::vector<int> RunSetUp::restartedInGate(Course c) const {
     // A finisher put in the gate again keeps his old start in his record
-    // until his new one: while the log shows no start of his since, he
-    // stands in the gate and is not on course.
-    if (c == Course::Red && !twoCourses()) return 0;
-    const std::optional<PutInGate> put = racerPutInGate(p_.texts, *runLog(), p_.race.CurRun, c);
-    return put && !put->startedSince ? put->bib : 0;
+    // until his new one: while the log shows no start of his since, he is
+    // not on course, whether he stands in the gate still or another racer
+    // was put there in his place.
+    if (c == Course::Red && !twoCourses()) return {};
+    std::vector<int> waiting;
+    for (const PutInGate& put : racersPutInGate(p_.texts, p_.race, *runLog(), c)) {
+        if (put.bib < 1 || put.bib > kMaxBib) continue;
+        auto read = ReadRacerRec(p_.race, put.bib);
+        if (!read) throw std::runtime_error(read.message());
+        if (waitsInGate(put, *read)) waiting.push_back(put.bib);
+    }
+    return waiting;
+}
+
+bool RunSetUp::waitsInGate(const PutInGate& put, const RacerRec& r) const {
+    const int run = p_.race.CurRun;
+    const double start = runStart(r, run);
+    if (start < 0 || startTakenBack(r, run)) return true;
+    if (put.startedSince) return false;
+    return put.startBefore && toUnits(*put.startBefore) == toUnits(start);
+}
+
+void RunSetUp::categoryOfRacerInGate() {
+    // A racer of another category put in a course's gate (a finisher's
+    // restart among them) took the course to his category; the race file,
+    // or the heat chosen at the set-up, may still name the one before.
+    // While the log shows no start of his since, he stands in that gate, and
+    // the course runs his category again.
+    RaceSettings& s = p_.race;
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        const std::optional<PutInGate> put = racerPutInGate(p_.texts, s, *runLog(), c);
+        if (!put || put->startedSince || put->bib < 1 || put->bib > kMaxBib) continue;
+        const int cat = CategoryOfBib(s, put->bib);
+        if (cat > 0 && cat != s.CurCat[static_cast<std::size_t>(courseIndex(c))]) p_.ranking.BuildRunList(c, cat, -1);
+    }
 }
 
 void RunSetUp::racerInGateAfterResume() {
@@ -887,14 +931,11 @@ void RunSetUp::racerInGateAfterResume() {
     const int run = s.CurRun;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<PutInGate> put = racerPutInGate(p_.texts, *runLog(), s.CurRun, c);
+        const std::optional<PutInGate> put = racerPutInGate(p_.texts, s, *runLog(), c);
         if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         auto read = ReadRacerRec(s, put->bib);
         if (!read) throw std::runtime_error(read.message());
-        // A start in his record that the log shows before the line is the
-        // one of the run he was restarted from.
-        const bool started = runStart(*read, run) >= 0 && !startTakenBack(*read, run) && put->startedSince;
-        if (read->FinFlg >= run || started) continue;
+        if (read->FinFlg >= run || !waitsInGate(*put, *read)) continue;
         CourseTables& t = tables(c);
         const int pos = p_.gate.FindStartBib(c, put->bib);
         if (pos < 1) continue;

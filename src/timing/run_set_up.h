@@ -45,11 +45,19 @@ struct PutInGate {
     int bib = 0;
     // The log shows his start after the line: he left the gate.
     bool startedSince = false;
+    // The time of his newest start the log shows before the line in this
+    // run (a restarted finisher's old start), in seconds of the day.
+    std::optional<double> startBefore;
 };
 std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
 // The same from the log's lines as read already.
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const std::vector<std::string>& log, int run,
-                                        Course course);
+std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race,
+                                        const std::vector<std::string>& log, Course course);
+// Every racer a "put in the gate" line of the current run names for the
+// course, oldest line first: a restarted finisher another racer replaced in
+// the gate before his new start still has only his old start.
+std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race,
+                                       const std::vector<std::string>& log, Course course);
 
 // What a timing session works with; it outlives the session. The pass is
 // given its own share of it; the set-up works with the whole of it. A part
@@ -154,15 +162,23 @@ private:
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
     std::vector<LoggedStart> loggedStarts(Course c) const;
-    // The racer the log shows put in the course's gate since his recorded
-    // start (a restarted finisher), 0 none.
-    int restartedInGate(Course c) const;
+    // The racers the log shows put in the course's gate with no start of
+    // theirs since (a restarted finisher among them keeps his old start).
+    std::vector<int> restartedInGate(Course c) const;
+    // Whether the racer put in a gate still waits there for his start: no
+    // start of this run stands in his record but the one the log shows
+    // before the line, and the log shows none since. A start typed in the
+    // racer editor is in his record before its timer line is taken.
+    bool waitsInGate(const PutInGate& put, const RacerRec& r) const;
     // The racers the run's log shows put back on course from the finish
     // ("False Finish B": a false finish or a finisher moved back up) with
     // no run line, start or false start of theirs since, oldest first; each
     // with whether his run had ended "DNF", which only the log keeps once
     // his record has the DNF undone.
     std::vector<BackFromFinish> backFromFinish() const;
+    // The course whose gate the log shows a racer of another category put
+    // in, not started since, runs his category again.
+    void categoryOfRacerInGate();
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume();

@@ -76,6 +76,16 @@ public:
         services.editor = &editor;
     }
 
+    // A session over a race already on disk, as a program started again over
+    // it opens it, its clock at msOfDay.
+    EditorRace(const std::string& raceFile, std::int64_t msOfDay) {
+        clock.setMsOfDay(msOfDay);
+        const auto opened = rig.openRace(raceFile);
+        EXPECT_TRUE(opened.ok()) << opened.message();
+        services.session = &rig.session();
+        services.editor = &editor;
+    }
+
     // Opens the editor on a bib from the main menu, with a script for the form.
     void edit(int bib, Script script) {
         bibs.push_back(bib);

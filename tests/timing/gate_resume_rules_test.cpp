@@ -15,6 +15,7 @@
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "timing/continued_run.h"
+#include "timing/kill_table.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -52,7 +53,9 @@ std::string race(TempDir& dir, int run, bool secondCategory) {
         s.CurCat[0] = 1;
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         for (int i = 1; i <= 4; ++i)
-            EXPECT_TRUE(WriteRacerRec(s, 10 + i, test::makeRacer(test::RacerSpec(10 + i, i, "Racer " + std::to_string(10 + i), 2))).ok());
+            EXPECT_TRUE(WriteRacerRec(s, 10 + i,
+                                      test::makeRacer(test::RacerSpec(10 + i, i, "Racer " + std::to_string(10 + i), 2)))
+                            .ok());
     }
     if (run == 2) {
         {
@@ -111,6 +114,55 @@ TEST(GateResumeRules, TheContinuedRunHasTheGateOfTheRunThatNeverStopped) {
     }
 }
 
+// A finisher put in the gate again (his restart), then replaced there by
+// another racer before his new start: he is on course nowhere and keeps his
+// old start, which is no run of his. The racer put in his place takes the
+// next start; once the racers after him have started, the gate comes back
+// to the restarted finisher, whose next start is his new one. A run
+// continued after a stop there does the same, in run 1 and in run 2.
+TEST(GateResumeRules, ARestartedFinisherReplacedInTheGateWaitsOffCourseForHisNewStart) {
+    const std::vector<std::string> lines = {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 1, 40, 7), "#F1 1",
+                                            "#F1 4"};
+    const std::vector<std::string> after = {timy("C0", 6, 0), timy("C0", 6, 30), timy("C0", 7, 0),
+                                            timy("C0", 7, 30, 3)};
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TempDir dir, stopped;
+        const std::string file = race(dir, run, false);
+        std::string kept, atStop, afterStarts;
+        std::vector<std::pair<int, int>> onCourseAtStop, onCourseAfter;
+        {
+            Timing t(file, 10 * 3600 * 1000);
+            t.openCourses();
+            for (const std::string& l : lines) t.feed(l);
+            atStop = gateRows(t);
+            onCourseAtStop = t.state(Course::Blue).onCourse;
+            const RacerRec one = ReadRacerRec(t.rig.race, 1).value();
+            EXPECT_EQ(one.FinFlg, run - 1) << "racer 1 has not finished this run";
+            EXPECT_EQ(run == 1 ? one.S1Tod : one.S2Tod, 36060) << "his old start is kept";
+            kept = test::copyRace(file, stopped);
+            for (std::size_t i = 0; i + 1 < after.size(); ++i) t.feed(after[i]);
+            EXPECT_EQ(gateRows(t).substr(0, 12), "in gate '1',") << "the gate came back to racer 1";
+            t.feed(after.back());
+            afterStarts = gateRows(t);
+            onCourseAfter = t.state(Course::Blue).onCourse;
+        }
+        EXPECT_EQ(atStop.substr(0, 12), "in gate '4',");
+        // Newest start first.
+        EXPECT_EQ(onCourseAtStop, (std::vector<std::pair<int, int>>{{0, 2}}));
+        EXPECT_EQ(onCourseAfter, (std::vector<std::pair<int, int>>{{0, 1}, {0, 6}, {0, 5}, {0, 4}, {0, 2}}));
+        const std::vector<std::string> records = test::racerRecordBytes(file, 6);
+
+        Timing continued(kept, 10 * 3600 * 1000 + 5 * 60 * 1000);
+        EXPECT_EQ(gateRows(continued), atStop);
+        EXPECT_EQ(continued.state(Course::Blue).onCourse, onCourseAtStop);
+        continued.openCourses();
+        for (const std::string& l : after) continued.feed(l);
+        EXPECT_EQ(gateRows(continued), afterStarts);
+        EXPECT_EQ(continued.state(Course::Blue).onCourse, onCourseAfter);
+        EXPECT_EQ(test::recordDifferences(test::racerRecordBytes(kept, 6), records), "");
+    }
+}
 
 // Each course of a pair takes back the racer put in its own gate, whichever
 // course's line the log shows last.
@@ -125,7 +177,8 @@ TEST(GateResumeRules, EachCourseOfAPairTakesBackItsOwnRacerPutInTheGate) {
             t.openCourses();
             t.feed(timy("C0", 1, 0));
             t.feed(timy("C3", 1, 0, 20));
-            for (const Course c : blueFirst ? std::vector{Course::Blue, Course::Red} : std::vector{Course::Red, Course::Blue}) {
+            for (const Course c :
+                 blueFirst ? std::vector{Course::Blue, Course::Red} : std::vector{Course::Red, Course::Blue}) {
                 t.ui.answers = {{"SELECT COURSE", c == Course::Blue ? 2 : 1}};
                 t.feed(c == Course::Blue ? "#F1 4" : "#F1 8");
             }

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,58 @@ std::string twoStartRace(TempDir& dir) {
     return raceFile;
 }
 
+// Adds category cat of bibs from..from+3 to the race, starting in bib order
+// (on no course yet).
+void addCategory(const std::string& raceFile, int cat, int from) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    // Every category's settings, then the courses' own.
+    for (int c = cat - 1; c >= 1; --c) ASSERT_TRUE(LoadRaceHdr(s, c, Course::Blue, 36000).ok());
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    if (s.DualType > 0) {
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Red, 36000).ok());
+    }
+    const std::array<std::int16_t, 2> onCourses = s.CurCat;
+    s.NumCats = static_cast<std::int16_t>(cat);
+    s.Cats.resize(static_cast<std::size_t>(cat + 1));
+    CategorySettings& added = s.cat(cat);
+    added.CatBibList = std::to_string(from) + "-" + std::to_string(from + 3);
+    added.CatRacers = 4;
+    added.CatCodex = "NONE";
+    added.CatForerunner = "N";
+    s.CurCat[0] = static_cast<std::int16_t>(cat);
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    s.CurCat = onCourses;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    if (s.DualType > 0) {
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    }
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(
+            WriteRacerRec(s, from + i,
+                          test::makeRacer(test::RacerSpec(from + i, i + 1, "Racer " + std::to_string(from + i), cat)))
+                .ok());
+}
+
+// One course, category 1 of bibs 1-4 on it and category 2 of bibs 5-8.
+std::string individualRaceOfTwoCategories(TempDir& dir) {
+    const std::string race = test::writeRace(dir, RaceSpec{.racers = 4});
+    addCategory(race, 2, 5);
+    return race;
+}
+
+// Two courses whose categories are not paired (a round robin): category 1
+// (bibs 1-4) on Blue, 2 (5-8) on Red, each course with its own start (Blue
+// C0, Red C3) and finish (Blue C1, Red C4), and category 3 (9-12) on
+// neither yet.
+std::string roundRobinRace(TempDir& dir) {
+    const std::string race = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 2});
+    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    addCategory(race, 3, 9);
+    return race;
+}
+
 // The two-start race in its qualification race.
 std::string qualificationRace(TempDir& dir) {
     const std::string race = twoStartRace(dir);
@@ -119,6 +172,9 @@ struct Outcome {
     // Each course's best-times and top-ranked lists, as the race file
     // gets them.
     std::vector<BestTimes> lists;
+    // The category each course runs, as the program holds it and as the
+    // race file keeps it.
+    std::array<std::int16_t, 2> categories{}, keptCategories{};
     std::string log;
     std::string said;  // the boxes the session showed
 };
@@ -166,6 +222,15 @@ Outcome outcomeOf(Timing& t, int racers) {
             o.courses.back().timing.LastStartTod.clear();
         }
     }
+    o.categories = t.rig.race.CurCat;
+    RaceSettings kept;
+    kept.RaceFilePath = t.rig.race.RaceFilePath;
+    EXPECT_TRUE(LoadRaceHdr(kept, 0, Course::Blue, 36000).ok());
+    o.keptCategories[0] = kept.CurCat[0];
+    if (courses == 2) {
+        EXPECT_TRUE(LoadRaceHdr(kept, 0, Course::Red, 36000).ok());
+        o.keptCategories[1] = kept.CurCat[1];
+    }
     o.log = fileBytes(timingLogPath(t.rig.race.RaceFilePath));
     o.said = t.said.str();
     return o;
@@ -179,6 +244,11 @@ std::string differences(const Outcome& got, const Outcome& want) {
         if (!(got.courses[c] == want.courses[c]))
             out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
                 << "\n";
+    for (std::size_t c = 0; c < 2; ++c)
+        if (got.categories[c] != want.categories[c] || got.keptCategories[c] != want.keptCategories[c])
+            out << (c == 0 ? "Blue" : "Red") << " runs category " << got.categories[c] << ", kept "
+                << got.keptCategories[c] << " (want " << want.categories[c] << ", kept " << want.keptCategories[c]
+                << ")\n";
     // The top list's shown texts too: the running session holds them.
     for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c)
         out << test::listDifferences(c == 0 ? "Blue" : "Red", got.lists[c], want.lists[c], true);
@@ -254,7 +324,7 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
     TempDir base;
     std::int64_t msOfDay = 0;
     const std::string race = raceBefore(pc, base, msOfDay);
-    const int racers = 8;
+    const int racers = 12;
 
     // The run that never stopped, and the one that never took the pass.
     int writes = 0;
@@ -836,6 +906,55 @@ const PassCase kPasses[] = {
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41, 3)},
      "#F1 5",
      {timy("C3", 2, 0, 10), timy("C0", 2, 0), timy("C4", 2, 40, 7), timy("C1", 2, 45)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
+     true},
+    // A racer put in the gate in place of a restarted finisher before his
+    // new start: the finisher stays off course, his old start no run of
+    // his, on Blue and Red.
+    {"InGateReplacingARestartedFinisher",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 1, 40, 12), "#F1 1"},
+     "#F1 4",
+     {timy("C0", 2, 0), timy("C1", 2, 15, 3), timy("C0", 2, 30), timy("C1", 2, 50, 7), timy("C0", 3, 0),
+      timy("C1", 3, 10)},
+     {},
+     {},
+     {},
+     true,
+     true},
+    {"InGateReplacingARestartedFinisherOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41, 3), "#F1 5"},
+     "#F1 7",
+     {timy("C3", 2, 0, 10), timy("C0", 2, 0), timy("C4", 2, 40, 7), timy("C1", 2, 45), timy("C3", 3, 0, 10),
+      timy("C4", 3, 40, 7)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
+     true},
+    // A finisher of another category than the course's put in the gate
+    // again: his restart takes the course back to his category (category
+    // 2 on the only course, 3 on the Red course of a round robin).
+    {"InGateAFinisherOfAnotherCategory",
+     individualRaceOfTwoCategories,
+     {timy("C0", 1, 0), "#F1 5", timy("C0", 1, 30), timy("C1", 1, 40, 12), timy("C1", 2, 0, 3), "#F1 2",
+      timy("C0", 2, 30)},
+     "#F1 5",
+     {timy("C0", 3, 0), timy("C1", 3, 10, 7), timy("C1", 3, 40, 3), timy("C0", 4, 0), timy("C1", 4, 45, 70)},
+     {},
+     {},
+     {},
+     true,
+     true},
+    {"InGateAFinisherOfAnotherCategoryOnRed",
+     roundRobinRace,
+     {timy("C0", 1, 0), "#F1 9", timy("C3", 1, 30, 40), timy("C4", 1, 50, 50), "#F1 6"},
+     "#F1 9",
+     {timy("C3", 2, 30), timy("C4", 3, 5, 3), timy("C3", 3, 30, 40), timy("C1", 3, 10), timy("C4", 3, 55, 7)},
      {{kCourseQuestion, 1}},
      {},
      {},
