@@ -103,11 +103,6 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount, double when) {
     const std::string e1 = TrimStr(racer.E1Sec);
     const double run1 = SafeVal(e1);
 
-    t.GatePos = gate_.NextToStart(course, t.GatePos);
-    t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2);
-    t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 1);
-    t.InGateText = gate_.UpcomingRacer(course, t.GatePos, 0);
-
     lastFinishersCount = std::min(lastFinishersCount + 1, kLastFinishersSize);
     for (int i = kLastFinishersSize - 1; i >= 1; --i)
         t.LastFinishers[static_cast<std::size_t>(i + 1)] = t.LastFinishers[static_cast<std::size_t>(i)];
@@ -143,6 +138,10 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount, double when) {
         racer.FinFlg = 2;
     }
     ranking_.writeRacer(b, racer);
+    // Only now that his record has the bye does the gate move past him: due
+    // last but one, he would otherwise be shown next up again and put back
+    // in the gate by the last racer's start.
+    gate_.MovePast(course);
     hooks_.saveHeader(course);
 }
 

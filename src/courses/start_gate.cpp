@@ -203,6 +203,16 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
     return {};
 }
 
+void StartGate::MovePast(Course course) {
+    CourseTables& t = ranking_.tables(course);
+    t.GatePos = NextToStart(course, t.GatePos);
+    // The racers next up and on deck come from one walk down the list.
+    std::string nextUp;
+    t.OnDeckText = UpcomingRacer(course, t.GatePos, 2, &nextUp);
+    t.NextUpText = std::move(nextUp);
+    t.InGateText = UpcomingRacer(course, t.GatePos, 0);
+}
+
 int StartGate::BibAtStartPos(int category, int startPos) {
     RaceSettings& s = ranking_.settings();
     auto file = leaseRacerFile(s, false);

@@ -50,6 +50,12 @@ public:
     // the first racer still to start after p (UpcomingRacer(p, 1)), found on
     // the same walk.
     std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr);
+    // The gate moved on past the racer in it (NextToStart) and its racers in
+    // the gate, next up and on deck shown again. His record must already
+    // say he is done with the run (his finish, his bye, his DNS): the racers
+    // next up and on deck are walked for those still to start, and one not
+    // yet marked done would come back to the gate at the next start.
+    void MovePast(Course course);
     // The bib of the category whose run-1 start position is startPos; 0 (and
     // a message) when none.
     int BibAtStartPos(int category, int startPos);
@@ -88,7 +94,6 @@ private:
     Ranking& ranking_;
     Boxes& boxes_;
     mutable std::array<StartIndex, 2> index_;
-
 };
 
 }  // namespace vexal

@@ -1057,10 +1057,7 @@ void RunSetUp::falseStartAfterResume() {
 void RunSetUp::passGate(Course course, int bib) {
     CourseTables& t = tables(course);
     if (bib < 1 || t.gateBib() != bib) return;
-    t.GatePos = p_.gate.NextToStart(course, t.GatePos);
-    t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
-    t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
-    t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
+    p_.gate.MovePast(course);
 }
 
 std::vector<std::string> RunSetUp::takeUpRestart() {
