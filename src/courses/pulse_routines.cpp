@@ -184,11 +184,7 @@ void PulseRoutines::refreshGate(Course course, bool ghost) {
         t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 0);
         t.InGateText = gate_.UpcomingRacer(course, t.GatePos, -1);
     } else {
-        // The racers next up and on deck come from one walk down the list.
-        std::string nextUp;
-        t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2, &nextUp);
-        t.NextUpText = std::move(nextUp);
-        t.InGateText = gate_.UpcomingRacer(course, t.GatePos, 0);
+        gate_.ShowGate(course);
     }
 }
 

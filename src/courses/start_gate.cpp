@@ -206,6 +206,11 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
 void StartGate::MovePast(Course course) {
     CourseTables& t = ranking_.tables(course);
     t.GatePos = NextToStart(course, t.GatePos);
+    ShowGate(course);
+}
+
+void StartGate::ShowGate(Course course) {
+    CourseTables& t = ranking_.tables(course);
     // The racers next up and on deck come from one walk down the list.
     std::string nextUp;
     t.OnDeckText = UpcomingRacer(course, t.GatePos, 2, &nextUp);

@@ -56,6 +56,9 @@ public:
     // next up and on deck are walked for those still to start, and one not
     // yet marked done would come back to the gate at the next start.
     void MovePast(Course course);
+    // The course's racers in the gate (at GatePos), next up and on deck,
+    // shown as the start list and the records have them now.
+    void ShowGate(Course course);
     // The bib of the category whose run-1 start position is startPos; 0 (and
     // a message) when none.
     int BibAtStartPos(int category, int startPos);

@@ -296,6 +296,20 @@ const RoundCase kRounds[] = {
              oneWandHeat(2, 30, 11, 40, 5),
              oneWandHeat(3, 50, 2, 44, 70),
              {cmd("#F4 4", 4, 0, {{kDnsQuestion, 2}})}})},
+    // The bye to the racer due last but one: the last heat's start leaves
+    // his gate empty, and the wand's next start starts nobody there.
+    {"ByeOnRedToTheLastButOne", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             oneWandHeat(2, 30, 11, 40, 5),
+             {cmd("#F4 3", 2, 50, {{kDnsQuestion, 2}})},
+             oneWandHeat(3, 50, 2, 44, 70),
+             oneWandHeat(4, 20, 2, 24, 70)})},
+    {"ByeOnBlueToTheLastButOne", writeOneWandRound,
+     joined({oneWandHeat(1, 40, 17, 45, 3),
+             oneWandHeat(2, 30, 11, 40, 5),
+             {cmd("#F4 7", 2, 50, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
+             oneWandHeat(3, 50, 2, 44, 70),
+             oneWandHeat(4, 20, 2, 24, 70)})},
     // The racer in the gate does not start: his partner races the ghost
     // racer, who goes into his gate.
     {"GhostOnBlue", writeOneWandRound,
