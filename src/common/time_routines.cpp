@@ -243,4 +243,29 @@ void Delay(double seconds, const Clock& clock, const std::function<void()>& idle
     }
 }
 
+std::string twoDigitPart(const std::string& text) {
+    const std::string t = "00" + TrimStr(text);
+    return t.substr(t.size() - 2);
+}
+
+std::array<std::string, 4> splitTimeText(const std::string& time) {
+    std::string t = TrimStr(time);
+    if (t.empty() || t[0] == '-') return {};
+    const int colons = CountOf(t, ":");
+    std::string clock = NextToken(t, ".");
+    const std::string fraction = TrimStr(t).substr(0, 9);
+    std::array<std::string, 4> out{"00", "00", "00", (fraction + "000000000").substr(0, 9)};
+    std::vector<std::string> parts;
+    while (!clock.empty()) parts.push_back(NextToken(clock, ":"));
+    if (parts.empty()) parts.emplace_back();
+    if (colons >= 2 && parts.size() >= 3) {
+        out[0] = twoDigitPart(parts[0]);
+        out[1] = twoDigitPart(parts[1]);
+    } else if (colons == 1 && parts.size() >= 2) {
+        out[1] = twoDigitPart(parts[0]);
+    }
+    out[2] = twoDigitPart(parts.back());
+    return out;
+}
+
 }  // namespace vexal

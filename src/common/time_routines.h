@@ -3,6 +3,7 @@
 // negative value, so callers test for it first. Formatting rounds in whole
 // units (time_units.h), so a time is never shown a hundredth off.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +63,16 @@ double fieldNumber(std::string_view text);
 // 0 for a blank text; a text with ":" through TimeToSecs; any other through
 // SafeVal (which sets *errFlag).
 double TextToSecs(std::string_view text, int* errFlag = nullptr);
+
+// The last two characters of "00" followed by the trimmed text: a part of a
+// time of day as two digits.
+std::string twoDigitPart(const std::string& text);
+
+// The four parts of a typed time of day ("10:15:23.45", "5:03.1", "12.5"):
+// hour and minute "00" when absent, each part two digits, the decimals the
+// fraction followed by zeros to nine digits. An empty text or one that
+// begins with "-" gives four empty parts.
+std::array<std::string, 4> splitTimeText(const std::string& time);
 
 // "hh:mm:ss.mmm0" from the clock: 13 characters, the last always "0".
 std::string TodStr(const Clock& clock);

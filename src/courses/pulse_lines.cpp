@@ -61,6 +61,30 @@ std::string lastChars(const std::string& text, int n) {
 
 }  // namespace
 
+std::string typedTimerLine(const RaceSettings& race, Course course, bool finish, const std::string& timeText) {
+    const TimerLineLayout& lay = race.TimerLayout;
+    std::string line(80, ' ');
+    auto put = [&](const std::string& part, int start, int len) {
+        if (start > 0 && len > 0) line = PutField(line, part, start, len);
+    };
+    if (lay.FilterStart > 0) put(lay.FilterText, lay.FilterStart, lay.FilterLen);
+    const bool red = course == Course::Red;
+    const int channel = finish ? (red ? kChanFinish2 : kChanFinish) : (red ? kChanStart2 : kChanStart);
+    put(race.ChannelCodes[static_cast<std::size_t>(channel)], lay.ChanStart, lay.ChanLen);
+    const auto parts = splitTimeText(timeText);
+    std::string fraction;
+    if (const auto dot = timeText.find('.'); dot != std::string::npos)
+        fraction = TrimStr(timeText.substr(dot + 1)).substr(0, 3);
+    put(parts[0], lay.HourStart, lay.HourLen);
+    put(parts[1], lay.MinStart, lay.MinLen);
+    put(parts[2], lay.SecStart, lay.SecLen);
+    put(fraction, lay.FracStart, lay.FracLen);
+    if (race.TimerLineLen > 0) line = line.substr(0, static_cast<std::size_t>(race.TimerLineLen));
+    if (race.TimerEol > 0)
+        line = PutField(line, std::string(1, static_cast<char>(race.TimerEol)), race.TimerLineLen, 1);
+    return line;
+}
+
 std::string PulseRoutines::BuildPulseLine(const std::string& name, double timeOfDay) {
     const TimerLineLayout& lay = s_.TimerLayout;
     std::string line(static_cast<size_t>(std::max<int>(0, s_.TimerLineLen)), ' ');

@@ -40,6 +40,12 @@ struct RunLogLines {
     bool lineLogged = false;
 };
 
+// The timer line of a start or a finish typed in the racer editor for a
+// racer of the course: in the chosen timer's layout, with its filter text
+// and line end, the time of day as typed (its first three decimals), so
+// that the timing loop takes it as a line of the timer.
+std::string typedTimerLine(const RaceSettings& race, Course course, bool finish, const std::string& timeText);
+
 // A same start: racer a takes over racer b's run of the current run (his
 // start, finish, run time and status, and the timing points he passed);
 // everything else of a stays his own.

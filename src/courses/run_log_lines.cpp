@@ -6,6 +6,8 @@
 
 #include "common/placeholder_texts.h"
 #include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
 
 namespace vexal {
 
@@ -34,6 +36,8 @@ constexpr int TxtGhostInGate = 7669;     // "XcccX: the ghost racer put in the g
 constexpr int TxtGhostOutOfGate = 7673;  // "XcccX: the ghost racer taken out of the gate"
 constexpr int TxtRacerInGate = 7674;     // "XcccX: racer XbbbX put in the gate"
 constexpr int TxtDueDnf = 7675;          // "XcccX: racer XbbbX DNF due - his partner finishes first"
+constexpr int TxtTypedTime[2] = {
+    7690, 7691};  // "XcccX: racer XbbbX given the start / finish XtttX typed in the racer editor"
 
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
@@ -128,6 +132,26 @@ std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::strin
     const auto named = courseAndBib(texts, line, TxtDueDnf);
     if (!named) return std::nullopt;
     return DueDnfLine{named->first, named->second};
+}
+
+std::string typedTimeLogLine(const Texts& texts, const TypedTimeLine& typed) {
+    return fillPlaceholders(texts.ResText(TxtTypedTime[typed.finish ? 1 : 0]),
+                            {{"XcccX", logCourseName(texts, typed.course)},
+                             {"XbbbX", std::to_string(typed.bib)},
+                             {"XtttX", TrimStr(typed.time)}});
+}
+
+std::optional<TypedTimeLine> readTypedTimeLogLine(const Texts& texts, const std::string& line) {
+    for (const bool finish : {false, true}) {
+        const auto held = placeholderTexts(line, texts.ResText(TxtTypedTime[finish ? 1 : 0]));
+        if (!held || held->size() != 3) continue;
+        const std::optional<int> bib = loggedBib((*held)[1]);
+        const auto c = loggedCourse(texts, (*held)[0]);
+        const std::string time = TrimStr((*held)[2]);
+        if (!bib || *bib < 1 || !c || time.empty() || toUnits(TimeToSecs(time)) <= 0) return std::nullopt;
+        return TypedTimeLine{*c, *bib, finish, time};
+    }
+    return std::nullopt;
 }
 
 std::string runOneLogLine(const Texts& texts, const std::string& bibText, const std::string& shown) {

@@ -79,6 +79,22 @@ struct DueDnfLine {
 // The DNF left due a log line names; nothing when it is no such line.
 std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::string& line);
 
+// The log line of a start or a finish the operator typed in the racer
+// editor for a racer of a course, whose timer line the editor leaves for
+// the timing loop's next pass. It is logged before any record is made ready
+// for that line (with the line putting him in the gate, when the editor
+// puts him there): a run continued after a stop before the pass took the
+// line gives it to him from this line.
+struct TypedTimeLine {
+    Course course = Course::Blue;
+    int bib = 0;
+    bool finish = false;  // a finish, else a start
+    std::string time;     // the time of day as typed
+};
+std::string typedTimeLogLine(const Texts& texts, const TypedTimeLine& typed);
+// The typed start or finish a log line names; nothing when it is no such line.
+std::optional<TypedTimeLine> readTypedTimeLogLine(const Texts& texts, const std::string& line);
+
 // One racer's run as the log took it.
 struct LoggedRun {
     int bib = 0;        // 0 the ghost racer of a parallel heat, whose DNF is logged too

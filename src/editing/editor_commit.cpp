@@ -8,6 +8,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/run_log_lines.h"
 #include "editing/racer_editor.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
@@ -31,45 +32,28 @@ int entryBib(const std::string& entry) {
 
 }  // namespace
 
-std::string RacerEditor::madePulseLine(bool finish, const std::string& timeText) const {
-    const TimerLineLayout& lay = race_.TimerLayout;
-    std::string line(80, ' ');
-    auto put = [&](const std::string& part, int start, int len) {
-        if (start > 0 && len > 0) line = PutField(line, part, start, len);
-    };
-    if (lay.FilterStart > 0) put(lay.FilterText, lay.FilterStart, lay.FilterLen);
-    const bool red = course() == Course::Red;
-    const int channel = finish ? (red ? kChanFinish2 : kChanFinish) : (red ? kChanStart2 : kChanStart);
-    put(race_.ChannelCodes[static_cast<std::size_t>(channel)], lay.ChanStart, lay.ChanLen);
-    const auto parts = splitTimeText(timeText);
-    std::string fraction;
-    if (const auto dot = timeText.find('.'); dot != std::string::npos)
-        fraction = TrimStr(timeText.substr(dot + 1)).substr(0, 3);
-    put(parts[0], lay.HourStart, lay.HourLen);
-    put(parts[1], lay.MinStart, lay.MinLen);
-    put(parts[2], lay.SecStart, lay.SecLen);
-    put(fraction, lay.FracStart, lay.FracLen);
-    if (race_.TimerLineLen > 0) line = line.substr(0, static_cast<std::size_t>(race_.TimerLineLen));
-    if (race_.TimerEol > 0)
-        line = PutField(line, std::string(1, static_cast<char>(race_.TimerEol)), race_.TimerLineLen, 1);
-    return line;
+RacerEditor::CommitPlace RacerEditor::commitPlace() {
+    CommitPlace p;
+    p.slot = timing_.ranking.tables(course()).ONCOURSE(Bib2Edit, p.section, p.slot, OnCourseOp::Check);
+    const int run = race_.CurRun;
+    p.start = TimeToSecs(TrimStr(runStart(run)));
+    p.finish = TimeToSecs(TrimStr(runFinish(run)));
+    p.start0 = OrigSecs[run == 2 ? 3 : 0];
+    p.finish0 = OrigSecs[run == 2 ? 4 : 1];
+    return p;
 }
 
-void RacerEditor::onCourseMoves() {
+void RacerEditor::askCourseMoves() {
     Boxes& b = timing_.boxes;
     Texts& tx = timing_.texts;
     const Course c = course();
     CourseTables& t = timing_.ranking.tables(c);
-    int section = 0, slot = 0;
-    slot = t.ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check);
-
+    const CommitPlace p = commitPlace();
     const int run = race_.CurRun;
+    const int section = p.section, slot = p.slot;
+    const double S = p.start, F = p.finish, S0 = p.start0, F0 = p.finish0;
     const std::string& startText = runStart(run);
     const std::string& finishText = runFinish(run);
-    const double S = TimeToSecs(TrimStr(startText));
-    const double F = TimeToSecs(TrimStr(finishText));
-    const double S0 = OrigSecs[run == 2 ? 3 : 0];
-    const double F0 = OrigSecs[run == 2 ? 4 : 1];
     auto yes = [&](int id) { return b.QueryButtons(text(id), text(1101), tx.YesText) == tx.YesText; };
     auto withBib = [&](int id) {
         std::string s = text(id);
@@ -77,36 +61,52 @@ void RacerEditor::onCourseMoves() {
         return s;
     };
 
-    bool putOn = false, toFinish = false;
+    putOn_ = toFinish_ = false;
     if (F == 0 && S > 0 && slot == 0 && FinishedThisRun == 0 && yes(3217)) {
-        logLine(withBib(3218));
-        putOn = true;
+        edits_.push_back(withBib(3218));
+        putOn_ = true;
     }
     if (F > 0 && S > 0 && compareTimes(sameOrNextDay(F, S), S) > 0 && slot > 0) {
         const int last = t.LastActiveSection();
         const auto& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
         if (section == last && slot == t.OnCourseCount[static_cast<std::size_t>(last)] && entry.bib() == Bib2Edit &&
             yes(3219)) {
-            logLine(withBib(3220));
-            toFinish = true;
+            edits_.push_back(withBib(3220));
+            toFinish_ = true;
         }
     }
+    // The start or the finish the timing loop is to give him: a run
+    // continued after a stop before its pass gives it to him from the log.
+    if ((!sameTime(S, S0) || putOn_) && slot == 0 && FinishedThisRun == 0)
+        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, false, startText}));
+    else if ((!sameTime(F, F0) || toFinish_) && slot > 0)
+        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, true, finishText}));
+}
+
+void RacerEditor::onCourseMoves() {
+    const Course c = course();
+    CourseTables& t = timing_.ranking.tables(c);
+    const CommitPlace p = commitPlace();
+    const int run = race_.CurRun;
+    const int section = p.section, slot = p.slot;
+    const double S = p.start, F = p.finish, S0 = p.start0, F0 = p.finish0;
+    const std::string& startText = runStart(run);
+    const std::string& finishText = runFinish(run);
 
     std::string line;
-    if (!sameTime(S, S0) || putOn) {
+    if (!sameTime(S, S0) || putOn_) {
         if (slot == 0 && FinishedThisRun == 0) {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
                 // As the In Gate command: the log names him put in the gate
-                // before his record is made ready, for a run continued after
-                // a stop before his start.
+                // before his record is made ready.
                 timing_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText, true);
                 if (CatSwitched) CatSwitched = 0;
             }
             // Only the edited racer may be started with his edited time:
             // whoever else stands in the gate keeps waiting for his own start.
-            if (entryBib(t.InGateText) == Bib2Edit) line = madePulseLine(false, startText);
+            if (entryBib(t.InGateText) == Bib2Edit) line = typedTimerLine(race_, c, false, startText);
         } else if (slot > 0) {
             auto& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
             entry.StartPcTime = S - race_.SyncOffset + race_.SyncStamp;
@@ -114,14 +114,15 @@ void RacerEditor::onCourseMoves() {
             if (section == 0 && slot == 1) courses_.startEdited(c, startText);
         }
     }
-    if (!sameTime(F, F0) || toFinish) {
+    if (!sameTime(F, F0) || toFinish_) {
         if (slot > 0) {
             if (courses_.finishArmed(c)) t.MoveOnCourseEntry(section, slot, t.IntCount);
-            line = madePulseLine(true, finishText);
+            line = typedTimerLine(race_, c, true, finishText);
+            madeFinish_ = true;
             timing_.loop.ForcePulse = -1;
         } else if (racer_.FinFlg < run) {
             racer_.FinFlg = static_cast<std::int16_t>(run);
-            b.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
+            timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
             FinishedThisRun = 1;
         } else {
             // He finished this run before: his listed finish goes; the
@@ -195,6 +196,10 @@ void RacerEditor::rerank() {
         }
         return;
     }
+    // A finish line waits for the loop: that finish files him in the lists
+    // and logs his run; filed here as well, he would stand in the best
+    // times twice.
+    if (madeFinish_) return;
     timing_.ops.UpdateBestAndRank(c, BibText, mode);
     timing_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
     auto minutes = [](const std::string& field) { return SecsToMinSec(SafeVal(TrimStr(field)), 2); };

@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "common/time_routines.h"
+
 namespace vexal {
 
 // The editor shows 66 boxes, 21 read-outs and 90 labels.
@@ -57,12 +59,6 @@ struct RowControls {
 };
 // False for a keyword that names no row.
 bool rowControls(const std::string& keyword, RowControls& out);
-
-// The four box texts of a time of day ("10:15:23.45", "5:03.1", "12.5"):
-// hour and minute "00" when absent, each part two digits, the decimals the
-// fraction followed by zeros to nine digits. An empty text or one that
-// begins with "-" gives four empty boxes.
-std::array<std::string, 4> splitTimeText(const std::string& time);
 
 // The time of day of four box texts, with the timer's decimals: "" when all
 // are blank or the hour is; minutes and seconds above 59 carry over.

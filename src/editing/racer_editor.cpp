@@ -999,7 +999,9 @@ void RacerEditor::LogEdit(const std::string& run, const std::string& field, cons
 }
 
 void RacerEditor::writeEdits() {
-    for (const std::string& line : edits_) logLine(line);
+    // An edit's lines land in the log together: a stop cannot leave half of
+    // one there.
+    if (!edits_.empty()) timing_.pulses.logLines(edits_);
     edits_.clear();
 }
 
@@ -1071,14 +1073,17 @@ void RacerEditor::fillRecord() {
 
 void RacerEditor::Okay() {
     if (unloaded_) return;
+    const bool commit = !nothingToCommit();
+    const bool timing = timing_.devices.TimerLinkOpen != 0;
+    madeFinish_ = putOn_ = toFinish_ = false;
+    if (commit) LogTimeEdits(kEditBoxCount);
+    if (commit && timing) askCourseMoves();
     writeEdits();
-    if (!nothingToCommit()) {
-        LogTimeEdits(kEditBoxCount);
-        writeEdits();
+    if (commit) {
         fillRecord();
         StoreIntermediates();
         timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
-        if (timing_.devices.TimerLinkOpen != 0) onCourseMoves();
+        if (timing) onCourseMoves();
         rerank();
     }
     closeForm();

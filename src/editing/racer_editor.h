@@ -173,6 +173,17 @@ private:
     // The commit.
     bool nothingToCommit() const;
     void fillRecord();
+    // The on-course questions, asked before anything is written: their
+    // answers, and the start or finish the racer is given, go to the log
+    // with the edit's lines.
+    void askCourseMoves();
+    // Where the racer stands on his course (slot 0: not on course) and the
+    // current run's start and finish, as edited and as loaded (0: none).
+    struct CommitPlace {
+        int section = 0, slot = 0;
+        double start = 0, finish = 0, start0 = 0, finish0 = 0;
+    };
+    CommitPlace commitPlace();
     void onCourseMoves();
     void rerank();
     void closeForm();
@@ -202,7 +213,6 @@ private:
     Course course() const { return EditCourse == "BLU" ? Course::Blue : Course::Red; }
     std::size_t courseSlot() const { return static_cast<std::size_t>(courseIndex(course())); }
     double timerNow() const;
-    std::string madePulseLine(bool finish, const std::string& timeText) const;
 
     TimingEditParts timing_;
     // What timing keeps of each course: the commit changes it through its
@@ -211,6 +221,11 @@ private:
     RaceSettings& race_;
     RacerRec racer_;
     std::string madeLine_;
+    // The operator's answers to "Put Racer On Course" and "Place Racer in
+    // FINISH" in this commit.
+    bool putOn_ = false, toFinish_ = false;
+    // The commit left a finish line for the loop.
+    bool madeFinish_ = false;
     // Audit lines of the edits the boxes took in, held until Okay stores
     // them: a Cancel leaves the racer and the log as they were.
     std::vector<std::string> edits_;

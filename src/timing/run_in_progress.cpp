@@ -83,7 +83,8 @@ bool RunInProgress::endedWithStatus(const RacerRec& r, int run) {
 }
 
 void RunInProgress::collect(const std::vector<int>& categories, std::vector<Found>* finished,
-                            std::vector<Found>* onCourse, std::vector<Found>* withStatus) {
+                            std::vector<Found>* onCourse, std::vector<Found>* withStatus,
+                            const std::vector<int>& finishing) {
     // The racers of the categories, each once, in the order of their
     // categories' bib lists: each list comes back in that order.
     std::vector<int> order(static_cast<std::size_t>(kRacerFileRecords) + 1, 0);
@@ -139,7 +140,12 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
             if (!racer) racer = std::make_unique<RacerRec>();
             RacerFile::racerFromBytes(bytes, *racer);
             const bool isFinished = finished && finishedWithTime(*racer, run);
-            const bool isOnCourse = onCourse && startedUnfinished(*racer, run);
+            // A finish typed in the racer editor writes his record before
+            // the timing loop gives him the finish: on course till then.
+            const bool givenFinish = std::find(finishing.begin(), finishing.end(), bib) != finishing.end() &&
+                                     startOf(*racer, run) >= 0 && racer->FinFlg < run &&
+                                     TrimStr(statusOf(*racer, run)).empty();
+            const bool isOnCourse = onCourse && (startedUnfinished(*racer, run) || givenFinish);
             const bool isEnded = withStatus && endedWithStatus(*racer, run);
             if (!isFinished && !isOnCourse && !isEnded) continue;
             (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
@@ -307,13 +313,14 @@ double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const Resum
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
                            const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                           const std::vector<BackFromFinish>& backFromFinish, CourseResume& out) {
+                           const std::vector<BackFromFinish>& backFromFinish, const std::vector<int>& finishing,
+                           CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
 
     std::vector<Found> finished, onCourse, withStatus;
-    collect(categories, &finished, &onCourse, &withStatus);
+    collect(categories, &finished, &onCourse, &withStatus, finishing);
     const DayOrder order = courseDayOrder(finished, onCourse, withStatus, logged);
     const NewestStart newest = newestStart(finished, onCourse, withStatus, logged, order, run);
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);

@@ -75,11 +75,15 @@ public:
     // until the new one, and is not on course (in the gate, or back in the
     // start list's order once another racer was put there). The
     // racers of backFromFinish (oldest first) on course stand where being
-    // put back from the finish left them. False when the operator cancelled
-    // (nothing is put on course then).
+    // put back from the finish left them. finishing: the racers the log
+    // shows given a finish typed in the racer editor that the timing loop
+    // had not taken: their records show the run already, and they are on
+    // course until the continued run gives them that finish. False when the
+    // operator cancelled (nothing is put on course then).
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
                 const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                const std::vector<BackFromFinish>& backFromFinish, CourseResume& out);
+                const std::vector<BackFromFinish>& backFromFinish, const std::vector<int>& finishing,
+                CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course
@@ -109,7 +113,7 @@ private:
     // withStatus), from one read of their records; a null list is not
     // wanted.
     void collect(const std::vector<int>& categories, std::vector<Found>* finished, std::vector<Found>* onCourse,
-                 std::vector<Found>* withStatus = nullptr);
+                 std::vector<Found>* withStatus = nullptr, const std::vector<int>& finishing = {});
     // The course's last finishers, newest first: the finishers (newest
     // first by the time the course took them) and the racers given a
     // status, each where the timing log shows him taken.

@@ -362,7 +362,8 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
-        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, r)) return false;
+        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, typedFinishing(c), r))
+            return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
         if (!r.takenBack.empty()) {
@@ -396,6 +397,8 @@ void RunSetUp::takeUpCutPasses() {
     racerInGateAfterResume();
     reversedDnsAfterResume();
     ghostAfterResume();
+    const std::vector<std::string> typed = takeUpTypedTime();
+    taken.insert(taken.end(), typed.begin(), typed.end());
     // A wand start cut short goes to whoever stands in the Red gate: the
     // heat a DNS decided, the racer put in the gate and the ghost racer are
     // back there first.
@@ -1561,6 +1564,83 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
         red.StartedBib = saved;
         return {};
     }
+    return {logged};
+}
+
+std::optional<TypedTimeLine> RunSetUp::typedTimeUntaken() const {
+    // The racer editor gives a racer a start (putting him in the gate) or a
+    // finish (on course) as a timer line that the timing loop takes in the
+    // pass right after the commit; the commit logs that time with the
+    // edit's lines, before any record is written. When the run's newest
+    // such line is followed by no start (finish) of his and he has not
+    // finished the run, the stop came before that pass took the line.
+    const RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
+    const std::size_t from = runBegins(p_.texts, tail, run);
+    std::optional<TypedTimeLine> typed;
+    std::size_t at = tail.size();
+    while (!typed && at-- > from) typed = readTypedTimeLogLine(p_.texts, tail[at]);
+    if (!typed || typed->bib > kMaxBib || (typed->course == Course::Red && !twoCourses())) return std::nullopt;
+    const int point = typed->finish ? 6 : 0;
+    if (std::any_of(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end(),
+                    [&](const std::string& l) { return pulseLogBib(p_.texts, l, point) == typed->bib; }))
+        return std::nullopt;
+    auto read = ReadRacerRec(s, typed->bib);
+    if (!read) throw std::runtime_error(read.message());
+    if (read->FinFlg >= run) return std::nullopt;
+    return typed;
+}
+
+std::vector<int> RunSetUp::typedFinishing(Course c) const {
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken();
+    if (!typed || !typed->finish || typed->course != c) return {};
+    return {typed->bib};
+}
+
+std::vector<std::string> RunSetUp::takeUpTypedTime() {
+    // The time the racer editor gave a racer and the timing loop had not
+    // taken when the stop came is taken now, as the pass takes it.
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken();
+    if (!typed) return {};
+    const int bib = typed->bib;
+    const Course c = typed->course;
+    std::string line = typedTimerLine(p_.race, c, typed->finish, typed->time);
+    CourseTiming& timing = p_.loop.courses[c];
+    CourseTables& t = tables(c);
+    if (typed->finish) {
+        // He is on course, whether his record shows the run already or not:
+        // he finishes at the end of the course.
+        std::string heading;
+        RunLogLines lines;
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
+                                          timing.LastFinishTime))
+            return {};
+        return {TrimStr(heading)};
+    }
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+        // His record holds the start (the commit wrote it before the pass,
+        // or the pass did before its line): he is on course from it, and
+        // the gate moves on from him as his start moves it.
+        const int pos = p_.gate.FindStartBib(c, bib);
+        if (pos < 1) return {};
+        t.GatePos = pos;
+        p_.gate.ShowGate(c);
+        const std::string bibText(charColumns(t.StartList[static_cast<std::size_t>(pos)], 1, 4));
+        p_.gate.MovePast(c);
+        return {pulseLogLine(p_.texts, p_.pulses.cleanLine(line), 0, bibText)};
+    }
+    // Stopped before his record was written: he goes in the gate, as the
+    // commit puts him there, and the start takes him out of it.
+    if (t.gateBib() != bib) {
+        int work = bib;
+        std::string categoryText;
+        p_.pulses.StartRacer(c, work, timing.LastFinishersCount, categoryText, true);
+    }
+    if (t.gateBib() != bib) return {};
+    const std::string logged = p_.pulses.StartPulse(c, line, timing.StartedBib, timing.LastStartTime);
+    if (pulseLogBib(p_.texts, logged, 0) != bib) return {};
     return {logged};
 }
 

@@ -20,6 +20,7 @@
 #include "common/clock.h"
 #include "common/texts.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "courses/start_gate.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
@@ -126,6 +127,12 @@ private:
     std::vector<std::string> takeUpFalseStartReversal();
     std::vector<std::string> takeUpStatus();
     std::vector<std::string> takeUpWandStart();
+    // The start or finish the racer editor gave a racer, which the log
+    // names and no pass has taken yet; the racer of such a finish, on the
+    // course (his record shows the run already).
+    std::optional<TypedTimeLine> typedTimeUntaken() const;
+    std::vector<int> typedFinishing(Course c) const;
+    std::vector<std::string> takeUpTypedTime();
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpFalseFinish();
