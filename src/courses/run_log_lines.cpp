@@ -148,7 +148,7 @@ std::optional<TypedTimeLine> readTypedTimeLogLine(const Texts& texts, const std:
         const std::optional<int> bib = loggedBib((*held)[1]);
         const auto c = loggedCourse(texts, (*held)[0]);
         const std::string time = TrimStr((*held)[2]);
-        if (!bib || *bib < 1 || !c || time.empty() || toUnits(TimeToSecs(time)) <= 0) return std::nullopt;
+        if (!bib || *bib < 1 || !c || !plainTimeUnits(time)) return std::nullopt;
         return TypedTimeLine{*c, *bib, finish, time};
     }
     return std::nullopt;

@@ -184,5 +184,39 @@ TEST(LoggedPulses, TheDueDnfLineIsReadAsWritten) {
     EXPECT_FALSE(readRacerInGateLogLine(texts, dueDnfLogLine(texts, Course::Red, 6)).has_value());
 }
 
+// The line of a start or finish typed in the racer editor: the course, the
+// racer, start or finish and the time as typed are read back (midnight and
+// three decimals among them); a line whose time is no time of day, or whose
+// bib is none, names nothing, and the other log lines of a course and a
+// racer are none.
+TEST(LoggedPulses, TheTypedTimeLineIsReadAsWritten) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    for (Course c : {Course::Blue, Course::Red})
+        for (bool finish : {false, true})
+            for (const char* time : {"10:02:10.0000", "0:00:00.00", "23:59:59.995", "55.20"}) {
+                const TypedTimeLine typed{c, 999, finish, time};
+                const std::string line = typedTimeLogLine(texts, typed);
+                SCOPED_TRACE(line);
+                const auto got = readTypedTimeLogLine(texts, line);
+                ASSERT_TRUE(got.has_value());
+                EXPECT_EQ(got->course, c);
+                EXPECT_EQ(got->bib, 999);
+                EXPECT_EQ(got->finish, finish);
+                EXPECT_EQ(got->time, time);
+            }
+    EXPECT_EQ(typedTimeLogLine(texts, {Course::Red, 7, false, "10:01:55.00"}),
+              "Red course: racer 7 given the start 10:01:55.00 typed in the racer editor");
+    for (const char* line : {"Blue course: racer 7 given the start 10:01:55.00x typed in the racer editor",
+                             "Blue course: racer 7 given the start 10:5x:55 typed in the racer editor",
+                             "Blue course: racer 7 given the finish  typed in the racer editor",
+                             "Blue course: racer 1000 given the finish 10:01:55.00 typed in the racer editor",
+                             "Blue course: racer x7 given the finish 10:01:55.00 typed in the racer editor"})
+        EXPECT_FALSE(readTypedTimeLogLine(texts, line).has_value()) << line;
+    EXPECT_FALSE(readTypedTimeLogLine(texts, racerInGateLogLine(texts, Course::Red, 6)).has_value());
+    EXPECT_FALSE(readRacerInGateLogLine(texts, typedTimeLogLine(texts, {Course::Red, 6, false, "10:00:00.00"})));
+}
+
 }  // namespace
 }  // namespace vexal::test
