@@ -48,39 +48,31 @@ void RacerEditor::askCourseMoves() {
     Texts& tx = timing_.texts;
     const Course c = course();
     CourseTables& t = timing_.ranking.tables(c);
-    const CommitPlace p = commitPlace();
-    const int run = race_.CurRun;
-    const int section = p.section, slot = p.slot;
-    const double S = p.start, F = p.finish, S0 = p.start0, F0 = p.finish0;
-    const std::string& startText = runStart(run);
-    const std::string& finishText = runFinish(run);
+    const CommitPlace at = commitPlace();
     auto yes = [&](int id) { return b.QueryButtons(text(id), text(1101), tx.YesText) == tx.YesText; };
-    auto withBib = [&](int id) {
-        std::string s = text(id);
-        if (const auto p = s.find("XbbbX"); p != std::string::npos) s.replace(p, 5, BibText);
-        return s;
-    };
+    auto withBib = [&](int id) { return replacePlaceholder(text(id), "XbbbX", BibText); };
 
     putOn_ = toFinish_ = false;
-    if (F == 0 && S > 0 && slot == 0 && FinishedThisRun == 0 && yes(3217)) {
+    if (at.finish == 0 && at.start > 0 && at.slot == 0 && FinishedThisRun == 0 && yes(3217)) {
         edits_.push_back(withBib(3218));
         putOn_ = true;
     }
-    if (F > 0 && S > 0 && compareTimes(sameOrNextDay(F, S), S) > 0 && slot > 0) {
+    if (at.finish > 0 && at.start > 0 && compareTimes(sameOrNextDay(at.finish, at.start), at.start) > 0 &&
+        at.slot > 0) {
         const int last = t.LastActiveSection();
-        const auto& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
-        if (section == last && slot == t.OnCourseCount[static_cast<std::size_t>(last)] && entry.bib() == Bib2Edit &&
-            yes(3219)) {
+        const auto& entry = t.CourseTable[static_cast<std::size_t>(at.section)][static_cast<std::size_t>(at.slot)];
+        if (at.section == last && at.slot == t.OnCourseCount[static_cast<std::size_t>(last)] &&
+            entry.bib() == Bib2Edit && yes(3219)) {
             edits_.push_back(withBib(3220));
             toFinish_ = true;
         }
     }
     // The start or the finish the timing loop is to give him: a run
     // continued after a stop before its pass gives it to him from the log.
-    if ((!sameTime(S, S0) || putOn_) && slot == 0 && FinishedThisRun == 0)
-        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, false, startText}));
-    else if ((!sameTime(F, F0) || toFinish_) && slot > 0)
-        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, true, finishText}));
+    if ((!sameTime(at.start, at.start0) || putOn_) && at.slot == 0 && FinishedThisRun == 0)
+        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, false, runStart(race_.CurRun)}));
+    else if ((!sameTime(at.finish, at.finish0) || toFinish_) && at.slot > 0)
+        edits_.push_back(typedTimeLogLine(tx, {c, Bib2Edit, true, runFinish(race_.CurRun)}));
 }
 
 void RacerEditor::onCourseMoves() {
