@@ -149,6 +149,12 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         const std::string time = l.substr(givenHead.size(), l.size() - givenHead.size() - givenTail.size());
         return toUnits(TimeToSecs(time)) == toUnits(TimeToSecs(c.time));
     };
+    // The log's line of the pass giving him that time.
+    const std::string word = c.finish ? " Fini " : " Strt ";
+    auto passLine = [&](const std::string& line) {
+        const std::string l = TrimStr(line);
+        return l.find(word) != std::string::npos && l.size() >= 4 && TrimStr(l.substr(l.size() - 4)) == bibText;
+    };
     // The race brought to the edit, in a folder kept for every copy.
     std::string race;
     std::int64_t msOfDay = 0;
@@ -210,10 +216,7 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         });
         const std::size_t named = at([&](const std::string& l) { return TrimStr(l) == inGate; });
         const std::size_t typed = at(given);
-        const std::string word = c.finish ? " Fini " : " Strt ";
-        const std::size_t passed = at([&](const std::string& l) {
-            return l.find(word) != std::string::npos && std::stoi(l.substr(l.size() - 4)) == c.bib;
-        });
+        const std::size_t passed = at(passLine);
         if (answered < log.size()) {
             EXPECT_EQ(answered + 1, typed) << "the time is logged with the operator's Yes";
         }
@@ -273,6 +276,17 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         }
         ++taken;
         expectGiven(continued, c);
+        // The log shows the line giving it to him once: the pass's, or the
+        // continued run's. (A finish the pass wrote to his record before
+        // its line came back with his record, as a timer's finish does.)
+        const std::vector<std::string> now = continued.log();
+        const auto typedAt = std::find_if(now.begin(), now.end(), given);
+        const auto lines = std::count_if(typedAt, now.end(), passLine);
+        if (c.finish) {
+            EXPECT_LE(lines, 1) << "his line in the log";
+        } else {
+            EXPECT_EQ(lines, 1) << "his line in the log";
+        }
         EXPECT_EQ(finish(continued, c), whole);
     }
     // The kills once the log names his time, and the stop after the edit.
