@@ -58,13 +58,7 @@ TEST_P(CategorySwitchOnCourse, TheRacersOnCourseKeepTheirOwnFinishes) {
     for (const auto& [bib, run] : sc.runs)
         EXPECT_EQ(TrimStr(ReadRacerRec(whole.rig.race, bib).value().E1Sec), run) << "racer " << bib;
 
-    std::int64_t stoppedAt = 0;
-    {
-        Timing first(stoppedRace, atTen, sc.answers);
-        first.openCourses();
-        for (const auto& line : sc.beforeStop) first.feed(line);
-        stoppedAt = first.clock.msOfDay();
-    }
+    const std::int64_t stoppedAt = timedThenStopped(stoppedRace, atTen, sc.answers, sc.beforeStop);
     Timing continued(stoppedRace, stoppedAt, sc.answers);
     continued.openCourses();
     EXPECT_EQ(bibsOnCourse(continued.state(Course::Blue)), sc.onBlue) << continued.said.str();

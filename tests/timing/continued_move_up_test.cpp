@@ -88,13 +88,7 @@ TEST_P(ContinuedMoveUp, TheRacerMovedAboveAnIntermediateTakesTheNextPulseThere) 
     EXPECT_EQ(TrimStr(racerOf(whole, 1).Sect[2].IntSec), "00065.37");
     EXPECT_EQ(TrimStr(racerOf(whole, 2).Sect[2].IntSec), "00070.05");
 
-    std::int64_t stoppedAt = 0;
-    {
-        Timing first(stoppedRace, atTen, kYesToTheMove);
-        first.openCourses();
-        for (const auto& line : kBeforeStop) first.feed(line);
-        stoppedAt = first.clock.msOfDay();
-    }
+    const std::int64_t stoppedAt = timedThenStopped(stoppedRace, atTen, kYesToTheMove, kBeforeStop);
     Timing continued(stoppedRace, stoppedAt, kYesToTheMove);
     continued.openCourses();
     EXPECT_EQ(continued.state(Course::Blue), wholeAtStop)
