@@ -313,14 +313,35 @@ double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const Resum
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
                            const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                           const std::vector<BackFromFinish>& backFromFinish, const std::vector<int>& finishing,
-                           CourseResume& out) {
+                           const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
+                           const std::vector<int>& finishing, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
 
     std::vector<Found> finished, onCourse, withStatus;
     collect(categories, &finished, &onCourse, &withStatus, finishing);
+    if (!startedOn.empty()) {
+        // The operator may switch a course to another category while racers
+        // of the old one are on it: they stay on the course they started
+        // on, and only there, and take its finish pulses.
+        auto startedElsewhere = [&](const Found& f) {
+            const auto at = startedOn.find(f.bib);
+            return at != startedOn.end() && at->second != course;
+        };
+        std::erase_if(onCourse, startedElsewhere);
+        std::vector<int> others;
+        for (const auto& [bib, on] : startedOn) {
+            const int cat = on == course ? CategoryOfBib(s_, bib) : 0;
+            if (cat >= 1 && std::find(categories.begin(), categories.end(), cat) == categories.end() &&
+                std::find(others.begin(), others.end(), cat) == others.end())
+                others.push_back(cat);
+        }
+        std::vector<Found> more;
+        if (!others.empty()) collect(others, nullptr, &more, nullptr, finishing);
+        for (Found& f : more)
+            if (startedOn.contains(f.bib) && !startedElsewhere(f)) onCourse.push_back(std::move(f));
+    }
     const DayOrder order = courseDayOrder(finished, onCourse, withStatus, logged);
     const NewestStart newest = newestStart(finished, onCourse, withStatus, logged, order, run);
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);
@@ -397,13 +418,13 @@ std::string resumedBibText(int bib) {
     return bib == 0 ? std::string("000") : std::to_string(bib);
 }
 
-std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories) {
+std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories, const std::map<int, Course>& placed) {
     std::vector<int> bibs;
     std::vector<Found> onCourse;
     collect(categories, nullptr, &onCourse);
     for (const Found& f : onCourse) {
         // His start was taken back: he is not on course on any course.
-        if (startTakenBack(*f.rec, s_.CurRun)) continue;
+        if (startTakenBack(*f.rec, s_.CurRun) || placed.contains(f.bib)) continue;
         bibs.push_back(f.bib);
         boxes_.ShowMsg(
             0, replacePlaceholder(text(TxtNoCourse), "XbbbX", std::to_string(f.bib)) + "\r\n" + text(TxtLeftOffNote));

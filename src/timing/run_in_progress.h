@@ -25,6 +25,7 @@
 // section is full, or his category runs on neither course) is named, never
 // left out silently.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,20 +76,25 @@ public:
     // until the new one, and is not on course (in the gate, or back in the
     // start list's order once another racer was put there). The
     // racers of backFromFinish (oldest first) on course stand where being
-    // put back from the finish left them. finishing: the racers the log
-    // shows given a finish typed in the racer editor that the timing loop
-    // had not taken: their records show the run already, and they are on
-    // course until the continued run gives them that finish. False when the
-    // operator cancelled (nothing is put on course then).
+    // put back from the finish left them. startedOn: on two courses with
+    // starts of their own, the course of each racer's newest start of the
+    // run as the log shows it (empty otherwise): a racer on course goes
+    // back on the course he started on, of whatever category. finishing:
+    // the racers the log shows given a finish typed in the racer editor
+    // that the timing loop had not taken: their records show the run
+    // already, and they are on course until the continued run gives them
+    // that finish. False when the operator cancelled (nothing is put on
+    // course then).
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
                 const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                const std::vector<BackFromFinish>& backFromFinish, const std::vector<int>& finishing,
-                CourseResume& out);
+                const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
+                const std::vector<int>& finishing, CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course
-    // in timing now. They are named to the operator; their bibs come back.
-    std::vector<int> tellUnplaced(const std::vector<int>& categories);
+    // in timing now, unless placed (put back on the course they started on).
+    // They are named to the operator; their bibs come back.
+    std::vector<int> tellUnplaced(const std::vector<int>& categories, const std::map<int, Course>& placed = {});
 
     // Whether the record shows a start in the current run and neither a
     // finish with a run time nor a status of it (a finish taken back as

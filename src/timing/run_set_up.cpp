@@ -349,20 +349,27 @@ bool RunSetUp::resumeRunFromRecords() {
     std::vector<int> everyCategory;
     for (int c = 1; c <= s.NumCats; ++c) everyCategory.push_back(c);
     std::vector<int> onACourse;
+    std::map<int, Course> startedOn = two ? courseOfNewestStarts() : std::map<int, Course>{};
     for (Course c : {Course::Blue, Course::Red}) {
         const std::size_t k = static_cast<std::size_t>(courseIndex(c));
         if (c == Course::Red && !two) break;
         // A race on one course runs every category on it; a race on two
-        // runs each course's own.
+        // runs each course's own. A course with no category of its own (none,
+        // or the other course's) takes back only the racers who started on
+        // it.
         std::vector<int> cats = everyCategory;
         if (two) {
             const int cat = s.CurCat[k];
-            if (cat <= 0 || std::find(onACourse.begin(), onACourse.end(), cat) != onACourse.end()) continue;
-            cats = {cat};
+            const bool startedHere = std::any_of(startedOn.begin(), startedOn.end(),
+                                                 [c](const auto& started) { return started.second == c; });
+            const bool none = cat <= 0 || std::find(onACourse.begin(), onACourse.end(), cat) != onACourse.end();
+            if (none && !startedHere) continue;
+            cats = none ? std::vector<int>{} : std::vector<int>{cat};
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
-        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, typedFinishing(c), r))
+        if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, startedOn,
+                        typedFinishing(c), r))
             return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
@@ -380,7 +387,7 @@ bool RunSetUp::resumeRunFromRecords() {
         std::vector<int> others;
         for (int c : everyCategory)
             if (std::find(onACourse.begin(), onACourse.end(), c) == onACourse.end()) others.push_back(c);
-        run.tellUnplaced(others);
+        run.tellUnplaced(others, startedOn);
     }
     return true;
 }
@@ -807,6 +814,34 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
 std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     if (!ghost_ || ghost_->course != c || !ghost_->started) return {};
     return {*ghost_->started};
+}
+
+std::map<int, Course> RunSetUp::courseOfNewestStarts() const {
+    // Only where each course has a start channel of its own does a start
+    // line say which course it was taken on. A racer of a category only one
+    // course runs is that course's: only the racers of a category both
+    // courses run, or neither, are placed by their start lines (a start
+    // line the program rebuilds for a correction on Red names the Blue
+    // start channel).
+    const RaceSettings& s = p_.race;
+    const std::string blue = TrimStr(s.ChannelCodes[kChanStart]), red = TrimStr(s.ChannelCodes[kChanStart2]);
+    if (isSingleTriggerRace(s) || blue.empty() || red.empty() || blue == red) return {};
+    const SharedLog log = runLog();
+    std::map<int, Course> on;
+    for (std::size_t i = runBegins(p_.texts, *log, s.CurRun); i < log->size(); ++i) {
+        const std::string& l = (*log)[i];
+        const int b = pulseLogBib(p_.texts, l, 0).value_or(-1);
+        if (b < 1 || b > kMaxBib) continue;
+        const int cat = CategoryOfBib(s, b);
+        if ((cat == s.CurCat[0]) != (cat == s.CurCat[1])) continue;
+        const std::string channel = TrimStr(PulseChannel(s, l));
+        if (channel == blue) {
+            on[b] = Course::Blue;
+        } else if (channel == red) {
+            on[b] = Course::Red;
+        }
+    }
+    return on;
 }
 
 std::vector<BackFromFinish> RunSetUp::backFromFinish() const {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,6 +184,10 @@ private:
     // with whether his run had ended "DNF", which only the log keeps once
     // his record has the DNF undone.
     std::vector<BackFromFinish> backFromFinish() const;
+    // In a race on two courses with a start channel each: the course of
+    // each racer's newest start of the run, as the log's start lines show
+    // it (empty otherwise).
+    std::map<int, Course> courseOfNewestStarts() const;
     // The course whose gate the log shows a racer of another category put
     // in, not started since, runs his category again.
     void categoryOfRacerInGate();

@@ -135,13 +135,7 @@ void expectTheContinuedRunAlike(const FalseFinishCase& fc, const std::string& sh
     for (const auto& line : fc.after) whole.feed(line);
 
     // The same run, stopped cleanly after the false finish and continued.
-    std::int64_t stoppedAt = 0;
-    {
-        Timing first(stoppedRace, atTen, fc.answers);
-        first.openCourses();
-        for (const auto& line : fc.beforeStop) first.feed(line);
-        stoppedAt = first.clock.msOfDay();
-    }
+    const std::int64_t stoppedAt = timedThenStopped(stoppedRace, atTen, fc.answers, fc.beforeStop);
     Timing continued(stoppedRace, stoppedAt, fc.answers);
     continued.openCourses();
     {

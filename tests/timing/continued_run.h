@@ -161,6 +161,18 @@ struct Timing {
     }
 };
 
+// The lines timed in a session of their own over the race, stopped
+// cleanly after them (answers: the operator's buttons, as Timing takes
+// them); the time of day it stopped at, where a continued run begins.
+inline std::int64_t timedThenStopped(const std::string& raceFile, std::int64_t msOfDay,
+                                     const std::vector<std::pair<std::string, int>>& answers,
+                                     const std::vector<std::string>& lines) {
+    Timing first(raceFile, msOfDay, answers);
+    first.openCourses();
+    for (const auto& line : lines) first.feed(line);
+    return first.clock.msOfDay();
+}
+
 // The race folder as it is now, copied to a new folder.
 inline std::string copyRace(const std::string& raceFile, TempDir& to) {
     const std::filesystem::path from = std::filesystem::path(raceFile).parent_path();

@@ -32,6 +32,7 @@
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
+#include "timing/category_races.h"
 #include "timing/continued_run.h"
 #include "timing/kill_table.h"
 #include "timing/parallel_round.h"
@@ -106,55 +107,10 @@ std::string twoStartRace(TempDir& dir) {
     return raceFile;
 }
 
-// Adds category cat of bibs from..from+3 to the race, starting in bib order
-// (on no course yet).
-void addCategory(const std::string& raceFile, int cat, int from) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    // Every category's settings, then the courses' own.
-    for (int c = cat - 1; c >= 1; --c) ASSERT_TRUE(LoadRaceHdr(s, c, Course::Blue, 36000).ok());
-    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    if (s.DualType > 0) {
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Red, 36000).ok());
-    }
-    const std::array<std::int16_t, 2> onCourses = s.CurCat;
-    s.NumCats = static_cast<std::int16_t>(cat);
-    s.Cats.resize(static_cast<std::size_t>(cat + 1));
-    CategorySettings& added = s.cat(cat);
-    added.CatBibList = std::to_string(from) + "-" + std::to_string(from + 3);
-    added.CatRacers = 4;
-    added.CatCodex = "NONE";
-    added.CatForerunner = "N";
-    s.CurCat[0] = static_cast<std::int16_t>(cat);
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    s.CurCat = onCourses;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    if (s.DualType > 0) {
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
-    }
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(
-            WriteRacerRec(s, from + i,
-                          test::makeRacer(test::RacerSpec(from + i, i + 1, "Racer " + std::to_string(from + i), cat)))
-                .ok());
-}
-
 // One course, category 1 of bibs 1-4 on it and category 2 of bibs 5-8.
 std::string individualRaceOfTwoCategories(TempDir& dir) {
     const std::string race = test::writeRace(dir, RaceSpec{.racers = 4});
-    addCategory(race, 2, 5);
-    return race;
-}
-
-// Two courses whose categories are not paired (a round robin): category 1
-// (bibs 1-4) on Blue, 2 (5-8) on Red, each course with its own start (Blue
-// C0, Red C3) and finish (Blue C1, Red C4), and category 3 (9-12) on
-// neither yet.
-std::string roundRobinRace(TempDir& dir) {
-    const std::string race = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 2});
-    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
-    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
-    addCategory(race, 3, 9);
+    test::addCategory(race, 2, 5);
     return race;
 }
 
@@ -951,10 +907,36 @@ const PassCase kPasses[] = {
      true,
      true},
     {"InGateAFinisherOfAnotherCategoryOnRed",
-     roundRobinRace,
+     test::roundRobinRace,
      {timy("C0", 1, 0), "#F1 9", timy("C3", 1, 30, 40), timy("C4", 1, 50, 50), "#F1 6"},
      "#F1 9",
      {timy("C3", 2, 30), timy("C4", 3, 5, 3), timy("C3", 3, 30, 40), timy("C1", 3, 10), timy("C4", 3, 55, 7)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
+     true},
+    // A racer of another category put in the gate while racers of the
+    // course's category are on course (a round robin): the course switches
+    // to his category, and they stay on it and take their own finishes, on
+    // Blue and on Red. (On Red the racer put in the gate does not start
+    // here: cut before its category's records are saved, the Red gate stays
+    // on him after his start, a fault of the gate of its own.)
+    {"InGateOfAnotherCategoryWithRacersOnCourse",
+     test::roundRobinRace,
+     {timy("C0", 1, 0), timy("C0", 1, 20)},
+     "#F1 9",
+     {timyMs("C1", 1, 50, 70), timy("C0", 2, 0), timyMs("C1", 2, 10, 30), timyMs("C1", 2, 40, 30)},
+     {},
+     {},
+     {},
+     true,
+     true},
+    {"InGateOfAnotherCategoryWithRacersOnCourseOnRed",
+     test::roundRobinRace,
+     {timy("C3", 1, 0), timyMs("C3", 1, 20, 500)},
+     "#F1 9",
+     {timyMs("C4", 1, 50, 70), timyMs("C4", 2, 10, 30)},
      {{kCourseQuestion, 1}},
      {},
      {},

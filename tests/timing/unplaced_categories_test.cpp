@@ -1,7 +1,7 @@
 // A two-course run continued after the course categories changed: a racer
-// on course whose category runs on neither course now is not put back, and
-// the operator is told so, racer by racer; racers of the categories on a
-// course are put back and nobody tells him about them.
+// on course whose category runs on neither course now goes back on the
+// course he started on, as the log's start line shows it, and takes its
+// finish pulses there; the operator is told of nobody left off.
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,15 @@ int told(const test::ScriptedUi& ui, int bib) {
     return n;
 }
 
-TEST(UnplacedCategories, ARacerWhoseCategoryRunsOnNeitherCourseIsToldAndLeftOff) {
+TEST(UnplacedCategories, ARacerOfACategoryOnNeitherCourseGoesBackOnTheCourseHeStartedOn) {
     struct Case {
         const char* name;
         std::array<std::int16_t, 2> cats;  // Blue, Red after the change
-        int left;                          // the racer told and left off
-        int back;                          // the racer put back on course
-        Course backOn;
+        int back;                          // the racer of the category on neither course
+        Course backOn;                     // where he started
     };
-    for (const Case& c : {Case{"category 1 off: Blue runs 2", {2, 0}, 1, 5, Course::Blue},
-                          Case{"category 2 off: Red runs 1", {0, 1}, 5, 1, Course::Red}}) {
+    for (const Case& c : {Case{"category 1 off: Blue runs 2", {2, 0}, 1, Course::Blue},
+                          Case{"category 2 off: Red runs 1", {0, 1}, 5, Course::Red}}) {
         SCOPED_TRACE(c.name);
         TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
         race.start();
@@ -49,13 +48,14 @@ TEST(UnplacedCategories, ARacerWhoseCategoryRunsOnNeitherCourseIsToldAndLeftOff)
             test::parallelCategoriesInGates(race.rig);
         };
         race.ui.shown.clear();
-        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.ui.buttonAnswers = {1, 1};  // "Are ALL of them on course?" Yes, on each course
         race.start();
-        EXPECT_EQ(told(race.ui, c.left), 1);
-        EXPECT_EQ(told(race.ui, c.back), 0);
-        EXPECT_EQ(race.onCourse(c.backOn), std::vector<int>{c.back});
-        const Course other = c.backOn == Course::Blue ? Course::Red : Course::Blue;
-        EXPECT_TRUE(race.onCourse(other).empty());
+        EXPECT_EQ(told(race.ui, 1), 0);
+        EXPECT_EQ(told(race.ui, 5), 0);
+        const std::vector<int> there = race.onCourse(c.backOn);
+        EXPECT_NE(std::find(there.begin(), there.end(), c.back), there.end()) << "racer " << c.back;
+        const std::vector<int> other = race.onCourse(c.backOn == Course::Blue ? Course::Red : Course::Blue);
+        EXPECT_EQ(std::find(other.begin(), other.end(), c.back), other.end()) << "racer " << c.back;
     }
 }
 
