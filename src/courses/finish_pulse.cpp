@@ -53,6 +53,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         if (switchBack && s_.CurCat[ci] != entryCat) buildRunList(course, entryCat);
         loop_.ForcePulse = 0;
         loop_.MadeFinishLead.clear();
+        loop_.MadeFinishBib = 0;
         line = handed;
         return handed;
     };
@@ -77,7 +78,17 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     }
     unassigned.clear();
     int point = 6, section = 0, slot = 0;
-    if (ConfirmPulse(course, point, section, slot) == 0) {
+    if (const int named = madeFinish ? loop_.MadeFinishBib : 0;
+        named > 0 && t.ONCOURSE(named, section, slot, OnCourseOp::Check) > 0) {
+        // A DNF's finish is for the racer it was made for. With an earlier
+        // heat's racer still on his course (his DNF due), the racer longest
+        // on it is another: the one named goes to the end of his section,
+        // where the finish takes its racer from.
+        OnCourseEntry his = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+        t.ONCOURSE(named, section, slot, OnCourseOp::Remove);
+        slot = ++t.OnCourseCount[static_cast<size_t>(section)];
+        t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)] = std::move(his);
+    } else if (ConfirmPulse(course, point, section, slot) == 0) {
         handed = cutLine(stripped);
         return finishUp();
     }

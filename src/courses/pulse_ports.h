@@ -39,6 +39,9 @@ struct PulseLoopState {
     // A line the made finish's line is logged below, in the same write (the
     // partner's DNF it leaves due). The finish routines clear it.
     std::string MadeFinishLead;
+    // The racer the made finish is for (0: the finish takes whom a timer's
+    // pulse would). The finish routines clear it.
+    int MadeFinishBib = 0;
     // The bib the timing screen queued with a command: "" = ask for it,
     // "000" = the ghost racer.
     std::string CommandBib;

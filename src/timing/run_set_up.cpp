@@ -186,7 +186,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
             t.NextUpText.clear();
             t.InGateText.clear();
         }
-        p_.run.PendingDnfBib = 0;
+        p_.run.PendingDnfBibs.clear();
         return false;
     });
 
@@ -1275,46 +1275,58 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
 std::vector<std::string> RunSetUp::takeUpDueDnf() {
     // A DNF while both racers of a heat started by one wand are on course
     // finishes the one closer to the finish at once (takeUpMadeFinish when
-    // cut) and gives his partner's DNF in the pass after; the log says the
-    // DNF is due with that finish's line, in one write. When the run's
-    // newest such line is followed by nothing of the racer's (no finish
-    // given to him, no run line) and he is still on his course, the stop
-    // came before his pass: the DNF is given now, by the command the pass
+    // cut) and gives his partner's DNF in a pass after, the DNFs left due
+    // one a pass in the order they were made; the log says each is due with
+    // its finish's line, in one write. A due line followed by nothing of
+    // its racer's (no finish given to him, no run line) whose racer is
+    // still on his course was cut off by the stop before his pass: the
+    // DNFs are given now, in the log's order, each by the command the pass
     // runs (in a run with the penalty, the penalty behind his partner).
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
     const SharedLog log = runLog();
     const std::vector<std::string>& tail = *log;
-    const std::size_t begins = runBegins(p_.texts, tail, s.CurRun);
-    std::size_t at = tail.size();
-    std::optional<DueDnfLine> due;
-    while (!due && at-- > begins) due = readDueDnfLogLine(p_.texts, tail[at]);
-    if (!due || due->bib < 1) return {};
-    const std::vector<std::string> since(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
-    for (const std::string& line : since)
-        if (pulseLogBib(p_.texts, line, 6) == due->bib) return {};
-    for (const LoggedRun& r : readLoggedRuns(p_.texts, since))
-        if (r.bib == due->bib) return {};
-    if (tables(due->course).ONCOURSE(due->bib, OnCourseOp::Check) < 1) return {};
+    struct Due {
+        DueDnfLine racer;
+        std::string line;
+    };
+    std::vector<Due> dues;
+    for (std::size_t at = runBegins(p_.texts, tail, s.CurRun); at < tail.size(); ++at) {
+        const auto due = readDueDnfLogLine(p_.texts, tail[at]);
+        if (!due || due->bib < 1) continue;
+        const std::vector<std::string> since(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
+        const auto hisLine = [&](const std::string& line) { return pulseLogBib(p_.texts, line, 6) == due->bib; };
+        const auto hisRun = [&](const LoggedRun& r) { return r.bib == due->bib; };
+        const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, since);
+        if (std::any_of(since.begin(), since.end(), hisLine) || std::any_of(runs.begin(), runs.end(), hisRun)) continue;
+        dues.push_back({*due, TrimStr(tail[at])});
+    }
 
     PulseLoopState& loop = p_.loop;
     const int active = loop.ActiveCourse;
-    loop.ActiveCourse = due->course == Course::Red ? 2 : 1;
-    loop.CommandBib = std::to_string(due->bib);
-    std::string line;
-    p_.commands.run("F9", line);
-    // A finish the DNF makes (the penalty) is given from the course he is
-    // on; nothing is left due after it, his partner having finished.
-    if (!TrimStr(line).empty()) finishFromLog(due->bib, line);
-    loop.ForcePulse = 0;
-    loop.MadeFinishLead.clear();
-    p_.run.PendingDnfBib = 0;
+    std::vector<std::string> taken;
+    for (const Due& due : dues) {
+        if (tables(due.racer.course).ONCOURSE(due.racer.bib, OnCourseOp::Check) < 1) continue;
+        loop.ActiveCourse = due.racer.course == Course::Red ? 2 : 1;
+        loop.CommandBib = std::to_string(due.racer.bib);
+        std::string line;
+        p_.commands.run("F9", line);
+        // A finish the DNF makes (the penalty) is given from the course he
+        // is on; nothing is left due after it, his partner having finished.
+        if (!TrimStr(line).empty()) finishFromLog(due.racer.bib, line);
+        loop.ForcePulse = 0;
+        loop.MadeFinishLead.clear();
+        loop.MadeFinishBib = 0;
+        taken.push_back(due.line);
+    }
+    if (taken.empty()) return {};
+    p_.run.PendingDnfBibs.clear();
     loop.ActiveCourse = active;
     if (active == 2)
         p_.screen.SelectRedCourse();
     else
         p_.screen.SelectBlueCourse();
-    return {TrimStr(tail[at])};
+    return taken;
 }
 
 std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {

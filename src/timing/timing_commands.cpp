@@ -1,5 +1,7 @@
 #include "timing/timing_commands.h"
 
+#include <algorithm>
+
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -74,22 +76,26 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         // The DNF is given now; a timer line in hand waits for the next pass
         // rather than being taken as the DNF's finish or dropped.
         line.clear();
-        int resultCode = run.PendingDnfBib;
+        int resultCode = 0;
         std::string finishLine;
         if (DnfOnCourse(resultCode, finishLine)) {
             giveStatus("DNF");
         } else if (!TrimStr(finishLine).empty()) {
             // The partner's finish goes in at once, inside the acceptance
-            // delay; a DNF still due waits for a pass without a line. Only
-            // this pass holds it: the log says it is due with the finish's
-            // line, for a run continued after a stop before that pass.
+            // delay; the DNF it leaves due waits for a pass without a line,
+            // behind those left due before it, which it never replaces. Only
+            // the running program holds them: the log says each is due with
+            // its finish's line, for a run continued after a stop before its
+            // pass. A partner already off his course (the penalty's winner)
+            // has no DNF due.
             line = finishLine;
             loop.ForcePulse = PulseLoopState::kMadeFinish;
-            run.PendingDnfBib = resultCode > 0 ? resultCode : 0;
             loop.MadeFinishLead.clear();
-            if (const int due = run.PendingDnfBib; due > 0) {
-                if (const int c = whichCourse(due); c > 0)
-                    loop.MadeFinishLead = dueDnfLogLine(p_.texts, c == 2 ? Course::Red : Course::Blue, due);
+            std::deque<int>& due = run.PendingDnfBibs;
+            if (const int c = resultCode > 0 ? whichCourse(resultCode) : 0;
+                c > 0 && std::find(due.begin(), due.end(), resultCode) == due.end()) {
+                due.push_back(resultCode);
+                loop.MadeFinishLead = dueDnfLogLine(p_.texts, c == 2 ? Course::Red : Course::Blue, resultCode);
             }
         }
         return AfterCommand::Dispatch;
@@ -228,6 +234,9 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     if (resultCode == kDnfRefused) return false;
     if (resultCode < 0) return true;
     finishLine = p_.pulses.BuildPulseLine(loop.ActiveCourse == 1 ? "FINISH BLUE" : "FINISH RED", finishTime);
+    // The finish is the racer's the rules named (bib), whoever else is on
+    // his course.
+    if (!TrimStr(finishLine).empty()) loop.MadeFinishBib = bib;
     return TrimStr(finishLine).empty();
 }
 

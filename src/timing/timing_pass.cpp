@@ -221,20 +221,20 @@ bool TimingPass::runCommands() {
     PulseLoopState& loop = p_.loop;
     // A partner's DNF left due waits for a pass with neither a timer line
     // nor a command of the operator's: his command is run first, on the
-    // racer and the course he named, and never lost. If it took the racer
-    // off his course (his own DNF), nothing is left to give.
-    if (PulseLine.empty() && p_.TimingCommand.empty() && p_.run.PendingDnfBib > 0) {
-        const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), p_.run.PendingDnfBib);
-        if (course == 0) {
-            p_.run.PendingDnfBib = 0;
-        } else {
-            loop.ActiveCourse = course;
-            loop.CommandBib = std::to_string(p_.run.PendingDnfBib);
-            p_.run.PendingDnfBib = 0;
-            std::string b = "1", r = "1";
-            ShowCourseHeaders(p_.screen.grid, p_.screen.rows, p_.race, p_.texts, b, r, loop.ActiveCourse);
-            p_.TimingCommand = "F9";
-        }
+    // racer and the course he named, and never lost. The DNFs due are given
+    // one a pass, in the order they were made; one whose racer a command
+    // took off his course (his own DNF) is left out.
+    std::deque<int>& due = p_.run.PendingDnfBibs;
+    while (PulseLine.empty() && p_.TimingCommand.empty() && !due.empty()) {
+        const int bib = due.front();
+        due.pop_front();
+        const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), bib);
+        if (course == 0) continue;
+        loop.ActiveCourse = course;
+        loop.CommandBib = std::to_string(bib);
+        std::string b = "1", r = "1";
+        ShowCourseHeaders(p_.screen.grid, p_.screen.rows, p_.race, p_.texts, b, r, loop.ActiveCourse);
+        p_.TimingCommand = "F9";
     }
     const std::string code = p_.TimingCommand;
     if (code.empty()) return false;

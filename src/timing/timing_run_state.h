@@ -4,6 +4,7 @@
 // set-up starts it; the pass, the queued commands and the stacked-pulse
 // assignment each work on their part of it.
 
+#include <deque>
 #include <string>
 
 namespace vexal {
@@ -14,8 +15,10 @@ struct TimingRunState {
     // The timer link was closed while the screen stays: the running clock
     // says so until timing starts again.
     bool linkDown = false;
-    // A DNF given while a line was in hand: run as F9 in a later pass.
-    int PendingDnfBib = 0;
+    // The partners' DNFs left due by DNFs given while both racers of a heat
+    // were on course, in the order they were made: each is run as F9 in a
+    // later pass of its own, the oldest first.
+    std::deque<int> PendingDnfBibs;
     // The stacked or dropped line the next F6 gives.
     std::string ChosenPulse;
 };

@@ -26,7 +26,7 @@ void TimingSession::Load() {
     p_.loop.AltHeld = 0;
     setUpPending_ = -1;
     p_.TimingCommand.clear();
-    p_.run.PendingDnfBib = 0;
+    p_.run.PendingDnfBibs.clear();
     pass_.load();
     p_.run.TimingActive = -1;
     p_.screen.showBanners();

@@ -711,7 +711,7 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
         race.rig.loop().CommandBib.clear();
         race.tick();
         ASSERT_EQ(race.racer(6).FinFlg, 1);
-        ASSERT_EQ(race.run.PendingDnfBib, 1);
+        ASSERT_EQ(race.run.PendingDnfBibs, std::deque<int>{1});
         race.rig.loop().CourseFromScreen = 1;
         race.rig.loop().ActiveCourse = 2;
         race.ui.shown.clear();
@@ -721,12 +721,12 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the line's pass gives no DNF";
             EXPECT_EQ(race.racer(1).FinFlg, 1);
             race.tick();
-            EXPECT_EQ(race.run.PendingDnfBib, 0) << "no longer on a course: dropped";
+            EXPECT_TRUE(race.run.PendingDnfBibs.empty()) << "no longer on a course: dropped";
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "");
         } else {
             race.tick();
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
-            EXPECT_EQ(race.run.PendingDnfBib, 0);
+            EXPECT_TRUE(race.run.PendingDnfBibs.empty());
             EXPECT_EQ(race.rig.loop().ActiveCourse, 1) << "the DNF's course";
             EXPECT_EQ(race.rig.output().HeldBoardTime[0], "DNF");
             EXPECT_TRUE(race.rig.loop().CommandBib.empty());

@@ -41,7 +41,7 @@ TEST(DnfOnCourse, ABibOnNoCourseOrNoBibIsToldAndLeftForNoLaterCommand) {
         EXPECT_TRUE(race.rig.loop().CommandBib.empty());
         EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
         EXPECT_EQ(TrimStr(race.racer(5).Stat1), "");
-        EXPECT_EQ(race.run.PendingDnfBib, 0);
+        EXPECT_TRUE(race.run.PendingDnfBibs.empty());
 
         // F8 asks for its bib; left unanswered, nothing moves.
         race.ui.buttonAnswers = {1};  // the Red course

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -90,7 +91,7 @@ struct Round {
     }
     // The passes run until nothing is queued or due.
     void settle() {
-        for (int i = 0; i < 20 && (!t.rig.TimingCommand.empty() || t.rig.run().PendingDnfBib > 0); ++i) t.tick();
+        for (int i = 0; i < 20 && (!t.rig.TimingCommand.empty() || !t.rig.run().PendingDnfBibs.empty()); ++i) t.tick();
         t.tick();
     }
     int logLinesOf(const std::string& what) {
@@ -162,7 +163,7 @@ TEST_P(DueDnf, ACommandQueuedBeforeItsPassIsRunOnItsRacerAndTheDnfIsGivenOnce) {
     r.t.ui.answers = {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
     r.t.command("F9", std::to_string(c.dnfBib));
     ASSERT_EQ(r.racer(c.dnfBib).FinFlg, 1);
-    ASSERT_EQ(r.t.rig.run().PendingDnfBib, c.dueBib);
+    ASSERT_EQ(r.t.rig.run().PendingDnfBibs, std::deque<int>{c.dueBib});
 
     c.queue(r);
     ASSERT_FALSE(r.t.rig.TimingCommand.empty()) << "the screen queued the command";
@@ -173,7 +174,7 @@ TEST_P(DueDnf, ACommandQueuedBeforeItsPassIsRunOnItsRacerAndTheDnfIsGivenOnce) {
     EXPECT_EQ(due.FinFlg, 1) << "the DNF due was given";
     EXPECT_EQ(TrimStr(due.E1Sec), "01800.000");
     EXPECT_DOUBLE_EQ(due.F1Tod, r.racer(c.dnfBib).F1Tod + 1800);
-    EXPECT_EQ(r.t.rig.run().PendingDnfBib, 0);
+    EXPECT_TRUE(r.t.rig.run().PendingDnfBibs.empty());
     EXPECT_TRUE(r.t.rig.TimingCommand.empty());
     EXPECT_EQ(r.t.state(c.dueBib == 2 ? Course::Blue : Course::Red).onCourse.size(), 0u);
     EXPECT_EQ(r.logLinesOf("Run 1 Time: 30:00.000"), 1) << "one penalty finish";
@@ -182,6 +183,73 @@ TEST_P(DueDnf, ACommandQueuedBeforeItsPassIsRunOnItsRacerAndTheDnfIsGivenOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Queued, DueDnf, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Heat 3 started too while heat 2 is on course: the operator's DNF in heat
+// 2 leaves one partner's DNF due, and his DNF in heat 3, from the pop-up
+// before the next pass, leaves the other's due behind it. Each is given to
+// his own racer: in run 1 the penalty behind the partner who won at the
+// wand's start (2:00 for heat 2, 3:00 for heat 3).
+struct TwoHeats {
+    const char* name;
+    int dnfBib;  // heat 2's racer given the DNF by the command
+    int popUpCourse;
+    int popUpBib;  // heat 3's racer given it from the pop-up
+    int dues[2];   // the partners, in the order their DNFs were left due
+};
+
+void PrintTo(const TwoHeats& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TwoHeats kTwoHeats[] = {
+    {"BothDueOnRed", 2, 0, 3, {6, 7}},
+    {"BothDueOnBlue", 6, 1, 7, {2, 3}},
+    {"DueOnBlueThenOnRed", 6, 0, 3, {2, 7}},
+};
+
+class TwoDnfsDueFromTheScreen : public ::testing::TestWithParam<TwoHeats> {};
+
+TEST_P(TwoDnfsDueFromTheScreen, TheSecondIsQueuedBehindTheFirstAndEachIsGivenToHisRacer) {
+    const TwoHeats& c = GetParam();
+    Round r;
+    r.t.feed(timy("C0", 3, 0));
+    ASSERT_EQ(r.t.state(Course::Blue).onCourse.size(), 2u);
+    ASSERT_EQ(r.t.state(Course::Red).onCourse.size(), 2u);
+    r.t.ui.answers = {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
+    r.t.command("F9", std::to_string(c.dnfBib));
+    ASSERT_EQ(r.t.rig.run().PendingDnfBibs, std::deque<int>{c.dues[0]});
+
+    r.t.ui.answers = {{kScreenDnfQuestion, 0}, {kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
+    r.rightClick(c.popUpCourse, r.onCourseRow(c.popUpCourse, c.popUpBib));
+    ASSERT_EQ(r.t.rig.TimingCommand, "F9") << "the screen queued the DNF";
+    r.t.tick();
+    EXPECT_EQ(r.racer(c.popUpBib).FinFlg, 1) << "heat 3's racer named closer won";
+    EXPECT_EQ(r.t.rig.run().PendingDnfBibs, (std::deque<int>{c.dues[0], c.dues[1]}));
+    r.settle();
+    const int wand[2] = {2, 3};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("racer " + std::to_string(c.dues[i]));
+        const RacerRec due = r.racer(c.dues[i]);
+        EXPECT_EQ(due.FinFlg, 1) << "the DNF due was given";
+        EXPECT_EQ(TrimStr(due.E1Sec), "01800.000");
+        EXPECT_EQ(toUnits(due.F1Tod), tod(10, wand[i], 0) + toUnits(1800));
+    }
+    EXPECT_TRUE(r.t.rig.run().PendingDnfBibs.empty());
+    EXPECT_TRUE(r.t.state(Course::Blue).onCourse.empty());
+    EXPECT_TRUE(r.t.state(Course::Red).onCourse.empty());
+    EXPECT_EQ(r.logLinesOf("Run 1 Time: 30:00.000"), 2) << "one penalty finish each";
+    // Given in the order they were made.
+    const auto lines = TempDir::readLines(timingLogPath(r.t.rig.race.RaceFilePath));
+    const auto penalty = [&](int bib) {
+        const std::string run = std::to_string(bib) + " -- Run 1 Time: 30:00.000";
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return TrimStr(l) == run; });
+    };
+    EXPECT_LT(penalty(c.dues[0]), penalty(c.dues[1]));
+    EXPECT_EQ(r.t.said.str().find("NOT on ANY Course"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queued, TwoDnfsDueFromTheScreen, ::testing::ValuesIn(kTwoHeats),
+                         [](const ::testing::TestParamInfo<TwoHeats>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace vexal::test::due_dnf_waits_test

@@ -53,7 +53,7 @@ TEST(DnfOnCourse, TheGhostRacerOnCourseTakesHisDnfWithoutThePartnerRules) {
     EXPECT_EQ(race.rig.red().NumOnCourse(), 0) << "the ghost left the course";
     EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "only the course was asked";
     EXPECT_EQ(race.rig.loop().ForcePulse, 0);
-    EXPECT_EQ(race.run.PendingDnfBib, 0);
+    EXPECT_TRUE(race.run.PendingDnfBibs.empty());
     EXPECT_TRUE(race.rig.loop().CommandBib.empty());
 }
 

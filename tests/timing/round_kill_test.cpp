@@ -65,6 +65,12 @@ Item cmd(const std::string& command, int m, int s, Answers answers = {}, std::ve
     return {command, (10 * 3600 + m * 60 + s) * 1000, std::move(answers), std::move(bibs)};
 }
 
+// A pass with neither a timer line nor a command, at ten o'clock and m
+// minutes, s seconds (the program runs several a second between them).
+Item freePass(int m, int s) {
+    return {"", (10 * 3600 + m * 60 + s) * 1000};
+}
+
 // A heat of a one-wand round: the wand at m:00, Blue's finish and Red's.
 std::vector<Item> oneWandHeat(int m, int blueS, int blueH, int redS, int redH) {
     return {at(timy("C0", m, 0)), at(timy("C1", m, blueS, blueH)), at(timy("C2", m, redS, redH))};
@@ -80,6 +86,19 @@ std::vector<Item> joined(std::initializer_list<std::vector<Item>> parts) {
     std::vector<Item> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
+}
+
+// Two heats of a one-wand round on course at once (heat 1 started at 1:00,
+// heat 2 at 2:00, nobody finished): the operator gives a DNF in each, in
+// turn, both racers named closer to the finish; each leaves his partner's
+// DNF due, the second before a pass without a line has given the first;
+// the passes after them give one each.
+std::vector<Item> twoHeatsDnfs(int first, int second) {
+    const Answers bothOut{{kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
+    return joined({{at(timy("C0", 1, 0)), at(timy("C0", 2, 0)), cmd("#F9 " + std::to_string(first), 2, 50, bothOut),
+                    cmd("#F9 " + std::to_string(second), 2, 51, bothOut), freePass(2, 52), freePass(2, 53)},
+                   oneWandHeat(3, 30, 11, 35, 5),
+                   oneWandHeat(4, 50, 2, 44, 70)});
 }
 
 struct RoundCase {
@@ -187,7 +206,10 @@ void timeItems(Timing& t, const RoundCase& rc, std::size_t from, int toldFd = -1
         t.ui.answers = item.answers;
         t.ui.answers.insert(t.ui.answers.end(), rc.answers.begin(), rc.answers.end());
         t.rig.bibAnswers = item.bibs;
-        t.feed(item.line);
+        if (item.line.empty())
+            t.tick();
+        else
+            t.feed(item.line);
         t.rig.bibAnswers.clear();
     }
     t.ui.answers = rc.answers;
@@ -435,6 +457,13 @@ const RoundCase kRounds[] = {
              {at(timy("C0", 2, 0)), cmd("#F9 2", 2, 50, {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}})},
              oneWandHeat(3, 30, 11, 35, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
+    // Two DNFs due at once, given in the order they were made: both on
+    // Red, both on Blue, one on each course.
+    {"TwoHeatsBothOnCourseDnfOnBlue", writeOneWandRound, twoHeatsDnfs(1, 2)},
+    {"TwoHeatsBothOnCourseDnfOnRed", writeOneWandRound, twoHeatsDnfs(5, 6)},
+    {"TwoHeatsBothOnCourseDnfOnBlueThenRed", writeOneWandRound, twoHeatsDnfs(1, 6)},
+    {"TwoHeatsBothOnCourseDnfOnBlueInRunTwo", oneWandRoundInRunTwo, twoHeatsDnfs(5, 6)},
+    {"TwoHeatsBothOnCourseDnfOnRedInRunTwo", oneWandRoundInRunTwo, twoHeatsDnfs(1, 2)},
     // The racer whose due DNF was given is put back from the finish by a
     // false finish: a continued run leaves him on course.
     {"FalseFinishOfAGivenDueDnfOnRedInRunTwo", oneWandRoundInRunTwo,
@@ -522,6 +551,63 @@ const RoundCase kRounds[] = {
      {at(timy("C0", 1, 0)), at(timy("C0", 1, 30)), at(timy("C1", 1, 55)), at(timy("C0", 2, 0)), at(timy("C1", 2, 10)),
       at(timy("C1", 2, 40)), cmd("#F4 4", 2, 45), at(timy("C0", 3, 0)), cmd("#F9 5", 3, 40)}},
 };
+
+// Two DNFs due at once in the run that never stops: each racer whose DNF
+// was due gets it, on his own course, whatever the other's.
+struct TwoDuesCase {
+    const char* name;
+    std::string (*race)(TempDir&);
+    int first, second;
+    // The racers whose DNF is due, in the order the DNFs were given, and
+    // the minute of their heat's wand start.
+    int dues[2];
+    int wandMinute[2];
+};
+
+void PrintTo(const TwoDuesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TwoDuesCase kTwoDues[] = {
+    {"BothOnRed", writeOneWandRound, 1, 2, {5, 6}, {1, 2}},
+    {"BothOnBlue", writeOneWandRound, 5, 6, {1, 2}, {1, 2}},
+    {"OnRedThenOnBlue", writeOneWandRound, 1, 6, {5, 2}, {1, 2}},
+    {"BothOnRedInRunTwo", oneWandRoundInRunTwo, 5, 6, {1, 2}, {1, 2}},
+    {"BothOnBlueInRunTwo", oneWandRoundInRunTwo, 1, 2, {5, 6}, {1, 2}},
+};
+
+class TwoDnfsDueInARound : public ::testing::TestWithParam<TwoDuesCase> {};
+
+TEST_P(TwoDnfsDueInARound, EachRacerGetsHisOwnDnf) {
+    const TwoDuesCase& c = GetParam();
+    TempDir dir;
+    Timing t(c.race(dir), kOpens);
+    t.openCourses();
+    const RoundCase rc{c.name, c.race, twoHeatsDnfs(c.first, c.second)};
+    timeItems(t, rc, 0);
+    const RaceSettings& s = t.rig.race;
+    for (int i = 0; i < 2; ++i) {
+        const int bib = c.dues[i];
+        SCOPED_TRACE("racer " + std::to_string(bib));
+        const RacerRec r = ReadRacerRec(s, bib).value();
+        if (s.CurRun == 1) {
+            // The penalty behind his partner, who won at the wand's start.
+            EXPECT_EQ(r.FinFlg, 1);
+            EXPECT_EQ(TrimStr(r.E1Sec), "01800.000");
+            EXPECT_EQ(toUnits(r.F1Tod), tod(10, c.wandMinute[i], 0) + toUnits(1800));
+        } else {
+            // Run 2 gives no penalty: the DNF is his status.
+            EXPECT_EQ(TrimStr(r.Stat2), "DNF");
+            EXPECT_EQ(r.FinFlg, 2);
+        }
+    }
+    for (Course course : {Course::Blue, Course::Red})
+        EXPECT_TRUE(t.state(course).onCourse.empty()) << "heat 4 finished, nobody left on course";
+    EXPECT_EQ(t.said.str().find("NOT on ANY Course"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, TwoDnfsDueInARound, ::testing::ValuesIn(kTwoDues),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
                          [](const auto& info) { return std::string(info.param.name); });
