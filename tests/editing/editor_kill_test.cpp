@@ -9,7 +9,8 @@
 // pass, or stopped right after it, and started again over the same folder:
 // once the log names the time he has it, and every racer's record and every
 // course are those of the run that never stopped; before that, those of the
-// run the edit never reached.
+// run the edit never reached. A start corrected for a racer on course leaves
+// no line and no such log line: his record takes it, and the gate stays.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ struct EditCase {
     bool finish;
     const char* time;
     std::vector<Pulse> after;
+    // The edit leaves a line for the loop (a correction of a racer's start
+    // on course leaves none: his record and his row take it).
+    bool givesLine = true;
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) {
@@ -199,7 +203,8 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
     {
         EditorRace t(copyRace(race, wholeDir), msOfDay);
         open(t);
-        const bool wasInGate = t.rig.ranking().tables(c.course).gateBib() == c.bib;
+        const int gateBefore = t.rig.ranking().tables(c.course).gateBib();
+        const bool wasInGate = gateBefore == c.bib;
         const std::size_t logged = t.log().size();
         {
             CountWrites counting;
@@ -211,23 +216,29 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         auto at = [&](auto found) {
             return static_cast<std::size_t>(std::find_if(log.begin(), log.end(), found) - log.begin());
         };
-        const std::size_t answered = at([&](const std::string& l) {
-            return l.find(c.finish ? "RACER Moved to Finish" : "PUT ON Course") != std::string::npos;
-        });
-        const std::size_t named = at([&](const std::string& l) { return TrimStr(l) == inGate; });
         const std::size_t typed = at(given);
         const std::size_t passed = at(passLine);
-        if (answered < log.size()) {
-            EXPECT_EQ(answered + 1, typed) << "the time is logged with the operator's Yes";
-        }
-        if (wasInGate || c.finish) {
-            EXPECT_EQ(named, log.size()) << "nobody was put in the gate";
+        if (!c.givesLine) {
+            EXPECT_EQ(typed, log.size()) << "no line for the loop";
+            EXPECT_EQ(passed, log.size()) << "no line for the loop";
+            EXPECT_EQ(t.rig.ranking().tables(c.course).gateBib(), gateBefore) << "the gate stays";
         } else {
-            EXPECT_LT(typed, named);
-            EXPECT_LT(named, passed);
+            const std::size_t answered = at([&](const std::string& l) {
+                return l.find(c.finish ? "RACER Moved to Finish" : "PUT ON Course") != std::string::npos;
+            });
+            const std::size_t named = at([&](const std::string& l) { return TrimStr(l) == inGate; });
+            if (answered < log.size()) {
+                EXPECT_EQ(answered + 1, typed) << "the time is logged with the operator's Yes";
+            }
+            if (wasInGate || c.finish) {
+                EXPECT_EQ(named, log.size()) << "nobody was put in the gate";
+            } else {
+                EXPECT_LT(typed, named);
+                EXPECT_LT(named, passed);
+            }
+            EXPECT_LT(typed, passed);
+            EXPECT_LT(passed, log.size());
         }
-        EXPECT_LT(typed, passed);
-        EXPECT_LT(passed, log.size());
         whole = finish(t, c);
         // The finish the pass gave him filed him once.
         std::vector<std::string> best;
@@ -262,14 +273,15 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         });
         ASSERT_TRUE(child.stopped) << "the edit was not stopped there";
         const std::vector<std::string> log = TempDir::readLines(timingLogPath(copy));
-        const bool logged = std::any_of(log.begin(), log.end(), given);
         RaceSettings files;
         files.RaceFilePath = copy;
         const RacerRec r = ReadRacerRec(files, c.bib).value();
-        EXPECT_TRUE(logged || toUnits(typedPoint(c, r)) != toUnits(TimeToSecs(c.time))) << "his record came first";
+        const bool recorded = toUnits(typedPoint(c, r)) == toUnits(TimeToSecs(c.time));
+        const bool logged = std::any_of(log.begin(), log.end(), given);
+        EXPECT_TRUE(logged || !recorded || !c.givesLine) << "his record came first";
         EditorRace continued(copy, msOfDay);
         open(continued);
-        if (!logged) {
+        if (!(c.givesLine ? logged : recorded)) {
             EXPECT_FALSE(after) << "the edit was whole";
             EXPECT_EQ(finish(continued, c), unedited);
             continue;
@@ -282,15 +294,18 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
         const std::vector<std::string> now = continued.log();
         const auto typedAt = std::find_if(now.begin(), now.end(), given);
         const auto lines = std::count_if(typedAt, now.end(), passLine);
-        if (c.finish) {
+        if (!c.givesLine) {
+            EXPECT_EQ(lines, 0) << "no line for the loop";
+        } else if (c.finish) {
             EXPECT_LE(lines, 1) << "his line in the log";
         } else {
             EXPECT_EQ(lines, 1) << "his line in the log";
         }
         EXPECT_EQ(finish(continued, c), whole);
     }
-    // The kills once the log names his time, and the stop after the edit.
-    EXPECT_GE(taken, 3);
+    // The kills once the log names his time, and the stop after the edit
+    // (after a correction, the stop alone).
+    EXPECT_GE(taken, c.givesLine ? 3 : 1);
 }
 
 // Every racer's run 1, started a minute apart on the course's channels.
@@ -376,6 +391,18 @@ const EditCase kEdits[] = {
      true,
      "10:01:50.03",
      {{"C4", tod(10, 2, 10, 7)}, {"C1", tod(10, 2, 15)}, {"C3", tod(10, 3, 0, 10)}, {"C4", tod(10, 3, 45, 50)}}},
+    // Racer 2's start, on course, corrected: his row and record take it,
+    // the gate stays on racer 3.
+    {"StartCorrectedOnCourse",
+     {.racers = 6},
+     {},
+     {{"C0", tod(10, 1, 0)}, {"C0", tod(10, 1, 30)}},
+     Course::Blue,
+     2,
+     false,
+     "10:01:29.50",
+     {{"C0", tod(10, 2, 30)}, {"C1", tod(10, 2, 40, 12)}, {"C1", tod(10, 2, 50, 3)}, {"C1", tod(10, 3, 10)}},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditorKilled, ::testing::ValuesIn(kEdits),
