@@ -978,9 +978,17 @@ void RunSetUp::racerInGateAfterResume() {
         const int pos = p_.gate.FindStartBib(c, put->bib);
         if (pos < 1) continue;
         t.GatePos = pos;
-        t.OnDeckText = p_.gate.UpcomingRacer(c, pos, 2);
-        t.NextUpText = p_.gate.UpcomingRacer(c, pos, 1);
-        t.InGateText = p_.gate.UpcomingRacer(c, pos, 0);
+        p_.gate.ShowGate(c);
+        // Put in the gate, he was made ready with the course's start
+        // position counted from its first racer, and the course's header
+        // saved with it: a category the course took for him whose header the
+        // stop left unsaved has no position yet, and his start would leave
+        // the gate on him.
+        std::int16_t& next = s.NextStartPos[static_cast<std::size_t>(courseIndex(c))];
+        if (next == 0) {
+            next = 1;
+            p_.pulses.saveHeader(c);
+        }
     }
 }
 

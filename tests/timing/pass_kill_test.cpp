@@ -919,9 +919,8 @@ const PassCase kPasses[] = {
     // A racer of another category put in the gate while racers of the
     // course's category are on course (a round robin): the course switches
     // to his category, and they stay on it and take their own finishes, on
-    // Blue and on Red. (On Red the racer put in the gate does not start
-    // here: cut before its category's records are saved, the Red gate stays
-    // on him after his start, a fault of the gate of its own.)
+    // Blue and on Red; his start moves the gate on past him, also when the
+    // stop came before the course's start position was saved.
     {"InGateOfAnotherCategoryWithRacersOnCourse",
      test::roundRobinRace,
      {timy("C0", 1, 0), timy("C0", 1, 20)},
@@ -936,7 +935,7 @@ const PassCase kPasses[] = {
      test::roundRobinRace,
      {timy("C3", 1, 0), timyMs("C3", 1, 20, 500)},
      "#F1 9",
-     {timyMs("C4", 1, 50, 70), timyMs("C4", 2, 10, 30)},
+     {timyMs("C4", 1, 50, 70), timy("C3", 2, 0), timyMs("C4", 2, 10, 30), timyMs("C4", 2, 40, 30)},
      {{kCourseQuestion, 1}},
      {},
      {},
