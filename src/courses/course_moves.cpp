@@ -4,6 +4,7 @@
 // with no section to go to is refused, so no racer is ever lost from the
 // course tables.
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
+#include "courses/run_log_lines.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
 
@@ -29,6 +31,20 @@ constexpr int kMsgDataNotKept = 26;
 constexpr int kMsgClosestToStart = 27;
 // The last racer record a racer file holds.
 constexpr int kLastRacerRecord = 32767;
+
+// The racers of each section of the course, from the start section down,
+// slot 1 (the newest arrival) first.
+std::vector<std::vector<int>> courseOrder(const CourseTables& t) {
+    std::vector<std::vector<int>> order;
+    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
+    for (int s = 0; s < sections; ++s) {
+        std::vector<int>& section = order.emplace_back();
+        const std::size_t ss = static_cast<std::size_t>(s);
+        for (int k = 1; k <= t.OnCourseCount[ss]; ++k)
+            section.push_back(t.CourseTable[ss][static_cast<std::size_t>(k)].bib());
+    }
+    return order;
+}
 
 }  // namespace
 
@@ -103,8 +119,15 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
         auto& sec = t.CourseTable[static_cast<std::size_t>(s)];
         if (n > 1) {
             // He changes places with the racer who arrived after him. The
-            // live course view is told first, while he still stands in his
-            // old slot: it finds the pair by where they stood.
+            // log names the order this leaves before anything is written:
+            // their times say otherwise, and a run continued after a stop
+            // puts them back in the operator's order from it. The live
+            // course view is told next, while he still stands in his old
+            // slot: it finds the pair by where they stood.
+            std::vector<std::vector<int>> order = courseOrder(t);
+            std::swap(order[static_cast<std::size_t>(s)][static_cast<std::size_t>(n - 1)],
+                      order[static_cast<std::size_t>(s)][static_cast<std::size_t>(n - 2)]);
+            logLine(courseOrderLogLine(boxes_.texts(), course, order));
             if (blue) {
                 live_.LiveSectionReorder(s, n, "UP", false);
                 view_.setLiveChanged();
@@ -140,6 +163,7 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
             for (int d = 2; d <= count; ++d) sec[static_cast<std::size_t>(d - 1)] = sec[static_cast<std::size_t>(d)];
             sec[static_cast<std::size_t>(count)] = t.blankEntry();
             --t.OnCourseCount[static_cast<std::size_t>(s)];
+            logLine(courseOrderLogLine(boxes_.texts(), course, courseOrder(t)));
             // The times of the points below his new section were not his:
             // his record drops them, so that it says where he is on course
             // (a run continued after a stop puts him back from it, and the
@@ -276,6 +300,10 @@ void PulseRoutines::MoveDownhill(Course course) {
         sec[static_cast<std::size_t>(n)] = sec[static_cast<std::size_t>(n + 1)];
         sec[static_cast<std::size_t>(n + 1)] = copy;
     }
+    // His times do not show the order he leaves (nothing of his record
+    // changes): the log names it before anything is written, and a run
+    // continued after a stop puts the course back in it.
+    logLine(courseOrderLogLine(boxes_.texts(), course, courseOrder(t)));
     saveHeader(course);
     if (course == Course::Blue) {
         view_.setLiveChanged();

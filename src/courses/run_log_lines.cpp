@@ -37,7 +37,8 @@ constexpr int TxtGhostOutOfGate = 7673;  // "XcccX: the ghost racer taken out of
 constexpr int TxtRacerInGate = 7674;     // "XcccX: racer XbbbX put in the gate"
 constexpr int TxtDueDnf = 7675;          // "XcccX: racer XbbbX DNF due - his partner finishes first"
 constexpr int TxtTypedTime[2] = {
-    7690, 7691};  // "XcccX: racer XbbbX given the start / finish XtttX typed in the racer editor"
+    7690, 7691};                      // "XcccX: racer XbbbX given the start / finish XtttX typed in the racer editor"
+constexpr int TxtCourseOrder = 7692;  // "XcccX: on course in the order the operator left - XoooX"
 
 // The timing point's word of a pulse's log line.
 std::string pointWord(const Texts& texts, int point) {
@@ -132,6 +133,51 @@ std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::strin
     const auto named = courseAndBib(texts, line, TxtDueDnf);
     if (!named) return std::nullopt;
     return DueDnfLine{named->first, named->second};
+}
+
+// A section's racers are written with blanks between them ("-" for a
+// section with none), the sections with " / " between them.
+std::string courseOrderLogLine(const Texts& texts, Course course, const std::vector<std::vector<int>>& sections) {
+    std::string order;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        if (s > 0) order += " / ";
+        if (sections[s].empty()) order += "-";
+        for (std::size_t i = 0; i < sections[s].size(); ++i) {
+            if (i > 0) order += " ";
+            order += sections[s][i] == 0 ? std::string("000") : std::to_string(sections[s][i]);
+        }
+    }
+    return fillPlaceholders(texts.ResText(TxtCourseOrder), {{"XcccX", logCourseName(texts, course)}, {"XoooX", order}});
+}
+
+std::optional<CourseOrderLine> readCourseOrderLogLine(const Texts& texts, const std::string& line) {
+    const auto held = placeholderTexts(line, texts.ResText(TxtCourseOrder));
+    if (!held || held->size() != 2) return std::nullopt;
+    const auto c = loggedCourse(texts, (*held)[0]);
+    if (!c) return std::nullopt;
+    CourseOrderLine out{*c, {}};
+    const std::string order = TrimStr((*held)[1]);
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t cut = order.find(" / ", from);
+        const std::string part = TrimStr(order.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
+        std::vector<int>& section = out.sections.emplace_back();
+        if (part != "-") {
+            std::size_t at = 0;
+            while (at < part.size()) {
+                std::size_t end = part.find(' ', at);
+                if (end == std::string::npos) end = part.size();
+                const std::optional<int> bib = loggedBib(part.substr(at, end - at));
+                if (!bib) return std::nullopt;
+                section.push_back(*bib);
+                at = end + 1;
+            }
+            if (section.empty()) return std::nullopt;
+        }
+        if (cut == std::string::npos) break;
+        from = cut + 3;
+    }
+    return out;
 }
 
 std::string typedTimeLogLine(const Texts& texts, const TypedTimeLine& typed) {

@@ -79,6 +79,21 @@ struct DueDnfLine {
 // The DNF left due a log line names; nothing when it is no such line.
 std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::string& line);
 
+// The log line of the order the operator's move left a course in (a
+// racer moved up or down within his section, or past an intermediate
+// without its pulse): no record keeps it, the racers' times say otherwise,
+// and a run continued after a stop puts the course's racers back in this
+// order. It is logged before anything the move writes. sections: from the
+// start section down, each slot 1 (the newest arrival) first; 0 is the
+// ghost racer.
+std::string courseOrderLogLine(const Texts& texts, Course course, const std::vector<std::vector<int>>& sections);
+struct CourseOrderLine {
+    Course course = Course::Blue;
+    std::vector<std::vector<int>> sections;
+};
+// The order a log line names; nothing when it is no such line.
+std::optional<CourseOrderLine> readCourseOrderLogLine(const Texts& texts, const std::string& line);
+
 // The log line of a start or a finish the operator typed in the racer
 // editor for a racer of a course, whose timer line the editor leaves for
 // the timing loop's next pass. It is logged before any record is made ready

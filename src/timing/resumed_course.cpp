@@ -228,7 +228,13 @@ SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, i
         std::vector<std::size_t> in;
         for (std::size_t i = 0; i < racers.size(); ++i)
             if (racers[i].section == section) in.push_back(i);
+        // Put back from the finish since the operator's newest move: at the
+        // far end; then the racers that move left where it left them; then
+        // the others (arrived since) by their arrival.
+        auto group = [&](std::size_t i) { return racers[i].ordered > 0 ? 1 : racers[i].backFromFinish > 0 ? 0 : 2; };
         std::stable_sort(in.begin(), in.end(), [&](std::size_t a, std::size_t b) {
+            if (group(a) != group(b)) return group(a) < group(b);
+            if (racers[a].ordered != racers[b].ordered) return racers[a].ordered < racers[b].ordered;
             if (racers[a].backFromFinish != racers[b].backFromFinish)
                 return racers[a].backFromFinish > racers[b].backFromFinish;
             return order.key(racers[a].arrival) < order.key(racers[b].arrival);

@@ -137,6 +137,16 @@ struct BackFromFinish {
 };
 
 // A racer going back on course: his row, section and arrival there.
+// A racer the operator's newest move of the course left in an order his
+// times do not show, still standing where it left him (no pulse, gate or
+// false finish of his since): his section and his place in it, 1 the racer
+// expected next at the section's point.
+struct OrderedRacer {
+    int bib = 0;
+    int section = 0;
+    int place = 0;
+};
+
 struct OnCourseRow {
     int bib = 0;
     int section = 0;
@@ -146,6 +156,10 @@ struct OnCourseRow {
     // who reached his section, the one put back last (the highest) the
     // one expected next.
     int backFromFinish = 0;
+    // Where the operator's newest move left him (0: he stands where his
+    // times put him): 1 the racer expected next at the section's point,
+    // counting up the section.
+    int ordered = 0;
 };
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {

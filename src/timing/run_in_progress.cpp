@@ -314,7 +314,8 @@ double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const Resum
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
                            const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
                            const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
-                           const std::vector<int>& finishing, CourseResume& out) {
+                           const std::vector<int>& finishing, const std::vector<OrderedRacer>& ordered,
+                           CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
@@ -395,6 +396,15 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             }
             row.section = sections - 1;
             row.backFromFinish = static_cast<int>(i) + 1;
+        }
+        // The operator's move left him where his times do not say: up in
+        // his section, past an intermediate whose pulse was missed, or back
+        // above one whose time his record still holds when a stop cut the
+        // move short (no pulse of his came since, so that time is older).
+        for (const OrderedRacer& o : ordered) {
+            if (o.bib != f.bib || o.section >= sections) continue;
+            row.section = o.section;
+            row.ordered = o.place;
         }
     }
     for (const LoggedStart& g : logged)

@@ -88,7 +88,7 @@ public:
     bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
                 const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
                 const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
-                const std::vector<int>& finishing, CourseResume& out);
+                const std::vector<int>& finishing, const std::vector<OrderedRacer>& ordered, CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "common/text_routines.h"
@@ -369,7 +370,7 @@ bool RunSetUp::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
         if (!run.resume(c, tables(c), cats, loggedStarts(c), restartedInGate(c), backFromFinish, startedOn,
-                        typedFinishing(c), r))
+                        typedFinishing(c), operatorOrder(c), r))
             return false;
         p_.loop.courses[c] = r.timing;
         gateAfterTiedFalseStarts(c, r.takenBack);
@@ -889,6 +890,38 @@ std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
         if (const int b = bibOfLogText(l, text(3163)); b >= 1) forget(b);
     }
     return back;
+}
+
+std::vector<OrderedRacer> RunSetUp::operatorOrder(Course course) const {
+    const SharedLog log = runLog();
+    const std::vector<std::string>& lines = *log;
+    std::optional<CourseOrderLine> newest;
+    std::size_t at = 0;
+    for (std::size_t i = runBegins(p_.texts, lines, p_.race.CurRun); i < lines.size(); ++i) {
+        std::optional<CourseOrderLine> line = readCourseOrderLogLine(p_.texts, lines[i]);
+        if (line && line->course == course) {
+            newest = std::move(line);
+            at = i;
+        }
+    }
+    if (!newest) return {};
+    std::set<int> since;
+    for (std::size_t i = at + 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        for (int point = 0; point <= 6; ++point)
+            if (const std::optional<int> b = pulseLogBib(p_.texts, l, point)) since.insert(*b);
+        if (const auto put = readRacerInGateLogLine(p_.texts, l)) since.insert(put->bib);
+        if (const int b = bibOfLogText(l, text(3161)); b >= 1) since.insert(b);
+        if (const std::vector<int> bibs = bibsOfLogText(l, text(3336)); !bibs.empty()) since.insert(bibs[0]);
+    }
+    std::vector<OrderedRacer> ordered;
+    for (std::size_t s = 0; s < newest->sections.size(); ++s) {
+        const std::vector<int>& section = newest->sections[s];
+        for (std::size_t k = 0; k < section.size(); ++k)
+            if (section[k] >= 1 && !since.contains(section[k]))
+                ordered.push_back({section[k], static_cast<int>(s), static_cast<int>(section.size() - k)});
+    }
+    return ordered;
 }
 
 std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race,

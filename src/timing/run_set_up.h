@@ -184,6 +184,11 @@ private:
     // with whether his run had ended "DNF", which only the log keeps once
     // his record has the DNF undone.
     std::vector<BackFromFinish> backFromFinish() const;
+    // The racers of the course the operator's newest move of the run (F8
+    // or F5 on course) left in an order their times do not show, and who
+    // stand there still: no pulse, gate line or false finish has named them
+    // since.
+    std::vector<OrderedRacer> operatorOrder(Course course) const;
     // In a race on two courses with a start channel each: the course of
     // each racer's newest start of the run, as the log's start lines show
     // it (empty otherwise).

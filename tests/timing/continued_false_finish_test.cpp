@@ -39,23 +39,6 @@ void PrintTo(const FalseFinishCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string sixRacers(TempDir& dir) {
-    return writeRace(dir, RaceSpec{.racers = 6});
-}
-
-std::string sixRacersWithAnIntermediate(TempDir& dir) {
-    return writeRace(dir, RaceSpec{.racers = 6, .intCount = 1, .raceType = 2});
-}
-
-// A parallel race of 4 racers a course, each course with its own start
-// and finish (Blue C0 and C1, Red C3 and C4), its race list of one heat.
-std::string twoStarts(TempDir& dir) {
-    const std::string race = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
-    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
-    return race;
-}
-
 std::vector<OnCourseEntry> rowsOf(Timing& t, Course c) {
     std::vector<OnCourseEntry> out;
     const CourseTables& tables = t.rig.ranking().tables(c);

@@ -1,10 +1,11 @@
 #pragma once
-// Races of the timing tests brought to run 2, as the run control leaves
-// them after a run 1 timed whole at nine o'clock, their runs differing in
-// the thousandths.
+// Races of the timing tests in run 1, and brought to run 2 as the run
+// control leaves them after a run 1 timed whole at nine o'clock, their runs
+// differing in the thousandths.
 
 #include <string>
 
+#include "racefiles/race_list.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
 
@@ -15,6 +16,24 @@ namespace vexal::test {
 inline std::string timyMs(const char* channel, int m, int s, int ms) {
     static TimerSimulator sim("Timy");
     return sim.pulseText(channel, todUnits(10, m, s, ms * 100));
+}
+
+// An individual race of 6 racers, with no intermediate and with one.
+inline std::string sixRacers(TempDir& dir) {
+    return writeRace(dir, RaceSpec{.racers = 6});
+}
+
+inline std::string sixRacersWithAnIntermediate(TempDir& dir) {
+    return writeRace(dir, RaceSpec{.racers = 6, .intCount = 1, .raceType = 2});
+}
+
+// A parallel race of 4 racers a course, each course with its own start
+// and finish (Blue C0 and C1, Red C3 and C4), its race list of one heat.
+inline std::string twoStarts(TempDir& dir) {
+    const std::string race = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
+    return race;
 }
 
 // The individual race of 6 racers in run 2: in run 1 racer b started at
