@@ -1747,6 +1747,7 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
         for (int sec = 0; sec <= t.IntCount && sec < static_cast<int>(t.CourseTable.size()); ++sec)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(sec)]; ++k)
                 bibs.push_back(t.CourseTable[static_cast<std::size_t>(sec)][static_cast<std::size_t>(k)].bib());
+        std::vector<int> startedByPartner;
         for (int bib : bibs) {
             if (bib < 1 || bib > kMaxBib) continue;
             auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), bib);
@@ -1757,6 +1758,7 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
             // The first of the pair to finish keeps his finish as his start.
             const double finish = runFinish(*partner, run);
             if (toUnits(runStart(*partner, run)) != toUnits(finish)) continue;
+            startedByPartner.push_back(bib);
             if (toUnits(runStart(*racer, run)) == toUnits(finish)) continue;
             int section = 0, slot = 0;
             p_.pulses.SetStartTime(c, bib, section, slot, finish);
@@ -1765,6 +1767,7 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
                                              {"XbbbX", std::to_string(bib)},
                                              {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
         }
+        placeByWandStart(c, startedByPartner);
     }
     // A partner out of the heat (a DNS or DNF: the newest finisher of the
     // other course raced the ghost racer or the penalty) takes that finish
@@ -1796,6 +1799,44 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
                                          {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
     }
     return said;
+}
+
+void RunSetUp::placeByWandStart(Course c, const std::vector<int>& startedByPartner) {
+    // A racer whose partner has finished holds that finish as his start, in
+    // his record too; on his course he stays where the wand put him, behind
+    // the racers of the heats started before his and ahead of those after.
+    // Taken back from the records, he would be placed by the finish and
+    // take the finish of a later heat's racer: he goes back to the place of
+    // his heat's wand start, as the log shows it.
+    if (startedByPartner.empty()) return;
+    CourseTables& t = tables(c);
+    if (t.CourseTable.empty()) return;
+    const SharedLog log = runLog();
+    std::map<int, double> wandStart;
+    for (std::size_t i = runBegins(p_.texts, *log, p_.race.CurRun); i < log->size(); ++i) {
+        const std::string& l = (*log)[i];
+        const int bib = pulseLogBib(p_.texts, l, 0).value_or(-1);
+        if (std::find(startedByPartner.begin(), startedByPartner.end(), bib) != startedByPartner.end())
+            wandStart[bib] = p_.pulses.pulseSeconds(l);
+    }
+    if (wandStart.empty()) return;
+    // Only the first section: a racer past an intermediate is placed by
+    // his time there, which his partner's finish does not change.
+    std::vector<OnCourseEntry>& first = t.CourseTable[0];
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(t.OnCourseCount[0], 0)),
+                                       first.empty() ? std::size_t{0} : first.size() - 1);
+    auto placedAt = [&](const OnCourseEntry& e) {
+        const auto at = wandStart.find(e.bib());
+        return at == wandStart.end() ? e.StartTime : at->second;
+    };
+    std::vector<double> times;
+    for (std::size_t k = 1; k <= count; ++k) times.push_back(placedAt(first[k]));
+    const DayOrder order(times);
+    // The newest start in slot 1, the racer longest on course last.
+    std::stable_sort(first.begin() + 1, first.begin() + 1 + static_cast<std::ptrdiff_t>(count),
+                     [&](const OnCourseEntry& a, const OnCourseEntry& b) {
+                         return order.key(placedAt(a)) > order.key(placedAt(b));
+                     });
 }
 
 void RunSetUp::gateAfterTiedFalseStarts(Course course, const std::vector<int>& takenBack) {

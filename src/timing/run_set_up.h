@@ -135,6 +135,7 @@ private:
     std::vector<int> typedFinishing(Course c) const;
     std::vector<std::string> takeUpTypedTime();
     std::vector<std::string> takeUpPartnerStarts();
+    void placeByWandStart(Course c, const std::vector<int>& startedByPartner);
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpFalseFinish();
     std::vector<std::string> takeUpFalseFinishReversal();

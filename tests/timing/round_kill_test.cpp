@@ -101,6 +101,23 @@ std::vector<Item> twoHeatsDnfs(int first, int second) {
                    oneWandHeat(4, 50, 2, 44, 70)});
 }
 
+// Heats 2 and 3 of a one-wand round on course at once (the wand at 2:00
+// and 3:00, nobody finished in between), then heat 4. The finishes of heat
+// 2 first, the course named first finishing first; with `bothHeatsFirst`
+// that course's heat 3 finishes before the other course's heat 2.
+std::vector<Item> twoHeatsOnCourse(const char* firstFinish, bool bothHeatsFirst = false) {
+    const char* const second = std::string(firstFinish) == "C1" ? "C2" : "C1";
+    std::vector<Item> finishes = {at(timy(firstFinish, 3, 20, 11)), at(timy(second, 3, 25, 5)),
+                                  at(timy(second, 3, 36, 40)), at(timy(firstFinish, 3, 41, 3))};
+    if (bothHeatsFirst)
+        finishes = {at(timy(firstFinish, 3, 20, 11)), at(timy(firstFinish, 3, 25, 5)), at(timy(second, 3, 36, 40)),
+                    at(timy(second, 3, 41, 3))};
+    return joined({oneWandHeat(1, 40, 17, 45, 3),
+                   {at(timy("C0", 2, 0)), at(timy("C0", 3, 0))},
+                   finishes,
+                   oneWandHeat(4, 50, 2, 44, 70)});
+}
+
 struct RoundCase {
     const char* name;
     std::string (*race)(TempDir&);
@@ -464,6 +481,16 @@ const RoundCase kRounds[] = {
     {"TwoHeatsBothOnCourseDnfOnBlueThenRed", writeOneWandRound, twoHeatsDnfs(1, 6)},
     {"TwoHeatsBothOnCourseDnfOnBlueInRunTwo", oneWandRoundInRunTwo, twoHeatsDnfs(5, 6)},
     {"TwoHeatsBothOnCourseDnfOnRedInRunTwo", oneWandRoundInRunTwo, twoHeatsDnfs(1, 2)},
+    // Two heats on course at once with no DNF: every finish goes to the
+    // racer longest on his course.
+    {"TwoHeatsOnCourseBlueFinishingFirst", writeOneWandRound, twoHeatsOnCourse("C1")},
+    {"TwoHeatsOnCourseRedFinishingFirst", writeOneWandRound, twoHeatsOnCourse("C2")},
+    {"TwoHeatsOnCourseBlueFinishingFirstInRunTwo", oneWandRoundInRunTwo, twoHeatsOnCourse("C1")},
+    {"TwoHeatsOnCourseRedFinishingFirstInRunTwo", oneWandRoundInRunTwo, twoHeatsOnCourse("C2")},
+    // Both heats finish on one course before the other's first finish:
+    // both racers left on the other course take their starts from them.
+    {"TwoHeatsOnCourseBothFinishingOnRedFirst", writeOneWandRound, twoHeatsOnCourse("C2", true)},
+    {"TwoHeatsOnCourseBothFinishingOnBlueFirstInRunTwo", oneWandRoundInRunTwo, twoHeatsOnCourse("C1", true)},
     // The racer whose due DNF was given is put back from the finish by a
     // false finish: a continued run leaves him on course.
     {"FalseFinishOfAGivenDueDnfOnRedInRunTwo", oneWandRoundInRunTwo,
