@@ -46,9 +46,9 @@ std::string mid(const std::string& text, size_t from, size_t count) {
 
 }  // namespace
 
-BoardDriver::BoardDriver(RaceContext context, BoardSettings& boards, const BoardRaceView& race, BoardLinks& links,
-                         BoardDriverHooks& hooks)
-    : boards_(boards), race_(race), links_(links), clock_(context.clock), boxes_(context.boxes), hooks_(hooks) {}
+BoardDriver::BoardDriver(const Clock& clock, Boxes& boxes, BoardSettings& boards, const BoardRaceView& race,
+                         BoardLinks& links, BoardDriverHooks& hooks)
+    : boards_(boards), race_(race), links_(links), clock_(clock), boxes_(boxes), hooks_(hooks) {}
 
 const BoardCfg& BoardDriver::boardCfg(int board) const {
     return board == DisplayBoard ? boards_.DspBoard : boards_.MtxBoard;

@@ -14,7 +14,8 @@
 
 #include "boards/board_settings.h"
 #include "boards/display_test_text.h"
-#include "racefiles/race_context.h"
+#include "common/boxes.h"
+#include "common/clock.h"
 
 namespace vexal {
 
@@ -82,7 +83,7 @@ struct BoardsInUseInfo {
 
 class BoardDriver {
 public:
-    BoardDriver(RaceContext context, BoardSettings& boards, const BoardRaceView& race, BoardLinks& links,
+    BoardDriver(const Clock& clock, Boxes& boxes, BoardSettings& boards, const BoardRaceView& race, BoardLinks& links,
                 BoardDriverHooks& hooks);
 
     const BoardDriverHooks& hooks() const { return hooks_; }

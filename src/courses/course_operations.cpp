@@ -60,14 +60,14 @@ int firstNumberIn(const std::string& text) {
     return static_cast<int>(n);
 }
 
-CourseOps::CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop,
-                     OperatorQueries& desk, CourseOpsHooks& hooks)
-    : race_(context.race),
+CourseOps::CourseOps(RaceSettings& race, const Texts& texts, const Clock& clock, Ranking& ranking, StartGate& gate,
+                     PulseLoopState& loop, OperatorQueries& desk, CourseOpsHooks& hooks)
+    : race_(race),
       ranking_(ranking),
       gate_(gate),
       loop_(loop),
-      clock_(context.clock),
-      texts_(context.texts),
+      clock_(clock),
+      texts_(texts),
       desk_(desk),
       hooks_(hooks) {}
 

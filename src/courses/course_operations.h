@@ -17,7 +17,6 @@
 #include "common/texts.h"
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
@@ -49,8 +48,8 @@ public:
 
 class CourseOps : public CourseOperations {
 public:
-    CourseOps(RaceContext context, Ranking& ranking, StartGate& gate, PulseLoopState& loop, OperatorQueries& desk,
-              CourseOpsHooks& hooks);
+    CourseOps(RaceSettings& race, const Texts& texts, const Clock& clock, Ranking& ranking, StartGate& gate,
+              PulseLoopState& loop, OperatorQueries& desk, CourseOpsHooks& hooks);
 
     // --- CourseOperations ---
     int AskBibOrCat(const std::string& header, std::string& queryText) override;

@@ -15,17 +15,18 @@
 
 namespace vexal {
 
-PulseRoutines::PulseRoutines(RaceContext context, Ranking& ranking, StartGate& gate, CourseView& view,
-                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, TimingLogWriter& log)
-    : s_(context.race),
+PulseRoutines::PulseRoutines(RaceSettings& race, Boxes& boxes, const Clock& clock, Ranking& ranking, StartGate& gate,
+                             CourseView& view, PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop,
+                             TimingLogWriter& log)
+    : s_(race),
       ranking_(ranking),
       gate_(gate),
-      boxes_(context.boxes),
+      boxes_(boxes),
       view_(view),
       live_(live),
       ops_(ops),
       loop_(loop),
-      clock_(context.clock),
+      clock_(clock),
       log_(log) {}
 
 CourseTables& PulseRoutines::tables(Course c) {

@@ -21,7 +21,6 @@
 #include "courses/pulse_ports.h"
 #include "courses/start_gate.h"
 #include "racefiles/file_result.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
@@ -77,8 +76,9 @@ inline constexpr int kGhostGateBib = 1000;
 
 class PulseRoutines {
 public:
-    PulseRoutines(RaceContext context, Ranking& ranking, StartGate& gate, CourseView& view, PulseLiveLink& live,
-                  CourseOperations& ops, PulseLoopState& loop, TimingLogWriter& log);
+    PulseRoutines(RaceSettings& race, Boxes& boxes, const Clock& clock, Ranking& ranking, StartGate& gate,
+                  CourseView& view, PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop,
+                  TimingLogWriter& log);
 
     // --- Start gate ---
     // Puts a racer into the course's start gate: bib 0 takes the first racer

@@ -29,7 +29,7 @@ std::string ghostStartEntry() {
     return fitText(" 000 Ghost Racer", kRacerTextWidth);
 }
 
-StartGate::StartGate(RaceContext context, Ranking& ranking) : ranking_(ranking), boxes_(context.boxes) {}
+StartGate::StartGate(Boxes& boxes, Ranking& ranking) : ranking_(ranking), boxes_(boxes) {}
 
 bool StartGate::notDone(int bib, Walk& walk) const {
     if (bib <= 0) return false;

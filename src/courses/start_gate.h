@@ -18,7 +18,6 @@
 #include "common/boxes.h"
 #include "courses/course.h"
 #include "racefiles/held_files.h"
-#include "racefiles/race_context.h"
 #include "ranking/course_tables.h"
 
 namespace vexal {
@@ -31,7 +30,7 @@ std::string ghostStartEntry();
 
 class StartGate {
 public:
-    StartGate(RaceContext context, Ranking& ranking);
+    StartGate(Boxes& boxes, Ranking& ranking);
 
     // Position 1..StartCount of the first entry with this bib; 0 when the bib
     // is 0, the list is empty or the bib is absent.

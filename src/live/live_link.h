@@ -31,7 +31,6 @@
 #include "courses/pulse_ports.h"
 #include "devices/link.h"
 #include "live/live_results_port.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_view.h"
@@ -117,7 +116,11 @@ public:
     virtual void showRacerLoadForm(bool shown) = 0;
 };
 
-struct LiveParts : RaceContext {
+struct LiveParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
     Ranking& ranking;
     // On-course information (sections, points, roster) goes out: the
     // operator's setting, which the limits form changes.

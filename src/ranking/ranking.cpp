@@ -162,8 +162,9 @@ std::string runListLine(const RacerRec& racer, const std::string& keyText) {
     return fitText(startEntry(racer) + startField(racer.Start1) + keyText, kRunLineWidth);
 }
 
-Ranking::Ranking(RaceContext context, CourseTables& blue, CourseTables& red, CourseView& view)
-    : s_(context.race), tables_{&blue, &red}, boxes_(context.boxes), view_(view), clock_(context.clock) {
+Ranking::Ranking(RaceSettings& race, Boxes& boxes, const Clock& clock, CourseTables& blue, CourseTables& red,
+                 CourseView& view)
+    : s_(race), tables_{&blue, &red}, boxes_(boxes), view_(view), clock_(clock) {
     refreshChannels();
 }
 

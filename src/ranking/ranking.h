@@ -22,7 +22,6 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "racefiles/held_files.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
@@ -65,7 +64,8 @@ std::string startEntry(const RacerRec& racer);
 
 class Ranking {
 public:
-    Ranking(RaceContext context, CourseTables& blue, CourseTables& red, CourseView& view);
+    Ranking(RaceSettings& race, Boxes& boxes, const Clock& clock, CourseTables& blue, CourseTables& red,
+            CourseView& view);
 
     RaceSettings& settings() { return s_; }
     Boxes& boxes() { return boxes_; }

@@ -15,19 +15,23 @@ void ClockPause::pauseBeforeResult(std::int64_t ms) {
 }
 
 TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& pause)
-    : app(app_),
+    : TimingCoreHolder(TimingCoreParts{.race = app_.race,
+                                       .boxes = app_.boxes,
+                                       .texts = app_.texts,
+                                       .clock = app_.clock,
+                                       .devices = app_.devices,
+                                       .boards = app_.boards,
+                                       .host = *this,
+                                       .services = *this,
+                                       .TimingCommand = app_.neighbours.TimingCommand,
+                                       .desk = *this,
+                                       .sendOnCourseInfo = app_.state.SendOnCourseInfo,
+                                       // The live results go out through the main window's live socket.
+                                       .liveSocket = app_.links.LTSock.get(),
+                                       .livePump = &app_.pump}),
+      app(app_),
       bibQuery(app_.boxes, app_.race, windows),
-      core(TimingCoreParts{{app_.race, app_.boxes, app_.texts, app_.clock},
-                           app_.devices,
-                           app_.boards,
-                           *this,
-                           *this,
-                           app_.neighbours.TimingCommand,
-                           *this,
-                           app_.state.SendOnCourseInfo,
-                           // The live results go out through the main window's live socket.
-                           app_.links.LTSock.get(),
-                           &app_.pump}),
+      input(core.forScreenInput(), *this),
       pickLists(core.forPickLists(), windows),
       windows_(windows),
       pause_(pause) {}

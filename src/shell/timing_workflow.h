@@ -44,7 +44,19 @@ private:
     const Clock& clock_;
 };
 
-class TimingWorkflow : public TimingHost, public TimingServices, public TimingDesk, public ScreenCommands {
+// The timing core of the workflow, a base so that it is built before any
+// member: the parts built over it (the screen input, the pick lists) find it
+// made whatever order they are declared in.
+struct TimingCoreHolder {
+    explicit TimingCoreHolder(TimingCoreParts parts) : core(parts) {}
+    TimingCore core;
+};
+
+class TimingWorkflow : public TimingHost,
+                       public TimingServices,
+                       public TimingDesk,
+                       public ScreenCommands,
+                       public TimingCoreHolder {
 public:
     // windows: the timing screen's window; pause: the wait before a board
     // shows a result.
@@ -56,7 +68,6 @@ public:
     // The bib query of the pulse routines and the editor, asked in the
     // windows' query box.
     BibQuery bibQuery;
-    TimingCore core;
     // The parts of the core the shell and its windows reach, read through
     // the core each time: none is held apart from it.
     Ranking& ranking() { return core.ranking(); }
@@ -64,7 +75,7 @@ public:
     TimingSession& session() { return core.session(); }
     // The operator's keys and mouse on the timing screen; their commands go
     // through the App's dispatcher.
-    ScreenInput input{core.forScreenInput(), *this};
+    ScreenInput input;
     // The category, bib and stacked-pulse lists, shown in the windows.
     PickLists pickLists;
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "common/texts.h"
 #include "courses/course.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_ports.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "timing/pulse_stacks.h"
@@ -63,7 +63,9 @@ private:
     mutable std::optional<RacerRec> record_;
 };
 
-struct FinishRowParts : RaceContext {
+struct FinishRowParts {
+    RaceSettings& race;
+    Texts& texts;
     TimingGrid& grid;
     const ScreenRows& rows;
     Ranking& ranking;

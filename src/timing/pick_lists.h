@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "racefiles/race_context.h"
+#include "common/boxes.h"
+#include "common/texts.h"
+#include "racefiles/race_settings.h"
 
 namespace vexal {
 
@@ -58,7 +60,10 @@ int entryIndex(const std::vector<std::string>& entries, const std::string& value
 // command a choice queues, with its bib, and the active course, in the loop's
 // state; the active course's start list and stack; the pulse routines that
 // log a dumped stack.
-struct PickListParts : RaceContext {
+struct PickListParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
     std::string& TimingCommand;
     PulseLoopState& loop;
     PulseRoutines& pulses;

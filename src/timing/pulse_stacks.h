@@ -15,7 +15,6 @@
 #include "courses/course.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "timing/timing_ports.h"
 
@@ -55,7 +54,10 @@ public:
 };
 
 // The timing screen's per-course values an assignment changes.
-struct StackAssignParts : RaceContext {
+struct StackAssignParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
     Ranking& ranking;
     PulseRoutines& pulses;
     CourseOps& ops;

@@ -17,8 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "common/boxes.h"
+#include "common/texts.h"
 #include "courses/course_timing.h"
-#include "racefiles/race_context.h"
+#include "racefiles/race_settings.h"
 #include "timing/timing_grid.h"
 
 namespace vexal {
@@ -95,7 +97,10 @@ struct ScreenTarget {
 // keyboard pulse and a stacked line's text from the pulse routines; the
 // finish stacks a confirmed drop adds to; the course's last racer on course;
 // the pulse a drop chose; the course tables' counts.
-struct ScreenInputParts : RaceContext {
+struct ScreenInputParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
     std::string& TimingCommand;
     PulseLoopState& loop;
     TimingSession& session;

@@ -20,7 +20,6 @@
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
 #include "live/live_results_port.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "timing/finish_rows.h"
 #include "timing/timing_ports.h"
@@ -29,7 +28,9 @@ namespace vexal {
 
 class Ranking;
 
-struct TickOutputParts : RaceContext {
+struct TickOutputParts {
+    RaceSettings& race;
+    const Clock& clock;
     BoardSettings& boards;
     BoardDriver& driver;
     BoardLinks& links;

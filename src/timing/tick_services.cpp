@@ -8,8 +8,16 @@ namespace vexal {
 
 TickServices::TickServices(TickServiceParts parts)
     : p_(std::move(parts)),
-      rows_(FinishRowParts{p_, p_.screen.grid, p_.screen.rows, p_.ranking, p_.loop, p_.ops, p_.stacks,
-                           p_.screen.rowBibs(), p_.desk}) {}
+      rows_(FinishRowParts{.race = p_.race,
+                           .texts = p_.texts,
+                           .grid = p_.screen.grid,
+                           .rows = p_.screen.rows,
+                           .ranking = p_.ranking,
+                           .loop = p_.loop,
+                           .ops = p_.ops,
+                           .stacks = p_.stacks,
+                           .bibs = p_.screen.rowBibs(),
+                           .desk = p_.desk}) {}
 
 void TickServices::seedLiveStandings() {
     // Timing starts: the newest finishers count as new to the live link.

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-#include "racefiles/race_context.h"
+#include "common/texts.h"
+#include "racefiles/race_settings.h"
 #include "timing/finish_rows.h"
 #include "timing/pulse_stacks.h"
 #include "timing/tick_output.h"
@@ -17,7 +18,9 @@
 
 namespace vexal {
 
-struct TickServiceParts : RaceContext {
+struct TickServiceParts {
+    RaceSettings& race;
+    Texts& texts;
     Ranking& ranking;
     PulseLoopState& loop;
     CourseOps& ops;

@@ -16,7 +16,6 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "parallel/parallel_dnf.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
@@ -27,7 +26,10 @@
 
 namespace vexal {
 
-struct TimingCommandParts : RaceContext {
+struct TimingCommandParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
     Ranking& ranking;
     PulseRoutines& pulses;
     CourseOps& ops;

@@ -16,29 +16,94 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
     auto run = std::make_unique<TimingRunState>();
     auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
     auto boardView = std::make_unique<RaceBoardView>(p.race);
-    auto ranking = std::make_unique<Ranking>(p, *blue, *red, view);
+    auto ranking = std::make_unique<Ranking>(p.race, p.boxes, p.clock, *blue, *red, view);
     auto liveRanks = std::make_unique<LiveRankTable>();
-    auto live =
-        std::make_unique<LiveLink>(LiveParts{p, *ranking, p.sendOnCourseInfo, *liveRanks, p.liveSocket, p.livePump});
-    auto gate = std::make_unique<StartGate>(p, *ranking);
-    auto ops = std::make_unique<CourseOps>(p, *ranking, *gate, *loop, p.desk, opsHooks);
-    auto pulses = std::make_unique<PulseRoutines>(p, *ranking, *gate, view, *live, *ops, *loop, p.services);
+    auto live = std::make_unique<LiveLink>(LiveParts{.race = p.race,
+                                                     .boxes = p.boxes,
+                                                     .texts = p.texts,
+                                                     .clock = p.clock,
+                                                     .ranking = *ranking,
+                                                     .sendOnCourseInfo = p.sendOnCourseInfo,
+                                                     .runOne = *liveRanks,
+                                                     .socket = p.liveSocket,
+                                                     .pump = p.livePump});
+    auto gate = std::make_unique<StartGate>(p.boxes, *ranking);
+    auto ops = std::make_unique<CourseOps>(p.race, p.texts, p.clock, *ranking, *gate, *loop, p.desk, opsHooks);
+    auto pulses = std::make_unique<PulseRoutines>(p.race, p.boxes, p.clock, *ranking, *gate, view, *live, *ops, *loop,
+                                                  p.services);
     auto boardSide = std::make_unique<TimingBoardSide>(*run, p.devices, *ranking, p.desk);
-    auto driver = std::make_unique<BoardDriver>(p, p.boards, *boardView, *boardLinks, *boardSide);
-    auto output =
-        std::make_unique<TickOutput>(TickOutputParts{p, p.boards, *driver, *boardLinks, *ranking, *loop, *live, self});
-    auto screen =
-        std::make_unique<TimingScreen>(TimingScreenParts{p, *ranking, *pulses, *loop, p.devices, self, *live, *run});
-    auto services =
-        std::make_unique<TickServices>(TickServiceParts{p, *ranking, *loop, *ops, *stacks, *output, *screen, p.desk});
-    auto assign =
-        std::make_unique<StackAssignment>(StackAssignParts{p, *ranking, *pulses, *ops, *loop, *stacks, p.desk});
-    auto commands = std::make_unique<TimingCommands>(TimingCommandParts{
-        p, *ranking, *pulses, *ops, *gate, self, *loop, *output, *run, *screen, p.services, p.TimingCommand});
-    auto session = std::make_unique<TimingSession>(
-        TimingParts{TimingPassParts{p, *ranking, *pulses, *loop, p.devices, p.host, *services, *live, *run, *screen,
-                                    *commands, *assign, *stacks, p.TimingCommand},
-                    *gate, p.boards, p.services, *liveRanks});
+    auto driver = std::make_unique<BoardDriver>(p.clock, p.boxes, p.boards, *boardView, *boardLinks, *boardSide);
+    auto output = std::make_unique<TickOutput>(TickOutputParts{.race = p.race,
+                                                               .clock = p.clock,
+                                                               .boards = p.boards,
+                                                               .driver = *driver,
+                                                               .links = *boardLinks,
+                                                               .ranking = *ranking,
+                                                               .loop = *loop,
+                                                               .live = *live,
+                                                               .boardSwitch = self});
+    auto screen = std::make_unique<TimingScreen>(TimingScreenParts{.race = p.race,
+                                                                   .texts = p.texts,
+                                                                   .clock = p.clock,
+                                                                   .ranking = *ranking,
+                                                                   .pulses = *pulses,
+                                                                   .loop = *loop,
+                                                                   .devices = p.devices,
+                                                                   .finish = self,
+                                                                   .live = *live,
+                                                                   .run = *run});
+    auto services = std::make_unique<TickServices>(TickServiceParts{.race = p.race,
+                                                                    .texts = p.texts,
+                                                                    .ranking = *ranking,
+                                                                    .loop = *loop,
+                                                                    .ops = *ops,
+                                                                    .stacks = *stacks,
+                                                                    .output = *output,
+                                                                    .screen = *screen,
+                                                                    .desk = p.desk});
+    auto assign = std::make_unique<StackAssignment>(StackAssignParts{.race = p.race,
+                                                                     .boxes = p.boxes,
+                                                                     .texts = p.texts,
+                                                                     .ranking = *ranking,
+                                                                     .pulses = *pulses,
+                                                                     .ops = *ops,
+                                                                     .loop = *loop,
+                                                                     .stacks = *stacks,
+                                                                     .desk = p.desk});
+    auto commands = std::make_unique<TimingCommands>(TimingCommandParts{.race = p.race,
+                                                                        .boxes = p.boxes,
+                                                                        .texts = p.texts,
+                                                                        .ranking = *ranking,
+                                                                        .pulses = *pulses,
+                                                                        .ops = *ops,
+                                                                        .gate = *gate,
+                                                                        .view = self,
+                                                                        .loop = *loop,
+                                                                        .output = *output,
+                                                                        .run = *run,
+                                                                        .screen = *screen,
+                                                                        .services = p.services,
+                                                                        .TimingCommand = p.TimingCommand});
+    // The session's parts extend the pass's, which are named; its own follow
+    // them in their order.
+    auto session = std::make_unique<TimingSession>(TimingParts{TimingPassParts{.race = p.race,
+                                                                               .boxes = p.boxes,
+                                                                               .texts = p.texts,
+                                                                               .clock = p.clock,
+                                                                               .ranking = *ranking,
+                                                                               .pulses = *pulses,
+                                                                               .loop = *loop,
+                                                                               .devices = p.devices,
+                                                                               .host = p.host,
+                                                                               .finish = *services,
+                                                                               .live = *live,
+                                                                               .run = *run,
+                                                                               .screen = *screen,
+                                                                               .commands = *commands,
+                                                                               .assign = *assign,
+                                                                               .stacks = *stacks,
+                                                                               .TimingCommand = p.TimingCommand},
+                                                               *gate, p.boards, p.services, *liveRanks});
     // In the order of the declarations (a designator out of it does not
     // compile), so the parts go in the reverse order of their making.
     return Own{.blue = std::move(blue),
@@ -65,20 +130,49 @@ TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
 }
 
 ScreenInputParts TimingCore::forScreenInput() {
+    const TimingCoreParts& p = parts_;
     Own& o = own_;
-    return ScreenInputParts{parts_,    parts_.TimingCommand, *o.loop, *o.session, *o.pulses, *o.stacks, *o.ops, *o.run,
-                            *o.ranking};
+    return ScreenInputParts{.race = p.race,
+                            .boxes = p.boxes,
+                            .texts = p.texts,
+                            .TimingCommand = p.TimingCommand,
+                            .loop = *o.loop,
+                            .session = *o.session,
+                            .pulses = *o.pulses,
+                            .stacks = *o.stacks,
+                            .ops = *o.ops,
+                            .run = *o.run,
+                            .ranking = *o.ranking};
 }
 
 PickListParts TimingCore::forPickLists() {
+    const TimingCoreParts& p = parts_;
     Own& o = own_;
-    return PickListParts{parts_, parts_.TimingCommand, *o.loop, *o.pulses, *o.ranking, *o.stacks};
+    return PickListParts{.race = p.race,
+                         .boxes = p.boxes,
+                         .texts = p.texts,
+                         .TimingCommand = p.TimingCommand,
+                         .loop = *o.loop,
+                         .pulses = *o.pulses,
+                         .ranking = *o.ranking,
+                         .stacks = *o.stacks};
 }
 
 TimingEditParts TimingCore::forEditor() {
+    const TimingCoreParts& p = parts_;
     Own& o = own_;
-    return TimingEditParts{parts_,     parts_.devices, parts_.desk, *o.loop,       *o.pulses,
-                           *o.ranking, *o.ops,         *o.session,  o.live->DnqBib};
+    return TimingEditParts{.race = p.race,
+                           .boxes = p.boxes,
+                           .texts = p.texts,
+                           .clock = p.clock,
+                           .devices = p.devices,
+                           .desk = p.desk,
+                           .loop = *o.loop,
+                           .pulses = *o.pulses,
+                           .ranking = *o.ranking,
+                           .ops = *o.ops,
+                           .session = *o.session,
+                           .DnqBib = o.live->DnqBib};
 }
 
 void TimingCore::writeCategoryHeaders(const std::string& text) {

@@ -23,7 +23,6 @@
 #include "live/live_link.h"
 #include "live/live_results_port.h"
 #include "parallel/parallel_races.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/course_tables.h"
 #include "ranking/course_view.h"
@@ -44,7 +43,11 @@
 namespace vexal {
 
 // What the core is built over, and the operator's side.
-struct TimingCoreParts : RaceContext {
+struct TimingCoreParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
     Devices& devices;
     BoardSettings& boards;
     TimingHost& host;
@@ -69,7 +72,11 @@ struct TimingCoreParts : RaceContext {
 // record, the run lists, the edited time), the course operations (the
 // finishers and best times), the screen's heads and held line, and the racer
 // the live link shows as not qualified.
-struct TimingEditParts : RaceContext {
+struct TimingEditParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
     Devices& devices;
     TimingDesk& desk;
     PulseLoopState& loop;

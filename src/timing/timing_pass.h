@@ -20,7 +20,6 @@
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/pulse_stacks.h"
@@ -34,7 +33,11 @@ namespace vexal {
 class TimingCommands;
 
 // What the pass works with; it outlives the pass.
-struct TimingPassParts : RaceContext {
+struct TimingPassParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
     Ranking& ranking;
     PulseRoutines& pulses;
     PulseLoopState& loop;

@@ -20,16 +20,19 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       host([this](bool) { session().Unload(); }),
       setup(
           race, boxes, clock_, [](int) { return 1; }, *this, forms),
-      core(TimingCoreParts{{race, boxes, texts, clock_},
-                           devices,
-                           boards,
-                           host,
-                           services ? *services : ownServices,
-                           TimingCommand,
-                           *this,
-                           SendOnCourseInfo,
-                           liveSocket,
-                           livePump}) {
+      core(TimingCoreParts{.race = race,
+                           .boxes = boxes,
+                           .texts = texts,
+                           .clock = clock_,
+                           .devices = devices,
+                           .boards = boards,
+                           .host = host,
+                           .services = services ? *services : ownServices,
+                           .TimingCommand = TimingCommand,
+                           .desk = *this,
+                           .sendOnCourseInfo = SendOnCourseInfo,
+                           .liveSocket = liveSocket,
+                           .livePump = livePump}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session();

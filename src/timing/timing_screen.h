@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/clock.h"
 #include "common/texts.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
-#include "racefiles/race_context.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/row_bib_texts.h"
@@ -32,7 +32,10 @@
 namespace vexal {
 
 // What the screen is refreshed from; it outlives the screen.
-struct TimingScreenParts : RaceContext {
+struct TimingScreenParts {
+    RaceSettings& race;
+    Texts& texts;
+    const Clock& clock;
     Ranking& ranking;
     PulseRoutines& pulses;
     PulseLoopState& loop;

@@ -15,7 +15,6 @@
 #include "common/texts.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
-#include "racefiles/race_context.h"
 #include "timing/run_set_up.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"

@@ -125,7 +125,7 @@ protected:
     test::BoardHooks hooks{clock};
     bool& timing = hooks.timing;
     bool& timerOpen = hooks.timerOpen;
-    BoardDriver driver{{settings, boxes, texts, clock}, boards, race, links, hooks};
+    BoardDriver driver{clock, boxes, boards, race, links, hooks};
 
     void SetUp() override {
         texts.LoadButtonTexts();
@@ -224,7 +224,7 @@ TEST_F(BoardDriverTest, AResultOfBlanksIsNoResultUnlessAnAlgeaAddressLeadsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        BoardDriver board{{settings, boxes, texts, clock}, boards, race, links, hooks};
+        BoardDriver board{clock, boxes, boards, race, links, hooks};
         first(c.board);
         boards.DspDelay = 15.0;
         links.ops.clear();
@@ -313,7 +313,7 @@ TEST_F(BoardDriverTest, OneSharedBoardHoldsAResultOfEitherCourse) {
     } cases[] = {{"RTNM ", 48, true}, {"HL970", 48, true}, {"HL980", 48, true}, {"HL980", 24, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.width));
-        BoardDriver board{{settings, boxes, texts, clock}, boards, race, links, hooks};
+        BoardDriver board{clock, boxes, boards, race, links, hooks};
         first(listedBoard(c.model, c.width));
         race.dual = 1;
         boards.DspDelay = 15.0;
@@ -329,7 +329,7 @@ TEST_F(BoardDriverTest, OneSharedBoardHoldsAResultOfEitherCourse) {
 
     // Two boards of their own: the Red result goes out at once.
     first(listedBoard("RTNM "));
-    BoardDriver own{{settings, boxes, texts, clock}, boards, race, links, hooks};
+    BoardDriver own{clock, boxes, boards, race, links, hooks};
     race.dual = 2;
     links.ops.clear();
     own.SendDisplayBoards(1, "7", "1:23.45", "", 1, "", "", "COM1", -1);

@@ -113,7 +113,7 @@ protected:
         refreshDerivedFields(boards.DspBoard);
         refreshDerivedFields(boards.MtxBoard);
         driver =
-            std::make_unique<BoardDriver>(RaceContext{settings, boxes, texts, clock}, boards, race, links, boardHooks);
+            std::make_unique<BoardDriver>(clock, boxes, boards, race, links, boardHooks);
     }
 };
 

@@ -30,7 +30,7 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     race.s.SyncOffset = 36000.5;  // the timer runs half a second ahead
     test::OpsHooks hooks;
     const int& saved = hooks.saved;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     int& count = race.values[0].lastFinishersCount;
 
     const std::vector<std::string> lines = giveBye(ops, Course::Blue, count);
@@ -107,7 +107,7 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
         race.openGate(Course::Red);
         const CourseTables& other = race.ranking->tables(otherCourse(c.course));
         test::OpsHooks hooks;
-        CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+        CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
         int count = 0;
         ASSERT_EQ(race.inGateBib(c.course), "1");
         const std::vector<std::string> lines = giveBye(ops, c.course, count);
@@ -144,7 +144,7 @@ class WinnerTest : public ::testing::Test {
 protected:
     PulseRace race{{"1-5", "6-10"}, "S"};
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
 
     void SetUp() override {
         const std::string path = pairingFilePath(race.s.RaceFilePath);
@@ -235,7 +235,7 @@ TEST(Winner, PartnersComeFromTheRacesPairingFile) {
     int paired = 0;
     ASSERT_TRUE(PutPair(path, 3, 8, paired).ok());
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     race.ranking->tables(Course::Blue).LastFinishers[1].setRacerText("   3 C");
     race.ranking->tables(Course::Blue).LastFinishers[1].setRunText("41.500");
     race.ranking->tables(Course::Red).LastFinishers[1].setRacerText("   8 H");

@@ -19,7 +19,7 @@ class OpsTest : public ::testing::Test {
 protected:
     PulseRace race{{"1-5"}};
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     int& count = race.values[0].lastFinishersCount;
 
     void SetUp() override {
@@ -132,7 +132,7 @@ TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
     }
     race.beginTiming(1);
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     CategoryCounters& tally = race.ranking->counters();
     const int finished = tally.FinishedCount;
     const int status = tally.StatusCount;
@@ -155,7 +155,7 @@ TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
 TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     PulseRace race{{"1-5"}, "Y", 1, 3};
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
     race.beginTiming(1);
     RacerRec r = race.read(1);
@@ -229,7 +229,7 @@ TEST(OpsSections, ClearSectionTimesClearsAnyOneValueBelowHisSection) {
         SCOPED_TRACE(name);
         PulseRace race{{"1-5"}, "Y", 1, 3};
         test::OpsHooks hooks;
-        CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+        CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
         for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
         race.beginTiming(1);
         const RacerRec before = race.read(1);
@@ -248,7 +248,7 @@ TEST(OpsSections, ClearSectionTimesClearsAnyOneValueBelowHisSection) {
 TEST(OpsSections, LastOnCourseIsTheEarliestArrivalOfTheHighestSection) {
     PulseRace race{{"1-5"}, "Y", 1, 2};
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     CourseTables& t = race.ranking->tables(Course::Blue);
     t.setUp(2);
     int section = -1, slot = -1;

@@ -114,12 +114,12 @@ struct CourseLoopValues {
 class PulseRace : public RaceFolder {
 public:
     TimerSimulator timy{"Timy"};
-    StartGate gate{context(), *ranking};
+    StartGate gate{boxes, *ranking};
     PulseLoopState loop;
     RecordingLiveLink live;
     RecordingOperations ops;
     RaceLogOnly timingLog;
-    PulseRoutines pulses{context(), *ranking, gate, view, live, ops, loop, timingLog};
+    PulseRoutines pulses{s, boxes, clock, *ranking, gate, view, live, ops, loop, timingLog};
     CourseLoopValues values[2];
 
     // A race timed with an ALGE Timy: start "C0", finish "C1", intermediates

@@ -154,7 +154,7 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
         {{70}, false, ""},
     };
     for (const Case& c : cases) {
-        PulseRoutines fresh{race.context(), *race.ranking, race.gate, race.view,
+        PulseRoutines fresh{race.s, race.boxes, race.clock, *race.ranking, race.gate, race.view,
                             race.live,      race.ops,      race.loop, race.timingLog};
         race.loop.KeyboardPulse.clear();
         bool made = false;

@@ -36,7 +36,7 @@ TEST(StartGateRules, TheNextRacerForTheGateAndHowFarTheRunHasCome) {
         for (int b = 1; b <= 6; ++b) race.write({b, b});
         race.ranking->BuildRunList(Course::Blue, 1);
         race.blue.setUp(0);
-        StartGate gate{race.context(), *race.ranking};
+        StartGate gate{race.boxes, *race.ranking};
         race.blue.OnCourseCount[0] = 1;
         race.blue.CourseTable[0][1].setRacerText(race.blue.StartList[3]);
         race.blue.NextUpText = c.nextUp > 0 ? race.blue.StartList[static_cast<std::size_t>(c.nextUp)] : "";
@@ -55,7 +55,7 @@ TEST(StartGateRules, ABibOfTheListWithoutARacerRecordIsNobodyToStart) {
     race.blue.setUp(0);
     ASSERT_EQ(race.blue.StartCount, 4);
     ASSERT_EQ(TrimStr(race.blue.StartList[4].substr(0, 4)), "");
-    StartGate gate{race.context(), *race.ranking};
+    StartGate gate{race.boxes, *race.ranking};
     // The look-ahead passes over him to the racers still to start.
     EXPECT_EQ(TrimStr(gate.UpcomingRacer(Course::Blue, 3, 1).substr(0, 4)), "1");
     EXPECT_EQ(TrimStr(gate.UpcomingRacer(Course::Blue, 3, 2).substr(0, 4)), "2");

@@ -22,7 +22,7 @@ class StartGateTest : public ::testing::Test {
 protected:
     // Category 1: bibs 1..6 in start order 1..6; category 2: bibs 20, 21.
     RaceFolder race{{"1-5,6", "20,21"}};
-    StartGate gate{race.context(), *race.ranking};
+    StartGate gate{race.boxes, *race.ranking};
 
     void SetUp() override {
         for (int b = 1; b <= 6; ++b) race.write({b, b});
@@ -201,7 +201,7 @@ protected:
     // One category of 150 racers in bib order, every one finished but those
     // a case leaves to run.
     RaceFolder race{{"1-150"}};
-    StartGate gate{race.context(), *race.ranking};
+    StartGate gate{race.boxes, *race.ranking};
 
     void SetUp() override {
         for (int b = 1; b <= 150; ++b) race.write({b, b});

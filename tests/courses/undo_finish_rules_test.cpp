@@ -40,7 +40,7 @@ TEST(UndoFinishRules, TheRunsEndIsTakenBackInEitherRunForAFinisherOrADnf) {
         }
         race.beginTiming(1);
         test::OpsHooks hooks;
-        CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+        CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
         const auto t0 = todUnits(10, 0, 0);
         race.start(t0);
         race.start(t0 + 1000000);
@@ -74,7 +74,7 @@ TEST(UndoFinishRules, ATimingPointBelowHisSectionIsClearedForBibsOneTo999) {
         SCOPED_TRACE(bib);
         PulseRace race{{"1,999"}, "Y", 1, 3};
         test::OpsHooks hooks;
-        CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+        CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
         race.write({1, 1});
         race.write({999, 2});
         race.beginTiming(1);
@@ -102,7 +102,7 @@ TEST(UndoFinishRules, ARacerOfAnotherCategoryIsTakenBackInHisOwnAndTheCourseCome
     race.ranking->BuildRunList(Course::Blue, 1);
     ASSERT_EQ(race.read(10).FinFlg, 1);
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     race.view.standings.clear();
 
     ops.UpdateBestAndRank(Course::Blue, "  10", "FINI");

@@ -41,7 +41,7 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
     RaceFolder race({"1-8", "9-12"});
     race.s.cat(1).CatBibPad = 0;
     race.s.cat(2).CatBibPad = 8;
-    LiveLink held{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+    LiveLink held{LiveParts{race.s, race.boxes, race.texts, race.clock,
                             *race.ranking,
                             kTimingSide.onCourse,
                             kTimingSide.runOne,
@@ -89,7 +89,7 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
         const std::string before = line == 1 ? std::string() : held.LiveRosterText;
         StampedRacer stamped(r, stamps[static_cast<size_t>(bib)]);
         held.AddHeldRosterLine(line, bib, category, stamped);
-        LiveLink fresh{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+        LiveLink fresh{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                  *race.ranking,
                                  kTimingSide.onCourse,
                                  kTimingSide.runOne,
@@ -158,7 +158,7 @@ TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
         race.s.CurRun = static_cast<std::int16_t>(run);
         for (const auto& f : racerRecFields()) {
             SCOPED_TRACE("run " + std::to_string(run) + ", " + f.name);
-            LiveLink held{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+            LiveLink held{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                     *race.ranking,
                                     kTimingSide.onCourse,
                                     kTimingSide.runOne,
@@ -168,7 +168,7 @@ TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
             held.AddRosterLine(1, 3, 1, r);
             changeField(f, r, '7');
             held.AddRosterLine(1, 3, 1, r);
-            LiveLink fresh{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+            LiveLink fresh{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                      *race.ranking,
                                      kTimingSide.onCourse,
                                      kTimingSide.runOne,
@@ -253,25 +253,25 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     race.s.best(Course::Blue).TopBib[3] = 6;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
 
-    LiveLink keptLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+    LiveLink keptLive{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                 *race.ranking,
                                 kTimingSide.onCourse,
                                 kTimingSide.runOne,
                                 nullptr,
                                 nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.context(), race.blue, race.red, keptView);
+    Ranking kept(race.s, race.boxes, race.clock, race.blue, race.red, keptView);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
-        LiveLink freshLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+        LiveLink freshLive{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                      *race.ranking,
                                      kTimingSide.onCourse,
                                      kTimingSide.runOne,
                                      nullptr,
                                      nullptr}};
         test::LiveCourseView freshView(freshLive);
-        Ranking fresh(race.context(), blue, red, freshView);
+        Ranking fresh(race.s, race.boxes, race.clock, blue, red, freshView);
         fresh.BuildRunList(Course::Blue, category);
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
@@ -363,14 +363,14 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     }
     race.s.CurCat[0] = 1;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    LiveLink keptLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+    LiveLink keptLive{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                 *race.ranking,
                                 kTimingSide.onCourse,
                                 kTimingSide.runOne,
                                 nullptr,
                                 nullptr}};
     test::LiveCourseView keptView(keptLive);
-    Ranking kept(race.context(), race.blue, race.red, keptView);
+    Ranking kept(race.s, race.boxes, race.clock, race.blue, race.red, keptView);
     char letter = 'A';
     for (const int run : {1, 2}) {
         race.s.CurRun = static_cast<std::int16_t>(run);
@@ -383,14 +383,14 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
             race.writeRecord(4, r);
             kept.BuildRunList(Course::Blue, 1);
             CourseTables blue{Course::Blue}, red{Course::Red};
-            LiveLink freshLive{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+            LiveLink freshLive{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                          *race.ranking,
                                          kTimingSide.onCourse,
                                          kTimingSide.runOne,
                                          nullptr,
                                          nullptr}};
             test::LiveCourseView freshView(freshLive);
-            Ranking fresh(race.context(), blue, red, freshView);
+            Ranking fresh(race.s, race.boxes, race.clock, blue, red, freshView);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }

@@ -68,7 +68,7 @@ TEST(LiveConnect, TheWaitRunsTheEventsThatBringTheConnectionUpAndGivesUpOnASilen
         race.s.LivePcAddress = " 127.0.0.1 ";
         EventDrivenLink link(race.clock);
         link.passesUntilOpen = c.passesUntilOpen;
-        LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+        LiveLink live{LiveParts{race.s, race.boxes, race.texts, race.clock,
                                 *race.ranking,
                                 kTimingSide.onCourse,
                                 kTimingSide.runOne,

@@ -86,7 +86,7 @@ std::string referenceLine(const RaceSettings& r, const RacerRec& racer, int bib,
 TEST(RosterLines, AreTheValuesCleanedOneByOne) {
     test::RaceFolder race({"1-20"});
     race.s.cat(1).CatBibPad = 3;
-    LiveLink live{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+    LiveLink live{LiveParts{race.s, race.boxes, race.texts, race.clock,
                             *race.ranking,
                             kTimingSide.onCourse,
                             kTimingSide.runOne,

@@ -55,7 +55,7 @@ protected:
     KeptLink link;
     test::LiveSide side;
     LiveLink live{LiveParts{
-        {race.s, race.boxes, race.texts, race.clock}, *race.ranking, side.onCourse, side.runOne, &link, nullptr}};
+        race.s, race.boxes, race.texts, race.clock, *race.ranking, side.onCourse, side.runOne, &link, nullptr}};
 };
 
 TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
@@ -732,7 +732,7 @@ TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
 // tried.
 TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
     // No socket at all, and no event loop to run while waiting on one.
-    LiveLink bare{LiveParts{{race.s, race.boxes, race.texts, race.clock},
+    LiveLink bare{LiveParts{race.s, race.boxes, race.texts, race.clock,
                             *race.ranking,
                             side.onCourse,
                             side.runOne,

@@ -133,11 +133,8 @@ public:
         }
         s.CurCat[0] = 0;
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        ranking = std::make_unique<Ranking>(context(), blue, red, view);
+        ranking = std::make_unique<Ranking>(s, boxes, clock, blue, red, view);
     }
-
-    // What every part made over the race shares.
-    RaceContext context() { return {s, boxes, texts, clock}; }
 
     void useChannel(ChannelCode channel, const std::string& code) {
         s.ChannelCodes[static_cast<size_t>(channel)] = code;

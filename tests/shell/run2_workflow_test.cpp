@@ -205,7 +205,7 @@ TEST(RunTwo, FromATimedRunOneThroughTheQuestionsToATimedRunTwo) {
     NullCourseView view;
     CourseTables blue{Course::Blue}, red{Course::Red};
     RaceSettings s = p.stored();
-    Ranking ranking({s, boxes, texts, clock}, blue, red, view);
+    Ranking ranking(s, boxes, clock, blue, red, view);
     ranking.BuildRunList(Course::Blue, 1, 0);
     const FinishRankTable& ranks = ranking.finishRanks(Course::Blue);
     ASSERT_EQ(ranks.count, kRacers);

@@ -175,7 +175,7 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     Boxes boxes{ui, texts, errors};
     test::NullCourseView view;
     CourseTables blue{Course::Blue}, red{Course::Red};
-    Ranking ranking({s, boxes, texts, clock}, blue, red, view);
+    Ranking ranking(s, boxes, clock, blue, red, view);
     ranking.BuildRunList(Course::Blue, 1, 0);
     std::vector<Planned> byTime(racers);
     std::erase_if(byTime, [&](const Planned& p) { return p.bib == dnf; });

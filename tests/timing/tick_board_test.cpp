@@ -65,11 +65,18 @@ protected:
     RecordingLinks links;
     RaceBoardView view{race.s};
     test::BoardHooks boardHooks{race.clock};
-    BoardDriver driver{race.context(), boards, view, links, boardHooks};
+    BoardDriver driver{race.clock, race.boxes, boards, view, links, boardHooks};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
-    TickOutput out{
-        {{race.s, race.boxes, race.texts, race.clock}, boards, driver, links, *race.ranking, loop, live, boardSwitch}};
+    TickOutput out{{.race = race.s,
+                    .clock = race.clock,
+                    .boards = boards,
+                    .driver = driver,
+                    .links = links,
+                    .ranking = *race.ranking,
+                    .loop = loop,
+                    .live = live,
+                    .boardSwitch = boardSwitch}};
 
     void SetUp() override {
         race.texts.LoadButtonTexts();
@@ -503,16 +510,17 @@ struct PtyBoardTick {
           links{boardEnd},
           view{race.s},
           boardHooks{race.clock},
-          driver{race.context(), boards, view, links, boardHooks},
+          driver{race.clock, race.boxes, boards, view, links, boardHooks},
           boardSwitch{links},
-          out{{{race.s, race.boxes, race.texts, race.clock},
-               boards,
-               driver,
-               links,
-               *race.ranking,
-               loop,
-               live,
-               boardSwitch}} {
+          out{{.race = race.s,
+               .clock = race.clock,
+               .boards = boards,
+               .driver = driver,
+               .links = links,
+               .ranking = *race.ranking,
+               .loop = loop,
+               .live = live,
+               .boardSwitch = boardSwitch}} {
         boards.BoardsOn = 1;
         boards.DspDelay = 2;
         racer7.found = true;

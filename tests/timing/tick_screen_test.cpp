@@ -350,8 +350,16 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     const std::vector<std::string>& offered = desk.offered;
     const std::vector<std::string>& sounds = desk.sounds;
     race.rig.bibAnswers = {4};
-    StackAssignment picker({race.rig.core.builtOver(), race.rig.ranking(), race.rig.pulses(), race.ops, race.rig.loop(),
-                            race.stacks, desk});
+    const TimingCoreParts& over = race.rig.core.builtOver();
+    StackAssignment picker({.race = over.race,
+                            .boxes = over.boxes,
+                            .texts = over.texts,
+                            .ranking = race.rig.ranking(),
+                            .pulses = race.rig.pulses(),
+                            .ops = race.ops,
+                            .loop = race.rig.loop(),
+                            .stacks = race.stacks,
+                            .desk = desk});
     std::string chosen;
     // Nothing stacked: a beep and no pick.
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);
@@ -696,14 +704,16 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
             void runningRacer(Course, const std::string&, const std::string&) override {}
         } noFinish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
-                             rig.ranking(),
-                             rig.pulses(),
-                             rig.loop(),
-                             rig.devices,
-                             noFinish,
-                             race.live,
-                             rig.run()}};
+        TimingScreen screen{{.race = rig.race,
+                             .texts = rig.texts,
+                             .clock = race.clock,
+                             .ranking = rig.ranking(),
+                             .pulses = rig.pulses(),
+                             .loop = rig.loop(),
+                             .devices = rig.devices,
+                             .finish = noFinish,
+                             .live = race.live,
+                             .run = rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}

@@ -162,14 +162,16 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
         // stands, naming the running racers to a recording finish side.
         RunningRecorder finish;
         TimingRig& rig = race.rig;
-        TimingScreen screen{{{rig.race, rig.boxes, rig.texts, race.clock},
-                             rig.ranking(),
-                             rig.pulses(),
-                             rig.loop(),
-                             rig.devices,
-                             finish,
-                             rig.live(),
-                             rig.run()}};
+        TimingScreen screen{{.race = rig.race,
+                             .texts = rig.texts,
+                             .clock = race.clock,
+                             .ranking = rig.ranking(),
+                             .pulses = rig.pulses(),
+                             .loop = rig.loop(),
+                             .devices = rig.devices,
+                             .finish = finish,
+                             .live = rig.live(),
+                             .run = rig.run()}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}

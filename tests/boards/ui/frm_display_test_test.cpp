@@ -50,7 +50,7 @@ protected:
         refreshDerivedFields(boards.DspBoard);
         boards.MtxBoard.Model = "NONE ";
         driver =
-            std::make_unique<BoardDriver>(RaceContext{settings, boxes, texts, clock}, boards, race, links, boardHooks);
+            std::make_unique<BoardDriver>(clock, boxes, boards, race, links, boardHooks);
         tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort, header);
         tester->Load(1, true);
         form = std::make_unique<frmDisplayTest>(*tester, texts, false);
