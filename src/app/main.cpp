@@ -14,6 +14,7 @@
 #include "platform/qt_link.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
+#include "platform/sound_player.h"
 
 int main(int argc, char* argv[]) {
     vexal::QtApplication qapp(argc, argv);
@@ -27,8 +28,10 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(title);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The boxes' own captions are those of the English text set.
-    vexal::QtUiPort ui(sets.count(0) ? vexal::boxTextsOf(sets.at(0)) : vexal::BoxTexts{});
+    // The sounds and the beep, their files kept in the program's cache
+    // folder; the boxes' own captions are those of the English text set.
+    vexal::SoundPlayer sound;
+    vexal::QtUiPort ui(sound, sets.count(0) ? vexal::boxTextsOf(sets.at(0)) : vexal::BoxTexts{});
     vexal::QtSettingsStore settings(title, ui);
     vexal::QtClock clock;
     vexal::QtHttpClient http;

@@ -69,7 +69,7 @@ Program::Program(ProgramPorts p)
       analysis(utilityReports),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
       ladderScreen(*this),
-      ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen),
+      ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen, &window),
       boardSetup(app.race, app.boards, app.boxes, timers, deviceSide) {
     // The main window is made over the App: the App and the boxes are
     // given it now, before the start-up.

@@ -41,7 +41,8 @@ frmProgress::frmProgress(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Customi
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-ProgressWindow::ProgressWindow(const Texts& texts, ErrorState& errors) : texts_(texts), errors_(errors) {}
+ProgressWindow::ProgressWindow(const Texts& texts, ErrorState& errors, QWidget* mainWindow)
+    : texts_(texts), errors_(errors), mainWindow_(mainWindow) {}
 
 ProgressWindow::~ProgressWindow() {
     close();

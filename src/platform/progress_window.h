@@ -33,11 +33,10 @@ private:
 
 class ProgressWindow {
 public:
-    ProgressWindow(const Texts& texts, ErrorState& errors);
+    // mainWindow: the main window the progress window stands over while it
+    // is shown (none: it stands on its own, as over a form tested alone).
+    ProgressWindow(const Texts& texts, ErrorState& errors, QWidget* mainWindow);
     ~ProgressWindow();
-
-    // The main window; the progress window stands over it while it is shown.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
     // Shows or updates the window: the bar from value to maximum, the text
     // number's text followed by a blank and extra ("NONE", in any case, for

@@ -13,7 +13,8 @@
 
 namespace vexal {
 
-QtUiPort::QtUiPort(BoxTexts texts, QObject* parent) : QObject(parent), texts_(std::move(texts)) {}
+QtUiPort::QtUiPort(SoundPlayer& sound, BoxTexts texts, QObject* parent)
+    : QObject(parent), texts_(std::move(texts)), sound_(sound) {}
 
 QtUiPort::~QtUiPort() {
     if (flash_) delete flash_.data();
@@ -199,20 +200,12 @@ void QtUiPort::showWarning(const std::string& text) {
     warning_->repaint();
 }
 
-SoundPlayer* QtUiPort::player() {
-    if (!sound_) {
-        ownSound_ = std::make_unique<SoundPlayer>();
-        sound_ = ownSound_.get();
-    }
-    return sound_;
-}
-
 void QtUiPort::playSound(const std::string& name) {
-    player()->play(name);
+    sound_.play(name);
 }
 
 void QtUiPort::beep() {
-    player()->beep();
+    sound_.beep();
 }
 
 }  // namespace vexal

@@ -36,9 +36,9 @@ BoxTexts boxTextsOf(const TextSet& set);
 class QtUiPort : public QObject, public UiPort {
     Q_OBJECT
 public:
-    // texts: the boxes' own captions (the program's: those of its English
-    // text set, boxTextsOf).
-    explicit QtUiPort(BoxTexts texts = {}, QObject* parent = nullptr);
+    // sound: the sounds and the beep; texts: the boxes' own captions (the
+    // program's: those of its English text set, boxTextsOf).
+    explicit QtUiPort(SoundPlayer& sound, BoxTexts texts = {}, QObject* parent = nullptr);
     ~QtUiPort() override;
 
     // The main window, owner of the boxes while it is on screen and the
@@ -47,10 +47,6 @@ public:
     // (and in a test of boxes alone) the boxes stand on their own.
     void standOver(QWidget& mainWindow) { mainWindow_ = &mainWindow; }
     QWidget* mainWindow() const { return mainWindow_; }
-    // Sounds and the beep. Without one set, the port makes its own player
-    // (sound files in the cache folder) on the first sound. Empty in the program.
-    void setSoundPlayer(SoundPlayer* player) { sound_ = player; }
-
     // Error boxes refused while a box was open, still waiting to be shown.
     const std::deque<ButtonBoxRequest>& deferredErrors() const { return deferred_; }
 
@@ -87,10 +83,8 @@ private:
 
     QPointer<QWidget> mainWindow_;
     BoxTexts texts_;
-    SoundPlayer* player();
 
-    SoundPlayer* sound_ = nullptr;
-    std::unique_ptr<SoundPlayer> ownSound_;
+    SoundPlayer& sound_;
     QDialog* openBox_ = nullptr;
     QPointer<frmFlashMsg> flash_;
     QPointer<frmWarning> warning_;

@@ -14,6 +14,7 @@
 #include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_port.h"
+#include "platform/sound_player.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "shell/shell_fixture.h"
@@ -68,7 +69,8 @@ struct ProgramRig {
     QApplication& qt;
     TempDir dir;
     MemorySettings settings;
-    QtUiPort ui;
+    SoundPlayer sound;
+    QtUiPort ui{sound};
     QtClock clock;
     ScriptedHttp http;
     RecordingShell shell;

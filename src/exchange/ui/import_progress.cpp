@@ -14,8 +14,7 @@ constexpr int LoadingRacers = 2626;
 }
 
 ImportProgressWindow::ImportProgressWindow(const Texts& texts, ErrorState& errors, QWidget* mainWindow)
-    : texts_(texts), window_(texts, errors) {
-    window_.setMainWindow(mainWindow);
+    : texts_(texts), window_(texts, errors, mainWindow) {
     window_.setCancellable(textid::Cancel);
 }
 

@@ -10,10 +10,10 @@ constexpr int LdrRace = 2318;  // "Ldr Race"
 }
 
 LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter& converter,
-                               ReportHeaderSource& reportHeader, LadderScreen& screen)
+                               ReportHeaderSource& reportHeader, LadderScreen& screen, QWidget* mainWindow)
     : app(app_),
       races(races_),
-      progress(app_.texts, app_.errors),
+      progress(app_.texts, app_.errors, mainWindow),
       skiCross(app_.race, app_.boxes, app_.settings, *this, reportHeader, app_.environment.programFolder),
       dialogs_(dialogs),
       converter_(converter),

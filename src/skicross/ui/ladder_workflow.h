@@ -27,8 +27,9 @@ public:
 
 class LadderWorkflow : public SkiCrossPorts {
 public:
+    // mainWindow: the main window the ladder's progress stands over.
     LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter& converter,
-                   ReportHeaderSource& reportHeader, LadderScreen& screen);
+                   ReportHeaderSource& reportHeader, LadderScreen& screen, QWidget* mainWindow);
     LadderWorkflow(const LadderWorkflow&) = delete;
     LadderWorkflow& operator=(const LadderWorkflow&) = delete;
 

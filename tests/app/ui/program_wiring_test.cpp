@@ -16,6 +16,7 @@
 
 #include "app/program.h"
 #include "live/ui/live_manager.h"
+#include "platform/progress_window.h"
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
@@ -68,6 +69,26 @@ TEST(ProgramWiring, TheTimerTheBoardsTheLiveResultsAndTheProbesHaveLinksOfTheirO
         k.link->close();
     }
     EXPECT_EQ(distinct.size(), std::size(links));
+}
+
+// Each long job's progress window stands over the shown main window: the
+// ladder built from a qualification race and the racer load.
+TEST(ProgramWiring, EveryProgressWindowStandsOverTheMainWindow) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    p.window.show();
+    ASSERT_TRUE(waitUntil([&] { return p.window.isVisible(); }));
+    const struct {
+        const char* job;
+        ProgressWindow& progress;
+    } jobs[] = {{"ladder", p.ladders.progress}, {"racer load", p.importProgress.window()}};
+    for (const auto& j : jobs) {
+        SCOPED_TRACE(j.job);
+        j.progress.ShowProgress(1, 4, 2615, "NONE");
+        ASSERT_NE(j.progress.window(), nullptr);
+        EXPECT_EQ(j.progress.window()->parentWidget(), &p.window);
+        j.progress.close();
+    }
 }
 
 TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {

@@ -14,6 +14,7 @@
 
 #include "box_script.h"
 #include "qt_test_helpers.h"
+#include "platform/sound_player.h"
 
 namespace vexal::test {
 namespace {
@@ -41,7 +42,8 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
                 QtApplication& app = qtApp();
                 // As the program: a closed box is not the program's last window.
                 app.setQuitOnLastWindowClosed(false);
-                QtUiPort port;
+                SoundPlayer sound;
+                QtUiPort port{sound};
                 CoreBoxes core{port};
                 BoxScript script{port};
                 script.then([&c](QDialog* d) { pressKey(focusIn(d), c.key, {}, QString::fromLatin1(c.text)); });

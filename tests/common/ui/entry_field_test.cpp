@@ -25,6 +25,7 @@
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 #include "support/scripted_ui.h"
 
@@ -323,7 +324,8 @@ TEST_F(EntryFieldTest, EnterAndEscAreReported) {
 class TypedAnswerTest : public ::testing::Test {
 protected:
     QtAppReady ready;
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     CoreBoxes core{port};
     BoxScript script{port};
     Boxes& boxes = core.boxes;

@@ -11,6 +11,7 @@
 
 #include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_port.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 
 namespace vexal::test {
@@ -30,7 +31,8 @@ protected:
     }
     QtAppReady ready;
     QMainWindow main;
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     CoreBoxes core{port};
     Boxes& boxes = core.boxes;
 

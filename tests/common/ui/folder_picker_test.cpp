@@ -17,6 +17,7 @@
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
 #include "support_qt/wait_until.h"
@@ -47,7 +48,8 @@ class FolderPickerTest : public ::testing::Test {
 protected:
     QtAppReady ready;
     TempDir dir;
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     CoreBoxes core{port};
     BoxScript script{port};
     QString root;

@@ -236,7 +236,7 @@ TEST_F(FormHelpersTest, FittedFontsFollowTheMainWindowsHeightAgainst9000Twips) {
 
 TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {
     core.errors.ErrFlag = 1;
-    ProgressWindow progress(core.texts, core.errors);
+    ProgressWindow progress(core.texts, core.errors, nullptr);
     progress.ShowProgress(0, 12, 2615, "None");
     ASSERT_NE(progress.window(), nullptr);
     EXPECT_EQ(core.errors.ErrFlag, 0);

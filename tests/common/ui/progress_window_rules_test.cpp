@@ -32,7 +32,7 @@ protected:
 // A job that reports each finished item as the ladder does: the value of
 // the bar and its maximum, one call per item.
 TEST_F(ProgressWindowRules, TheBarFillsAsTheJobReportsEachItem) {
-    ProgressWindow progress(core.texts, core.errors);
+    ProgressWindow progress(core.texts, core.errors, nullptr);
     const int items = 4;
     for (int done = 0; done <= items; ++done) {
         SCOPED_TRACE(done);
@@ -49,14 +49,14 @@ TEST_F(ProgressWindowRules, TheBarFillsAsTheJobReportsEachItem) {
 
 TEST_F(ProgressWindowRules, TheExtraTextShowsAsTypedAndCancelOnlyWhenTheJobCanStop) {
     {
-        ProgressWindow progress(core.texts, core.errors);
+        ProgressWindow progress(core.texts, core.errors, nullptr);
         progress.ShowProgress(0, 3, 2615, "<b>U12</b> & Girls");
         const QLabel* label = progress.window()->label();
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_EQ(label->text(), "Category <b>U12</b> & Girls");
         EXPECT_FALSE(progress.window()->cancelButton()->isVisible());
     }
-    ProgressWindow progress(core.texts, core.errors);
+    ProgressWindow progress(core.texts, core.errors, nullptr);
     progress.setCancellable(1013);
     progress.ShowProgress(0, 3, 2615, "NONE");
     QPushButton* cancel = progress.window()->cancelButton();
@@ -81,7 +81,7 @@ void queueClick(QPushButton* button) {
 // The job sees a click on Cancel at its next report, and keeps seeing it in
 // the same window; a job opened afterwards starts uncancelled.
 TEST_F(ProgressWindowRules, CancelIsSeenAtTheNextReportAndHoldsUntilTheWindowOpensAgain) {
-    ProgressWindow progress(core.texts, core.errors);
+    ProgressWindow progress(core.texts, core.errors, nullptr);
     progress.setCancellable(1013);
     progress.ShowProgress(0, 3, 2615, "NONE");
     frmProgress* first = progress.window();
@@ -102,7 +102,7 @@ TEST_F(ProgressWindowRules, CancelIsSeenAtTheNextReportAndHoldsUntilTheWindowOpe
 TEST_F(ProgressWindowRules, OnlyAJobThatCanStopLetsTheEventsThrough) {
     for (bool cancellable : {false, true}) {
         SCOPED_TRACE(cancellable);
-        ProgressWindow progress(core.texts, core.errors);
+        ProgressWindow progress(core.texts, core.errors, nullptr);
         if (cancellable) progress.setCancellable(1013);
         QObject alive;
         bool ran = false;
@@ -120,8 +120,7 @@ TEST_F(ProgressWindowRules, OverTheMainWindowItIsFittedAndCentred) {
     for (bool shown : {true, false}) {
         SCOPED_TRACE(shown);
         main.setVisible(shown);
-        ProgressWindow progress(core.texts, core.errors);
-        progress.setMainWindow(&main);
+        ProgressWindow progress(core.texts, core.errors, &main);
         progress.ShowProgress(0, 3, 2615, "NONE");
         const double design = QApplication::font().pointSizeF();
         EXPECT_EQ(progress.window()->label()->font().pointSize(),
@@ -137,7 +136,7 @@ TEST_F(ProgressWindowRules, OverTheMainWindowItIsFittedAndCentred) {
 TEST_F(ProgressWindowRules, TheWindowGoesWithTheJobsProgress) {
     QPointer<frmProgress> shown;
     {
-        ProgressWindow progress(core.texts, core.errors);
+        ProgressWindow progress(core.texts, core.errors, nullptr);
         progress.ShowProgress(0, 3, 2615, "NONE");
         shown = progress.window();
         ASSERT_FALSE(shown.isNull());

@@ -15,6 +15,7 @@
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 
 namespace vexal::test {
@@ -33,7 +34,8 @@ bool shows(const QDialog& box, QStyle::StandardPixmap kind) {
 class QueryBoxTest : public ::testing::Test {
 protected:
     QueryBoxTest() { qtApp(); }
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     CoreBoxes core{port};
     BoxScript script{port};
     Boxes& boxes = core.boxes;

@@ -53,7 +53,6 @@ TEST(SameFlowTest, ScriptedAndQtPortsTakeTheSameCallsAndGiveTheSameResult) {
 
     // The same answers given at the Qt boxes, by the operator's keys.
     QtAppReady ready;
-    QtUiPort port;
     // Sounds go to a temporary folder and nowhere else.
     struct Silent : SoundPlayer::Output {
         bool hasDevice() const override { return false; }
@@ -61,7 +60,7 @@ TEST(SameFlowTest, ScriptedAndQtPortsTakeTheSameCallsAndGiveTheSameResult) {
     };
     TempDir soundDir;
     SoundPlayer sound(QString::fromStdString(soundDir.path().string()), std::make_unique<Silent>());
-    port.setSoundPlayer(&sound);
+    QtUiPort port(sound);
     CoreBoxes qtCore(port);
     BoxScript script(port);
     script.then([](QDialog* d) { pressKey(focusIn(d), Qt::Key_N, {}, "n"); });

@@ -23,6 +23,7 @@
 #include "platform/progress_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 #include "support/progress_steps.h"
 #include "support/temp_dir.h"
@@ -100,7 +101,8 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
     main.setGeometry(40, 30, 1100, 720);
     main.show();
 
-    QtUiPort port(boxTextsOf(builtInTextSets().at(0)));
+    SoundPlayer sound;
+    QtUiPort port(sound, boxTextsOf(builtInTextSets().at(0)));
     port.standOver(main);
     CoreBoxes core(port);
     BoxScript script(port);
@@ -143,8 +145,7 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
     });
     core.boxes.PickFromList("Which course starts first?", {"Blue course", "Red course", "Both together"}, 2);
 
-    ProgressWindow progress(core.texts, core.errors);
-    progress.setMainWindow(&main);
+    ProgressWindow progress(core.texts, core.errors, &main);
     progress.ShowProgress(0, 12, 2615, "U14 Girls");
     for (int i = 0; i < 5; ++i) advanceProgress(progress);
     save({&main, progress.window()}, dir + "/progress.png");

@@ -257,8 +257,7 @@ TEST_F(SoundPlayerTest, WithoutACacheFolderTheSoundsGoToAFolderOfThePlayersOwn) 
 
 TEST_F(SoundPlayerTest, ThePortPlaysThroughThePlayer) {
     SoundPlayer player = make();
-    QtUiPort port;
-    port.setSoundPlayer(&player);
+    QtUiPort port(player);
     CoreBoxes core(port);
     port.beep();
     EXPECT_EQ(beeps, 1);

@@ -22,6 +22,7 @@
 #include "platform/qt_link.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/serial_port_map.h"
+#include "platform/sound_player.h"
 #include "support/timer_models.h"
 #include "support_qt/wait_until.h"
 #include "tcp_timer.h"
@@ -31,7 +32,8 @@ namespace {
 
 struct PulseMessageFixture {
     QtApplication& app = test::testQtApp("test_devices_ui");
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     test::CoreBoxes core{port};
     test::BoxScript script{port};
     test::TcpTimer timer;

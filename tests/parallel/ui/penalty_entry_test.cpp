@@ -11,6 +11,7 @@
 #include "parallel/parallel_races.h"
 #include "parallel/scripted_parallel_side.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/sound_player.h"
 #include "racefiles/race_file.h"
 #include "support/scripted_clock.h"
 #include "support/temp_dir.h"
@@ -21,7 +22,8 @@ namespace {
 
 struct PenaltyFixture {
     QApplication& app = testQtApp("test_parallel_ui");
-    QtUiPort port;
+    SoundPlayer sound;
+    QtUiPort port{sound};
     CoreBoxes core{port};
     BoxScript script{port};
     ScriptedClock clock;

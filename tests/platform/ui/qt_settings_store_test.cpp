@@ -5,6 +5,7 @@
 // file the plant leads to keeps its bytes. Nothing waits on a FIFO.
 
 #include "platform/qt_settings_store.h"
+#include "platform/sound_player.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -193,7 +194,8 @@ TEST(QtSettingsStoreTest, TheRefusalBoxFitsTheScreenWithItsWholeSentence) {
     TempDir elsewhere;
     fs::create_symlink(elsewhere.file("victim.conf"), file);
 
-    QtUiPort ui;
+    SoundPlayer sound;
+    QtUiPort ui{sound};
     QRect box, room;
     std::string shown;
     bool whole = false;

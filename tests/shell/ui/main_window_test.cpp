@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include "platform/qt_ui_port.h"
+#include "platform/sound_player.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
 #include "shell/parallel_forms_alone.h"
@@ -40,7 +41,8 @@ struct MainWindowFixture {
     QApplication& qt = shellQtApp();
     TempDir dir;
     MemorySettings settings;
-    QtUiPort ui;
+    SoundPlayer sound;
+    QtUiPort ui{sound};
     BoxAnswers answers{ui};
     ScriptedClock clock;
     ScriptedHttp http;

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 
+#include "platform/sound_player.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_file_by_path.h"
@@ -31,7 +32,8 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     MemorySettings settings;
     settings.saveSetting("Settings", "Languages", "0");
     settings.saveSetting("Settings", "Language", "0");
-    QtUiPort ui;
+    SoundPlayer sound;
+    QtUiPort ui{sound};
     BoxAnswers answers{ui};
     ScriptedClock clock;
     ScriptedHttp http;

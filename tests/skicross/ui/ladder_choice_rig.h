@@ -82,7 +82,7 @@ struct LadderChoiceRig {
                        layoutFormAlone(),
                        portsByTheirNames()};
     CountedScreen screen;
-    LadderWorkflow ladders{*f.app, races, dialogs, converter, raceHeader, screen};
+    LadderWorkflow ladders{*f.app, races, dialogs, converter, raceHeader, screen, nullptr};
 };
 
 }  // namespace vexal::test
