@@ -29,8 +29,7 @@ void ProgramServices::RacerLoad() {
     // Racer import: the load wizard over the open race. The live link's
     // roster transmission hides the wizard while it sends.
     App& app = p_.app;
-    RacerLoadWizard wizard(app.race, app.boxes, app.settings, p_.racerImport);
-    frmRacerLoad form(wizard, app.texts, &app.boxes, &p_.window);
+    frmRacerLoad form(app.race, app.boxes, app.settings, p_.racerImport, app.texts, &p_.window);
     p_.importServices.setWizardForm(&form);
     form.exec();
     p_.importServices.setWizardForm(nullptr);

@@ -13,8 +13,9 @@ namespace {
 constexpr const char* FirstTextFolder = "c:\\";
 }  // namespace
 
-RacerLoadWizard::RacerLoadWizard(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import)
-    : race_(race), boxes_(boxes), settings_(settings), import_(import) {}
+RacerLoadWizard::RacerLoadWizard(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import,
+                                 RacerLoadView& view)
+    : race_(race), boxes_(boxes), settings_(settings), import_(import), view_(view) {}
 
 void RacerLoadWizard::Activate() {
     const RacerLoadCols& l = race_.RacerLoadCols;
@@ -34,7 +35,7 @@ void RacerLoadWizard::showPage(int page) {
         for (int k = 1; k <= 6; ++k) entries[k] = LayoutText[k];
     if (page == wizardpage::FieldNumbers)
         for (int k = 1; k <= 3; ++k) entries[k].clear();
-    if (view_) view_->showLoadPage();
+    view_.showLoadPage();
 }
 
 bool RacerLoadWizard::CheckLayoutField(const std::string& label) {
@@ -72,7 +73,7 @@ void RacerLoadWizard::saveHeader() {
 
 void RacerLoadWizard::unload() {
     unloaded_ = true;
-    if (view_) view_->unloadForm();
+    view_.unloadForm();
 }
 
 void RacerLoadWizard::Cancel() {
@@ -133,7 +134,7 @@ void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling,
     while (true) {
         // The fixed-column page stays in sight behind the question, as the
         // sibling file's choice does; the field-number and GMS loads hide it.
-        if (hiding != Hiding::None && view_) view_->setFormVisible(false);
+        if (hiding != Hiding::None) view_.setFormVisible(false);
         std::string answer;
         int button =
             boxes_.InputQuery(t.ResText(2722), "", 4.0, 2, 0, answer, t.ResText(textid::QueryTitle), t.OkayText);
@@ -161,7 +162,7 @@ void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling,
             code = importformat::Sibling;
         }
         import_.LoadRacers(folder, category, code, {entries[1], entries[2], entries[3]});
-        if (hiding == Hiding::BeforeAndAfter && view_) view_->setFormVisible(false);
+        if (hiding == Hiding::BeforeAndAfter) view_.setFormVisible(false);
         if (sibling && code == importformat::Refused) return;
     }
 }

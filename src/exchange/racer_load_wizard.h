@@ -38,9 +38,9 @@ inline constexpr int Gms = 4;
 
 class RacerLoadWizard {
 public:
-    RacerLoadWizard(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import);
-
-    void setView(RacerLoadView* view) { view_ = view; }
+    // view: the wizard's form, which shows its pages.
+    RacerLoadWizard(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import,
+                    RacerLoadView& view);
 
     int WizardPage = wizardpage::FileFormat;
     // The option chosen on pages 0 and 1: 0 the sibling race file / fixed
@@ -80,7 +80,7 @@ private:
     Boxes& boxes_;
     SettingsStore& settings_;
     RacerImport& import_;
-    RacerLoadView* view_ = nullptr;
+    RacerLoadView& view_;
     bool unloaded_ = false;
 };
 

@@ -29,14 +29,13 @@ public:
 
 class WizardTest : public ImportTest {
 protected:
-    RacerLoadWizard wizard{race, boxes, settings, import};
     RecordingView view;
+    RacerLoadWizard wizard{race, boxes, settings, import, view};
     std::vector<std::string> folders;
 
     void SetUp() override {
         ImportTest::SetUp();
         view.wizard = &wizard;
-        wizard.setView(&view);
         wizard.Activate();
         // The race file exists, so the wizard can save the racer-load layout.
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
@@ -202,10 +201,9 @@ TEST_F(WizardTest, TheFormHidesOnlyForFieldNumbersAndGms) {
         {"GMS", {2}, 3},
     };
     for (const Case& c : cases) {
-        RacerLoadWizard w{race, boxes, settings, import};
         RecordingView v;
+        RacerLoadWizard w{race, boxes, settings, import, v};
         v.wizard = &w;
-        w.setView(&v);
         w.Activate();
         for (std::size_t k = 0; k < c.options.size(); ++k) {
             w.option = c.options[k];

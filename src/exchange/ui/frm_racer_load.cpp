@@ -27,8 +27,9 @@ void placeTwips(QWidget* w, int left, int top, int width, int height) {
 
 }  // namespace
 
-frmRacerLoad::frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* boxes, QWidget* parent)
-    : QDialog(parent), wizard_(wizard), texts_(texts) {
+frmRacerLoad::frmRacerLoad(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import,
+                           const Texts& texts, QWidget* parent)
+    : QDialog(parent), texts_(texts), wizard_(race, boxes, settings, import, *this) {
     setObjectName("frmRacerLoad");
     setProperty(TextIdProperty, 2603);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -60,7 +61,7 @@ frmRacerLoad::frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* b
         e->setObjectName(QString("txtFLD%1").arg(k));
         e->setFieldFormat(FieldFormat{4.0, 3, 0});
         e->setCaretSizes(14, 1, 7);
-        if (boxes) e->attach(*boxes);
+        e->attach(boxes);
         const int row = (k - 1) % 3, column = (k - 1) / 3;
         placeTwips(e, 1800 + 1500 * column, 800 + 400 * row, 900, 300);
         connect(e, &EntryField::enterAccepted, this, [this, k] { nextEntry(k); });
@@ -76,7 +77,6 @@ frmRacerLoad::frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* b
     connect(ok_, &QPushButton::clicked, this, &frmRacerLoad::okClicked);
     connect(cancel_, &QPushButton::clicked, this, [this] { wizard_.Cancel(); });
     TranslateForm(this, texts_);
-    wizard_.setView(this);
     wizard_.WizardPage = wizardpage::FileFormat;
     wizard_.Activate();
     showLoadPage();
@@ -155,7 +155,6 @@ void frmRacerLoad::setFormVisible(bool visible) {
 
 void frmRacerLoad::unloadForm() {
     closing_ = true;
-    wizard_.setView(nullptr);
     done(QDialog::Rejected);
 }
 

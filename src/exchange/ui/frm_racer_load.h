@@ -21,7 +21,12 @@ class Texts;
 class frmRacerLoad : public QDialog, public RacerLoadView {
     Q_OBJECT
 public:
-    frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* boxes, QWidget* parent = nullptr);
+    // The form and its wizard over the race, the program's boxes (which its
+    // entries refuse through too), its settings and the racer import.
+    frmRacerLoad(RaceSettings& race, Boxes& boxes, SettingsStore& settings, RacerImport& import, const Texts& texts,
+                 QWidget* parent = nullptr);
+
+    RacerLoadWizard& wizard() { return wizard_; }
 
     void showLoadPage() override;
     void setFormVisible(bool visible) override;
@@ -46,8 +51,8 @@ private:
     void nextEntry(int k);
     void resizeTwips(int heightTwips, int widthTwips);
 
-    RacerLoadWizard& wizard_;
     const Texts& texts_;
+    RacerLoadWizard wizard_;
     std::array<QGroupBox*, 2> frames_{};
     std::array<QRadioButton*, 3> options_{};
     std::array<QLabel*, 3> titles_{};

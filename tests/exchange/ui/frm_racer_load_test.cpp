@@ -23,7 +23,7 @@ namespace {
 using FrmRacerLoadTest = RacerLoadWindow;
 
 TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
-    frmRacerLoad form(wizard, texts, &boxes);
+    frmRacerLoad form(race, boxes, settings, import, texts);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Racer Name Load");
     EXPECT_EQ(form.dspFrame(0)->title(), "Select File Format");
@@ -76,7 +76,7 @@ TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
     ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
     form.cmdOkay()->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(wizard.unloaded());
+    EXPECT_TRUE(form.wizard().unloaded());
     EXPECT_EQ(TrimStr(racer(7).Name), "Lee Ann");
     EXPECT_EQ(race.RacerLoadCols.NameStart, 3);
 }
@@ -84,7 +84,7 @@ TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
 // GMS chosen on the first page: no layout page, straight to the category
 // question; the racer's name reshaped and his line kept in the category's table.
 TEST_F(FrmRacerLoadTest, GmsFromTheFirstPageDownToALoadedRacer) {
-    frmRacerLoad form(wizard, texts, &boxes);
+    frmRacerLoad form(race, boxes, settings, import, texts);
     form.show();
     std::vector<std::string> heading(27), line(27);
     heading[8] = "Name";
@@ -103,7 +103,7 @@ TEST_F(FrmRacerLoadTest, GmsFromTheFirstPageDownToALoadedRacer) {
     EXPECT_EQ(formInSightAtQuestion, std::optional<bool>(false));
     EXPECT_FALSE(form.dspFrame(1)->isVisible());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(wizard.unloaded());
+    EXPECT_TRUE(form.wizard().unloaded());
     // Category 1, the GMS question, then Exit.
     EXPECT_EQ(ui.questions(),
               (std::vector<std::string>{"Load Racers for Category ( 0 = Exit )", "Is this a Special Olympics GMS File",
@@ -128,8 +128,7 @@ TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        RacerLoadWizard own{race, boxes, settings, import};
-        frmRacerLoad form(own, texts, &boxes);
+        frmRacerLoad form(race, boxes, settings, import, texts);
         form.show();
         if (c.onLayoutPage) {
             form.OptFileFormat(1)->click();
@@ -139,7 +138,7 @@ TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {
         }
         c.leave(form);
         EXPECT_FALSE(form.isVisible());
-        EXPECT_TRUE(own.unloaded());
+        EXPECT_TRUE(form.wizard().unloaded());
     }
     EXPECT_TRUE(ui.ofKind("input").empty());
 }
@@ -155,15 +154,14 @@ TEST_F(FrmRacerLoadTest, Screenshot) {
     QByteArray folder = qgetenv("VEXAL_SHOTS_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOTS_DIR not set";
     QDir().mkpath(QString::fromUtf8(folder));
-    frmRacerLoad form(wizard, texts, &boxes);
+    frmRacerLoad form(race, boxes, settings, import, texts);
     form.show();
     EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/racer-load-format.png"));
     form.OptFileFormat(1)->click();
     form.cmdOkay()->click();
     form.cmdOkay()->click();
     EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/racer-load-fields.png"));
-    RacerLoadWizard fixedWizard{race, boxes, settings, import};
-    frmRacerLoad fixed(fixedWizard, texts, &boxes);
+    frmRacerLoad fixed(race, boxes, settings, import, texts);
     fixed.show();
     fixed.OptFileFormat(1)->click();
     fixed.cmdOkay()->click();

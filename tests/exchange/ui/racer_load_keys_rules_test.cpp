@@ -32,8 +32,7 @@ TEST_F(RacerLoadKeys, EnterGoesRoundTheEntriesOfEachLayoutPage) {
     } pages[] = {{0, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}}, {1, {{1, 2}, {2, 3}, {3, 1}}}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.asciiOption == 0 ? "fixed" : "delimited");
-        RacerLoadWizard w{race, boxes, settings, import};
-        frmRacerLoad form(w, texts, &boxes);
+        frmRacerLoad form(race, boxes, settings, import, texts);
         form.show();
         QApplication::setActiveWindow(&form);
         EXPECT_EQ(form.cmdOkay()->text(), "&Okay");
@@ -68,8 +67,7 @@ TEST_F(RacerLoadKeys, TheLayoutEntriesBeepAndTypeAsThePrograms) {
     for (const int overtype : {0, 1}) {
         SCOPED_TRACE(overtype ? "overtype" : "insert");
         boxes.OvertypeMode = overtype;
-        RacerLoadWizard w{race, boxes, settings, import};
-        frmRacerLoad form(w, texts, &boxes);
+        frmRacerLoad form(race, boxes, settings, import, texts);
         form.show();
         form.OptFileFormat(1)->click();  // ASCII
         form.cmdOkay()->click();

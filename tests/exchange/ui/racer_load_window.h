@@ -18,7 +18,6 @@ protected:
         ImportTest::SetUp();
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
-    RacerLoadWizard wizard{race, boxes, settings, import};
 };
 
 }  // namespace vexal::test
