@@ -15,6 +15,8 @@ inline bool benchSmoke() {
 }
 
 // A case's fixed iteration count, or one in a smoke run.
-inline int benchIterations(int measured) { return benchSmoke() ? 1 : measured; }
+inline int benchIterations(int measured) {
+    return benchSmoke() ? 1 : measured;
+}
 
 }  // namespace vexal

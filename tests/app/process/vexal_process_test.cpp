@@ -104,8 +104,8 @@ protected:
 
     // Starts the program on the platform named (offscreen, or Qt's VNC
     // screen), its printers asked of the CUPS server named.
-    void startProgram(const QString& platform, const QString& cupsServer,
-                      const std::string& file = VEXAL_PROGRAM_FILE, const QStringList& arguments = {}) {
+    void startProgram(const QString& platform, const QString& cupsServer, const std::string& file = VEXAL_PROGRAM_FILE,
+                      const QStringList& arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(home()));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(config()));
@@ -246,8 +246,7 @@ protected:
         start(QString("127.0.0.1:%1").arg(cups.serverPort()));
         // The server takes the connection as the events run (a command that
         // ends before the program asks is not waited for to the cap).
-        waitUntil([&] { return cups.hasPendingConnections() || program.state() == QProcess::NotRunning; },
-                  startCapMs);
+        waitUntil([&] { return cups.hasPendingConnections() || program.state() == QProcess::NotRunning; }, startCapMs);
         ASSERT_TRUE(cups.hasPendingConnections()) << "the program never asked for its printers";
         QTcpSocket* asked = cups.nextPendingConnection();
         ASSERT_NE(asked, nullptr);
@@ -345,10 +344,12 @@ TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUpUntilTheOperatorLeavesIt) {
 // configures the build that the other tests run from), not among the
 // discovered tests.
 TEST_F(VexalProcess, RunCommandStartsTheProgramToItsMainWindow) {
-    runToTheMainWindowAndLeave([&](const QString& cups) {
-        qputenv("VEXAL_BUILD_DIR", VEXAL_RUN_BUILD_DIR);
-        startProgram(vncScreen(), cups, "/bin/bash", {VEXAL_RUN_SCRIPT});
-    }, 10 * 60 * 1000);  // a cmake configure and a build's check come first
+    runToTheMainWindowAndLeave(
+        [&](const QString& cups) {
+            qputenv("VEXAL_BUILD_DIR", VEXAL_RUN_BUILD_DIR);
+            startProgram(vncScreen(), cups, "/bin/bash", {VEXAL_RUN_SCRIPT});
+        },
+        10 * 60 * 1000);  // a cmake configure and a build's check come first
 }
 
 // The ski cross ladder's print-out is made from the templates in the SXRpt
