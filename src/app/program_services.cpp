@@ -30,9 +30,7 @@ void ProgramServices::RacerLoad() {
     // roster transmission hides the wizard while it sends.
     App& app = p_.app;
     frmRacerLoad form(app.race, app.boxes, app.settings, p_.racerImport, app.texts, &p_.window);
-    p_.importServices.setWizardForm(&form);
     form.exec();
-    p_.importServices.setWizardForm(nullptr);
 }
 
 void ProgramServices::ViewCategoryBibs() {

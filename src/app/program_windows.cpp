@@ -169,16 +169,14 @@ std::optional<std::string> ImportWindows::openFile(const std::string& title, con
 
 // After a load the operator may send the category's names to the live results;
 // the wizard is out of the way while they go.
-bool ImportWindows::transmitRoster(int category) {
-    return p_.timing.core.live().TransmitRoster(category, *this);
-}
-
-void ImportWindows::showWizard(bool shown) {
-    if (wizard_) wizard_->setFormVisible(shown);
-}
-
-void ImportWindows::showRacerLoadForm(bool shown) {
-    showWizard(shown);
+bool ImportWindows::transmitRoster(int category, LoadWizardWindow& wizard) {
+    // The live link hides the wizard while it sends the roster.
+    struct WizardAside final : RosterWizard {
+        explicit WizardAside(LoadWizardWindow& w) : window(w) {}
+        void showRacerLoadForm(bool shown) override { window.setFormVisible(shown); }
+        LoadWizardWindow& window;
+    } aside(wizard);
+    return p_.timing.core.live().TransmitRoster(category, aside);
 }
 
 std::optional<std::string> ExportWindows::saveFile(const std::string& title, const std::string& filter,

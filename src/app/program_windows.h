@@ -105,9 +105,9 @@ private:
     Program& p_;
 };
 
-// The racer import's file dialog, the live link's roster and the load
-// wizard's window around the roster question and while the roster is sent.
-class ImportWindows final : public ImportServices, public RosterWizard {
+// The racer import's file dialog and the live link's roster, sent with the
+// load wizard's window out of the way.
+class ImportWindows final : public ImportServices {
 public:
     explicit ImportWindows(Program& program) : p_(program) {}
     ImportWindows(const ImportWindows&) = delete;
@@ -115,16 +115,10 @@ public:
 
     std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                         const std::string& folder) override;
-    bool transmitRoster(int category) override;
-    void showWizard(bool shown) override;
-    // RosterWizard: the live link hides the wizard while it sends the roster.
-    void showRacerLoadForm(bool shown) override;
-    // The load wizard's window while it is open.
-    void setWizardForm(frmRacerLoad* form) { wizard_ = form; }
+    bool transmitRoster(int category, LoadWizardWindow& wizard) override;
 
 private:
     Program& p_;
-    QPointer<frmRacerLoad> wizard_;
 };
 
 // The results output's file dialogs and field list, and the live standings

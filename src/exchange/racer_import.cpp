@@ -163,6 +163,7 @@ struct RacerLoad {
     SettingsStore& settings;
     ImportServices& services;
     ImportProgress& progress;
+    LoadWizardWindow& wizard;
     Texts& t;
     std::string& gmsDb;  // the importer's record of the last GMS load's database
 
@@ -208,13 +209,14 @@ struct RacerLoad {
     int unfitNames = 0;
 
     RacerLoad(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, ImportServices& services_,
-              ImportProgress& progress_, std::string& gmsDb_, int category_, int& format_,
+              ImportProgress& progress_, LoadWizardWindow& wizard_, std::string& gmsDb_, int category_, int& format_,
               const ImportFieldEntries& entries_)
         : race(race_),
           boxes(boxes_),
           settings(settings_),
           services(services_),
           progress(progress_),
+          wizard(wizard_),
           t(boxes_.texts()),
           gmsDb(gmsDb_),
           category(category_),
@@ -676,19 +678,20 @@ struct RacerLoad {
             summary += "\r\n\r\n" + replacePlaceholder(t.ResText(2515), "XnnnX", std::to_string(unfitNames));
         okayBox(summary, textid::QueryTitle);
         if (race.LiveLinkOn) {
-            services.showWizard(false);
+            wizard.setFormVisible(false);
             bool yes = boxes.ButtonBox(t.ResText(3228), t.ResText(textid::QueryTitle), t.YesText) == 1;
-            services.showWizard(true);
-            if (yes && !services.transmitRoster(category)) boxes.ShowMsg(0, t.ResText(3229));
+            wizard.setFormVisible(true);
+            if (yes && !services.transmitRoster(category, wizard)) boxes.ShowMsg(0, t.ResText(3229));
         }
     }
 };
 
 }  // namespace
 
-void RacerImport::LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries) {
+void RacerImport::LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries,
+                             LoadWizardWindow& wizard) {
     loaded_ = 0;
-    RacerLoad load(race_, boxes_, settings_, services_, progress_, GmsDbPath, category, format, entries);
+    RacerLoad load(race_, boxes_, settings_, services_, progress_, wizard, GmsDbPath, category, format, entries);
     load.askParaCategory();
     if (!load.chooseFile(folder) || !load.checkHeading() || !load.readFile()) return;
     try {

@@ -19,6 +19,14 @@ namespace vexal {
 
 struct RaceSettings;
 
+// The load wizard's window, which a load hides (false) and shows again
+// (true) around the live offer and while the roster goes out.
+class LoadWizardWindow {
+public:
+    virtual ~LoadWizardWindow() = default;
+    virtual void setFormVisible(bool visible) = 0;
+};
+
 // What the import needs of the program around it.
 class ImportServices {
 public:
@@ -27,11 +35,10 @@ public:
     // filter is written "Description (*.csv)|*.csv|...".
     virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                                 const std::string& folder) = 0;
-    // Sends the category's roster to the live-timing manager; true when sent.
-    // Offered only while the race's live link is on.
-    virtual bool transmitRoster(int category) = 0;
-    // Hides (false) or shows again (true) the load wizard around the live offer.
-    virtual void showWizard(bool shown) = 0;
+    // Sends the category's roster to the live-timing manager, the wizard's
+    // window hidden while it goes; true when sent. Offered only while the
+    // race's live link is on.
+    virtual bool transmitRoster(int category, LoadWizardWindow& wizard) = 0;
 };
 
 // The progress of a long load, shown with a Cancel.
@@ -59,8 +66,10 @@ public:
     // Loads one category. folder: where the dialog opens, replaced by the
     // chosen file's folder. format: as importformat, 0 on return when the
     // file was refused. The racers' records are written when the whole file
-    // has been read; a load cancelled at its progress writes none.
-    void LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries = {});
+    // has been read; a load cancelled at its progress writes none. wizard:
+    // the window of the wizard the load was asked from.
+    void LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries,
+                    LoadWizardWindow& wizard);
 
     // The GMS database of the last GMS load.
     std::string GmsDbPath;

@@ -161,7 +161,7 @@ void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling,
             saveHeader();
             code = importformat::Sibling;
         }
-        import_.LoadRacers(folder, category, code, {entries[1], entries[2], entries[3]});
+        import_.LoadRacers(folder, category, code, {entries[1], entries[2], entries[3]}, view_);
         if (hiding == Hiding::BeforeAndAfter) view_.setFormVisible(false);
         if (sibling && code == importformat::Refused) return;
     }

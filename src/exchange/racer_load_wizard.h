@@ -16,14 +16,12 @@ namespace vexal {
 
 struct RaceSettings;
 
-// What the wizard needs of its form.
-class RacerLoadView {
+// What the wizard needs of its form: its window, which is also hidden while
+// a category is asked and loaded, and shown again.
+class RacerLoadView : public LoadWizardWindow {
 public:
-    virtual ~RacerLoadView() = default;
     // Lays out the page of WizardPage (entries, captions, sizes).
     virtual void showLoadPage() = 0;
-    // Hides the form while a category is asked and loaded, and shows it again.
-    virtual void setFormVisible(bool visible) = 0;
     // Closes the form.
     virtual void unloadForm() = 0;
 };

@@ -45,19 +45,23 @@ public:
     std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
         return path_;
     }
-    bool transmitRoster(int category) override {
+    bool transmitRoster(int category, LoadWizardWindow&) override {
         rosterOffered.push_back(category);
         return false;
     }
-    void showWizard(bool) override {}
 
 private:
     std::string path_;
 };
 
+// A load the test asks itself, with no load wizard on screen.
+struct NoLoadWizard final : LoadWizardWindow {
+    void setFormVisible(bool) override {}
+};
+
 // The program around the import: the file dialog answers with chosenFile,
 // the live roster's offer and the wizard's window around it are recorded.
-class ImportTest : public ::testing::Test, private ImportServices {
+class ImportTest : public ::testing::Test, private ImportServices, private LoadWizardWindow {
 protected:
     ImportUi ui;
     MemorySettings settings;
@@ -78,6 +82,8 @@ protected:
     RacerImport import{race, boxes, settings, services(), progress};
 
     ImportServices& services() { return *this; }
+    // The window of the wizard the test's loads are asked from.
+    LoadWizardWindow& wizardWindow() { return *this; }
 
     void SetUp() override {
         // A question that comes back after its Cancel (or an error box after
@@ -122,7 +128,7 @@ protected:
     int load(const std::string& path, int cat, int format, const ImportFieldEntries& entries = {}) {
         chosenFile = path;
         std::string folder = "c:\\";
-        import.LoadRacers(folder, cat, format, entries);
+        import.LoadRacers(folder, cat, format, entries, wizardWindow());
         return format;
     }
     // The identity fields of a record, as one comparable text.
@@ -140,11 +146,11 @@ private:
         if (chosenFile.empty() && !dialogGivesEmptyName) return std::nullopt;
         return chosenFile;
     }
-    bool transmitRoster(int category) override {
+    bool transmitRoster(int category, LoadWizardWindow&) override {
         rosterSent.push_back(category);
         return rosterAnswer;
     }
-    void showWizard(bool shown) override { wizardShown.push_back(shown); }
+    void setFormVisible(bool shown) override { wizardShown.push_back(shown); }
 };
 
 // A line of fields joined by commas.

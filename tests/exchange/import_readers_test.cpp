@@ -51,7 +51,7 @@ TEST_F(ImportTest, WhatIsNoOrdinaryFileIsRefusedAtOnceWithItsName) {
         int format = c.format;
         chosenFile = c.path;
         std::string folder = "c:\\";
-        EXPECT_NO_THROW(import.LoadRacers(folder, 1, format, {"2", "1", "3"})) << c.path;
+        EXPECT_NO_THROW(import.LoadRacers(folder, 1, format, {"2", "1", "3"}, wizardWindow())) << c.path;
         ASSERT_EQ(ui.messages().size(), 1u) << c.path;
         EXPECT_NE(ui.messages()[0].find(c.path), std::string::npos) << ui.messages()[0];
         EXPECT_NE(ui.messages()[0].find(c.says), std::string::npos) << ui.messages()[0];

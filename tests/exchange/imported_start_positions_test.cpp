@@ -32,7 +32,8 @@ struct ImportedRace : RaceFolder {
         RacerImport import(s, boxes, store, services, progress);
         std::string folder = dir.path().string();
         int format = importformat::Comma;
-        import.LoadRacers(folder, 1, format, {"2", "1"});
+        NoLoadWizard noWizard;
+        import.LoadRacers(folder, 1, format, {"2", "1"}, noWizard);
         EXPECT_EQ(import.loadedCount(), kRacers) << ui.lastBoxText();
     }
     // Run 1 done: racers 9 and 10 tie, the others each a hundredth apart.

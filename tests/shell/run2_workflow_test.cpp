@@ -258,7 +258,8 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
         RacerImport import(s, p.app->boxes, p.settings, services, progress);
         std::string folder = p.dir.path().string();
         int format = importformat::Comma;
-        import.LoadRacers(folder, 1, format, {"2", "1"});
+        NoLoadWizard noWizard;
+        import.LoadRacers(folder, 1, format, {"2", "1"}, noWizard);
         ASSERT_EQ(import.loadedCount(), kRacers) << p.ui.lastBoxText();
     }
     // Every writer of a start position right-aligns it.

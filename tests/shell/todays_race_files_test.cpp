@@ -100,7 +100,8 @@ TEST(TodaysRaceFiles, DISABLED_WriteThemForTheFixtures) {
         RacerImport import(s, boxes, settings, services, progress);
         std::string folder = dir.path().string();
         int format = importformat::Comma;
-        import.LoadRacers(folder, 1, format, {"2", "1"});
+        NoLoadWizard noWizard;
+        import.LoadRacers(folder, 1, format, {"2", "1"}, noWizard);
         ASSERT_EQ(import.loadedCount(), 6) << ui.lastBoxText();
         s.heldFiles.drop();
     }

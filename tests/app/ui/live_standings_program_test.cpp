@@ -10,6 +10,7 @@
 
 #include "boards/board_models.h"
 #include "common/text_routines.h"
+#include "exchange/import_fixture.h"
 #include "exchange/racer_import.h"
 #include "live/two_category_race.h"
 #include "live/ui/live_manager.h"
@@ -56,7 +57,8 @@ struct LiveProgram : TimingProgram {
         });
         std::string folder = dir.path().string();
         int format = importformat::Comma;
-        program->racerImport.LoadRacers(folder, category, format, {"2", "1"});
+        NoLoadWizard noWizard;
+        program->racerImport.LoadRacers(folder, category, format, {"2", "1"}, noWizard);
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << op.report();
         ASSERT_EQ(program->racerImport.loadedCount(), 3) << op.report();
     }

@@ -15,6 +15,7 @@
 #include "common/text_routines.h"
 #include "editing/racer_editor.h"
 #include "editing/ui/frm_edit_racer.h"
+#include "exchange/import_fixture.h"
 #include "exchange/racer_import.h"
 #include "platform/qt_ui_entry_field.h"
 #include "ranking/text_columns.h"
@@ -90,7 +91,8 @@ TEST(TimingScreenShows, AccentedNamesFromTheImportOneLetterACell) {
     t.op.okay("Racers Names were Loaded");
     std::string folder = t.dir.path().string();
     int format = importformat::Comma;
-    t.program->racerImport.LoadRacers(folder, 1, format, {"2", "1"});
+    NoLoadWizard noWizard;
+    t.program->racerImport.LoadRacers(folder, 1, format, {"2", "1"}, noWizard);
     ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
     ASSERT_EQ(TrimStr(ReadRacerRec(t.app().race, 2)->Name), names[1]);
     // What the screen shows of racer n: bib, blank, name, in 35 columns.

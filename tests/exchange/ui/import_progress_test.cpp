@@ -52,7 +52,7 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
     poll.start(0);
     std::string folder;
     int format = 3;
-    withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"});
+    withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"}, wizardWindow());
     EXPECT_TRUE(sawCancel);
     EXPECT_GE(barAtClick, 3000);
     // The window says what it loads and how far it is, as the bar shows it.
@@ -64,7 +64,7 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
     EXPECT_NE(ui.messages().back().find("was cancelled"), std::string::npos);
 
     // Without a click the load runs through.
-    withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"});
+    withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"}, wizardWindow());
     EXPECT_EQ(withWindow.loadedCount(), 30000);  // every line given to a racer
     EXPECT_EQ(TrimStr(racer(20).Name), "Racer 29999");
 }

@@ -70,7 +70,8 @@ protected:
         RacerImport import(settings(), race.rig.boxes, race.rig.store, services, progress);
         std::string folder = race.dir.path().string();
         int format = importformat::Comma;
-        import.LoadRacers(folder, category, format, {"2", "1"});
+        test::NoLoadWizard noWizard;
+        import.LoadRacers(folder, category, format, {"2", "1"}, noWizard);
         ASSERT_EQ(import.loadedCount(), 3) << race.ui.lastBoxText();
     }
     // Timing starts from the saved start position of the saved category.
