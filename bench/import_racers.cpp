@@ -56,9 +56,11 @@ struct ImportFixture {
         std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
             return f.chosen;
         }
-        bool transmitRoster(int) override { return false; }
-        void showWizard(bool) override {}
+        bool transmitRoster(int, LoadWizardWindow&) override { return false; }
     } services{*this};
+    struct NoWizard final : LoadWizardWindow {
+        void setFormVisible(bool) override {}
+    } noWizard;
     RacerImport import{race, boxes, settings, services, progress};
 
     ImportFixture() {
@@ -84,7 +86,7 @@ struct ImportFixture {
     }
     void load(int format) {
         std::string folder;
-        import.LoadRacers(folder, 1, format, {"2", "1", "3"});
+        import.LoadRacers(folder, 1, format, {"2", "1", "3"}, noWizard);
     }
 };
 
