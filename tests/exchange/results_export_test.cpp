@@ -1227,6 +1227,31 @@ TEST_F(SiblingUpdateTest, RunTwoKeepsTheFilesDnqAndClosesTheRunOfARacerOutInRunO
     EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\n");
 }
 
+// A racer whose run 1 ended in a status in the file, and who ran run 2
+// (non-finishers run it), gets his run-2 time there all the same; his
+// run-1 status stays.
+TEST_F(SiblingUpdateTest, ARacerOutInRunOneWhoRanRunTwoGetsHisRunTwoTime) {
+    race.CurRun = 2;
+    race.Run2IncludeDnx = 1;
+    RacerRec bo = racer(2);
+    bo.S2Tod = 40010;
+    bo.F2Tod = 40071.2;
+    bo.E2Sec = "00061.20 ";
+    ASSERT_TRUE(WriteRacerRec(race, 2, bo).ok());
+    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
+               currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "DNF", ""});
+    TempDir::writeFile(rcr, original);
+    confirm();
+    ui.buttonAnswers.push_back(1);  // racers without a run-2 result: no status
+    category("1");
+    exporter.UpdateSkelFile();
+    const SkelFields f = record(2);
+    EXPECT_EQ(f[12], "DNF");
+    EXPECT_EQ(f[18], "061.20");
+    EXPECT_EQ(f[16], "061.20");
+    EXPECT_EQ(record(1)[18], "066.25");
+}
+
 TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
     TempDir dir;
     auto line = [](const std::string& t) { return PutField("", t, 1, 65); };
