@@ -162,7 +162,8 @@ TEST(SameFinishRules, ARunTimeOf0IsAskedAsBelowTheMinimumNotRefusedAsNegative) {
         const char* said;
     } cases[] = {
         {"at his start", 100000, "", "RACER 2 would have a RUN TIME of 00.00 Which is LESS THAN the MINIMUM TIME of"},
-        {"before his start", 99000, "", "RACER 2 would have a RUN TIME of 00.00 Which is LESS THAN the MINIMUM TIME of"},
+        {"before his start", 99000, "",
+         "RACER 2 would have a RUN TIME of 00.00 Which is LESS THAN the MINIMUM TIME of"},
         {"a negative factor", 3600000 + 29000, "-0.5",
          "RACER 2 would have a NEGATIVE RUN TIME\n\nSAME FINISH ROUTINE ABORTED"},
     };

@@ -357,9 +357,7 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
 // GMS file: the same headings in other fields are a heading line and no
 // more, and the racers are loaded with their names as written.
 TEST_F(ImportTest, OnlyTheGmsPlacesOfNameAndBibAskForAGmsFile) {
-    const struct {
-        int name, bib;
-    } cases[] = {{8, 13}, {9, 12}, {10, 13}};
+    const struct { int name, bib; } cases[] = {{8, 13}, {9, 12}, {10, 13}};
     for (const auto& c : cases) {
         SCOPED_TRACE("name " + std::to_string(c.name) + ", bib " + std::to_string(c.bib));
         auto line = [&](const std::string& name, const std::string& bib) {

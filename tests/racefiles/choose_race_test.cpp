@@ -77,8 +77,8 @@ TEST_F(ChooseRaceTest, ARaceSitsOutOnlyARoundAboveItsRacersAfterTheFirst) {
         int round;
         int racers;  // of race 2 (categories 3 and 4)
         bool offered;
-    } cases[] = {{8, 8, true}, {8, 7, false}, {8, 9, true}, {2, 2, true},
-                 {2, 1, false}, {1, 0, true},  {1, 1, true},  {0, 0, true}};
+    } cases[] = {{8, 8, true},  {8, 7, false}, {8, 9, true}, {2, 2, true},
+                 {2, 1, false}, {1, 0, true},  {1, 1, true}, {0, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE("round " + std::to_string(c.round) + ", " + std::to_string(c.racers) + " racers");
         for (int cat = 1; cat <= 6; ++cat) {

@@ -325,7 +325,7 @@ TEST(CourseTables, SectionSizeFollowsTheIntermediates) {
         int intCount;
         int max;
     } cases[] = {
-        {Course::Blue, 0, 10}, {Course::Blue, 1, 8}, {Course::Blue, 2, 8},  {Course::Blue, 5, 8},
+        {Course::Blue, 0, 10}, {Course::Blue, 1, 8}, {Course::Blue, 2, 8}, {Course::Blue, 5, 8},
         {Course::Red, 0, 10},  {Course::Red, 1, 10}, {Course::Red, 5, 10},
     };
     for (const auto& c : cases) {

@@ -100,9 +100,8 @@ TEST(SectionRankRules, RunTwoRanksTotalsUpTo80000AndTheFieldItselfAbove) {
         double ranked;
     };
     const Case cases[] = {
-        {kInt1, "00050.00", 110.5},        {kInt1, "80000.00", 110.5}, {kInt1, "80000.01", 80000.01},
-        {kFinishColumn, "00061.25", 121.5}, {kFinishColumn, "80000.00", 121.5},
-        {kFinishColumn, "80000.01", 80000.01},
+        {kInt1, "00050.00", 110.5},         {kInt1, "80000.00", 110.5},         {kInt1, "80000.01", 80000.01},
+        {kFinishColumn, "00061.25", 121.5}, {kFinishColumn, "80000.00", 121.5}, {kFinishColumn, "80000.01", 80000.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column == kInt1 ? "intermediate 1 " : "finish ") + c.runTwo);

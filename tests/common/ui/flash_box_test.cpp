@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_form_fit.h"

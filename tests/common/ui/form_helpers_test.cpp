@@ -137,7 +137,7 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         bool bold;
         bool italic;
         int size;
-        QColor colour;       // invalid: unchanged
+        QColor colour;        // invalid: unchanged
         double start = 9.75;  // the control's own size before
     };
     const std::vector<Case> cases = {
