@@ -226,8 +226,9 @@ struct UpgradeRun {
 // The step from the layout at To - 1 in kReleasedLayouts to the one at To,
 // copying, making and dropping fields as layout_steps.h sets out.
 // `make(from, to, run)` sees the earlier record whole and the later one with
-// the copied fields in place (a step that only adds fields takes the empty
-// madeAgain and dropped of AddingStep). A new layout has no upgrade until its
+// the copied fields in place, and sets every field the step names (a step
+// that only adds fields takes the empty madeAgain and dropped of
+// AddingStep). A new layout has no upgrade until its
 // step is written: the compiler asks for it.
 template <std::size_t To>
 struct RacerUpgradeStep;
