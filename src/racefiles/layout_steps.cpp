@@ -51,16 +51,6 @@ std::string layoutName(const ReleasedLayout& l) {
     return l.tag.empty() ? std::string("first") : "\"" + std::string(l.tag) + "\"";
 }
 
-// "Sect(3).IntSec", "BestTime(11)", "TotalKey".
-std::string fieldName(const Spot& s) {
-    std::string name;
-    if (!s.group.empty())
-        name = std::string(s.group) + (s.groupIndex >= 0 ? "(" + std::to_string(s.groupIndex) + ")" : "") + ".";
-    name += std::string(s.name);
-    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
-    return name;
-}
-
 // The blank value of a field: texts spaces, Doubles -1 (for a racer, no
 // time of day), Integers 0.
 void putBlank(std::uint8_t* bytes, const Spot& s) {
@@ -73,6 +63,15 @@ void putBlank(std::uint8_t* bytes, const Spot& s) {
 }
 
 }  // namespace
+
+std::string fieldName(const Spot& s) {
+    std::string name;
+    if (!s.group.empty())
+        name = std::string(s.group) + (s.groupIndex >= 0 ? "(" + std::to_string(s.groupIndex) + ")" : "") + ".";
+    name += std::string(s.name);
+    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
+    return name;
+}
 
 LaidOutRecord::LaidOutRecord(const ReleasedLayout& layout)
     : layout_(&layout), bytes_(static_cast<std::size_t>(layout.size), ' '), set_(layout.spots.count(), false) {

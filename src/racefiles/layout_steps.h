@@ -98,6 +98,18 @@ public:
         }
         return count_ > 0 && !overflow_;
     }
+    // Whether the fields, in whatever order, stand within `recordSize` bytes
+    // and no two share a byte.
+    constexpr bool apartWithin(int recordSize) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Spot& a = spots_[i];
+            if (a.offset < 0 || a.width <= 0 || a.offset + a.width > recordSize) return false;
+            for (std::size_t j = i + 1; j < count_; ++j)
+                if (a.offset < spots_[j].offset + spots_[j].width && spots_[j].offset < a.offset + a.width)
+                    return false;
+        }
+        return count_ > 0 && !overflow_;
+    }
     // Whether the fields, in their order, stand one after another within
     // `recordSize` bytes, filler allowed between them.
     constexpr bool inOrderWithin(int recordSize) const {
@@ -123,6 +135,10 @@ private:
     int groupIndex_ = -1;
     bool overflow_ = false;
 };
+
+// The field's whole name, as a record's field table names it:
+// "Sect(3).IntSec", "DspBoard.Codes(1)", "BestTime(11)", "TotalKey".
+std::string fieldName(const Spot& s);
 
 // A released layout: its tag ("" for the racer file's first version, which
 // had none), its fields, its record's size and where its tag stands (-1:
