@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ FieldValue valueAt(const racerlayout::Spot& f, const std::uint8_t* record) {
     }
     return v;
 }
-std::string shown(const FieldValue& v) {
-    return v.number ? numberText(v.value) : "\"" + v.text + "\"";
+void PrintTo(const FieldValue& v, std::ostream* os) {
+    *os << (v.number ? numberText(v.value) : "\"" + v.text + "\"");
 }
 
 // A run time as the racer record keeps it: five integer digits, two
@@ -152,8 +153,7 @@ TEST(TodaysRaceFiles, TheUpgradesTakeThemFromTheLayoutOfTheirTag) {
                                       << layout->tag << " layout is gone";
             const FieldValue old = valueAt(f, was);
             const FieldValue is = valueAt(*there, now.data());
-            EXPECT_EQ(is, old) << "racer " << n << ": " << layout::fieldName(f) << " held " << shown(old) << ", now "
-                               << shown(is);
+            EXPECT_EQ(is, old) << "racer " << n << ": " << layout::fieldName(f);
         }
     }
     s.heldFiles.drop();
