@@ -150,6 +150,18 @@ struct ReleasedLayout {
     int tagAt = -1;
 };
 
+// The layout `describe` names under its tag, its record ending with its last
+// field, its tag where its field "Version" stands (-1 when it has none).
+template <class Describe>
+constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe) {
+    ReleasedLayout l;
+    l.tag = tag;
+    describe(l.spots);
+    l.size = l.spots.size();
+    if (const Spot* v = l.spots.find("Version")) l.tagAt = v->offset;
+    return l;
+}
+
 // One record in a released layout, its fields reached by name: a field of
 // the record itself ("TotalKey", "BestTime(11)") or of a group of points
 // ("Sect(1).IntSec"). A name the layout does not hold throws

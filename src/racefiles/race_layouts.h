@@ -204,12 +204,7 @@ constexpr void laterHeader(D& d, int version) {
 }  // namespace releasedheader
 
 constexpr layout::ReleasedLayout laterHeaderLayout(std::string_view tag, int version) {
-    layout::ReleasedLayout l;
-    l.tag = tag;
-    releasedheader::laterHeader(l.spots, version);
-    l.size = 1280;
-    l.tagAt = 1276;
-    return l;
+    return layout::releasedLayout(tag, [version](layout::Spots& d) { releasedheader::laterHeader(d, version); });
 }
 
 // The header layouts of "V006" and later, oldest first, each under the tag
@@ -227,11 +222,7 @@ constexpr bool laterHeaderLayoutsHold() {
     for (std::size_t i = 0; i < kLaterHeaderLayouts.size(); ++i) {
         const layout::ReleasedLayout& h = kLaterHeaderLayouts[i];
         const ReleasedRaceLayout& r = kReleasedRaceLayouts[kFirstLaterHeader + i];
-        int tagAt = -1;
-        for (std::size_t k = 0; k < h.spots.count(); ++k)
-            if (layout::isTag(h.spots[k])) tagAt = h.spots[k].offset;
-        if (h.tag != r.tag || h.size != r.recordSize || h.tagAt != r.tagAt || tagAt != r.tagAt ||
-            !h.spots.apartWithin(h.size))
+        if (h.tag != r.tag || h.size != r.recordSize || h.tagAt != r.tagAt || !h.spots.apartWithin(h.size))
             return false;
     }
     return true;

@@ -162,15 +162,7 @@ constexpr void v003(D& d) {
 
 }  // namespace released
 
-template <class Describe>
-constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe) {
-    ReleasedLayout l;
-    l.tag = tag;
-    describe(l.spots);
-    l.size = l.spots.size();
-    if (const Spot* v = l.spots.find("Version")) l.tagAt = v->offset;
-    return l;
-}
+using layout::releasedLayout;
 
 // Oldest first: a racer file's version is its layout's place here, and the
 // last is the layout the program writes. A new layout is added at the end.

@@ -37,16 +37,8 @@ constexpr void after(D& d) {
     before(d);
     d.text("Club", 18, 3);
 }
-template <class Describe>
-constexpr ReleasedLayout laidOut(std::string_view tag, Describe describe) {
-    ReleasedLayout l;
-    l.tag = tag;
-    describe(l.spots);
-    l.size = l.spots.size();
-    return l;
-}
-constexpr ReleasedLayout kBefore = laidOut("T001", [](Spots& d) { before(d); });
-constexpr ReleasedLayout kAfter = laidOut("T002", [](Spots& d) { after(d); });
+constexpr ReleasedLayout kBefore = layout::releasedLayout("T001", [](Spots& d) { before(d); });
+constexpr ReleasedLayout kAfter = layout::releasedLayout("T002", [](Spots& d) { after(d); });
 
 struct MakesTheClub : layout::AddingStep {
     static constexpr std::array<std::string_view, 1> made = {"Club"};
