@@ -804,6 +804,34 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
     }
 }
 
+// Esc in the category form's bib box closes the form at once, as the
+// operator's cancel: the box is not left through its rule, so a box left
+// blank is not told, and a bib typed is not taken in.
+TEST(LeaveRuleKeys, EscLeavesTheCategoryFormAtOnceWhateverItsBoxHolds) {
+    testQtApp("test_app_ui");
+    const std::vector<std::pair<const char*, Opening>> openings = {
+        {"a new race's category", categoryForm},
+        {"a parallel race's bibs", categoryFormOf("parallel bibs")},
+    };
+    for (const auto& [how, open] : openings) {
+        for (const char* typed : {"", "30"}) {
+            SCOPED_TRACE(std::string(how) + ", \"" + typed + "\"");
+            bool closed = false;
+            std::vector<std::string> told;
+            open([&](Opened& o) {
+                ASSERT_NO_FATAL_FAILURE(typeInto(o.field, QString::fromUtf8(typed)));
+                const std::size_t seen = o.told().size();
+                QTest::keyClick(o.field, Qt::Key_Escape);
+                closed = waitUntil([&] { return !o.stands(); });
+                const auto all = o.told();
+                told.assign(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
+    }
+}
+
 // The walk's forms, by class, with their openings.
 struct Walked {
     const char* form;  // its class
