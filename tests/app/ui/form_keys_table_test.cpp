@@ -80,6 +80,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
@@ -745,12 +746,9 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
                             case Road::Click:
                                 QTest::mouseClick(b, Qt::LeftButton);
                                 break;
-                            case Road::AltKey: {
-                                const QKeySequence key = buttonKey(b);
-                                ASSERT_FALSE(key.isEmpty()) << caption.toStdString();
-                                QTest::keyClick(whereKeysGo(o.form), key[0].key(), key[0].keyboardModifiers());
+                            case Road::AltKey:
+                                pressButtonKey(b);
                                 break;
-                            }
                             case Road::Esc:
                                 QTest::keyClick(whereKeysGo(o.form), Qt::Key_Escape);
                                 break;

@@ -15,6 +15,7 @@
 #include "editing/ui/frm_eet_calc.h"
 #include "editing/ui/typed_time.h"
 #include "platform/qt_ui_entry_field.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -287,12 +288,9 @@ TEST(EetCalcFormRules, CancelByEscAltCOrClickClosesAtOnceTakingNothingIn) {
         {"a bib of the category", &frmEETCalc::Bib, 4, "3"},
         {"the racer's hand finish", &frmEETCalc::HandFinish, 0, "10:01:02"},
     };
-    enum class Road { Esc, AltC, Click };
     for (const Case& c : cases) {
-        for (Road road : {Road::Esc, Road::AltC, Road::Click}) {
-            SCOPED_TRACE(std::string(c.what) + (road == Road::Esc    ? ", Esc"
-                                                : road == Road::AltC ? ", Alt+C"
-                                                                     : ", a click on Cancel"));
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + cancelRoadName(road));
             EetWindow w;
             EntryField* field = (w.form.get()->*c.field)(c.row);
             const EetRow before = w.calc->rows[static_cast<std::size_t>(c.row)];
@@ -300,17 +298,7 @@ TEST(EetCalcFormRules, CancelByEscAltCOrClickClosesAtOnceTakingNothingIn) {
             ASSERT_TRUE(field->hasFocus());
             ASSERT_EQ(field->text(), c.typed);
             const std::size_t seen = w.t.race.ui.shown.size();
-            switch (road) {
-                case Road::Esc:
-                    QTest::keyClick(field, Qt::Key_Escape);
-                    break;
-                case Road::AltC:
-                    QTest::keyClick(field, Qt::Key_C, Qt::AltModifier);
-                    break;
-                case Road::Click:
-                    QTest::mouseClick(w.form->cmdCancel(), Qt::LeftButton);
-                    break;
-            }
+            cancelBy(road, field, w.form->cmdCancel());
             EXPECT_TRUE(waitUntil([&] { return !w.form->isVisible(); }));
             EXPECT_EQ(w.form->result(), QDialog::Rejected);
             EXPECT_EQ(w.toldSince(seen), std::vector<std::string>{});

@@ -18,6 +18,7 @@
 #include "editing/ui/editor_form_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -357,23 +358,12 @@ TEST(frmEditRacer, CancelByEscAltCOrClickLeavesAtOnceWhateverTheBoxHolds) {
         {"run 2, status DNQ during timing", 2, true, kStatus2Box, "DNQ"},
         {"run 2, finish seconds", 2, false, kFinish2Box + 2, "12"},
     };
-    enum class Road { Esc, AltC, Click };
     for (const auto& c : cases) {
-        for (Road road : {Road::Esc, Road::AltC, Road::Click}) {
-            SCOPED_TRACE(std::string(c.what) + (road == Road::Esc    ? ", Esc"
-                                                : road == Road::AltC ? ", Alt+C"
-                                                                     : ", a click on Cancel"));
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + cancelRoadName(road));
             auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
             EditorRace& race = *owned;
-            {
-                RacerRec r = race.racer(12);
-                r.S1Tod = 36000;
-                r.F1Tod = 36091.27;
-                r.E1Sec = "00091.27 ";
-                r.Total = "00091.27 ";
-                r.FinFlg = 1;
-                race.write(12, r);
-            }
+            race.finished(12, 36000, 36091.27);
             if (c.run == 2) {
                 RacerRec r = race.racer(12);
                 r.S2Tod = 39000;
@@ -395,17 +385,7 @@ TEST(frmEditRacer, CancelByEscAltCOrClickLeavesAtOnceWhateverTheBoxHolds) {
                     typeInto(box, c.typed);
                     ASSERT_TRUE(box->hasFocus());
                     ASSERT_EQ(box->text(), c.typed);
-                    switch (road) {
-                        case Road::Esc:
-                            QTest::keyClick(box, Qt::Key_Escape);
-                            break;
-                        case Road::AltC:
-                            QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
-                            break;
-                        case Road::Click:
-                            QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
-                            break;
-                    }
+                    cancelBy(road, box, form.cmdCancel());
                     left = waitUntil([&] { return e.unloaded(); });
                     if (!left) form.reject();
                 },

@@ -18,6 +18,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -132,13 +133,9 @@ TEST(LimitsWindow, CancelByEscAltCOrClickLeavesAtOnceTakingNothingIn) {
         int box;
         const char* typed;
     } cases[] = {{0, "45"}, {0, ""}, {7, "XX"}, {7, "NONE"}};
-    enum class Road { Esc, AltC, Click };
     for (const auto& c : cases) {
-        for (Road road : {Road::Esc, Road::AltC, Road::Click}) {
-            SCOPED_TRACE(std::string("\"") + c.typed + "\"" +
-                         (road == Road::Esc    ? ", Esc"
-                          : road == Road::AltC ? ", Alt+C"
-                                               : ", a click on Cancel"));
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\"" + ", " + cancelRoadName(road));
             LimitsWindowRig rig;
             rig.checks.onlyListedCodexes = true;
             rig.race.LiveLinkOn = 1;  // the codex row is asked
@@ -151,17 +148,7 @@ TEST(LimitsWindow, CancelByEscAltCOrClickLeavesAtOnceTakingNothingIn) {
             box->clear();
             for (QChar ch : QString(c.typed)) QTest::keyClick(box, ch.toLatin1());
             const std::size_t seen = rig.ui.shown.size();
-            switch (road) {
-                case Road::Esc:
-                    QTest::keyClick(box, Qt::Key_Escape);
-                    break;
-                case Road::AltC:
-                    QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
-                    break;
-                case Road::Click:
-                    QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton);
-                    break;
-            }
+            cancelBy(road, box, dialog.cmdCancel());
             EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
             EXPECT_EQ(rig.checks.checked, std::vector<std::string>{});

@@ -37,12 +37,12 @@
 
 #include "common/written_names.h"
 #include "fixture_paths.h"
-#include "platform/qt_ui_form_keys.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/weasyprint_converter.h"
 #include "support/plants.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -316,14 +316,9 @@ TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
                     case Road::Click:
                         QTest::mouseClick(b, Qt::LeftButton);
                         break;
-                    case Road::AltKey: {
-                        const QKeySequence key = buttonKey(b);
-                        ASSERT_FALSE(key.isEmpty());
-                        QWidget* at = QApplication::focusWidget();
-                        QTest::keyClick(at && at->window() == form.window() ? at : &form, key[0].key(),
-                                        key[0].keyboardModifiers());
+                    case Road::AltKey:
+                        pressButtonKey(b);
                         break;
-                    }
                     case Road::TabEnter:
                     case Road::TabSpace:
                         ASSERT_NE(b->focusPolicy(), Qt::NoFocus);
