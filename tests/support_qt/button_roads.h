@@ -11,8 +11,10 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "platform/qt_ui_form_keys.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 
@@ -24,6 +26,48 @@ inline void pressButtonKey(QPushButton* button) {
     QWidget* at = QApplication::focusWidget();
     if (!at || at->window() != button->window()) at = button->window();
     QTest::keyClick(at, key[0].key(), key[0].keyboardModifiers());
+}
+
+// The roads to a button: a click, its Alt key, and Tab bringing the
+// keyboard to it (leaving the field that had it through its rule) then
+// Enter or the space bar.
+enum class ButtonRoad { Click, AltKey, TabEnter, TabSpace };
+
+inline const char* buttonRoadName(ButtonRoad road) {
+    switch (road) {
+        case ButtonRoad::Click:
+            return "a click";
+        case ButtonRoad::AltKey:
+            return "its Alt key";
+        case ButtonRoad::TabEnter:
+            return "Tab then Enter";
+        case ButtonRoad::TabSpace:
+            return "Tab then Space";
+    }
+    return "";
+}
+
+// Presses the button by the road. held() says the form stopped the Tab
+// before the button (a field's rule refused, or the form went): the key is
+// then not pressed, and false is returned.
+inline bool pressBy(ButtonRoad road, QPushButton* button, const std::function<bool()>& held) {
+    switch (road) {
+        case ButtonRoad::Click:
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        case ButtonRoad::AltKey:
+            pressButtonKey(button);
+            return true;
+        case ButtonRoad::TabEnter:
+        case ButtonRoad::TabSpace:
+            EXPECT_NE(button->focusPolicy(), Qt::NoFocus) << button->text().toStdString();
+            button->setFocus(Qt::TabFocusReason);
+            waitUntil([&] { return button->hasFocus() || held(); });
+            if (!button->hasFocus()) return false;
+            QTest::keyClick(button, road == ButtonRoad::TabEnter ? Qt::Key_Return : Qt::Key_Space);
+            return true;
+    }
+    return false;
 }
 
 enum class CancelRoad { Esc, AltKey, Click };

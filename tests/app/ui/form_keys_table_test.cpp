@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -612,25 +613,12 @@ TEST(LeaveRuleKeys, EveryPressOfOkayTakesTheSpeedStillBeingPicked) {
     }
 }
 
-// The roads to a button: a click, its Alt key, and Tab to it then Enter or
-// the space bar. Tab brings the keyboard to the button as the operator's
-// Tab does, leaving the field through its rule.
-enum class Road { Click, AltKey, TabEnter, TabSpace, Esc };
+// The roads to a button (ButtonRoad), and Esc for the form's cancel button.
+using Road = std::optional<ButtonRoad>;
+constexpr Road kEsc = std::nullopt;
 
-const char* roadName(Road r) {
-    switch (r) {
-        case Road::Click:
-            return "a click";
-        case Road::AltKey:
-            return "its Alt key";
-        case Road::TabEnter:
-            return "Tab then Enter";
-        case Road::TabSpace:
-            return "Tab then Space";
-        case Road::Esc:
-            return "Esc";
-    }
-    return "";
+const char* roadName(const Road& r) {
+    return r ? buttonRoadName(*r) : "Esc";
 }
 
 // What one road to a button did, and what the form took in by it.
@@ -708,10 +696,10 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
                 const std::string typed = refused ? f.refused : f.taken;
                 RoadOutcome ofClick;
                 const bool cancels = caption == QString::fromUtf8(f.escape);
-                std::vector<Road> roads{Road::Click, Road::TabEnter, Road::TabSpace};
-                if (!keyless.count(caption)) roads.push_back(Road::AltKey);
-                if (cancels) roads.push_back(Road::Esc);
-                for (const Road road : roads) {
+                std::vector<Road> roads{ButtonRoad::Click, ButtonRoad::TabEnter, ButtonRoad::TabSpace};
+                if (!keyless.count(caption)) roads.push_back(ButtonRoad::AltKey);
+                if (cancels) roads.push_back(kEsc);
+                for (const Road& road : roads) {
                     SCOPED_TRACE(std::string(f.form) + ", \"" + typed + "\", " + caption.toStdString() + " by " +
                                  roadName(road));
                     RoadOutcome got;
@@ -742,28 +730,11 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
                             QWidget* at = QApplication::focusWidget();
                             return at && (at == field || field->isAncestorOf(at));
                         };
-                        switch (road) {
-                            case Road::Click:
-                                QTest::mouseClick(b, Qt::LeftButton);
-                                break;
-                            case Road::AltKey:
-                                pressButtonKey(b);
-                                break;
-                            case Road::Esc:
-                                QTest::keyClick(whereKeysGo(o.form), Qt::Key_Escape);
-                                break;
-                            case Road::TabEnter:
-                            case Road::TabSpace:
-                                b->setFocus(Qt::TabFocusReason);
-                                waitUntil([&] { return b->hasFocus() || !toldNow().empty() || !o.stands(); });
-                                // Held in the field by its rule: no key reaches the button.
-                                if (!b->hasFocus()) break;
-                                if (road == Road::TabEnter)
-                                    QTest::keyClick(b, Qt::Key_Return);
-                                else
-                                    QTest::keyClick(b, Qt::Key_Space);
-                                break;
-                        }
+                        if (road)
+                            // Tab held in the field by its rule: no key reaches the button.
+                            pressBy(*road, b, [&] { return !toldNow().empty() || !o.stands(); });
+                        else
+                            QTest::keyClick(whereKeysGo(o.form), Qt::Key_Escape);
                         waitUntil([&] {
                             return !o.stands() || presses.count() > 0 || (!toldNow().empty() && fieldHasKeys());
                         });
@@ -771,11 +742,11 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
                         got = {{toldNow(), o.stands(), pressed == 0 && o.stands() && fieldHasKeys(), pressed},
                                o.state()};
                     });
-                    if (road == Road::Click) {
+                    if (road == ButtonRoad::Click) {
                         ofClick = got;
                         continue;
                     }
-                    const bool tabbed = road == Road::TabEnter || road == Road::TabSpace;
+                    const bool tabbed = road == ButtonRoad::TabEnter || road == ButtonRoad::TabSpace;
                     if (tabbed && refused && f.refusedOnLeave) {
                         // The Tab leaves the field itself: its rule tells why,
                         // once. Where the keyboard then stands (back in the

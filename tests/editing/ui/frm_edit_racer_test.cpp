@@ -364,15 +364,7 @@ TEST(frmEditRacer, CancelByEscAltCOrClickLeavesAtOnceWhateverTheBoxHolds) {
             auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
             EditorRace& race = *owned;
             race.finished(12, 36000, 36091.27);
-            if (c.run == 2) {
-                RacerRec r = race.racer(12);
-                r.S2Tod = 39000;
-                r.F2Tod = 39090.5;
-                r.E2Sec = "00090.50 ";
-                r.Total = "00181.77 ";
-                r.FinFlg = 2;
-                race.write(12, r);
-            }
+            if (c.run == 2) race.finishedRun2(12, 39000, 39090.5);
             race.rig.race.CurRun = c.run;
             race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
             race.clock.setMsOfDay((c.run == 2 ? 39300 : 36300) * 1000);

@@ -274,8 +274,6 @@ TEST(LadderScreenTest, PlacesAreChosenInAnyOrderAndShownAsChosen) {
 // open, the same messages, the same places in the ladder file.
 TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
     app();
-    enum class Road { Click, AltKey, TabEnter, TabSpace };
-    const char* roadNames[] = {"a click", "its Alt key", "Tab then Enter", "Tab then Space"};
     struct Ending {
         bool panelShut = false;
         std::vector<std::string> told;
@@ -285,9 +283,10 @@ TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
     for (const bool save : {true, false}) {
         for (const bool refused : {false, true}) {
             Ending ofClick;
-            for (const Road road : {Road::Click, Road::AltKey, Road::TabEnter, Road::TabSpace}) {
+            for (const ButtonRoad road :
+                 {ButtonRoad::Click, ButtonRoad::AltKey, ButtonRoad::TabEnter, ButtonRoad::TabSpace}) {
                 SCOPED_TRACE(std::string(save ? "Save" : "Cancel") + (refused ? ", a place refused" : "") + ", " +
-                             roadNames[static_cast<int>(road)]);
+                             buttonRoadName(road));
                 LadderFixture f;
                 const std::string ladder = f.openSixteen();
                 frmLDRMenu form(f.sx, f.texts, directGuard);
@@ -312,21 +311,7 @@ TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
                 ASSERT_TRUE(waitUntil([&] { return readyForKeys(&form); }));
                 const std::size_t seen = f.ui.shown.size();
                 QPushButton* b = save ? form.cmdSave : form.cmdCancel;
-                switch (road) {
-                    case Road::Click:
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        break;
-                    case Road::AltKey:
-                        pressButtonKey(b);
-                        break;
-                    case Road::TabEnter:
-                    case Road::TabSpace:
-                        ASSERT_NE(b->focusPolicy(), Qt::NoFocus);
-                        b->setFocus(Qt::TabFocusReason);
-                        ASSERT_TRUE(waitUntil([&] { return b->hasFocus(); }));
-                        QTest::keyClick(b, road == Road::TabEnter ? Qt::Key_Return : Qt::Key_Space);
-                        break;
-                }
+                ASSERT_TRUE(pressBy(road, b, [] { return false; }));
                 waitUntil([&] { return form.LdrEntryFrame(1)->isHidden() || f.ui.shown.size() > seen; });
                 Ending got;
                 got.panelShut = form.LdrEntryFrame(1)->isHidden();
@@ -336,7 +321,7 @@ TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
                     ReadLadderRecord(ladder, 9, slot, rec);
                     got.places.push_back(TrimStr(rec.Bib) + ":" + TrimStr(rec.Place));
                 }
-                if (road == Road::Click) {
+                if (road == ButtonRoad::Click) {
                     ofClick = got;
                     if (!refused || !save) EXPECT_TRUE(got.panelShut);
                     continue;
