@@ -70,7 +70,7 @@ TEST(Byes, TheHighestBibGetsHisByeAndTheGhostNone) {
     race.beginTiming(1);
     race.clock.setTimeOfDay(10, 0, 5);
     test::OpsHooks hooks;
-    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    CourseOps ops{race.s, race.texts, race.clock, *race.ranking, race.gate, race.loop, hooks, hooks};
     int& count = race.values[0].lastFinishersCount;
     CourseTables& t = race.ranking->tables(Course::Blue);
 
