@@ -1602,10 +1602,21 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     const int run = s.CurRun;
     const SharedLog log = runLog();
     const std::vector<std::string>& tail = *log;
-    std::size_t from = tail.size();
-    while (from > 0 && tail.size() - from < 2 && pulseLogBib(p_.texts, tail[from - 1], 0)) --from;
+    // The run lines of a finish the pass made before it (a DNF left due)
+    // are logged below the start's line, in the same block.
+    std::size_t end = tail.size();
+    for (std::size_t below = 1; below <= 4 && below <= tail.size(); ++below) {
+        const std::size_t at = tail.size() - below;
+        if (pulseLogBib(p_.texts, tail[at], 0)) {
+            const std::vector<std::string> runLines(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
+            if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
+            break;
+        }
+    }
+    std::size_t from = end;
+    while (from > 0 && end - from < 2 && pulseLogBib(p_.texts, tail[from - 1], 0)) --from;
     std::vector<std::string> taken;
-    for (std::size_t i = from; i < tail.size(); ++i) {
+    for (std::size_t i = from; i < end; ++i) {
         const int bib = pulseLogBib(p_.texts, tail[i], 0).value_or(0);
         if (bib < 1 || bib > kMaxBib) continue;
         const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0;
