@@ -1604,9 +1604,11 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     const std::vector<std::string>& tail = *log;
     // The run lines of a finish the pass made before it (a DNF left due)
     // are logged below the start's line, in the same block.
+    const std::size_t first = runBegins(p_.texts, tail, run);
     std::size_t end = tail.size();
-    for (std::size_t below = 1; below <= 4 && below <= tail.size(); ++below) {
+    for (std::size_t below = 1; below <= 4 && below + first <= tail.size(); ++below) {
         const std::size_t at = tail.size() - below;
+        if (pulseLogBib(p_.texts, tail[at], 6)) break;
         if (pulseLogBib(p_.texts, tail[at], 0)) {
             const std::vector<std::string> runLines(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
             if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
@@ -1614,7 +1616,7 @@ std::vector<std::string> RunSetUp::takeUpStart() {
         }
     }
     std::size_t from = end;
-    while (from > 0 && end - from < 2 && pulseLogBib(p_.texts, tail[from - 1], 0)) --from;
+    while (from > first && end - from < 2 && pulseLogBib(p_.texts, tail[from - 1], 0)) --from;
     std::vector<std::string> taken;
     for (std::size_t i = from; i < end; ++i) {
         const int bib = pulseLogBib(p_.texts, tail[i], 0).value_or(0);
@@ -1631,8 +1633,14 @@ std::vector<std::string> RunSetUp::takeUpStart() {
         // Another start of this run in his record is his own since (a
         // partner's finish starts a racer of one wand's heat), unless the
         // line before put him in the gate again after his finish.
-        const auto put = from > 0 ? readRacerInGateLogLine(p_.texts, tail[from - 1]) : std::nullopt;
-        const bool restarted = put && put->bib == bib && put->course == c;
+        bool restarted = false;
+        for (std::size_t j = from; j-- > first;) {
+            if (const auto put = readRacerInGateLogLine(p_.texts, tail[j]); put && put->bib == bib) {
+                restarted = put->course == c;
+                break;
+            }
+            if (pulseLogBib(p_.texts, tail[j], 0) == bib || pulseLogBib(p_.texts, tail[j], 6) == bib) break;
+        }
         if (runStart(*read, run) >= 0 && !startTakenBack(*read, run) && !restarted) continue;
         if (tables(c).gateBib() != bib) {
             const int pos = p_.gate.FindStartBib(c, bib);
