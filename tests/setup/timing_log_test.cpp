@@ -109,6 +109,43 @@ TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
     }
 }
 
+// A name in memory is UTF-8: the timer's line end is dropped as the character
+// its code stands for, never as a byte inside another character's encoding.
+// Below 128 a character is its own byte; from 128 the code is a character of
+// the timer's code page ("\xBC" is "¼"), and a byte that begins no UTF-8
+// character is the timer's own end byte. Each way of logging, and the text a
+// failed write names.
+TEST(TimingLogTest, TheTimersLineEndIsDroppedAsACharacterNotAsAByteOfAnother) {
+    struct Case {
+        int eol;
+        std::string text;
+        std::string logged;  // the log's bytes (Windows-1252)
+        std::string shown;   // UTF-8
+    };
+    const Case cases[] = {
+        {3, "Fini   12 Müller\x03", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {3, "Fini   12 Meier\x03", "Fini   12 Meier", "Fini   12 Meier"},
+        {188, "Fini   12 Müller\xBC", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {188, "Fini   12 Meier\xBC", "Fini   12 Meier", "Fini   12 Meier"},
+        {188, "Fini   12 Müller\r\n", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {188, "Fini   12 ¼Müller", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {195, "Fini   12 Müller\xC3", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {252, "Fini   12 Meier\xFC", "Fini   12 Meier", "Fini   12 Meier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.eol);
+        TempDir dir;
+        RaceSettings race;
+        race.RaceFilePath = dir.file("SL.cfg");
+        ASSERT_TRUE(LogLine(race.RaceFilePath, c.text, c.eol).ok());
+        ASSERT_TRUE(LogLine(race, c.text, c.eol).ok());
+        ASSERT_TRUE(LogLines(race, {c.text, c.text}, c.eol).ok());
+        const std::string line = c.logged + "\r\n";
+        EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.text;
+        EXPECT_EQ(cleanLogText(c.text, c.eol), c.shown) << c.text;
+    }
+}
+
 // A log that cannot be appended to (a folder stands where it belongs) fails
 // each way of logging, and the failure names the log and every line it is
 // missing: one line as one line, also when it comes alone through the way
