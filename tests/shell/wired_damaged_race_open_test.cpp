@@ -81,6 +81,13 @@ const double Inf = std::numeric_limits<double>::infinity();
 auto int16At(std::size_t off, int v) {
     return [off, v](std::string& cfg, std::string&) { putI16(cfg, off, v); };
 }
+// A parallel race of the given kind (DualType) in the given round.
+auto roundOfKind(int dualType, int round) {
+    return [dualType, round](std::string& cfg, std::string&) {
+        putI16(cfg, DualTypeAt, dualType);
+        putI16(cfg, ParRoundAt, round);
+    };
+}
 auto doubleAt(std::size_t off, double v) {
     return [off, v](std::string& cfg, std::string&) { putF64(cfg, off, v); };
 }
@@ -129,30 +136,10 @@ const std::vector<Damage>& damages() {
         // kind timed no Red racer, a round of 1000 racers offered no race.
         {"DualType 0 in a parallel race", true, int16At(DualTypeAt, 0),
          "DualType (the kind of parallel race) holds 0 in a parallel race (RaceType 3)"},
-        {"ParRound 1000 in a round robin", true,
-         [](std::string& cfg, std::string&) {
-             putI16(cfg, DualTypeAt, 2);
-             putI16(cfg, ParRoundAt, 1000);
-         },
-         "ParRound (the parallel round) holds 1000"},
-        {"ParRound 513 in a round robin", true,
-         [](std::string& cfg, std::string&) {
-             putI16(cfg, DualTypeAt, 2);
-             putI16(cfg, ParRoundAt, 513);
-         },
-         "ParRound (the parallel round) holds 513"},
-        {"ParRound 512 in a round robin", true,
-         [](std::string& cfg, std::string&) {
-             putI16(cfg, DualTypeAt, 2);
-             putI16(cfg, ParRoundAt, 512);
-         },
-         ""},
-        {"ParRound 1 in a race that qualifies first", true,
-         [](std::string& cfg, std::string&) {
-             putI16(cfg, DualTypeAt, 3);
-             putI16(cfg, ParRoundAt, 1);
-         },
-         ""},
+        {"ParRound 1000 in a round robin", true, roundOfKind(2, 1000), "ParRound (the parallel round) holds 1000"},
+        {"ParRound 513 in a round robin", true, roundOfKind(2, 513), "ParRound (the parallel round) holds 513"},
+        {"ParRound 512 in a round robin", true, roundOfKind(2, 512), ""},
+        {"ParRound 1 in a race that qualifies first", true, roundOfKind(3, 1), ""},
         {"ParRound -1 of racers side by side", true, int16At(ParRoundAt, -1), ""},
         {"ParRound -2", true, int16At(ParRoundAt, -2), "ParRound (the parallel round) holds -2"},
         {"ParRound -2 in a race on one course", false, int16At(ParRoundAt, -2), ""},
