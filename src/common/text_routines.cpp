@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "common/cp1252.h"
+
 namespace vexal {
 
 namespace {
@@ -860,17 +862,69 @@ std::string StripCrLf(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The timer's line-end code as the character it stands for (a character of
+// the timer's one-byte code page) in UTF-8; empty when the timer has none.
+std::string lineEndCharacter(int timerEol) {
+    if (timerEol < 0 || timerEol > 255) return {};
+    return cp1252ToUtf8(std::string(1, static_cast<char>(timerEol)));
+}
+
+// How many bytes from text[i] make one character: a whole UTF-8 sequence,
+// or 1 for a byte that begins none (a timer's own single byte).
+std::size_t characterBytes(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead >= 0xF0 && lead <= 0xF4   ? 4
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                         : 1;
+    if (n == 1 || i + n > text.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+}  // namespace
+
+void AppendWithoutLineEnds(std::string& out, std::string_view text, int timerEol) {
+    // A line in memory is UTF-8, and a timer's line is its own single bytes:
+    // characters are compared, never the bytes of their encoding, so a name
+    // keeps its "ü" whatever byte the timer ends its lines with.
+    const std::string eol = lineEndCharacter(timerEol);
+    const auto eolByte = static_cast<char>(timerEol & 0xFF);
+    const bool ascii = eol.size() == 1;
+    // The characters between those that go are taken in whole pieces (a
+    // timer line has its end characters at its end only).
+    std::size_t from = 0, i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t drop = 0;
+        if (c == '\r' || c == '\n' || (ascii && c == eolByte)) {
+            drop = 1;
+        } else if (!eol.empty() && !ascii && static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t n = characterBytes(text, i);
+            if (n == 1 ? c == eolByte : text.compare(i, n, eol) == 0) drop = n;
+            if (drop == 0) {
+                i += n;
+                continue;
+            }
+        }
+        if (drop == 0) {
+            ++i;
+            continue;
+        }
+        out.append(text, from, i - from);
+        i += drop;
+        from = i;
+    }
+    out.append(text, from, text.size() - from);
+}
+
 std::string StripLineEnds(std::string_view text, int timerEol) {
-    // The characters up to the first one that goes are taken in one piece
-    // (a timer line has its end characters at its end only).
-    const bool hasEol = timerEol >= 0 && timerEol < 256;
-    const auto eolChar = static_cast<char>(timerEol & 0xFF);
-    auto goes = [&](char c) { return c == '\r' || c == '\n' || (hasEol && c == eolChar); };
-    std::size_t kept = 0;
-    while (kept < text.size() && !goes(text[kept])) ++kept;
-    std::string out(text.substr(0, kept));
-    for (std::size_t i = kept; i < text.size(); ++i)
-        if (!goes(text[i])) out += text[i];
+    std::string out;
+    out.reserve(text.size());
+    AppendWithoutLineEnds(out, text, timerEol);
     return out;
 }
 

@@ -145,8 +145,12 @@ int CountOf(std::string_view text, std::string_view find);          // overlappi
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
 bool IsRecRaceCode(std::string_view raceCode);  // "REC" or "ZEL" race codes
 std::string StripCrLf(std::string_view text);
-// StripCrLf(StripEol(text, timerEol)) in one pass and one copy.
+// The text without CR, LF and the timer's line-end code (0-255; any other
+// value: none), each compared as a character: a UTF-8 character whole, or a
+// byte that begins none as the timer's own one-byte character.
 std::string StripLineEnds(std::string_view text, int timerEol);
+// The same, appended to out.
+void AppendWithoutLineEnds(std::string& out, std::string_view text, int timerEol);
 std::string StripHotKeys(std::string_view text);  // "&" marks and "A) ".."z) " marks removed
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);

@@ -312,6 +312,20 @@ FileStatus UpgradeRaceFile(const std::string& path) {
     return {};
 }
 
+namespace {
+
+// The racers of the largest first round a parallel race is set up with.
+constexpr int kMaxParallelRound = 512;
+
+// What is said of a category's record (course -1) or of one of its courses'
+// records of best times that the program cannot have written.
+std::string recordFaultText(int cat, int course, const std::string& fault) {
+    const std::string record = course < 0 ? "record" : std::string(course == 0 ? "Blue" : "Red") + " course's record";
+    return record + " of category " + std::to_string(cat) + " cannot have been written by the program (" + fault + ")";
+}
+
+}  // namespace
+
 std::string raceHeaderFault(const RaceHeaderFields& h) {
     auto outside = [](const std::string& field, const char* meaning, long long value, const std::string& written) {
         return field + " (" + meaning + ") holds " + std::to_string(value) + ", where the program writes " + written;
@@ -335,6 +349,25 @@ std::string raceHeaderFault(const RaceHeaderFields& h) {
     if (h.RaceType < 0 || h.RaceType > 3) return outside("RaceType", "the race type", h.RaceType, "0 (not set) to 3");
     if (h.DualType < 0 || h.DualType > 3)
         return outside("DualType", "the kind of parallel race", h.DualType, "0 (none) to 3");
+    // A parallel race is of one of the three kinds: the form and the
+    // new-race questions write the two together, and a parallel race of no
+    // kind times its Red course as no course at all.
+    if (h.RaceType == 3 && h.DualType == 0)
+        return "DualType (the kind of parallel race) holds 0 in a parallel race (RaceType 3), where the program "
+               "writes 1 to 3";
+    // The rounds of a parallel race: the largest first round is 512 racers,
+    // and each round after it half the one before. A race on one course has
+    // none (a file of an older release may hold anything there).
+    if (h.RaceType == 3 && (h.MaxParRound < 0 || h.MaxParRound > kMaxParallelRound))
+        return outside("MaxParRound", "the largest round of the parallel races", h.MaxParRound,
+                       "0 to " + std::to_string(kMaxParallelRound));
+    // -1 for no rounds, 0 before the rounds are set up, 1 while a race
+    // qualifies first, else the racers of the current round.
+    if (h.RaceType == 3 && (h.ParRound < -1 || h.ParRound > kMaxParallelRound))
+        return outside("ParRound", "the parallel round", h.ParRound,
+                       "-1 (no rounds), 0 (no round yet), 1 (the qualification race) or the racers of the current "
+                       "round, 2 to " +
+                           std::to_string(kMaxParallelRound));
     if (h.StartKind < 0 || h.StartKind > 2)
         return outside("StartKind", "the start kind", h.StartKind, "0 (individual), 1 (wave) or 2 (mass start)");
     if (h.StartTrigger != "Y" && h.StartTrigger != "S" && h.StartTrigger != "T" && h.StartTrigger != " ")
@@ -369,6 +402,35 @@ FileResult<RaceHeader> readStoredRaceHeader(const std::string& path) {
     return *version == kCurrentRaceVersion ? decodeRaceHeader(head.data()) : upgradeRaceHeader({*version, head.data()});
 }
 
+FileResult<std::string> storedCategoriesFault(const std::string& path, int numCats) {
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f && fileio::nothingAt(path)) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    if (!f) return f.status();
+    auto version = versionOf(*f);
+    if (!version) return version.status();
+    // An older file's records are laid out anew when it is converted, and
+    // looked at by the load that follows.
+    if (*version != kCurrentRaceVersion) return std::string();
+    std::array<std::uint8_t, kRaceRecordSize> buf{};
+    for (int c = 1; c <= numCats; ++c) {
+        // A record never saved lies past the end of the file: it reads blank.
+        auto got = readRecord(*f, categoryRecNo(c), buf.data());
+        if (!got) return got.status();
+        if (const std::string fault = categoryRecordFault(*got ? decodeCategoryRec(buf.data()) : CategoryRec());
+            !fault.empty())
+            return recordFaultText(c, -1, fault);
+        for (int course = 0; course < 2; ++course) {
+            auto gotBest = readRecord(*f, bestTimesRecNo(c, course), buf.data());
+            if (!gotBest) return gotBest.status();
+            if (const std::string fault =
+                    bestTimesRecordFault(*gotBest ? decodeBestTimesRec(buf.data()) : BestTimesRec());
+                !fault.empty())
+                return recordFaultText(c, course, fault);
+        }
+    }
+    return std::string();
+}
+
 std::string categoryRecordFault(const CategoryRec& cat) {
     if (cat.CatRacers < 0 || cat.CatRacers > kRacerFileLastRecord)
         return "it gives " + std::to_string(cat.CatRacers) + " racers";
@@ -379,6 +441,15 @@ std::string categoryRecordFault(const CategoryRec& cat) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 0x20 || b > 0x7E) return "its bib list holds bytes no form writes";
     }
+    return {};
+}
+
+std::string bestTimesRecordFault(const BestTimesRec& best) {
+    // The gate counts start positions from 1 (0 before the first start);
+    // a position below 0 starts nobody and times nothing.
+    if (best.NextStartPos < 0)
+        return "NextStartPos (the next start position) holds " + std::to_string(best.NextStartPos) +
+               ", where the program writes 0 or more";
     return {};
 }
 
@@ -450,15 +521,17 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         }
         if (*gotCat) catRec = decodeCategoryRec(buf.data());
         if (const std::string fault = categoryRecordFault(catRec); !fault.empty())
-            return FileStatus::failure("The race file " + quoted(path) + " is damaged: the record of category " +
-                                       std::to_string(c) + " cannot have been written by the program (" + fault +
-                                       "). The file is left as it is.");
+            return FileStatus::failure("The race file " + quoted(path) + " is damaged: the " +
+                                       recordFaultText(c, -1, fault) + ". The file is left as it is.");
         auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
         if (!gotBest) {
             lease->failed();
             return gotBest.status();
         }
         if (*gotBest) bestRec = decodeBestTimesRec(buf.data());
+        if (const std::string fault = bestTimesRecordFault(bestRec); !fault.empty())
+            return FileStatus::failure("The race file " + quoted(path) + " is damaged: the " +
+                                       recordFaultText(c, ci, fault) + ". The file is left as it is.");
     }
     lease->close();
 

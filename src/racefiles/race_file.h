@@ -80,6 +80,17 @@ FileResult<RaceHeader> readStoredRaceHeader(const std::string& path);
 // record blanked with zeros or 0xFF bytes is refused by this, never timed.
 std::string categoryRecordFault(const CategoryRec& cat);
 
+// Why a course's record of a category's best times cannot have been
+// written by the program (a next start position below 0): "" when it can.
+std::string bestTimesRecordFault(const BestTimesRec& best);
+
+// Why a category's record or one of its courses' records of best times in
+// the race file at path cannot have been written by the program ("the record
+// of category 3 ...", "the Red course's record of category 2 ..." without
+// "the"), for categories 1 to numCats; "" when every one can. Nothing is
+// written; a file of an older version is left to its conversion.
+FileResult<std::string> storedCategoriesFault(const std::string& path, int numCats);
+
 // The existing files of path's folder whose names equal path's file name
 // ignoring letter case, sorted by name; each keeps path's folder text.
 std::vector<std::string> spellingsOf(const std::string& path);

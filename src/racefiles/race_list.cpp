@@ -181,23 +181,27 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     // pairing file: a damaged one is refused before anything is asked.
     if (FileStatus st = checkPairingFile(pairingFilePath(s.RaceFilePath)); !st) return st;
 
+    // Each race's own settings tell whether it takes part in the current
+    // round: they are read into a copy, so the settings held in memory stay
+    // as they are and nothing is written before the operator has chosen (a
+    // cancelled choice writes nothing at all). A race file damaged since it
+    // was opened is refused here, naming the file and the field.
     const int remembered = s.CurCat[0];
-    if (auto st = SaveRaceHdr(s, Course::Blue); !st) return st;
-
-    // Each race's own settings tell whether it takes part in the current round.
     std::vector<std::string> choices;
     int defaultChoice = 1;
-    for (const RaceListEntry& e : races) {
-        if (e.blueCat == remembered) defaultChoice = e.number;
-        auto loaded = LoadRaceHdr(s, e.blueCat, Course::Blue, pcClockSecs);
-        if (!loaded) return loaded.status();
-        if (s.RaceType == 3 && s.ParRound > 1 && s.ParRound > s.PairRacers) continue;
-        choices.resize(static_cast<std::size_t>(e.number));
-        std::string number = std::to_string(e.number);
-        choices.back() = number + rec::blanks(5 - static_cast<int>(std::min<std::size_t>(number.size(), 5))) +
-                         rec::fitText(e.name, 45);
+    {
+        RaceSettings each = s;
+        for (const RaceListEntry& e : races) {
+            if (e.blueCat == remembered) defaultChoice = e.number;
+            auto loaded = LoadRaceHdr(each, e.blueCat, Course::Blue, pcClockSecs);
+            if (!loaded) return loaded.status();
+            if (s.RaceType == 3 && s.ParRound > 1 && s.ParRound > each.PairRacers) continue;
+            choices.resize(static_cast<std::size_t>(e.number));
+            std::string number = std::to_string(e.number);
+            choices.back() = number + rec::blanks(5 - static_cast<int>(std::min<std::size_t>(number.size(), 5))) +
+                             rec::fitText(e.name, 45);
+        }
     }
-    if (auto loaded = LoadRaceHdr(s, remembered, Course::Blue, pcClockSecs); !loaded) return loaded.status();
 
     std::string answer;
     do {
@@ -213,6 +217,9 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
         chosen = ChosenRace{e.blueCat, e.redCat, e.name};
     }
     if (chosen.blueCat == 0 || chosen.redCat == 0) return readError("");
+    // The settings held in memory are kept in the race file before the
+    // chosen race's categories are loaded over them.
+    if (auto st = SaveRaceHdr(s, Course::Blue); !st) return st;
     return std::optional<ChosenRace>(chosen);
 }
 

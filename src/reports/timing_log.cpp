@@ -37,30 +37,21 @@ FileStatus notLogged(const std::string& path, const std::string& line, const Fil
                                "). This line is missing from it: " + line);
 }
 
+// The timer's line-end code the log leaves out: none for 0, which is no
+// line end a timer is set to.
+int logLineEnd(int timerEol) {
+    return timerEol > 0 ? timerEol : -1;
+}
+
 // Appends the text as the log keeps it: cleaned as cleanLogText cleans it,
 // in the log's code page, with its line end. Plain ASCII is its own code page,
 // so only a line with other characters is converted.
 void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
     const std::size_t from = bytes.size();
     if (text.empty()) bytes += ' ';
-    // The characters between those that go are taken in whole pieces (most
-    // lines have none that go but the line end).
-    auto goes = [timerEol](char ch) {
-        return ch == '\n' || ch == '\r' ||
-               (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol));
-    };
-    bool ascii = true;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = i;
-        while (j < text.size() && !goes(text[j])) {
-            ascii = ascii && static_cast<unsigned char>(text[j]) < 0x80;
-            ++j;
-        }
-        bytes.append(text, i, j - i);
-        i = j + 1;
-    }
-    if (!ascii) {
+    AppendWithoutLineEnds(bytes, text, logLineEnd(timerEol));
+    if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
         const std::string line = bytes.substr(from);
         bytes.resize(from);
         bytes += singleByteText(line);
@@ -163,15 +154,7 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
 }
 
 std::string cleanLogText(const std::string& text, int timerEol) {
-    std::string line = text.empty() ? std::string(" ") : text;
-    std::string clean;
-    clean.reserve(line.size());
-    for (char ch : line) {
-        if (ch == '\n' || ch == '\r') continue;
-        if (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol)) continue;
-        clean += ch;
-    }
-    return clean;
+    return text.empty() ? std::string(" ") : StripLineEnds(text, logLineEnd(timerEol));
 }
 
 }  // namespace vexal

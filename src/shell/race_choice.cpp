@@ -312,6 +312,12 @@ std::string RaceChooser::damagedRace(const std::string& racePath) const {
     if (!header) return {};
     if (const std::string fault = raceHeaderFault(*header); !fault.empty())
         return readError(racePath, "The race file's " + fault + ".");
+    // Every category's records are looked at before the open saves the
+    // settings: one the program cannot have written is refused first.
+    if (auto fault = storedCategoriesFault(racePath, header->NumCats); !fault)
+        return readError(racePath, fault.message());
+    else if (!fault->empty())
+        return readError(racePath, "The race file's " + *fault + ".");
     if (header->DualType > 0) {
         const std::string list = raceListPath(racePath);
         auto fault = raceListFaultAt(list, header->NumCats);

@@ -125,6 +125,82 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
+namespace {
+
+// A box's buttons as the operator reads them, for what is said when an
+// answer names none of them.
+std::string offered(const ButtonBoxRequest& r) {
+    std::string out;
+    for (const std::string& c : r.captions)
+        if (!TrimView(c).empty()) out += (out.empty() ? "\"" : ", \"") + StripHotKeys(c) + "\"";
+    if (!r.cancelCaption.empty()) out += (out.empty() ? "\"" : ", \"") + StripHotKeys(r.cancelCaption) + "\"";
+    return out;
+}
+
+// A box of one button and no cancel: a message, with nothing to choose.
+bool isMessage(const ButtonBoxRequest& r) {
+    int buttons = 0;
+    for (const std::string& c : r.captions) buttons += TrimView(c).empty() ? 0 : 1;
+    return buttons <= 1 && r.cancelCaption.empty();
+}
+
+// The caption of the button a box's answer stands for (its cancel button's
+// for 0; "" for a box without one).
+std::string captionOf(const ButtonBoxRequest& r, int answer) {
+    return StripHotKeys(answer >= 1 && answer <= 4 ? r.captions[answer - 1] : r.cancelCaption);
+}
+
+// An answer that has nothing done: No, Cancel, Abort, or a box left without
+// a button.
+bool declines(const ButtonBoxRequest& r, int answer) {
+    const std::string c = captionOf(r, answer);
+    return c.empty() || c == "No" || c == "Cancel" || c == "Abort";
+}
+
+// The answer that does nothing for the operator: the cancel button, or "No"
+// where the cancel button reads "Yes" (a question that shows "No" alone).
+int safeReplayAnswer(const ButtonBoxRequest& r) {
+    if (StripHotKeys(r.cancelCaption) == "Yes")
+        for (int k = 1; k <= 4; ++k)
+            if (StripHotKeys(r.captions[k - 1]) == "No") return k;
+    return 0;
+}
+
+}  // namespace
+
+void ReplayUi::refuse(const ReplayAnswer& a, const std::string& why, const std::string& prompt) {
+    if (answerFault.empty())
+        answerFault = "line " + std::to_string(a.line) + ": \"#ANSWER " + (a.typed ? "=" : "") + a.text + "\" " + why +
+                      ": " + oneLine(prompt);
+}
+
+bool ReplayUi::answerWith(const ButtonBoxRequest& r, int& answer) {
+    const ReplayAnswer a = answers.front();
+    if (a.typed) {
+        answers.pop_front();
+        refuse(a, "types an answer into a box that asks for none", r.prompt);
+        return false;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        if (!TrimView(r.captions[k - 1]).empty() && StripHotKeys(r.captions[k - 1]) == a.text) {
+            answers.pop_front();
+            answer = k;
+            return true;
+        }
+    }
+    if (!r.cancelCaption.empty() && StripHotKeys(r.cancelCaption) == a.text) {
+        answers.pop_front();
+        answer = 0;
+        return true;
+    }
+    // A message takes no answer but its own button: the answer waits for
+    // the box it was written for.
+    if (isMessage(r)) return false;
+    answers.pop_front();
+    refuse(a, "names no button of the box (it offers " + offered(r) + ")", r.prompt);
+    return false;
+}
+
 int ReplayUi::showButtonBox(const ButtonBoxRequest& r) {
     ++boxes;
     int answer = r.defaultButton;
@@ -140,21 +216,61 @@ int ReplayUi::showButtonBox(const ButtonBoxRequest& r) {
     } else {
         lastError_.clear();
     }
-    const std::string caption = answer >= 1 && answer <= 4 ? r.captions[answer - 1] : r.cancelCaption;
+    if (!answers.empty() && answerFault.empty()) {
+        int given = answer;
+        if (answerWith(r, given))
+            answer = given;
+        else if (!answerFault.empty())
+            answer = safeReplayAnswer(r);  // the replay ends: nothing is done for the operator
+    }
+    if (declines(r, answer) || isMessage(r)) ++notDone;
     lastText = oneLine(r.prompt);
-    out_ << "box: " << oneLine(r.title) << ": " << oneLine(r.prompt) << " -> " << StripHotKeys(caption) << "\n";
+    out_ << "box: " << oneLine(r.title) << ": " << oneLine(r.prompt) << " -> " << captionOf(r, answer) << "\n";
     return answer;
 }
 
 InputBoxAnswer ReplayUi::showInputBox(const InputBoxRequest& r) {
     ++boxes;
-    out_ << "input: " << oneLine(r.box.title) << ": " << oneLine(r.box.prompt) << " -> cancel\n";
-    return InputBoxAnswer{0, r.defaultText, -1};
+    InputBoxAnswer answer{0, r.defaultText, -1};
+    if (!answers.empty() && answerFault.empty()) {
+        const ReplayAnswer a = answers.front();
+        if (a.typed) {
+            answers.pop_front();
+            // Typed, then Enter: the button Enter presses, else the first.
+            answer.button = r.box.defaultButton >= 1 ? r.box.defaultButton : 1;
+            answer.text = a.text;
+        } else if (int given = 0; answerWith(r.box, given)) {
+            answer.button = given;
+        }
+    }
+    if (answer.button == 0 || declines(r.box, answer.button)) ++notDone;
+    out_ << "input: " << oneLine(r.box.title) << ": " << oneLine(r.box.prompt) << " -> "
+         << (answer.button == 0 ? std::string("cancel") : "\"" + answer.text + "\" " + captionOf(r.box, answer.button))
+         << "\n";
+    return answer;
 }
 
 std::optional<std::string> ReplayUi::showListBox(const std::string& prompt, const std::vector<std::string>& choices,
                                                  int defaultIndex) {
     ++boxes;
+    if (!answers.empty() && answerFault.empty()) {
+        const ReplayAnswer a = answers.front();
+        answers.pop_front();
+        for (const std::string& entry : choices) {
+            if (!a.typed && !TrimView(entry).empty() && TrimStr(entry) == TrimStr(a.text)) {
+                out_ << "list: " << oneLine(prompt) << " -> " << oneLine(entry) << "\n";
+                return entry;
+            }
+        }
+        if (!a.typed && a.text == "Cancel") {
+            ++notDone;
+            out_ << "list: " << oneLine(prompt) << " -> cancel\n";
+            return std::nullopt;
+        }
+        refuse(a, a.typed ? "types an answer into a list" : "names no entry of the list", prompt);
+        out_ << "list: " << oneLine(prompt) << " -> cancel\n";
+        return std::nullopt;
+    }
     // The entry the list opens on, as Enter would take it; none: cancel.
     if (defaultIndex >= 1 && defaultIndex <= static_cast<int>(choices.size()) &&
         !TrimStr(choices[static_cast<std::size_t>(defaultIndex - 1)]).empty()) {
@@ -162,6 +278,7 @@ std::optional<std::string> ReplayUi::showListBox(const std::string& prompt, cons
         out_ << "list: " << oneLine(prompt) << " -> " << oneLine(chosen) << "\n";
         return chosen;
     }
+    ++notDone;
     out_ << "list: " << oneLine(prompt) << " -> cancel\n";
     return std::nullopt;
 }
@@ -221,8 +338,8 @@ std::string ReplaySummary::text() const {
         at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "flushes=%llu flush_us_per_line=%.1f ",
                             l(flushes), flushUsPerLine);
     std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
-                  "worst_pass%s_us=%.0f set_up%s_us=%.0f set_up_cpu%s_us=%.0f peak_kb=%ld", unflushed, worstPassUs,
-                  unflushed, setUpUs, unflushed, setUpCpuUs, peakKb);
+                  "worst_pass%s_us=%.0f set_up%s_us=%.0f set_up_cpu%s_us=%.0f peak_kb=%ld commands_declined=%llu",
+                  unflushed, worstPassUs, unflushed, setUpUs, unflushed, setUpCpuUs, peakKb, l(commandsDeclined));
     return buf;
 }
 
@@ -231,6 +348,14 @@ const char* const ReplayUsage =
     "Times the race's current run from the timer lines of LINES.txt (one line each, as the timer sent it;\n"
     "a line \"#CODE [BIB] [@Blue|@Red]\" queues an operator command, on the course named in a race on two\n"
     "courses) and prints a summary line.\n"
+    "A line \"#ANSWER CAPTION\" answers the next box the program shows after the line or command before it\n"
+    "with the button of that caption, written without its hot-key \"&\" (\"#ANSWER Yes\", \"#ANSWER No\"), or with\n"
+    "the list entry of that text; \"#ANSWER =TEXT\" types TEXT into a box that asks for it and presses Enter.\n"
+    "Answers before the first line answer the boxes of the timing set-up. A box with no answer waiting is\n"
+    "answered as Enter answers it; a message (one button, no cancel) takes an answer only when it names its\n"
+    "button. An answer that no box takes, or that names what the box does not offer, ends the replay with\n"
+    "exit status 5 and names its line. commands_declined in the summary counts the operator commands during\n"
+    "which a box was answered No, Cancel or Abort or the program showed a message (it refused).\n"
     "  --lines-per-tick N  N lines reach the timer link every 100 ms tick (default: each at its time of day)\n"
     "  --no-start-keys     the courses are not opened (pulses stay ignored, finishes disarmed)\n"
     "  --leave-out-flushes for measuring: the passes end without handing the files to the disk (every write\n"
@@ -239,7 +364,8 @@ const char* const ReplayUsage =
     "The per-line figures begin after the timing set-up, whose own time is set_up_us (wall) and\n"
     "set_up_cpu_us (processor).\n"
     "Exit status: 0 timed to the end; 1 wrong arguments; 2 the race or the lines cannot be read;\n"
-    "3 timing cannot start; 4 an error ended it; 5 timing ended with lines or commands not yet taken.\n";
+    "3 timing cannot start; 4 an error ended it; 5 timing ended with lines or commands not yet taken, or an\n"
+    "answer was not taken.\n";
 
 bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
     std::vector<std::string> files;
@@ -291,16 +417,25 @@ struct ReplayItem {
     // Red), as the operator marks it on the screen; 0 the one marked now.
     int course = 0;
     std::int64_t dueMs = -1;
+    // The answers written after it, for the boxes it brings.
+    std::vector<ReplayAnswer> answers;
 };
+
+// "#ANSWER" and what follows it: an answer line, not a command.
+bool isAnswerLine(std::string_view line) {
+    constexpr std::string_view tag = "#ANSWER";
+    return line.starts_with(tag) && (line.size() == tag.size() || line[tag.size()] == ' ');
+}
 
 // Each line not blank taken whole from between its line ends, in order:
 // blank lines take nothing, however many there are.
+// Each is handed with its number in the file (CR LF, CR or LF ending one).
 template <typename Take>
 void forEachLine(const std::string& bytes, Take take) {
-    std::size_t from = 0;
+    std::size_t from = 0, number = 1;
     auto hand = [&](std::size_t end) {
         const std::string_view line(bytes.data() + from, end - from);
-        if (!TrimView(line).empty()) take(line);
+        if (!TrimView(line).empty()) take(line, number);
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -308,6 +443,7 @@ void forEachLine(const std::string& bytes, Take take) {
             hand(i);
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             from = i + 1;
+            ++number;
         }
     }
     if (from < bytes.size()) hand(bytes.size());
@@ -350,8 +486,8 @@ bool readLinesFile(const std::string& path, std::uint64_t maxBytes, std::string&
             if (c == '\n') ++line;
             run = 0;
         } else if (++run > MaxLineBytes) {
-            why = "line " + std::to_string(line) + " of the lines file is longer than " +
-                  std::to_string(MaxLineBytes) + " characters: " + path;
+            why = "line " + std::to_string(line) + " of the lines file is longer than " + std::to_string(MaxLineBytes) +
+                  " characters: " + path;
             bytes.clear();
             return false;
         }
@@ -398,6 +534,7 @@ public:
         const auto began = std::chrono::steady_clock::now();
         const std::clock_t cpuBegan = std::clock();
         TimingSession& t = rig_.session();
+        ui_.answers.assign(setUpAnswers_.begin(), setUpAnswers_.end());
         t.Load();
         tick();
         // The set-up is counted apart from the lines that follow it.
@@ -408,6 +545,11 @@ public:
         worstPassUs_ = 0;  // the set-up tick is counted apart
         if (t.setUpFailed() || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
+            // An answer of the set-up that could not be given says why.
+            if (const std::string left = answersLeft(); !left.empty()) {
+                err_ << "vexal-replay: " << left << "\n";
+                return 5;
+            }
             return 3;
         }
         if (o_.startKeys) {
@@ -415,12 +557,23 @@ public:
             for (int c = 0; c < courses; ++c) command("I", "", 0);
             for (int c = 1; c <= courses; ++c) command("A", "", c);
         }
+        std::string answerStop = answersLeft();
         std::uint64_t lines = 0;
         for (const auto& it : items) {
+            if (!answerStop.empty()) break;
             if (it.command) {
                 if (!drain()) break;
+                const std::uint64_t notDone = ui_.notDone;
+                ui_.answers.assign(it.answers.begin(), it.answers.end());
                 if (!command(it.text, it.bib, it.course)) ++notRun_;
+                // Its boxes are answered before the next line reaches the link.
+                if (!it.answers.empty() && !drain()) break;
+                if (ui_.notDone != notDone) ++declined_;
+                answerStop = answersLeft();
             } else {
+                // The line whose boxes the answers are for comes alone: every
+                // line before it is taken first, with the boxes it brings.
+                if (!it.answers.empty() && !drain()) break;
                 ++lines;
                 // A line the clock cannot place (no time of day on it, a
                 // race clock that is no time of day) reaches the link at once.
@@ -430,9 +583,14 @@ public:
                 bytes += it.text;
                 bytes += rig_.eolChar();
                 rig_.timerLink.queue(std::move(bytes), due < 0 ? -1 : (due % DayMs + DayMs) % DayMs);
+                if (!it.answers.empty()) {
+                    ui_.answers.assign(it.answers.begin(), it.answers.end());
+                    if (!drain()) break;
+                    answerStop = answersLeft();
+                }
             }
         }
-        const bool drained = drain();
+        const bool drained = answerStop.empty() && drain();
         // Racers still on course: ticks until they are in or the longest
         // time on course has passed.
         const double maxOn = s.MaxOnCourse > 0 && s.MaxOnCourse < 86400 ? s.MaxOnCourse : 70.0;
@@ -463,6 +621,12 @@ public:
         summary.worstPassUs = worstPassUs_;
         summary.setUpUs = setUpUs_;
         summary.setUpCpuUs = setUpCpuUs_;
+        summary.commandsDeclined = declined_;
+
+        if (!answerStop.empty()) {
+            err_ << "vexal-replay: " << answerStop << "\n";
+            return 5;
+        }
 
         // Timing that ended before every line was taken is no whole run.
         const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
@@ -484,8 +648,18 @@ private:
         std::vector<ReplayItem> items;
         std::vector<std::size_t> unplaced;  // lines before the first line with a time of day
         std::int64_t lastDue = -1;
-        forEachLine(bytes, [&](std::string_view view) {
+        forEachLine(bytes, [&](std::string_view view, std::size_t number) {
             std::string l(view);
+            if (isAnswerLine(l)) {
+                // The answer goes with the line or command before it.
+                std::string rest = l.substr(std::string_view("#ANSWER").size());
+                if (!rest.empty()) rest.erase(0, 1);
+                const std::string answer = TrimStr(rest);
+                ReplayAnswer a{answer, false, number};
+                if (!answer.empty() && answer[0] == '=') a = ReplayAnswer{answer.substr(1), true, number};
+                (items.empty() ? setUpAnswers_ : items.back().answers).push_back(std::move(a));
+                return;
+            }
             ReplayItem it;
             if (l[0] == '#') {
                 it.command = true;
@@ -524,6 +698,21 @@ private:
             items.push_back(std::move(it));
         });
         return items;
+    }
+
+    // What stops the replay once the answers given are done with: one that
+    // named what its box did not offer, or one no box took. The answers
+    // waiting are dropped either way.
+    std::string answersLeft() {
+        std::string why = ui_.answerFault;
+        if (why.empty() && !ui_.answers.empty()) {
+            const ReplayAnswer& a = ui_.answers.front();
+            why = "line " + std::to_string(a.line) + ": no box took the answer \"#ANSWER " + (a.typed ? "=" : "") +
+                  a.text + "\"";
+        }
+        ui_.answers.clear();
+        ui_.answerFault.clear();
+        return why;
     }
 
     int onCourse() { return rig_.blue().NumOnCourse() + (rig_.race.DualType > 0 ? rig_.red().NumOnCourse() : 0); }
@@ -622,6 +811,9 @@ private:
     double setUpUs_ = 0;
     double setUpCpuUs_ = 0;
     std::uint64_t notRun_ = 0;
+    std::uint64_t declined_ = 0;
+    // Answers written before the first line: for the boxes of the set-up.
+    std::vector<ReplayAnswer> setUpAnswers_;
 };
 
 }  // namespace

@@ -103,8 +103,18 @@ private:
     std::string errorText_;
 };
 
-// The operator of a replay: every box is answered with the button that
-// Enter presses (or its cancel answer) and written to a stream with its text.
+// An operator's answer to the next box shown: the caption of a button (its
+// hot-key "&" left out) or of a list entry, or the text typed into a box
+// that asks for one.
+struct ReplayAnswer {
+    std::string text;
+    bool typed = false;    // "=TEXT": typed into the box's field
+    std::size_t line = 0;  // of the lines file
+};
+
+// The operator of a replay: every box is answered with the answer waiting
+// for it, else with the button that Enter presses (or its cancel answer),
+// and written to a stream with its text.
 class ReplayUi : public UiPort {
 public:
     explicit ReplayUi(std::ostream& out) : out_(out) {}
@@ -126,8 +136,23 @@ public:
     std::string stopReason;
     // The text of the last box or message shown.
     std::string lastText;
+    // The answers waiting for the next boxes, in order. A box whose buttons
+    // are a single one without a cancel (a message) takes one only when it
+    // names that button.
+    std::deque<ReplayAnswer> answers;
+    // Why an answer could not be given (a caption the box does not offer,
+    // text for a box without a field), naming its line; empty while none.
+    std::string answerFault;
+    // Boxes answered No, Cancel or Abort, and messages the program showed
+    // (it refused what was asked), counted since the replay began.
+    std::uint64_t notDone = 0;
 
 private:
+    // The waiting answer's caption matched against the box's; false (and
+    // answerFault) when the box offers no such button.
+    bool answerWith(const ButtonBoxRequest& r, int& answer);
+    void refuse(const ReplayAnswer& a, const std::string& why, const std::string& prompt);
+
     std::ostream& out_;
     std::string lastError_;
 };
@@ -173,12 +198,16 @@ struct ReplaySummary {
     bool flushesLeftOut = false;
     std::uint64_t flushes = 0;  // made, or left out
     double flushUsPerLine = 0;
-    double worstPassUs = 0;   // the longest single tick of the timing loop
+    double worstPassUs = 0;  // the longest single tick of the timing loop
     // The timing set-up (the session loaded and its first tick), apart from
     // the lines: its wall time and the process's processor time.
     double setUpUs = 0;
     double setUpCpuUs = 0;
     long peakKb = 0;
+    // The operator commands of the lines file during which a box was
+    // answered No or Cancel or the program showed a message instead: what
+    // the answers declined or the program refused.
+    std::uint64_t commandsDeclined = 0;
     std::string text() const;
 };
 

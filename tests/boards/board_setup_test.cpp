@@ -153,7 +153,8 @@ TEST_F(BoardSetupTest, AlgeThumbWheelsAreAskedPerCourseInADualRace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raceType);
-        race.RaceType = c.raceType;
+        race.RaceType = static_cast<std::int16_t>(c.raceType);
+        race.DualType = static_cast<std::int16_t>(c.raceType == 3 ? 1 : 0);  // a parallel race is of a kind
         ui.buttonAnswers = {1};
         for (const char* t : c.answers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
         setup.ChooseBoard(1, entry(2342), true);
@@ -202,6 +203,7 @@ TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
 
     // Equal thumb wheels on both courses of a parallel race.
     race.RaceType = 3;
+    race.DualType = 1;
     ui.buttonAnswers = {1};
     typed({"2", "2"});
     setup.ChooseBoard(1, entry(2342), true);

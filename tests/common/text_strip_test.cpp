@@ -56,5 +56,26 @@ TEST(StripLineEnds, TakeOutEveryOccurrenceAndKeepTheRest) {
     }
 }
 
+// A text in memory is UTF-8 while a timer's line is its own bytes: the
+// timer's end code is compared as the character it stands for, so a name's
+// "ü" (bytes C3 BC) keeps both its bytes when the timer ends its lines with
+// 188 ("¼"), and a line end below 128 is a byte no other character holds.
+TEST(StripLineEnds, ComparesCharactersNotTheBytesOfTheirEncoding) {
+    struct Case {
+        std::string text;
+        int eol;
+        std::string stripped;
+    } cases[] = {
+        {"12 Müller\xBC", 188, "12 Müller"},
+        {"12 Meier\xBC", 188, "12 Meier"},
+        {"12 ¼Müller\r\n", 188, "12 Müller"},
+        {"12 Müller\xC3", 195, "12 Müller"},
+        {"12 Müller\x03", 3, "12 Müller"},
+        {"12 Meier\x03\r", 3, "12 Meier"},
+        {"0001 C1 12:00:00.00\x8D", 0x8D, "0001 C1 12:00:00.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StripLineEnds(c.text, c.eol), c.stripped) << c.eol;
+}
+
 }  // namespace
 }  // namespace vexal

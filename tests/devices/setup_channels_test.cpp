@@ -565,6 +565,7 @@ protected:
     void SetUp() override {
         ChannelsTest::SetUp();
         race.RaceType = 3;
+        race.DualType = 2;  // a round robin whose rounds are not set up yet
         race.StartTrigger = "Y";
         race.ChannelCodes[kChanStart] = "C0 ";
         race.ChannelCodes[kChanStart2] = "C2 ";

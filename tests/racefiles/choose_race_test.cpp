@@ -30,6 +30,7 @@ struct ChooseRaceTest : ::testing::Test {
     void SetUp() override {
         s.RaceFilePath = dir.file("Par.cfg");
         s.RaceType = 3;
+        s.DualType = 2;
         s.ParRound = 8;
         s.NumCats = 6;
         s.CatsCreated = 1;
@@ -101,8 +102,8 @@ TEST_F(ChooseRaceTest, ARaceSitsOutOnlyARoundAboveItsRacersAfterTheFirst) {
 
 // The entry offered first is the race of the Blue category that was current
 // (the first race when no race has it on Blue); the settings held in memory
-// are saved before the races are looked at, and are what is left loaded.
-TEST_F(ChooseRaceTest, TheRaceOfTheCurrentBlueCategoryIsOfferedFirstAndTheSettingsAreSavedFirst) {
+// are what is left loaded, whether the operator chooses or cancels.
+TEST_F(ChooseRaceTest, TheRaceOfTheCurrentBlueCategoryIsOfferedFirstAndTheSettingsAreKept) {
     struct Case {
         std::int16_t current;
         int offered;
@@ -130,6 +131,68 @@ TEST_F(ChooseRaceTest, ARaceWhoseCategoryCannotBeLoadedIsAFailure) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.message().find("the record of category 3 "), std::string::npos) << r.message();
     EXPECT_TRUE(ui.ofKind("list").empty());
+}
+
+// Nothing is written before the operator has chosen: a cancelled choice
+// leaves the race file as it was, a chosen race keeps the settings held in
+// memory in the race file (they are saved before its categories are loaded).
+TEST_F(ChooseRaceTest, NothingIsWrittenBeforeTheOperatorHasChosen) {
+    for (const bool chooses : {false, true}) {
+        SCOPED_TRACE(chooses ? "chosen" : "cancelled");
+        ASSERT_TRUE(LoadRaceHdr(s, 5, Course::Blue, 0).ok());
+        const test::Bytes before = test::readBytes(s.RaceFilePath);
+        s.StartInterval = chooses ? 42.5 : 17.25;  // changed in memory, not saved
+        ui.listAnswers = {chooses ? std::optional<std::string>("3    Men") : std::nullopt};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        EXPECT_EQ(r->has_value(), chooses);
+        EXPECT_EQ(s.StartInterval, chooses ? 42.5 : 17.25);
+        RaceSettings stored;
+        stored.RaceFilePath = s.RaceFilePath;
+        ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 0).ok());
+        if (chooses) {
+            EXPECT_EQ(stored.StartInterval, 42.5);
+        } else {
+            EXPECT_TRUE(test::readBytes(s.RaceFilePath) == before) << "the race file keeps its bytes";
+        }
+    }
+}
+
+// A race file damaged since the race was opened (a round of 1000 racers, a
+// parallel race of no kind, a next start position below 0 in a race's
+// category) is refused naming the file and the field before anything is
+// asked or written.
+TEST_F(ChooseRaceTest, AStoredValueNoStepWritesIsRefusedNamingTheFileAndTheField) {
+    struct Case {
+        std::size_t at;
+        int value;
+        const char* says;
+    } cases[] = {
+        {443, 1000, "its ParRound (the parallel round) holds 1000"},
+        {109, 0, "its DualType (the kind of parallel race) holds 0"},
+        {static_cast<std::size_t>(bestTimesRecNo(3, 0) - 1) * 1280, -1,
+         "the Blue course's record of category 3 cannot have been written by the program (NextStartPos (the next "
+         "start position) holds -1"},
+        {static_cast<std::size_t>(bestTimesRecNo(5, 0) - 1) * 1280, -32768,
+         "NextStartPos (the next start position) "
+         "holds -32768"},
+    };
+    const test::Bytes clean = test::readBytes(s.RaceFilePath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        test::Bytes file = clean;
+        test::putI16(file, c.at, c.value);
+        test::writeBytes(s.RaceFilePath, file);
+        ui.shown.clear();
+        ui.listAnswers = {std::string("3    Men")};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find("The race file \"" + s.RaceFilePath + "\" is damaged"), std::string::npos)
+            << r.message();
+        EXPECT_NE(r.message().find(c.says), std::string::npos) << r.message();
+        EXPECT_TRUE(ui.ofKind("list").empty());
+        EXPECT_TRUE(test::readBytes(s.RaceFilePath) == file) << "the race file keeps its bytes";
+    }
 }
 
 TEST_F(ChooseRaceTest, TheWholeNumberOfTheChosenEntryNamesTheRace) {

@@ -253,7 +253,7 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         {"IntCount", i16(163, 0), true},        {"IntCount", i16(163, -1), false},
         {"IntCount", i16(163, 5), true},        {"IntCount", i16(163, 6), false},
         {"RaceType", i16(107, 0), true},        {"RaceType", i16(107, -1), false},
-        {"RaceType", i16(107, 3), true},        {"RaceType", i16(107, 4), false},
+        {"RaceType", i16(107, 2), true},        {"RaceType", i16(107, 4), false},
         {"DualType", i16(109, 0), true},        {"DualType", i16(109, -1), false},
         {"DualType", i16(109, 3), true},        {"DualType", i16(109, 4), false},
         {"StartKind", i16(457, 0), true},       {"StartKind", i16(457, -1), false},
@@ -263,6 +263,39 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         {"StartTrigger", chr(440, 'S'), true},  {"StartTrigger", chr(440, ' '), true},
         {"StartTrigger", chr(440, 'y'), false}, {"StartTrigger", chr(440, 'N'), false},
     };
+    // A parallel race is of a kind, and its round state and largest round
+    // lie between what the set-up and the rounds write (-1 to 512 racers, 0
+    // to 512); a race on one course is not read by its round fields, whatever
+    // a file of an older release left there.
+    struct Parallel {
+        int raceType, dualType, parRound, maxParRound;
+        const char* refused;  // the field named; "" loads
+    } parallel[] = {
+        {3, 1, -1, 0, ""},
+        {3, 1, -2, 0, "ParRound"},
+        {3, 2, 0, 0, ""},
+        {3, 2, 512, 512, ""},
+        {3, 2, 513, 512, "ParRound"},
+        {3, 2, 1000, 0, "ParRound"},
+        {3, 3, 1, 0, ""},
+        {3, 3, -32768, 0, "ParRound"},
+        {3, 2, 0, 513, "MaxParRound"},
+        {3, 2, 0, -1, "MaxParRound"},
+        {3, 0, 0, 0, "DualType"},
+        {3, 0, 16, 16, "DualType"},
+        {1, 0, 1000, 8224, ""},
+        {2, 0, 8224, -1, ""},
+    };
+    for (const Parallel& p : parallel) {
+        cases.push_back({*p.refused ? p.refused : "RaceType",
+                         [p](Bytes& b) {
+                             test::putI16(b, 107, p.raceType);
+                             test::putI16(b, 109, p.dualType);
+                             test::putI16(b, 443, p.parRound);
+                             test::putI16(b, 455, p.maxParRound);
+                         },
+                         !*p.refused});
+    }
     const std::pair<const char*, std::size_t> doubles[] = {
         {"StartDelay", 91},       {"FinishDelay", 99},      {"StartInterval", 111},   {"MaxOnCourse", 119},
         {"MinOnCourse", 127},     {"TrapDistance(0)", 165}, {"TrapDistance(1)", 173}, {"TrapDistance(2)", 181},
@@ -577,7 +610,16 @@ TEST_F(RaceFileTest, EachSaveWritesWhatChangedSinceTheLastOne) {
                     f.name == "StartTrigger" ? std::string("T") : std::string(static_cast<std::size_t>(f.width), '#');
                 break;
             case FieldKind::Int16:
-                ++f.int16(h);
+                // The kind of parallel race comes with a parallel race, and
+                // its round state with that kind.
+                if (f.name == "DualType") {
+                    h.RaceType = 3;
+                    h.DualType = 1;
+                } else if (f.name == "ParRound") {
+                    h.ParRound = -1;
+                } else {
+                    ++f.int16(h);
+                }
                 break;
             case FieldKind::Double:
                 f.dbl(h) = f.dbl(h) == 0 ? -0.0 : f.dbl(h) + 0.5;

@@ -329,7 +329,7 @@ Bytes speckledHeader(V v) {
     if (early(v)) {
         const std::size_t d = v == V::Unversioned ? 0 : 40;
         putI16(b, 82, 2);   // RaceType
-        putI16(b, 84, 1);   // DualType
+        putI16(b, 84, 0);   // DualType: none in a race on one course
         putI16(b, 112, 0);  // NumCats
         putI16(b, 114, 1);  // CurRun
         putI16(b, 116, 0);  // CurCat
@@ -343,7 +343,7 @@ Bytes speckledHeader(V v) {
         }
     } else {
         putI16(b, 107, 2);
-        putI16(b, 109, 1);
+        putI16(b, 109, 0);
         putI16(b, 137, 0);
         putI16(b, 139, 1);
         putI16(b, 141, 0);

@@ -328,9 +328,10 @@ TEST_F(LimitsFormTest, ARoundRobinPenaltyIsKeptByOkAsStored) {
     EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 0);
 
     // Race types and kinds with no set penalty: a stored one is cleared by a
-    // parallel race, left alone by an individual race. (A race type above 3
-    // is written by no form: such a race file is refused when it is read.)
-    const struct { int raceType, dualType, runsAfter; } others[] = {{3, 1, 0}, {3, 0, 0}, {2, 2, 1}};
+    // parallel race, left alone by an individual race. (A race type above 3,
+    // or a parallel race of no kind, is written by no form: such a race file
+    // is refused when it is read.)
+    const struct { int raceType, dualType, runsAfter; } others[] = {{3, 1, 0}, {2, 2, 1}};
     for (const auto& o : others) {
         SCOPED_TRACE(std::to_string(o.raceType) + "/" + std::to_string(o.dualType));
         writeRace(o.raceType, o.dualType, 0);

@@ -81,20 +81,48 @@ TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
 
 // The timer's own line end is dropped from a logged line whatever its code,
 // 1 the lowest; with no timer line end (0) only CR and LF go. The same for
-// one line and for several logged together.
+// one line and for several logged together. A name in memory is UTF-8: the
+// line end is dropped as the character its code stands for, never as a byte
+// inside another character's encoding. Below 128 a character is its own
+// byte; from 128 the code is a character of the timer's code page ("\xBC" is
+// "¼"), and a byte that begins no UTF-8 character is the timer's own end
+// byte.
 TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
     struct Case {
         int eol;
         std::string text;
-        std::string logged;
+        std::string logged;   // the log's bytes (Windows-1252)
+        std::string shown{};  // in memory (UTF-8); as logged when empty
     };
     const std::string nul(1, '\0');
     const Case cases[] = {
-        {1, "A\x01" "B\r", "AB"},
-        {3, "A\x03" "B", "AB"},
-        {13, "A\x01" "B", "A\x01" "B"},
-        {0, "A\x01" "B\n", "A\x01" "B"},
+        {1,
+         "A\x01"
+         "B\r",
+         "AB"},
+        {3,
+         "A\x03"
+         "B",
+         "AB"},
+        {13,
+         "A\x01"
+         "B",
+         "A\x01"
+         "B"},
+        {0,
+         "A\x01"
+         "B\n",
+         "A\x01"
+         "B"},
         {0, "A" + nul + "B", "A" + nul + "B"},
+        {3, "Fini   12 Müller\x03", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {3, "Fini   12 Meier\x03", "Fini   12 Meier"},
+        {188, "Fini   12 Müller\xBC", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {188, "Fini   12 Meier\xBC", "Fini   12 Meier"},
+        {188, "Fini   12 Müller\r\n", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {188, "Fini   12 ¼Müller", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {195, "Fini   12 Müller\xC3", "Fini   12 M\xFCller", "Fini   12 Müller"},
+        {252, "Fini   12 Meier\xFC", "Fini   12 Meier"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -104,8 +132,8 @@ TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
         ASSERT_TRUE(LogLine(race, c.text, c.eol).ok());
         ASSERT_TRUE(LogLines(race, {c.text, c.text}, c.eol).ok());
         const std::string line = std::string(c.logged) + "\r\n";
-        EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.eol;
-        EXPECT_EQ(cleanLogText(c.text, c.eol), c.logged) << c.eol;
+        EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.eol << " " << c.text;
+        EXPECT_EQ(cleanLogText(c.text, c.eol), c.shown.empty() ? c.logged : c.shown) << c.eol << " " << c.text;
     }
 }
 

@@ -50,7 +50,13 @@ void putF64(std::string& b, std::size_t off, double v) {
 // Header offsets of the fields the table damages.
 constexpr std::size_t StartDelayAt = 91, FinishDelayAt = 99, RaceTypeAt = 107, DualTypeAt = 109, MaxOnCourseAt = 119,
                       NumCatsAt = 137, CurRunAt = 139, CurCatBlueAt = 141, CurCatRedAt = 143, IntCountAt = 163,
-                      FinishTrapAt = 165 + 6 * 8, StartTriggerAt = 440, StartKindAt = 457, VersionAt = 1276;
+                      FinishTrapAt = 165 + 6 * 8, StartTriggerAt = 440, ParRoundAt = 443, MaxParRoundAt = 455,
+                      StartKindAt = 457, VersionAt = 1276;
+// Where a course's record of a category's best times begins (its first
+// field is the next start position).
+constexpr std::size_t nextStartAt(int cat, int course) {
+    return static_cast<std::size_t>(3 * cat + course - 1) * 1280;
+}
 
 struct Damage {
     const char* what;
@@ -74,6 +80,13 @@ const double Inf = std::numeric_limits<double>::infinity();
 
 auto int16At(std::size_t off, int v) {
     return [off, v](std::string& cfg, std::string&) { putI16(cfg, off, v); };
+}
+// A parallel race of the given kind (DualType) in the given round.
+auto roundOfKind(int dualType, int round) {
+    return [dualType, round](std::string& cfg, std::string&) {
+        putI16(cfg, DualTypeAt, dualType);
+        putI16(cfg, ParRoundAt, round);
+    };
 }
 auto doubleAt(std::size_t off, double v) {
     return [off, v](std::string& cfg, std::string&) { putF64(cfg, off, v); };
@@ -119,6 +132,32 @@ const std::vector<Damage>& damages() {
         {"FinishDelay NaN", false, doubleAt(FinishDelayAt, NaN), "FinishDelay holds no number"},
         {"MaxOnCourse NaN", false, doubleAt(MaxOnCourseAt, NaN), "MaxOnCourse holds no number"},
         {"finish speed trap NaN", false, doubleAt(FinishTrapAt, NaN), "TrapDistance(6) holds no number"},
+        // The kind of parallel race and its rounds: a parallel race of no
+        // kind timed no Red racer, a round of 1000 racers offered no race.
+        {"DualType 0 in a parallel race", true, int16At(DualTypeAt, 0),
+         "DualType (the kind of parallel race) holds 0 in a parallel race (RaceType 3)"},
+        {"ParRound 1000 in a round robin", true, roundOfKind(2, 1000), "ParRound (the parallel round) holds 1000"},
+        {"ParRound 513 in a round robin", true, roundOfKind(2, 513), "ParRound (the parallel round) holds 513"},
+        {"ParRound 512 in a round robin", true, roundOfKind(2, 512), ""},
+        {"ParRound 1 in a race that qualifies first", true, roundOfKind(3, 1), ""},
+        {"ParRound -1 of racers side by side", true, int16At(ParRoundAt, -1), ""},
+        {"ParRound -2", true, int16At(ParRoundAt, -2), "ParRound (the parallel round) holds -2"},
+        {"ParRound -2 in a race on one course", false, int16At(ParRoundAt, -2), ""},
+        {"MaxParRound 1000", true, int16At(MaxParRoundAt, 1000),
+         "MaxParRound (the largest round of the parallel races) holds 1000"},
+        {"MaxParRound 512", true, int16At(MaxParRoundAt, 512), ""},
+        // The next start position of each course: below 0 the gate stayed
+        // empty and a start was logged with no racer.
+        {"the Blue NextStartPos -1", false, int16At(nextStartAt(1, 0), -1),
+         "Blue course's record of category 1 cannot have been written by the program (NextStartPos (the next start "
+         "position) holds -1"},
+        {"the Blue NextStartPos -32768", false, int16At(nextStartAt(1, 0), -32768),
+         "NextStartPos (the next start position) holds -32768"},
+        {"the Red NextStartPos -1 of category 2", true, int16At(nextStartAt(2, 1), -1),
+         "Red course's record of category 2 cannot have been written by the program (NextStartPos (the next start "
+         "position) holds -1"},
+        {"the Blue NextStartPos 0", false, int16At(nextStartAt(1, 0), 0), ""},
+        {"the Red NextStartPos 0 of category 2", true, int16At(nextStartAt(2, 1), 0), ""},
         // A file of an older version is refused before it is converted.
         {"a V009 file with CurRun 7", false,
          [](std::string& cfg, std::string&) {

@@ -10,9 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <tuple>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
@@ -341,6 +342,82 @@ TEST(Replay, AParallelRaceWithAnEmptyRaceListOrADamagedPairingFileNamesTheFile) 
         if (!c.pairing.empty()) {
             EXPECT_EQ(TempDir::readFile(prs), c.pairing);
         }
+    }
+}
+
+// A parallel race whose stored settings hold what no step of the program
+// writes (a round of 1000 racers, a parallel race of no kind, a next start
+// position below 0 on either course) is refused before anything is timed or
+// written: what is said names the race file and the field, and not a byte
+// of the race's folder changes. The values beside them are timed.
+TEST(Replay, AParallelRaceOfStoredValuesNoStepWritesIsRefusedNamingTheField) {
+    auto putI16 = [](std::string& bytes, std::size_t at, int value) {
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+        bytes[at] = static_cast<char>(u & 0xFF);
+        bytes[at + 1] = static_cast<char>(u >> 8);
+    };
+    constexpr std::size_t DualTypeAt = 109, ParRoundAt = 443, MaxParRoundAt = 455, Record = 1280;
+    auto nextStartAt = [](int cat, int course) {
+        return static_cast<std::size_t>(bestTimesRecNo(cat, course) - 1) * Record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, int>> values;  // header or record offset, 16-bit value
+        const char* says;                                 // "" the race is timed
+    };
+    const std::vector<Case> cases = {
+        {"a round robin of 1000 racers",
+         {{DualTypeAt, 2}, {ParRoundAt, 1000}},
+         "ParRound (the parallel round) holds 1000"},
+        {"a round robin of 513 racers",
+         {{DualTypeAt, 2}, {ParRoundAt, 513}},
+         "ParRound (the parallel round) holds 513"},
+        {"a largest round of 1000",
+         {{MaxParRoundAt, 1000}},
+         "MaxParRound (the largest round of the parallel races) holds 1000"},
+        {"a parallel race of no kind", {{DualTypeAt, 0}}, "DualType (the kind of parallel race) holds 0"},
+        {"the Blue gate at -1", {{nextStartAt(1, 0), -1}}, "NextStartPos (the next start position) holds -1"},
+        {"the Red gate at -32768",
+         {{nextStartAt(2, 1), -32768}},
+         "NextStartPos (the next start position) holds -32768"},
+        {"the Red gate at -1", {{nextStartAt(2, 1), -1}}, "NextStartPos (the next start position) holds -1"},
+        {"racers side by side", {{ParRoundAt, -1}}, ""},
+        {"a round robin not yet in rounds", {{DualTypeAt, 2}, {ParRoundAt, 0}}, ""},
+        {"the gates at their first racers", {{nextStartAt(1, 0), 0}, {nextStartAt(2, 1), 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{3, 0, 3, 1});
+        ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        std::string cfg = TempDir::readFile(raceFile);
+        for (const auto& [at, value] : c.values) putI16(cfg, at, value);
+        TempDir::writeFile(raceFile, cfg);
+        test::TimerSimulator timy("Timy");
+        TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\n" +
+                                                      timy.pulseText("C3", tod(10, 1, 0, 50)) + "\r\n" +
+                                                      timy.pulseText("C1", tod(10, 2, 0, 7)) + "\r\n" +
+                                                      timy.pulseText("C4", tod(10, 2, 0, 81)) + "\r\n");
+        std::map<std::string, std::string> before;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            before[e.path().string()] = TempDir::readFile(e.path().string());
+        std::ostringstream out, err;
+        const int rc = replayMain({raceFile, dir.file("lines.txt")}, out, err);
+        RaceSettings s;
+        s.RaceFilePath = raceFile;
+        if (!*c.says) {
+            EXPECT_EQ(rc, 0) << err.str();
+            EXPECT_EQ(ReadRacerRec(s, 1).value().E1Sec, "00060.07 ");
+            EXPECT_EQ(ReadRacerRec(s, 4).value().E1Sec, "00060.31 ");
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        EXPECT_NE(err.str().find("The race file \"" + raceFile + "\" is damaged"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        std::map<std::string, std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            after[e.path().string()] = TempDir::readFile(e.path().string());
+        EXPECT_TRUE(after == before) << "not a byte of the race's folder changes";
     }
 }
 

@@ -966,6 +966,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesTheDevicePickedByBrowse) {
 
 TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     race.RaceType = 3;
+    race.DualType = 2;
     race.ChannelCodes[kChanStart] = "C0 ";
     race.ChannelCodes[kChanFinish] = "C1 ";
     race.ChannelCodes[kChanFinish2] = "C3 ";
@@ -1001,6 +1002,7 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
 // Red finish as they were stored with the same code.
 TEST_F(SetupWindowsTest, ParallelChannelsFormSaysARepeatedCodeOnlyOnLeavingTheFieldTypedInto) {
     race.RaceType = 3;
+    race.DualType = 3;
     race.ParRound = 1;
     race.ChannelCodes[kChanStart] = "C1 ";
     race.ChannelCodes[kChanStart2] = "C2 ";
@@ -1337,6 +1339,7 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         race.ParRound = static_cast<std::int16_t>(c.parRound);
+        race.DualType = static_cast<std::int16_t>(c.parRound == 1 ? 3 : 2);
         race.ChannelCodes[kChanStart] = race.ChannelCodes[kChanStart2] = "   ";
         race.ChannelCodes[kChanFinish] = race.ChannelCodes[kChanFinish2] = "   ";
         ui.buttonAnswers = c.answers;
