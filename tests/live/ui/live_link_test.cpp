@@ -233,6 +233,40 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
 }
 
+// Racers who finish while the manager is away are all in the standings that
+// go out once it is back, not only the newest finisher of that moment.
+TEST_F(LiveRace, FinishersWhileTheManagerIsAwayAreInTheStandingsOnceItIsBack) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(allSentHasCome());
+    const int port = manager.port();
+    manager.stop();
+    live().LiveLinkOpen = false;  // as after a failed send
+
+    race.pulse("C0", tod(10, 0, 10));
+    race.pulse("C0", tod(10, 0, 40));
+    race.pulse("C5", tod(10, 0, 50, 12));
+    race.pulse("C5", tod(10, 1, 19, 99));
+    race.pulse("C1", tod(10, 1, 33, 45));
+    race.tick();
+    race.pulse("C1", tod(10, 2, 4, 1));
+    race.tick();
+    ASSERT_EQ(race.racer(102).FinFlg, 1);
+    ASSERT_FALSE(live().LiveLinkOpen);
+
+    LiveManager back(static_cast<quint16>(port));
+    ASSERT_EQ(back.port(), port);
+    for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
+        race.tick();
+        waitFor([&] { return !live().reconnecting() || back.connections > 0; });
+    }
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return !back.frames("STANDINGS").empty(); })) << back.bytes;
+    EXPECT_EQ(withoutTime(back.frames("STANDINGS").back()),
+              "{0}STANDINGS{1}T{2}XY7100{10}1,1,00:01:23.450,,00:01:23.450,,{11}2,2,00:01:24.010,,00:01:24.010,+0.560,"
+              "{EOP}");
+}
+
 // The ICONIC frame goes out on the tick after a change on the course only:
 // ticks with nothing new send none.
 TEST_F(LiveRace, IconicGoesOutOnlyAfterAChangeOnTheCourse) {
