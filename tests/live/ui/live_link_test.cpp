@@ -444,8 +444,9 @@ TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
 }
 
 // No HEARTBEAT for a category whose codex is "NONE" in any case and with
-// blanks around it; an empty codex is sent. The version is cut to 7
-// characters.
+// blanks around it; an empty codex is sent. A codex holding the frame's own
+// marks ("{", "}") or a line end goes out without them, so it can neither
+// forge a field nor end the frame. The version is cut to 7 characters.
 TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);
@@ -454,10 +455,11 @@ TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
     struct Case {
         const char* codex;
         bool sent;
+        const char* shown;  // the codex the sent beat carries
     };
     std::size_t frames = 0;
-    for (const Case& k :
-         {Case{"NONE", false}, Case{"none", false}, Case{" None ", false}, Case{"", true}, Case{"XY7100", true}}) {
+    for (const Case& k : {Case{"NONE", false, ""}, Case{"none", false, ""}, Case{" None ", false, ""},
+                          Case{"", true, ""}, Case{"XY7100", true, "XY7100"}, Case{"X}Y{3}\r\nZ", true, "XY3Z"}}) {
         SCOPED_TRACE(std::string("codex \"") + k.codex + "\"");
         c.CatCodex = k.codex;
         race.session.TimerHeartBeat();
@@ -469,7 +471,7 @@ TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(manager.frames("HEARTBEAT").size(), frames) << manager.bytes;
         const std::string beat = manager.frames("HEARTBEAT").back();
-        const std::string expectedCodex = k.sent ? frameText(TrimStr(k.codex)) : "AB1234";
+        const std::string expectedCodex = k.sent ? k.shown : "AB1234";
         EXPECT_NE(beat.find("{2}" + expectedCodex + "{3}"), std::string::npos) << beat;
         EXPECT_NE(beat.find("{9}12.34.5{10}"), std::string::npos) << beat;
         race.clock.advanceMs(10000);
