@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         // one that only a number comparison would call the same.
         ReplyCase{"Older", true, R"({"data":{"info":{"version":"2.2.9"}}})", UpdateOutcome::Declined, true},
         ReplyCase{"OlderMajor", true, R"({"data":{"info":{"version":"1.99.99"}}})", UpdateOutcome::Declined, true},
-        ReplyCase{"SameNumbersOtherText", true, R"({"data":{"info":{"version":"2.2.13.0"}}})",
-                  UpdateOutcome::Declined, true},
+        ReplyCase{"SameNumbersOtherText", true, R"({"data":{"info":{"version":"2.2.13.0"}}})", UpdateOutcome::Declined,
+                  true},
         ReplyCase{"NewerRevision", true, R"({"data":{"info":{"version":"2.2.14"}}})", UpdateOutcome::Declined, true},
         ReplyCase{"NewerByNumberNotText", true, R"({"data":{"info":{"version":"2.10"}}})", UpdateOutcome::Declined,
                   true},
