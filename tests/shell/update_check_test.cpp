@@ -21,28 +21,35 @@ struct ReplyCase {
     bool offered;
 };
 
-class UpdateDecision : public ::testing::TestWithParam<ReplyCase> {};
-
-TEST_P(UpdateDecision, OffersEveryOtherVersionThatIsSafeInAnAddress) {
-    const auto& c = GetParam();
+// A check against the service the settings name, answered with one reply.
+struct ServiceRig {
     ScriptedHttp http;
     RecordingShell shell;
     ScriptedUi ui;
     MemorySettings settings;
-    settings.saveSetting("Settings", "Update Service", "updates.example.org");
-    http.reply.ok = c.ok;
-    http.reply.status = c.ok ? 200 : 500;
-    http.reply.body = c.body;
-    ui.buttonAnswers = {0};  // No
-    UpdateStatus check(http, shell, ui, settings);
-    check.SetProgram(1);
-    EXPECT_EQ(check.CheckforUpdate("2.2.13"), c.outcome);
-    ASSERT_EQ(ui.shown.size(), c.offered ? 1u : 0u);
-    if (c.offered) {
-        EXPECT_EQ(ui.shown[0].text, "There is an update for the software please update.");
-        EXPECT_EQ(ui.shown[0].title, "Software Update");
+    UpdateStatus check{http, shell, ui, settings};
+    explicit ServiceRig(const std::string& body, bool ok = true) {
+        settings.saveSetting("Settings", "Update Service", "updates.example.org");
+        http.reply.ok = ok;
+        http.reply.status = ok ? 200 : 500;
+        http.reply.body = body;
+        check.SetProgram(1);
     }
-    EXPECT_TRUE(shell.opened.empty());
+};
+
+class UpdateDecision : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(UpdateDecision, OffersEveryOtherVersionThatIsSafeInAnAddress) {
+    const auto& c = GetParam();
+    ServiceRig r(c.body, c.ok);
+    r.ui.buttonAnswers = {0};  // No
+    EXPECT_EQ(r.check.CheckforUpdate("2.2.13"), c.outcome);
+    ASSERT_EQ(r.ui.shown.size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+        EXPECT_EQ(r.ui.shown[0].text, "There is an update for the software please update.");
+        EXPECT_EQ(r.ui.shown[0].title, "Software Update");
+    }
+    EXPECT_TRUE(r.shell.opened.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,16 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateCheck, YesOpensTheOfferedReleasesDownloadAndNothingElse) {
-    ScriptedHttp http;
-    RecordingShell shell;
-    ScriptedUi ui;
-    MemorySettings settings;
-    settings.saveSetting("Settings", "Update Service", "updates.example.org");
-    http.reply.ok = true;
-    http.reply.body = R"({"data":{"info":{"version":"3.0"}}})";
+    ServiceRig r(R"({"data":{"info":{"version":"3.0"}}})");
+    auto& [http, shell, ui, settings, check] = r;
     ui.buttonAnswers = {1};
-    UpdateStatus check(http, shell, ui, settings);
-    check.SetProgram(1);
     EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
     ASSERT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(http.urls[0],
@@ -134,16 +134,9 @@ TEST(UpdateCheck, AVersionHoldsLettersDigitsPointsDashesAndUnderscoresOnly) {
 }
 
 TEST(UpdateCheck, TheSameVersionInOtherLetterCaseIsNoUpdate) {
-    ScriptedHttp http;
-    RecordingShell shell;
-    ScriptedUi ui;
-    MemorySettings settings;
-    settings.saveSetting("Settings", "Update Service", "updates.example.org");
-    http.reply.ok = true;
-    http.reply.body = R"({"data":{"info":{"version":"2.3.0-RC1"}}})";
+    ServiceRig r(R"({"data":{"info":{"version":"2.3.0-RC1"}}})");
+    auto& [http, shell, ui, settings, check] = r;
     ui.buttonAnswers = {0};
-    UpdateStatus check(http, shell, ui, settings);
-    check.SetProgram(1);
     EXPECT_EQ(check.CheckforUpdate("2.3.0-rc1"), UpdateOutcome::UpToDate);
     EXPECT_EQ(check.CheckforUpdate("2.3.0-rc2"), UpdateOutcome::Declined);
     EXPECT_EQ(ui.shown.size(), 1u);
