@@ -149,7 +149,7 @@ struct BenchRace {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    void openRanking() { ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock); }
+    void openRanking() { ranking = std::make_unique<Ranking>(RaceContext{s, boxes, texts, clock}, blue, red, view); }
 };
 
 }  // namespace vexal

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "bench_race.h"
+#include "bench_smoke.h"
 #include "racefiles/held_files.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -96,6 +97,6 @@ void BM_FinishWritesInAPassFlushed(benchmark::State& state) {
     const PassFlushTimes times = passFlushTimes(race.s);
     state.counters["flush_wall_us_per_pass"] = static_cast<double>(times.wallNs) / 1e3 / passes;
 }
-BENCHMARK(BM_FinishWritesInAPassFlushed)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_FinishWritesInAPassFlushed)->Unit(benchmark::kMicrosecond)->Iterations(benchIterations(200));
 
 }  // namespace

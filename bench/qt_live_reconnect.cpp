@@ -84,7 +84,7 @@ void LivePassesWithoutManager(benchmark::State& state) {
         SteadyClock clock;
         QtLiveLink socket;
         QtPump pump;
-        LiveLink live(LiveParts{{race.s, race.boxes, race.texts, clock}, *race.ranking, kTimingSide, &socket, &pump});
+        LiveLink live(LiveParts{{race.s, race.boxes, race.texts, clock}, *race.ranking, kTimingSide.onCourse, kTimingSide.runOne, &socket, &pump});
         live.LivePort = port;
         race.s.LivePcAddress = "127.0.0.1";
         // Timing under way with the link down (the set-up's own attempt and

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench_race.h"
+#include "bench_smoke.h"
 #include "replay_race.h"
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
@@ -164,12 +165,12 @@ void replay(benchmark::State& state, int racers, int categories) {
 void BM_Replay(benchmark::State& state) {
     replay(state, static_cast<int>(state.range(0)), 1);
 }
-BENCHMARK(BM_Replay)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Replay)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 void BM_ReplayTwoCategories(benchmark::State& state) {
     replay(state, 999, 2);
 }
-BENCHMARK(BM_ReplayTwoCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayTwoCategories)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 #if defined(__unix__) && defined(VEXAL_REPLAY_PROGRAM)
 // The calls of a vexal-replay run counted by strace -c -f; -1 when strace

@@ -7,11 +7,14 @@
 # on the timing path stops the test that meets it. The standard library
 # checks its own indexing there too (_GLIBCXX_ASSERTIONS): a step one past a
 # vector or array that still lies inside its capacity is stopped as well,
-# which the sanitizers alone do not see. That build builds the program the
-# operator runs too (vexal, from the same sources by the same compiler, which
-# the tests that start the program itself need), so a source that no longer
-# builds fails this command; run.sh builds the operator's own copy in build/.
-# The benchmarks are built by bench.sh, which runs them.
+# which the sanitizers alone do not see. That build builds every default
+# target, the same set run.sh and bench.sh build in build/: the program the
+# operator runs (vexal, from the same sources by the same compiler), the
+# tools, every test and every benchmark, so a source that no longer builds
+# fails this command. Each benchmark program runs once as a smoke run (one
+# iteration a case, no time judged), and one test goes the run command's
+# whole way on this build: packages, configure, build, the program to its
+# main window and out.
 #
 # VEXAL_SANITIZE=0 builds and runs the tests in the plain build instead.
 set -euo pipefail
@@ -34,12 +37,10 @@ else
   tests=${VEXAL_ASAN_BUILD_DIR:-$root/build-asan}
   sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEXAL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DVEXAL_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DVEXAL_TEST_CODE_OPTIONS=-O0
-  # Everything but the benchmarks: the tests, the program (vexal) and the
-  # tools some tests start (vexal-replay).
   cmake --build "$tests" -j "$jobs"
   # Qt and fontconfig keep caches for the life of the process: leaks are not
   # what this run looks for.

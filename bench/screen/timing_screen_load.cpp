@@ -228,7 +228,7 @@ TEST(TimingScreenLoad, IdleAndBurst) {
           }));
     std::printf("lines read %llu of %zu, racers on course %d\n",
                 static_cast<unsigned long long>(t.session().counters().linesRead - read0), lines.size(),
-                t.program->timing.ranking.tables(Course::Blue).NumOnCourse());
+                t.program->timing.ranking().tables(Course::Blue).NumOnCourse());
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) saveShots(t, shots);
 

@@ -38,11 +38,14 @@ QPixmap iconPixmap(BoxIcon icon, const QWidget* w) {
     return w->style()->standardIcon(sp, nullptr, w).pixmap(size, size);
 }
 
-// A button that never becomes the default by taking the focus: only the
-// button the core named answers Enter.
+// A button of a box. Enter presses the button that has the focus, as the
+// space bar does: the button that takes the focus becomes the box's default
+// and shows it, so the operator sees which answer Enter gives. Where no
+// button has the focus (the typed answer), the button the core named
+// answers Enter.
 QPushButton* makeButton(QWidget* parent) {
     auto* b = new QPushButton(parent);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     b->setDefault(false);
     QSizePolicy sp = b->sizePolicy();
     sp.setRetainSizeWhenHidden(true);
@@ -215,7 +218,8 @@ void frmQueryBox::fitToScreen() {
     layout()->activate();
     const int excess = sizeHint().width() + allowance - room.width();
     if (excess > 0) {
-        const int width = std::max(prompt_->fontMetrics().averageCharWidth() * 10, prompt_->sizeHint().width() - excess);
+        const int width =
+            std::max(prompt_->fontMetrics().averageCharWidth() * 10, prompt_->sizeHint().width() - excess);
         prompt_->setWordWrap(true);
         prompt_->setMinimumWidth(0);
         prompt_->setFixedWidth(width);
@@ -224,7 +228,8 @@ void frmQueryBox::fitToScreen() {
         adjustSize();
     }
     // Inside the free area, the frame with it.
-    const QRect outer = frameGeometry().width() > width() ? frameGeometry() : geometry().adjusted(0, 0, allowance, allowance);
+    const QRect outer =
+        frameGeometry().width() > width() ? frameGeometry() : geometry().adjusted(0, 0, allowance, allowance);
     int x = outer.left(), y = outer.top();
     x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
     y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
@@ -327,8 +332,9 @@ frmQueryList::frmQueryList(const std::string& prompt, const std::vector<std::str
     okay_->setObjectName("Okay");
     cancel_ = new QPushButton(qs(texts.cancel), this);
     cancel_->setObjectName("Cnacel");
-    okay_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    // Enter presses the focused button; Okay where the list has the focus.
+    okay_->setAutoDefault(true);
+    cancel_->setAutoDefault(true);
     okay_->setDefault(true);
     grid->addWidget(okay_, 1, 2);
     grid->addWidget(cancel_, 1, 3);
@@ -551,7 +557,8 @@ frmLongMsg::frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& te
     for (int a : {2, 1, 0}) {
         buttons_[a] = new QPushButton(qs(captions[a]), this);
         buttons_[a]->setObjectName(names[a]);
-        buttons_[a]->setAutoDefault(false);
+        // Enter presses the focused button, Next where the list has the focus.
+        buttons_[a]->setAutoDefault(true);
         buttons_[a]->setMinimumWidth(twipsToPixels(1215, this));
         row->addWidget(buttons_[a]);
         connect(buttons_[a], &QPushButton::clicked, this, [this, a] {

@@ -77,9 +77,29 @@ void FormKeys::giveBack(QWidget* field) {
         field->setFocus(Qt::OtherFocusReason);
 }
 
+void FormKeys::escapes(QPushButton* button) {
+    escape_ = button;
+    // A click on it takes no keyboard from the field being typed.
+    if (button && button->focusPolicy() != Qt::NoFocus) button->setFocusPolicy(Qt::TabFocus);
+}
+
+void FormKeys::cancel() {
+    QPointer<QPushButton> b(escape_);
+    if (!b || !b->isVisible() || !b->isEnabled()) return;
+    QPointer<FormKeys> self(this);
+    cancelled_ = true;
+    b->click();
+    // A cancel that asked and was answered no leaves the form standing.
+    if (self && form_.isVisible()) cancelled_ = false;
+}
+
 void FormKeys::press(QPushButton* button) {
     QPointer<QPushButton> b(button);
     if (!b || !b->isVisible() || !b->isEnabled()) return;
+    if (b == escape_) {
+        cancel();
+        return;
+    }
     QPointer<QWidget> field = QApplication::focusWidget();
     const int before = refusals_;
     // The field is left as a click on the button leaves it.
@@ -101,7 +121,13 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
             // Controls a form makes later (a list's buttons) answer alike.
             static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
             break;
+        case QEvent::Show:
+            if (watched == &form_) cancelled_ = false;
+            break;
         case QEvent::FocusOut:
+            // The window a cancel closed takes the keyboard with it: no
+            // field of it is left by the operator.
+            if (cancelled_ && watched != &form_) return true;
             if (!passingFocus(static_cast<QFocusEvent*>(event))) {
                 refusalsAtLeave_ = refusals_;
                 left_ = qobject_cast<QWidget*>(watched);
@@ -114,7 +140,19 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
             if (!passingFocus(e) && e->reason() != Qt::MouseFocusReason) refusalsAtLeave_ = refusals_;
             break;
         }
+        case QEvent::MouseButtonRelease: {
+            // The click on the cancel button, as every other press of it.
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (watched == escape_ && e->button() == Qt::LeftButton && escape_->isDown() &&
+                escape_->rect().contains(e->position().toPoint())) {
+                escape_->setDown(false);
+                cancel();
+                return true;
+            }
+            break;
+        }
         case QEvent::MouseButtonPress:
+            if (watched == escape_) break;
             if (isOwnButton(watched) && refusals_ != refusalsAtLeave_) {
                 refusalsAtLeave_ = refusals_;
                 // A button that takes no keyboard left no field by this
@@ -142,6 +180,11 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
             }
             if (escape_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == form_.window()) {
+                press(escape_);
+                return true;
+            }
+            if (watched == escape_ && e->key() == Qt::Key_Space && !e->isAutoRepeat() &&
+                (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 press(escape_);
                 return true;
             }

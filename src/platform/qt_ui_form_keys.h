@@ -10,9 +10,11 @@
 // it on every form, and while a form has the keyboard its buttons' Alt keys
 // are its own, whatever a menu bar of the same window underlines.
 //
-// Esc is the form's own unless the form names the button it presses
-// (Cancel, Exit): then Esc is that button's click, the field left first,
-// and a refused field holds it as it holds the click.
+// Esc is the form's own unless the form names its cancel button (Cancel,
+// Exit): then Esc is that button's click. A cancel takes nothing in: Esc,
+// the button's Alt key and a click on it close the form without leaving the
+// field being typed, so no leave rule runs and nothing the field holds,
+// refused or not, keeps the operator in the form.
 
 #include <QKeySequence>
 #include <QObject>
@@ -41,8 +43,10 @@ public:
     // Presses a button as its keys do: the focused field is left first.
     void press(QPushButton* button);
 
-    // Esc on the form presses this button as a click on it does.
-    void escapes(QPushButton* button) { escape_ = button; }
+    // The form's cancel button: Esc presses it as a click on it does, and
+    // no press of it leaves the focused field through its rule. A click on
+    // it leaves the keyboard where it was; Tab still reaches it.
+    void escapes(QPushButton* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +56,7 @@ private:
     QPushButton* defaultButton() const;
     bool isOwnButton(QObject* o) const;
     void giveBack(QWidget* field);
+    void cancel();
 
     QWidget& form_;
     int refusals_ = 0;
@@ -59,6 +64,10 @@ private:
     int refusalsAtLeave_ = 0;
     QPointer<QWidget> left_;
     QPointer<QPushButton> escape_;
+    // Set while the cancel button closes the form, and after: the field
+    // that still has the keyboard loses it as the window goes, which is no
+    // leave by the operator.
+    bool cancelled_ = false;
 };
 
 }  // namespace vexal

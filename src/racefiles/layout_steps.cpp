@@ -51,22 +51,38 @@ std::string layoutName(const ReleasedLayout& l) {
     return l.tag.empty() ? std::string("first") : "\"" + std::string(l.tag) + "\"";
 }
 
+// The blank value of a field: texts spaces, Doubles -1 (for a racer, no
+// time of day), Integers 0.
+void putBlank(std::uint8_t* bytes, const Spot& s) {
+    if (s.kind == FieldKind::Double)
+        rec::putDouble(bytes, s.offset, -1.0);
+    else if (s.kind == FieldKind::Int16)
+        rec::putInt16(bytes, s.offset, 0);
+    else
+        std::memset(bytes + s.offset, ' ', static_cast<std::size_t>(s.width));
+}
+
 }  // namespace
 
+std::string fieldName(const Spot& s) {
+    std::string name;
+    if (!s.group.empty())
+        name = std::string(s.group) + (s.groupIndex >= 0 ? "(" + std::to_string(s.groupIndex) + ")" : "") + ".";
+    name += std::string(s.name);
+    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
+    return name;
+}
+
 LaidOutRecord::LaidOutRecord(const ReleasedLayout& layout)
-    : layout_(&layout), bytes_(static_cast<std::size_t>(layout.size), ' ') {
-    for (std::size_t i = 0; i < layout.spots.count(); ++i) {
-        const Spot& s = layout.spots[i];
-        if (s.kind == FieldKind::Double) rec::putDouble(bytes_.data(), s.offset, -1.0);
-        if (s.kind == FieldKind::Int16) rec::putInt16(bytes_.data(), s.offset, 0);
-    }
+    : layout_(&layout), bytes_(static_cast<std::size_t>(layout.size), ' '), set_(layout.spots.count(), false) {
+    for (std::size_t i = 0; i < layout.spots.count(); ++i) putBlank(bytes_.data(), layout.spots[i]);
     if (layout.tagAt >= 0) std::memcpy(bytes_.data() + layout.tagAt, layout.tag.data(), 4);
 }
 
 LaidOutRecord::LaidOutRecord(const ReleasedLayout& layout, const std::uint8_t* bytes)
-    : layout_(&layout), bytes_(bytes, bytes + layout.size) {}
+    : layout_(&layout), bytes_(bytes, bytes + layout.size), set_(layout.spots.count(), false) {}
 
-const Spot& LaidOutRecord::spot(std::string_view field, FieldKind kind) const {
+std::size_t LaidOutRecord::at(std::string_view field, FieldKind kind) const {
     const FieldPath p = pathOf(field);
     for (std::size_t i = 0; i < layout_->spots.count(); ++i) {
         const Spot& s = layout_->spots[i];
@@ -74,14 +90,52 @@ const Spot& LaidOutRecord::spot(std::string_view field, FieldKind kind) const {
             if (s.kind != kind)
                 throw std::logic_error("The field " + std::string(field) + " of the " + layoutName(*layout_) +
                                        " layout is not held as the upgrade reads it.");
-            return s;
+            return i;
         }
     }
     throw std::logic_error("The " + layoutName(*layout_) + " layout has no field " + std::string(field) + ".");
 }
 
+// The field about to be written, marked as set.
+const Spot& LaidOutRecord::spot(std::string_view field, FieldKind kind) {
+    const std::size_t i = at(field, kind);
+    set_[i] = true;
+    return layout_->spots[i];
+}
+
+void LaidOutRecord::setBlank(std::string_view part) {
+    bool there = false;
+    for (std::size_t i = 0; i < layout_->spots.count(); ++i) {
+        const Spot& s = layout_->spots[i];
+        if (isTag(s) || !names(part, s)) continue;
+        putBlank(bytes_.data(), s);
+        set_[i] = there = true;
+    }
+    if (!there)
+        throw std::logic_error("The " + layoutName(*layout_) + " layout has no part " + std::string(part) + ".");
+}
+
+void LaidOutRecord::expectSetAsNamed(const std::vector<bool>& named, std::string_view stepFrom) const {
+    const std::string step = "The upgrade step from the " +
+                             (stepFrom.empty() ? std::string("first") : "\"" + std::string(stepFrom) + "\"") +
+                             " layout to the " + layoutName(*layout_) + " layout ";
+    for (std::size_t i = 0; i < layout_->spots.count(); ++i) {
+        const Spot& s = layout_->spots[i];
+        if (isTag(s) || named[i] == set_[i]) continue;
+        if (named[i])
+            throw std::logic_error(step + "names " + fieldName(s) +
+                                   " among the fields it makes, and its make leaves it unset (a field made again "
+                                   "would lose the earlier record's value unseen). Set it, or setBlank it where the "
+                                   "earlier record has nothing for it.");
+        throw std::logic_error(step + "sets " + fieldName(s) +
+                               " without naming it: the step copies it as the earlier record holds it. Name it in "
+                               "the step's madeAgain if its earlier value must not be kept.");
+    }
+}
+
 std::string LaidOutRecord::text(std::string_view field) const {
-    const Spot& s = spot(field, FieldKind::Text);
+    const std::size_t i = at(field, FieldKind::Text);
+    const Spot& s = layout_->spots[i];
     return rec::getText(bytes_.data(), s.offset, s.width);
 }
 void LaidOutRecord::setText(std::string_view field, std::string_view utf8) {
@@ -89,13 +143,13 @@ void LaidOutRecord::setText(std::string_view field, std::string_view utf8) {
     rec::putText(bytes_.data(), s.offset, s.width, utf8);
 }
 double LaidOutRecord::dbl(std::string_view field) const {
-    return rec::getDouble(bytes_.data(), spot(field, FieldKind::Double).offset);
+    return rec::getDouble(bytes_.data(), layout_->spots[at(field, FieldKind::Double)].offset);
 }
 void LaidOutRecord::setDbl(std::string_view field, double value) {
     rec::putDouble(bytes_.data(), spot(field, FieldKind::Double).offset, value);
 }
 std::int16_t LaidOutRecord::int16(std::string_view field) const {
-    return rec::getInt16(bytes_.data(), spot(field, FieldKind::Int16).offset);
+    return rec::getInt16(bytes_.data(), layout_->spots[at(field, FieldKind::Int16)].offset);
 }
 void LaidOutRecord::setInt16(std::string_view field, std::int16_t value) {
     rec::putInt16(bytes_.data(), spot(field, FieldKind::Int16).offset, value);

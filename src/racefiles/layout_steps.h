@@ -8,11 +8,16 @@
 // and kind) as it stands, and names every other field, each a field of the
 // record itself ("TotalKey", "BestTime(11)") or a whole group ("SumSect"):
 //   made       the parts the later layout has and the earlier one does not
-//              hold alike; they start blank and the step's `make` sets them;
+//              hold alike; the step's `make` sets them;
 //   madeAgain  parts both hold alike whose earlier values are not taken:
-//              blank, then set by `make`, like the made ones;
+//              set by `make`, like the made ones;
 //   dropped    parts of the earlier layout the later one does not have.
-// The checks below let the compiler hold each step to that.
+// The checks below let the compiler hold each step to that. What `make`
+// sets is known only when it runs: runStep holds it to setting every field
+// the step names, each with a value or with setBlank where the earlier
+// record has nothing for it, and no field it copies. A named field left as
+// the blank record has it would lose the racer's value unseen, and the
+// generated upgrade tests, which skip the named fields, would not see it.
 
 #include <array>
 #include <cstddef>
@@ -93,6 +98,18 @@ public:
         }
         return count_ > 0 && !overflow_;
     }
+    // Whether the fields, in whatever order, stand within `recordSize` bytes
+    // and no two share a byte.
+    constexpr bool apartWithin(int recordSize) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Spot& a = spots_[i];
+            if (a.offset < 0 || a.width <= 0 || a.offset + a.width > recordSize) return false;
+            for (std::size_t j = i + 1; j < count_; ++j)
+                if (a.offset < spots_[j].offset + spots_[j].width && spots_[j].offset < a.offset + a.width)
+                    return false;
+        }
+        return count_ > 0 && !overflow_;
+    }
     // Whether the fields, in their order, stand one after another within
     // `recordSize` bytes, filler allowed between them.
     constexpr bool inOrderWithin(int recordSize) const {
@@ -119,6 +136,10 @@ private:
     bool overflow_ = false;
 };
 
+// The field's whole name, as a record's field table names it:
+// "Sect(3).IntSec", "DspBoard.Codes(1)", "BestTime(11)", "TotalKey".
+std::string fieldName(const Spot& s);
+
 // A released layout: its tag ("" for the racer file's first version, which
 // had none), its fields, its record's size and where its tag stands (-1:
 // nowhere).
@@ -128,6 +149,18 @@ struct ReleasedLayout {
     int size = 0;
     int tagAt = -1;
 };
+
+// The layout `describe` names under its tag, its record ending with its last
+// field, its tag where its field "Version" stands (-1 when it has none).
+template <class Describe>
+constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe) {
+    ReleasedLayout l;
+    l.tag = tag;
+    describe(l.spots);
+    l.size = l.spots.size();
+    if (const Spot* v = l.spots.find("Version")) l.tagAt = v->offset;
+    return l;
+}
 
 // One record in a released layout, its fields reached by name: a field of
 // the record itself ("TotalKey", "BestTime(11)") or of a group of points
@@ -151,11 +184,24 @@ public:
     void setDbl(std::string_view field, double value);
     std::int16_t int16(std::string_view field) const;
     void setInt16(std::string_view field, std::int16_t value);
+    // Every field of the part, as a step names it ("SumSect", "Card",
+    // "BestTime(11)"), takes its blank value: the earlier record has nothing
+    // for it. Throws std::logic_error when the layout has no such part.
+    void setBlank(std::string_view part);
+
+    // Whether a set... call has written the field at place i of the layout.
+    bool wasSet(std::size_t i) const { return set_[i]; }
+    // Throws std::logic_error naming the first field, but the tag, that was
+    // set and is not named, or is named and was not set; named[i]: whether
+    // the step names the field at place i.
+    void expectSetAsNamed(const std::vector<bool>& named, std::string_view stepTo) const;
 
 private:
-    const Spot& spot(std::string_view field, FieldKind kind) const;
+    std::size_t at(std::string_view field, FieldKind kind) const;
+    const Spot& spot(std::string_view field, FieldKind kind);
     const ReleasedLayout* layout_;
     std::vector<std::uint8_t> bytes_;
+    std::vector<bool> set_;
 };
 
 // What a step that only adds fields names besides them: nothing made again,
@@ -276,7 +322,9 @@ constexpr bool stepCopies(const Spots& from, const Spot& t) {
 }
 
 // The step from `from` to `to`: the later record blank, every field the step
-// copies copied as it stands, then the step's make(from, to, context...).
+// copies copied as it stands, then the step's make(from, to, context...),
+// which must set every field the step names and only those (else
+// std::logic_error naming the field, before any file is written).
 template <class Step, class... Context>
 LaidOutRecord runStep(const ReleasedLayout& toLayout, const LaidOutRecord& from, Context&... context) {
     struct Copy {
@@ -294,10 +342,18 @@ LaidOutRecord runStep(const ReleasedLayout& toLayout, const LaidOutRecord& from,
         }
         return list;
     }();
+    static const std::vector<bool> named = [&] {
+        const Spots& t = toLayout.spots;
+        std::vector<bool> list(t.count());
+        for (std::size_t i = 0; i < t.count(); ++i)
+            list[i] = !isTag(t[i]) && (namesPart(Step::made, t[i]) || namesPart(Step::madeAgain, t[i]));
+        return list;
+    }();
     LaidOutRecord to(toLayout);
     for (const Copy& c : copies)
         std::memcpy(to.bytes().data() + c.to, from.bytes().data() + c.from, static_cast<std::size_t>(c.width));
     Step::make(from, to, context...);
+    to.expectSetAsNamed(named, from.layout().tag);
     return to;
 }
 

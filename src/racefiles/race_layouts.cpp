@@ -1,5 +1,7 @@
 #include "racefiles/race_layouts.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "common/text_routines.h"
@@ -66,25 +68,47 @@ FieldTable<H> earlyHeaderFields(RaceFileVersion v) {
 
 namespace {
 
-bool isEarly(RaceFileVersion v) {
-    return v <= RaceFileVersion::V005;
+// A later version's header table as fields of the current header: each
+// field it names, but the tag, at its offset and width there and read into
+// the current field of its name (the compiler holds every name and kind to
+// today's header: race_records.cpp).
+FieldTable<H> laterHeaderFields(const layout::ReleasedLayout& l) {
+    const FieldTable<H>& today = raceHeaderFields();
+    FieldTable<H> t;
+    for (std::size_t i = 0; i < l.spots.count(); ++i) {
+        const layout::Spot& s = l.spots[i];
+        if (layout::isTag(s)) continue;
+        const std::string name = layout::fieldName(s);
+        auto f = std::find_if(today.begin(), today.end(), [&](const FieldDef<H>& d) { return d.name == name; });
+        if (f == today.end() || f->kind != s.kind)
+            throw std::logic_error("The \"" + std::string(l.tag) + "\" header's field " + name +
+                                   " is not a field of today's header of the same kind.");
+        t.push_back(*f);
+        t.back().offset = s.offset;
+        t.back().width = s.width;
+    }
+    return t;
 }
+
+}  // namespace
+
+FieldTable<RaceHeader> releasedHeaderFields(RaceFileVersion v) {
+    if (v < static_cast<RaceFileVersion>(kFirstLaterHeader)) return earlyHeaderFields(v);
+    static const auto tables = [] {
+        std::array<FieldTable<H>, kLaterHeaderLayouts.size()> t;
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = laterHeaderFields(kLaterHeaderLayouts[i]);
+        return t;
+    }();
+    return tables.at(static_cast<std::size_t>(v) - kFirstLaterHeader);
+}
+
+namespace {
 
 // The header of the old record in its own layout, each field it holds in the
 // current field of its name; the fields it lacks stay blank.
 RaceHeader readInOwnLayout(const OldRaceHeader& old) {
     RaceHeader h;  // blank: raw (and so the filler) all spaces
-    if (isEarly(old.version)) {
-        decodeFields(earlyHeaderFields(old.version), old.bytes, h);
-        return h;
-    }
-    // Bytes 0..760 are laid out as today; what follows differs by version
-    // and is set by the steps after it.
-    RaceHeader read = decodeRaceHeader(old.bytes);
-    static_cast<RaceHeaderFields&>(h) = read;
-    h.LiveLinkOn = read.LiveLinkOn;
-    h.Spare445 = read.Spare445;
-    h.Spare453 = read.Spare453;
+    decodeFields(releasedHeaderFields(old.version), old.bytes, h);
     return h;
 }
 

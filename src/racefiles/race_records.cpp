@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "racefiles/race_layouts.h"
+
 namespace vexal {
 
 namespace {
@@ -25,7 +27,7 @@ using B = BestTimesRec;
 
 // One scoreboard's fields: the first board (DspBoard), or the second (MtxBoard).
 template <class D>
-void describeBoard(D& d, bool second) {
+constexpr void describeBoard(D& d, bool second) {
     const auto bd = second ? &H::MtxBoard : &H::DspBoard;
     const int model = second ? 461 : 279;
     d.group(second ? "MtxBoard" : "DspBoard");
@@ -74,7 +76,7 @@ void describeBoard(D& d, bool second) {
 // TimerBaud .. RacerLoadCols.ClubStart, a block laid out alike in every
 // version of the race file; at is TimerBaud's offset.
 template <class D>
-void describeTimerToLoadColumns(D& d, int at) {
+constexpr void describeTimerToLoadColumns(D& d, int at) {
     TXT(TimerBaud, at, 5);
     TXT(TimerParity, at + 5, 1);
     TXT(TimerDataBits, at + 6, 1);
@@ -137,7 +139,7 @@ void describeTimerToLoadColumns(D& d, int at) {
 }
 
 template <class D>
-void describeRaceHeader(D& d) {
+constexpr void describeRaceHeader(D& d) {
     TXT(TimerModel, 0, 5);
     INT(TimerMenuId, 5);
     TXT(TimerLink, 7, 5);
@@ -164,6 +166,36 @@ void describeRaceHeader(D& d) {
 #undef TXT
 #undef DBL
 #undef INT
+
+constexpr layout::Spots headerSpots() {
+    layout::Spots s;
+    describeRaceHeader(s);
+    return s;
+}
+
+// Every field of a released later header is a field of today's header of
+// the same kind, which its value is read into.
+constexpr bool laterHeadersReadIntoToday() {
+    const layout::Spots today = headerSpots();
+    for (const layout::ReleasedLayout& l : kLaterHeaderLayouts)
+        for (std::size_t i = 0; i < l.spots.count(); ++i) {
+            bool named = false;
+            for (std::size_t j = 0; j < today.count() && !named; ++j)
+                named = layout::sameField(today[j], l.spots[i]) && today[j].kind == l.spots[i].kind;
+            if (!named) return false;
+        }
+    return true;
+}
+
+static_assert(headerSpots() == kLaterHeaderLayouts.back().spots,
+              "The race header's fields differ from the header of the last released race layout: race files "
+              "written before would no longer be read. Give the race file a new version tag, add the header's "
+              "layout under it at the end of kLaterHeaderLayouts and kReleasedRaceLayouts (race_layouts.h) beside "
+              "the released ones, never editing those, and write the header's upgrade step to it");
+static_assert(laterHeadersReadIntoToday(),
+              "A field of a released race header is no field of today's header of the same kind, so it would be "
+              "read nowhere: keep it in today's header, or read it in the header's upgrade step into its new place "
+              "(race_layouts.cpp) and leave it out of the fields read by name there");
 
 template <class Rec, class Describe>
 FieldTable<Rec> tableOf(Describe describe) {

@@ -18,8 +18,9 @@ std::string pointField(const char* group, int k, const char* name) {
 // (those of the run being timed, or of run 1 when the record says so).
 // Before and during run 1 they are the run-1 points themselves; during run 2
 // the run-1 points were never kept, so only point 1 can be combined: the
-// whole run-1 time plus the run-2 time there.
+// whole run-1 time plus the run-2 time there, every other point blank.
 void pointsOfBothRuns(LaidOutRecord& r, const UpgradeRun& run) {
+    r.setBlank("SumSect");
     if (run.pointsOfRunOne || run.curRun != 2) {
         for (int k = 0; k < 7; ++k) {
             r.setText(pointField("SumSect", k, "SumSec"), r.text(pointField("Sect", k, "IntSec")));
@@ -35,18 +36,27 @@ void pointsOfBothRuns(LaidOutRecord& r, const UpgradeRun& run) {
 }  // namespace
 
 void RacerUpgradeStep<1>::make(const LaidOutRecord&, LaidOutRecord& to, UpgradeRun& run) {
+    for (const char* none : {"Card", "Club", "Birth", "CatText", "ParaClass"}) to.setBlank(none);
     to.setText("Factor", RacerRec::kNeutralFactor);
     // The first version kept the points of run 1 only.
     run.pointsOfRunOne = true;
 }
 
+// The record's one block of points is taken for the current run's: the
+// run-1 points start blank.
 void RacerUpgradeStep<2>::make(const LaidOutRecord&, LaidOutRecord& to, UpgradeRun& run) {
+    to.setBlank("Run1Sect");
     pointsOfBothRuns(to, run);
 }
 
+// The "V002" record's own run-1 points are not taken: as from a "V001"
+// record, the run-1 points start blank.
 void RacerUpgradeStep<3>::make(const LaidOutRecord&, LaidOutRecord& to, UpgradeRun& run) {
+    to.setBlank("Run1Sect");
     pointsOfBothRuns(to, run);
     to.setText("TotalKey", BetterRunTime(to.text("E1Sec"), to.text("E2Sec"), to.text("Stat1"), to.text("Stat2")));
+    // No false start was kept before.
+    to.setInt16("FalseStartRun", 0);
 }
 
 namespace {

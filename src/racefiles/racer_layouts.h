@@ -162,15 +162,7 @@ constexpr void v003(D& d) {
 
 }  // namespace released
 
-template <class Describe>
-constexpr ReleasedLayout releasedLayout(std::string_view tag, Describe describe) {
-    ReleasedLayout l;
-    l.tag = tag;
-    describe(l.spots);
-    l.size = l.spots.size();
-    if (const Spot* v = l.spots.find("Version")) l.tagAt = v->offset;
-    return l;
-}
+using layout::releasedLayout;
 
 // Oldest first: a racer file's version is its layout's place here, and the
 // last is the layout the program writes. A new layout is added at the end.
@@ -226,8 +218,9 @@ struct UpgradeRun {
 // The step from the layout at To - 1 in kReleasedLayouts to the one at To,
 // copying, making and dropping fields as layout_steps.h sets out.
 // `make(from, to, run)` sees the earlier record whole and the later one with
-// the copied fields in place (a step that only adds fields takes the empty
-// madeAgain and dropped of AddingStep). A new layout has no upgrade until its
+// the copied fields in place, and sets every field the step names (a step
+// that only adds fields takes the empty madeAgain and dropped of
+// AddingStep). A new layout has no upgrade until its
 // step is written: the compiler asks for it.
 template <std::size_t To>
 struct RacerUpgradeStep;

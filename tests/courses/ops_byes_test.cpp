@@ -63,6 +63,32 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
 }
 
+// Bibs 1 to 999 get a bye; the ghost racer in the gate (bib 0) none.
+TEST(Byes, TheHighestBibGetsHisByeAndTheGhostNone) {
+    PulseRace race{{"998,999,1"}};
+    for (int b : {1, 998, 999}) race.write({b, b == 1 ? 3 : b - 997, "Racer " + std::to_string(b)});
+    race.beginTiming(1);
+    race.clock.setTimeOfDay(10, 0, 5);
+    test::OpsHooks hooks;
+    CourseOps ops{race.context(), *race.ranking, race.gate, race.loop, hooks, hooks};
+    int& count = race.values[0].lastFinishersCount;
+    CourseTables& t = race.ranking->tables(Course::Blue);
+
+    t.InGateText = race.gate.UpcomingRacer(Course::Blue, 0, -1);  // the ghost racer
+    EXPECT_TRUE(giveBye(ops, Course::Blue, count).empty());
+    EXPECT_EQ(count, 0);
+
+    for (int bib : {998, 999}) {
+        SCOPED_TRACE(bib);
+        t.InGateText = t.StartList.at(static_cast<std::size_t>(race.gate.FindStartBib(Course::Blue, bib)));
+        EXPECT_EQ(giveBye(ops, Course::Blue, count).size(), 2u);
+        EXPECT_EQ(t.LastFinishers[1].bib(), bib);
+        EXPECT_EQ(race.read(bib).FinFlg, 1);
+        EXPECT_EQ(TrimStr(race.read(bib).E1Sec), "000.000");
+    }
+    EXPECT_EQ(count, 2);
+}
+
 // Run 2: the bye's total is his run-1 time. With one start for both
 // courses the log asks for the pulse that finished him to be stacked and
 // gives the total at three decimals; with a start on each course it names

@@ -117,7 +117,14 @@ TEST_F(PulseLinesTest, LineFromAChannelName) {
     for (const char* bad : {"FINISH2", "INT  3", "GATE"}) {
         race.ui.shown.clear();
         EXPECT_EQ(race.pulses.BuildPulseLine(bad, tod), "         10 00 00 500  ") << bad;
-        EXPECT_EQ(race.ui.lastBoxText(), "Program Error - Wrong Channel Name") << bad;
+        // The question box's own title and its one button, as every
+        // question of the timing screen has them.
+        ASSERT_EQ(race.ui.shown.size(), 1u) << bad;
+        const auto& box = race.ui.shown.back();
+        EXPECT_EQ(box.kind, "button") << bad;
+        EXPECT_EQ(box.text, "Program Error - Wrong Channel Name") << bad;
+        EXPECT_EQ(box.title, "Vexal Query") << bad;
+        EXPECT_EQ(box.buttons.at(0), "&Okay") << bad;
     }
 
     // Rounded half up to the timer's decimals; no fraction without decimals.

@@ -8,6 +8,7 @@
 
 #include "common/time_routines.h"
 #include "courses/pulse_race.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 namespace {
@@ -147,6 +148,52 @@ TEST(SameFinishRules, TheRunTimeLimitsAreAskedOnlyOutsideThem) {
             EXPECT_EQ(r.race.ui.ofKind("button").size(), c.asked ? 2u : 1u);
             EXPECT_EQ(r.tables().LastFinishers[1].bib(), c.asked ? 1 : 2);
             EXPECT_EQ(TrimStr(r.race.read(2).E1Sec), c.asked ? "" : "00035.30");
+        }
+    }
+}
+
+// A run time of 0 is no negative run time: a finish at A's own start, or
+// one before it (a run time of 0 as well), is a run below the minimum and
+// asked as one. Only a para racer's negative factor makes a negative run
+// time, which stops the routine with its message and changes nobody. Both
+// courses, both runs.
+TEST(SameFinishRules, ARunTimeOf0IsAskedAsBelowTheMinimumNotRefusedAsNegative) {
+    const struct {
+        const char* what;
+        std::int64_t fraction;  // the finish at 10:00:29 and this many 1/100000 s
+        const char* factor;
+        const char* said;
+    } cases[] = {
+        {"at his start", 100000, "", "RACER 2 would have a RUN TIME of 00.00 Which is LESS THAN the MINIMUM TIME of"},
+        {"before his start", 99000, "",
+         "RACER 2 would have a RUN TIME of 00.00 Which is LESS THAN the MINIMUM TIME of"},
+        {"a negative factor", 3600000 + 29000, "-0.5",
+         "RACER 2 would have a NEGATIVE RUN TIME\n\nSAME FINISH ROUTINE ABORTED"},
+    };
+    for (Course course : {Course::Blue, Course::Red}) {
+        for (int run : {1, 2}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(course == Course::Blue ? "Blue" : "Red") + " run " + std::to_string(run) +
+                             ", " + c.what);
+                SameFinishRace r(course, run, 2);
+                if (*c.factor) {
+                    r.race.s.ParaEvent = "Y";
+                    RacerRec a = r.race.read(2);
+                    a.Factor = fitText(c.factor, 10);
+                    r.race.writeRecord(2, a);
+                }
+                r.race.finish(todUnits(10, 0, 29, c.fraction), course);
+                ASSERT_EQ(r.tables().LastFinishers[1].bib(), 1);
+                r.race.ui.shown.clear();
+                r.race.ui.buttonAnswers = {0, 1};  // "&Yes" to the finish, "&No" to a limit question
+                r.sameFinish();
+                const auto boxes = r.race.ui.ofKind("button");
+                ASSERT_EQ(boxes.size(), 2u);
+                EXPECT_EQ(boxes[1].text.substr(0, std::string(c.said).size()), c.said);
+                EXPECT_EQ(r.tables().LastFinishers[1].bib(), 1);
+                EXPECT_EQ(r.race.onCourse(course)[0], std::vector<int>{2});
+                EXPECT_EQ(r.race.read(2).FinFlg, run - 1);
+            }
         }
     }
 }

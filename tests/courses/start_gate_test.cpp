@@ -229,6 +229,8 @@ TEST_F(LongStartList, TheNextRacerDueIsFoundPastManyFinishedRacers) {
         {"the first of the second block", {65}, 1, 65},
         {"at the end of the list", {150}, 1, 150},
         {"wrapping to the top", {130}, 140, 130},
+        {"wrapping to the one just before", {139}, 140, 139},
+        {"wrapping to the first", {1}, 2, 1},
         {"the nearer of two", {20, 100}, 30, 100},
         {"nobody left", {}, 10, 151},
     };

@@ -123,6 +123,19 @@ public:
         write(bib, r);
     }
 
+    // A racer of run 1 (finished) who finished run 2 as well: his total is
+    // both runs'.
+    void finishedRun2(int bib, double start, double finish) {
+        RacerRec r = racer(bib);
+        r.S2Tod = start;
+        r.F2Tod = finish;
+        const double run = finish - start;
+        r.E2Sec = STRNUM(run, 5, 2);
+        r.Total = STRNUM(r.F1Tod - r.S1Tod + run, 5, 2);
+        r.FinFlg = 2;
+        write(bib, r);
+    }
+
     std::vector<std::string> log() const { return TempDir::readLines(timingLogPath(rig.race.RaceFilePath)); }
     // The lines logged since n lines were there.
     std::vector<std::string> logSince(std::size_t n) const {

@@ -38,6 +38,29 @@ TEST(EetSecondaryFile, OnlyTheChosenCategorysRacersGetTheBackupTimes) {
     EXPECT_TRUE(race.ui.ofKind("button").empty());  // a file of today: nothing asked
 }
 
+// A backup time of any width becomes a whole time of day, hours, minutes,
+// seconds and thousandths: under a minute, under ten minutes, ten minutes
+// to an hour, under ten hours and above.
+TEST(EetSecondaryFile, EveryBackupTimeBecomesAWholeTimeOfDay) {
+    const struct {
+        const char* secs;
+        const char* tod;
+    } cases[] = {
+        {"5.25", "00:00:05.250"},     {"59.999", "00:00:59.999"},  {"62.5", "00:01:02.500"},
+        {"599.999", "00:09:59.999"},  {"600", "00:10:00.000"},     {"3599.999", "00:59:59.999"},
+        {"3725.125", "01:02:05.125"}, {"36000.5", "10:00:00.500"},
+    };
+    EditorRace race;
+    RaceSettings& s = race.rig.race;
+    std::vector<std::string> lines;
+    int bib = 1;
+    for (const auto& c : cases) lines.push_back("MGS1,12-12-2026," + std::to_string(bib++) + "," + c.secs + ",,,,,");
+    ASSERT_EQ(LoadSecondaryFile(lines, {"M", "GS", "1", "12-12-2026"}, 1, s, race.rig.boxes),
+              static_cast<int>(std::size(cases)));
+    bib = 1;
+    for (const auto& c : cases) EXPECT_EQ(race.racer(bib++).H1FTod, c.tod) << c.secs;
+}
+
 TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
     struct Case {
         const char* line;

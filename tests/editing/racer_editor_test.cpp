@@ -226,7 +226,7 @@ TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndAnInvalidTextStaysInTheBox) 
 
 // The run-2 side of the status rules with the link closed, during run 2:
 // the unchanged run-1 status of a racer with a run-2 time reads as the
-// penalty run 1; a cleared run-2 status sends the focus to the run-2 start;
+// penalty run 1, of a racer without one as no time; a cleared run-2 status sends the focus to the run-2 start;
 // a run-2 status raises the finish flag to 2; with run 1 hand-timed, a
 // cleared run-2 status leaves run 1 alone as the total.
 TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
@@ -240,6 +240,8 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
         int finFlg;   // the finish flag the commit writes
     } cases[] = {
         {"penalty run 1", "DNF", "", "", "00065.32", 0, "DNF", "060:00.00", "61:05.32", 0, 1},
+        // Without a run-2 time the run-1 status is kept as it is: no penalty run.
+        {"no run-2 time, no penalty", "DNF", "", "", "", 0, "DNF", kNine.c_str(), kNine.c_str(), 0, 1},
         {"run-2 status cleared", "", "00060.00", "", "00065.32", 1, "", "1:00.00", "2:05.32", 10, 1},
         {"run-2 status given", "", "00060.00", "", "00065.32", 1, "DNF", "1:00.00", kNine.c_str(), 1, 2},
         {"hand-timed run 1", "HND", "00060.00", "DNF", "", 1, "", "1:00.00", "1:00.00", 10, 1},

@@ -353,6 +353,30 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// Only a heading with the name in field 9 and the bib in field 13 marks a
+// GMS file: the same headings in other fields are a heading line and no
+// more, and the racers are loaded with their names as written.
+TEST_F(ImportTest, OnlyTheGmsPlacesOfNameAndBibAskForAGmsFile) {
+    const struct { int name, bib; } cases[] = {{8, 13}, {9, 12}, {10, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("name " + std::to_string(c.name) + ", bib " + std::to_string(c.bib));
+        auto line = [&](const std::string& name, const std::string& bib) {
+            std::vector<std::string> f(27);
+            f[0] = "Giant Slalom";
+            f[static_cast<std::size_t>(c.name - 1)] = name;
+            f[static_cast<std::size_t>(c.bib - 1)] = bib;
+            return csv(f) + "\r\n";
+        };
+        ui.shown.clear();
+        const std::string text = line("Name", "Bib") + line("Lee Ann", "7") + line("Bo Lind", "9");
+        ASSERT_EQ(load(file("heading.csv", text), 1, 3, {std::to_string(c.name), std::to_string(c.bib), "5"}), 3);
+        EXPECT_TRUE(ui.questions().empty());
+        EXPECT_EQ(TrimStr(racer(7).Name), "Lee Ann");
+        EXPECT_EQ(TrimStr(racer(9).Name), "Bo Lind");
+        EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));
+    }
+}
+
 // A racer record that cannot be read (the racer file gone since the race was
 // opened) ends the load with the reason said: no racer is written, and no
 // racer file is made anew of the file's racers alone.

@@ -796,6 +796,16 @@ protected:
     SkelFields record(int n) const {
         return SkelRacerToFields(TempDir::readFile(rcr).substr(static_cast<size_t>(n - 1) * 243, 243));
     }
+    // Updates category 1 of the file holding these records, the racers
+    // without a run-2 result given no status.
+    int updateWithoutStatuses(const std::string& records) {
+        original = records;
+        TempDir::writeFile(rcr, original);
+        confirm();
+        ui.buttonAnswers.push_back(1);
+        category("1");
+        return exporter.UpdateSkelFile();
+    }
 };
 
 TEST_F(SiblingUpdateTest, RunOneTimesAndStatusesGoIntoTheRecordsAfterABackup) {
@@ -1047,13 +1057,8 @@ TEST_F(SiblingUpdateTest, RunTimesOfAThousandSecondsAndMoreKeepEveryDigit) {
     lee.F2Tod = 40000 + 1234.5;
     lee.E2Sec = "01234.50 ";
     ASSERT_TRUE(WriteRacerRec(race, 1, lee).ok());
-    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 999.5f}) +
-               currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "", "", 1500.25f});
-    TempDir::writeFile(rcr, original);
-    confirm();
-    ui.buttonAnswers.push_back(1);  // racers without a run-2 result: no status
-    category("1");
-    exporter.UpdateSkelFile();
+    updateWithoutStatuses(currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 999.5f}) +
+                          currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "", "", 1500.25f}));
     const SkelFields lees = record(1);
     EXPECT_EQ(lees[16], "1234.50");
     EXPECT_EQ(lees[18], "1234.50");
@@ -1225,6 +1230,26 @@ TEST_F(SiblingUpdateTest, RunTwoKeepsTheFilesDnqAndClosesTheRunOfARacerOutInRunO
     EXPECT_EQ(record(4)[16], "000.00");
     EXPECT_EQ(TrimStr(postedLive[5].Stat2), "");
     EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\n");
+}
+
+// A racer whose run 1 ended in a status in the file, and who ran run 2
+// (non-finishers run it), gets his run-2 time there all the same; his
+// run-1 status stays.
+TEST_F(SiblingUpdateTest, ARacerOutInRunOneWhoRanRunTwoGetsHisRunTwoTime) {
+    race.CurRun = 2;
+    race.Run2IncludeDnx = 1;
+    RacerRec bo = racer(2);
+    bo.S2Tod = 40010;
+    bo.F2Tod = 40071.2;
+    bo.E2Sec = "00061.20 ";
+    ASSERT_TRUE(WriteRacerRec(race, 2, bo).ok());
+    updateWithoutStatuses(currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
+                          currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "DNF", ""}));
+    const SkelFields f = record(2);
+    EXPECT_EQ(f[12], "DNF");
+    EXPECT_EQ(f[18], "061.20");
+    EXPECT_EQ(f[16], "061.20");
+    EXPECT_EQ(record(1)[18], "066.25");
 }
 
 TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {

@@ -69,6 +69,36 @@ TEST_F(ChooseRaceTest, RacesOutOfTheRoundAreEmptyEntriesThatAskAgain) {
     EXPECT_EQ(s.PairRacers, 16);
 }
 
+// A race sits a round out only from round 2 on, and only when the round
+// is above its racers: a round equal to them is still run, and round 1 is
+// run by every race however few racers it has.
+TEST_F(ChooseRaceTest, ARaceSitsOutOnlyARoundAboveItsRacersAfterTheFirst) {
+    const struct {
+        int round;
+        int racers;  // of race 2 (categories 3 and 4)
+        bool offered;
+    } cases[] = {{8, 8, true},  {8, 7, false}, {8, 9, true}, {2, 2, true},
+                 {2, 1, false}, {1, 0, true},  {1, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("round " + std::to_string(c.round) + ", " + std::to_string(c.racers) + " racers");
+        for (int cat = 1; cat <= 6; ++cat) {
+            ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 0).ok());
+            s.ParRound = static_cast<std::int16_t>(c.round);
+            s.PairRacers = static_cast<std::int16_t>(cat == 3 ? c.racers : 16);
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        ui.shown.clear();
+        ui.listAnswers = {std::nullopt};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        const auto lists = ui.ofKind("list");
+        ASSERT_EQ(lists.size(), 1u);
+        ASSERT_EQ(lists[0].buttons.size(), 3u);
+        EXPECT_EQ(lists[0].buttons[1], c.offered ? "2    Juniors" + std::string(38, ' ') : "");
+        EXPECT_EQ(lists[0].buttons[2], "3    Men" + std::string(42, ' '));
+    }
+}
+
 // The entry offered first is the race of the Blue category that was current
 // (the first race when no race has it on Blue); the settings held in memory
 // are saved before the races are looked at, and are what is left loaded.

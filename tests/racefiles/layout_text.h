@@ -14,14 +14,7 @@
 
 namespace vexal::test {
 
-// "Sect(3).IntSec", "BestTime(11)", "TotalKey".
-inline std::string fieldName(const layout::Spot& s) {
-    std::string name;
-    if (!s.group.empty()) name = std::string(s.group) + "(" + std::to_string(s.groupIndex) + ").";
-    name += std::string(s.name);
-    if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
-    return name;
-}
+using layout::fieldName;
 
 // One line a field: its name, offset, width and kind.
 inline std::string tableText(const layout::ReleasedLayout& l) {

@@ -258,7 +258,8 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         {"DualType", i16(109, 3), true},        {"DualType", i16(109, 4), false},
         {"StartKind", i16(457, 0), true},       {"StartKind", i16(457, -1), false},
         {"StartKind", i16(457, 2), true},       {"StartKind", i16(457, 3), false},
-        {"NumCats", i16(137, -1), false},       {"StartTrigger", chr(440, 'Y'), true},
+        {"NumCats", i16(137, -1), false},       {"NumCats", i16(137, 10922), true},
+        {"NumCats", i16(137, 10923), false},    {"StartTrigger", chr(440, 'Y'), true},
         {"StartTrigger", chr(440, 'S'), true},  {"StartTrigger", chr(440, ' '), true},
         {"StartTrigger", chr(440, 'y'), false}, {"StartTrigger", chr(440, 'N'), false},
     };
@@ -288,6 +289,30 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         EXPECT_NE(r.message().find("its " + std::string(c.field) + " "), std::string::npos) << r.message();
         EXPECT_EQ(s.TimerModel, "KEEP ") << c.field;
         EXPECT_TRUE(test::readBytes(path) == b) << c.field;
+    }
+}
+
+// A category's last record is numbered 3c + 1, and record numbers stay
+// below 32768: a race holds 10922 categories and is saved with them, one
+// more is refused before anything is written.
+TEST_F(RaceFileTest, SaveTakesAtMostTheCategoriesARecordNumberReaches) {
+    for (const auto& [count, saves] : {std::pair{10922, true}, std::pair{10923, false}, std::pair{-1, false}}) {
+        SCOPED_TRACE(count);
+        makeRace(2);
+        const Bytes before = test::readBytes(path);
+        RaceSettings s = freshSettings();
+        ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 0).ok());
+        s.NumCats = static_cast<std::int16_t>(count);
+        const FileStatus saved = SaveRaceHdr(s, Course::Blue);
+        EXPECT_EQ(saved.ok(), saves) << saved.message();
+        if (saves) {
+            RaceSettings back = freshSettings();
+            ASSERT_TRUE(LoadRaceHdr(back, 0, Course::Blue, 0).ok());
+            EXPECT_EQ(back.NumCats, count);
+        } else {
+            EXPECT_EQ(saved.message(), "A race cannot have " + std::to_string(count) + " categories.");
+            EXPECT_TRUE(test::readBytes(path) == before);
+        }
     }
 }
 

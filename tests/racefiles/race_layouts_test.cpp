@@ -10,20 +10,24 @@
 #include <utility>
 
 #include "file_bytes.h"
+#include "layout_text.h"
 #include "racefiles/race_file.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
 namespace {
 
-// One line a released layout, then one a field of its header where the
-// layout has a table of its own (the early releases).
+// One line a released layout, then one a field of its header: the table of
+// an early release, the named fields of a later one.
 std::string layoutText(const ReleasedRaceLayout& l) {
     std::string text = std::string(l.tag) + " " + std::to_string(l.recordSize) + " " + std::to_string(l.tagAt) + "\n";
-    if (l.version <= RaceFileVersion::V005)
+    if (l.version <= RaceFileVersion::V005) {
         for (const FieldDef<RaceHeader>& f : earlyHeaderFields(l.version))
             text += f.name + " " + std::to_string(f.offset) + " " + std::to_string(f.width) + " " +
                     std::to_string(static_cast<int>(f.kind)) + "\n";
+    } else {
+        text += test::tableText(kLaterHeaderLayouts[static_cast<std::size_t>(l.version) - kFirstLaterHeader]);
+    }
     return text;
 }
 
@@ -34,8 +38,8 @@ TEST(ReleasedRaceLayouts, NoReleasedLayoutIsEdited) {
     const std::pair<std::string_view, std::uint64_t> frozen[] = {
         {"", 0xea5aa95ab5ddabd5ULL},     {"V001", 0x41a16e5f7fd8224aULL}, {"V002", 0xf9f0a5bdc5e95e8dULL},
         {"V003", 0x1a6198c95a926a5ULL},  {"V004", 0x89d631c59761c03fULL}, {"V005", 0xf90ddda7aa548589ULL},
-        {"V006", 0xacaa110a3db105cULL},  {"V007", 0xfed1fcce43f50731ULL}, {"V008", 0xe0c43062bc71f62aULL},
-        {"V009", 0xa39607abf415ecdfULL}, {"V010", 0x5e5e1ee873ed8b99ULL},
+        {"V006", 0x8a2bf8c2409b5532ULL}, {"V007", 0x47f9123e3417434dULL}, {"V008", 0x438cae04be9a58f7ULL},
+        {"V009", 0x1239eebec77a0352ULL}, {"V010", 0xe12685b398763b4fULL},
     };
     ASSERT_EQ(std::size(frozen), kReleasedRaceLayouts.size())
         << "every released race layout has its digest here, in the order of kReleasedRaceLayouts";
@@ -51,17 +55,9 @@ TEST(ReleasedRaceLayouts, NoReleasedLayoutIsEdited) {
 }
 
 // The header fields a released layout holds, each with its place in the old
-// record and the current field it goes to: an early release's own table; the
-// later ones share bytes 0 to 760 with today's header and then hold the
-// confirmed parameters, from "V007" the para event and from "V008" the
-// discipline and the runs in the race.
+// record and the current field it goes to, as its frozen table names them.
 FieldTable<RaceHeader> heldHeaderFields(RaceFileVersion v) {
-    if (v <= RaceFileVersion::V005) return earlyHeaderFields(v);
-    const int end = v == RaceFileVersion::V006 ? 762 : v == RaceFileVersion::V007 ? 763 : 766;
-    FieldTable<RaceHeader> t;
-    for (const FieldDef<RaceHeader>& f : raceHeaderFields())
-        if (f.offset + f.width <= end) t.push_back(f);
-    return t;
+    return releasedHeaderFields(v);
 }
 
 // Record 1 of the layout with a value of its own in every field it holds.

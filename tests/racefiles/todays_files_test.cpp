@@ -4,11 +4,14 @@
 // time a racer on them. A layout changed so that files of today's layout are
 // no longer read as they were fails here.
 
+#include "racefiles/todays_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,6 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_layouts.h"
-#include "racefiles/todays_files.h"
 
 namespace vexal::test {
 namespace {
@@ -25,6 +27,32 @@ namespace {
 namespace fs = std::filesystem;
 using todays::kRacers;
 using todays::Racer;
+
+// The value a field holds in a record's bytes, whatever its width: a text
+// without its trailing spaces, or a number (an Integer widened to a Double
+// holds the same one).
+struct FieldValue {
+    bool number = false;
+    std::string text;
+    double value = 0;
+    bool operator==(const FieldValue&) const = default;
+};
+FieldValue valueAt(const racerlayout::Spot& f, const std::uint8_t* record) {
+    FieldValue v;
+    v.number = f.kind != FieldKind::Text;
+    if (f.kind == FieldKind::Text) {
+        v.text = rec::getText(record, f.offset, f.width);
+        v.text.erase(v.text.find_last_not_of(' ') + 1);
+    } else if (f.kind == FieldKind::Int16) {
+        v.value = rec::getInt16(record, f.offset);
+    } else {
+        v.value = rec::getDouble(record, f.offset);
+    }
+    return v;
+}
+void PrintTo(const FieldValue& v, std::ostream* os) {
+    *os << (v.number ? numberText(v.value) : "\"" + v.text + "\"");
+}
 
 // A run time as the racer record keeps it: five integer digits, two
 // decimals, a blank.
@@ -76,9 +104,11 @@ TEST(TodaysRaceFiles, OpenAsTheProgramWroteThem) {
 
 // The upgrades take the files from the released layout of their tag: a racer
 // file of today's tag reads, field by field, as that released layout holds
-// it, and the upgrades leave both files current and every racer as he was.
-// Once the racer record has a new tag, these files are of an older release
-// and this is the test of their upgrade.
+// it, and the upgrades leave both files current and every racer as he was:
+// each field the old record held holds its value under its name, wherever
+// it stands now and however wide it has become. Once the racer record has a
+// new tag, these files are of an older release and this is the test of
+// their upgrade.
 TEST(TodaysRaceFiles, TheUpgradesTakeThemFromTheLayoutOfTheirTag) {
     TempDir dir;
     const std::string raceFile = todays::copiedInto(dir);
@@ -119,11 +149,11 @@ TEST(TodaysRaceFiles, TheUpgradesTakeThemFromTheLayoutOfTheirTag) {
                 if (current[j].group == f.group && current[j].groupIndex == f.groupIndex && current[j].name == f.name &&
                     current[j].nameIndex == f.nameIndex)
                     there = &current[j];
-            ASSERT_NE(there, nullptr) << "racer " << n << ": field " << f.name << " of the " << layout->tag
-                                      << " layout is gone";
-            ASSERT_EQ(there->width, f.width);
-            EXPECT_EQ(std::memcmp(was + f.offset, now.data() + there->offset, static_cast<std::size_t>(f.width)), 0)
-                << "racer " << n << ": " << (f.group.empty() ? "" : std::string(f.group) + ".") << f.name;
+            ASSERT_NE(there, nullptr) << "racer " << n << ": field " << layout::fieldName(f) << " of the "
+                                      << layout->tag << " layout is gone";
+            const FieldValue old = valueAt(f, was);
+            const FieldValue is = valueAt(*there, now.data());
+            EXPECT_EQ(is, old) << "racer " << n << ": " << layout::fieldName(f);
         }
     }
     s.heldFiles.drop();

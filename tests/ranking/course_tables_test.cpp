@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace vexal {
@@ -314,6 +315,125 @@ TEST(CourseTables, ClearSpeedColumnAndWhichCourse) {
     EXPECT_EQ(WhichCourse(blue, red, 5), 1);
     EXPECT_EQ(WhichCourse(blue, red, 6), 2);
     EXPECT_EQ(WhichCourse(blue, red, 7), 0);
+}
+
+// A Blue course with intermediates holds 8 racers a section, without one 10;
+// the Red course always 10. One intermediate is already "with".
+TEST(CourseTables, SectionSizeFollowsTheIntermediates) {
+    const struct {
+        Course course;
+        int intCount;
+        int max;
+    } cases[] = {
+        {Course::Blue, 0, 10}, {Course::Blue, 1, 8}, {Course::Blue, 2, 8}, {Course::Blue, 5, 8},
+        {Course::Red, 0, 10},  {Course::Red, 1, 10}, {Course::Red, 5, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.course == Course::Blue ? "Blue" : "Red") + " with " + std::to_string(c.intCount));
+        CourseTables t(c.course);
+        t.setUp(c.intCount);
+        EXPECT_EQ(t.MaxPerSection, c.max);
+        ASSERT_EQ(t.CourseTable.size(), static_cast<size_t>(c.intCount + 1));
+        for (const auto& section : t.CourseTable) EXPECT_EQ(section.size(), static_cast<size_t>(c.max + 1));
+    }
+}
+
+// Every section from the start to the last one before the finish counts,
+// the sixth (after intermediate 5) as much as the first: a racer there is on
+// course and is found and taken off like any other.
+TEST(CourseTables, EverySectionCountsOnCourse) {
+    for (Course course : {Course::Blue, Course::Red}) {
+        for (int section = 0; section <= 5; ++section) {
+            SCOPED_TRACE(std::string(course == Course::Blue ? "Blue" : "Red") + " section " + std::to_string(section));
+            CourseTables t(course);
+            t.setUp(5);
+            arrive(t, section, 27);
+            EXPECT_EQ(t.NumOnCourse(), 1);
+            int s = -1, k = -1;
+            EXPECT_EQ(t.ONCOURSE(27, s, k, OnCourseOp::Check), 1);
+            EXPECT_EQ(s, section);
+            EXPECT_EQ(t.FirstOnCourse(s, k), 27);
+            EXPECT_EQ(t.ONCOURSE(27, OnCourseOp::Remove), 1);
+            EXPECT_EQ(t.NumOnCourse(), 0);
+        }
+    }
+}
+
+// Taking a racer off a full section moves every racer behind him up one
+// slot, the last one too: nobody is lost and nobody is there twice, and the
+// last slot is blank again. Blue with intermediates (8), Blue without and
+// Red (10); the first, a middle and the last slot.
+TEST(CourseTables, RemoveFromAFullSectionKeepsEveryOtherRacer) {
+    const struct {
+        Course course;
+        int intCount;
+    } courses[] = {{Course::Blue, 2}, {Course::Blue, 0}, {Course::Red, 2}};
+    for (const auto& c : courses) {
+        CourseTables full(c.course);
+        full.setUp(c.intCount);
+        const int max = full.MaxPerSection;
+        const int section = c.intCount;
+        for (int b = 1; b <= max; ++b) arrive(full, section, 100 + b);  // slot k holds 100 + max + 1 - k
+        for (int slot : {1, max / 2, max - 1, max}) {
+            SCOPED_TRACE(std::string(c.course == Course::Blue ? "Blue" : "Red") + " with " +
+                         std::to_string(c.intCount) + ", slot " + std::to_string(slot));
+            CourseTables t = full;
+            const int bib = 100 + max + 1 - slot;
+            int s = -1, k = -1;
+            EXPECT_EQ(t.ONCOURSE(bib, s, k, OnCourseOp::Remove), slot);
+            std::vector<int> expected;
+            for (int b = 100 + max; b > 100; --b)
+                if (b != bib) expected.push_back(b);
+            EXPECT_EQ(sectionBibs(t, section), expected);
+            EXPECT_EQ(t.OnCourseCount[static_cast<size_t>(section)], max - 1);
+            expectBlankAbove(t, section);
+        }
+    }
+}
+
+// A racer moved keeps his start and every speed he took in the sections
+// he passed (traps 1 to 5); the speed of the trap in his own section and
+// the finish speed are his new slot's.
+TEST(CourseTables, MoveKeepsEverySpeedOfTheSectionsPassed) {
+    for (Course course : {Course::Blue, Course::Red}) {
+        SCOPED_TRACE(course == Course::Blue ? "Blue" : "Red");
+        CourseTables t(course);
+        t.setUp(5);
+        arrive(t, 5, 31);
+        arrive(t, 5, 32);
+        OnCourseEntry& e = t.CourseTable[5][1];  // bib 32
+        for (int trap = 0; trap <= 6; ++trap) e.setSpeed(trap, std::to_string(60 + trap) + ".5");
+        t.MoveOnCourseEntry(5, 1, 5);
+        EXPECT_EQ(sectionBibs(t, 5), (std::vector<int>{31, 32}));
+        const OnCourseEntry& moved = t.CourseTable[5][2];
+        for (size_t trap = 1; trap <= 5; ++trap)
+            EXPECT_EQ(moved.Speed[trap], std::to_string(60 + trap) + ".5  ") << "trap " << trap;
+        EXPECT_EQ(moved.Speed[0], "      ");
+        EXPECT_EQ(moved.Speed[6], "      ");
+    }
+}
+
+// A move within a section that is full moves the racer to its end: the
+// section has room for him, since he leaves it first. Into another full
+// section nothing moves.
+TEST(CourseTables, MoveWithinAFullSectionPutsTheRacerLast) {
+    for (Course course : {Course::Blue, Course::Red}) {
+        SCOPED_TRACE(course == Course::Blue ? "Blue" : "Red");
+        CourseTables t(course);
+        t.setUp(1);
+        const int max = t.MaxPerSection;
+        std::vector<int> order;
+        for (int b = 1; b <= max; ++b) arrive(t, 1, b);
+        for (int b = max; b >= 1; --b) order.push_back(b);
+        t.MoveOnCourseEntry(1, 1, 1);
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+        EXPECT_EQ(sectionBibs(t, 1), order);
+        EXPECT_EQ(t.OnCourseCount[1], max);
+        arrive(t, 0, 50);
+        t.MoveOnCourseEntry(0, 1, 1);
+        EXPECT_EQ(sectionBibs(t, 1), order);
+        EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{50}));
+    }
 }
 
 }  // namespace

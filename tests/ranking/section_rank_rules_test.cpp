@@ -158,6 +158,46 @@ TEST(SectionRankRules, OnlyAHandTimeKeepsItsValuesUnderAStatus) {
     }
 }
 
+// In run 2 a time column ranks totals: a run-2 time up to 80000 stands
+// as his total there (the section's sum, the finish's total); a field above
+// 80000, or a blank one, is ranked as it is.
+TEST(SectionRankRules, RunTwoRanksTotalsUpTo80000AndTheFieldItselfAbove) {
+    struct Case {
+        int column;
+        const char* runTwo;  // the intermediate's or the finish's run-2 field
+        double ranked;
+    };
+    const Case cases[] = {
+        {kInt1, "00050.00", 110.5},         {kInt1, "80000.00", 110.5},         {kInt1, "80000.01", 80000.01},
+        {kFinishColumn, "00061.25", 121.5}, {kFinishColumn, "80000.00", 121.5}, {kFinishColumn, "80000.01", 80000.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column == kInt1 ? "intermediate 1 " : "finish ") + c.runTwo);
+        RaceFolder race{{"1-3"}, "Y", 2};
+        for (int b = 1; b <= 3; ++b) race.write({b, b, "", 1, "00060.25", "", 1});
+        race.useChannel(kChanInt1, "C2 ");
+        race.useChannel(kChanFinish, "C1 ");
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 3;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        RacerRec r = race.read(2);
+        if (c.column == kInt1) {
+            r.Sect[1].IntSec = std::string(c.runTwo) + " ";
+            r.SumSect[1].SumSec = "00110.50 ";
+        } else {
+            r.E2Sec = std::string(c.runTwo) + " ";
+            r.Total = "00121.50 ";
+            r.FinFlg = 2;
+        }
+        race.writeRecord(2, r);
+        race.ranking->BuildRunList(Course::Blue, 1);
+        const SectionRankTables& t = race.ranking->sectionRanks();
+        const int row = t.rowOf(c.column, 2);
+        ASSERT_GE(row, 1);
+        EXPECT_DOUBLE_EQ(t.INTTME[static_cast<std::size_t>(c.column)][static_cast<std::size_t>(row)], c.ranked);
+    }
+}
+
 TEST(SectionRankRules, EqualValuesGoToTheLaterStartPositionOfTheCurrentRun) {
     // Bibs 1-4 start run 1 in bib order and run 2 in the order of their
     // run-1 times, the other way round.

@@ -51,6 +51,16 @@ TEST(PrintPages, EachFormFeedEndsItsPage) {
     EXPECT_FALSE(pages[2].formFed);
     EXPECT_TRUE(printPages("").empty());
     EXPECT_EQ(printPages("end of page\f\r\n").size(), 1u);
+    // A form feed anywhere in a line ends the page after that line, and no
+    // form feed is printed.
+    for (const char* text : {"\fL1 L2\r\nL3", "L1\f L2\r\nL3", "L1 L2\f\r\nL3", "L1\f L2\f\r\nL3"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        const auto fed = printPages(text);
+        ASSERT_EQ(fed.size(), 2u);
+        EXPECT_TRUE(fed[0].formFed);
+        EXPECT_EQ(fed[0].lines, (std::vector<PrintLine>{{{"L1 L2", false}}}));
+        EXPECT_EQ(fed[1].lines, (std::vector<PrintLine>{{{"L3", false}}}));
+    }
 }
 
 class RecordingPrinter : public ReportPrinter {
@@ -134,6 +144,10 @@ TEST(PrintTextFile, CopiesAreJobsOfTheirOwn) {
     f.copies({"1"});
     ASSERT_TRUE(PrintTextFile(f.path, 9.5, false, false, f.printer, f.boxes));
     EXPECT_EQ(f.ui.lastInput.defaultText, "1");
+    // The copies are typed as a number of at most two characters.
+    EXPECT_EQ(f.ui.lastInput.fieldLength, 2);
+    EXPECT_EQ(f.ui.lastInput.formatCode, 4);
+    EXPECT_EQ(f.ui.lastInput.decimals, 0);
     EXPECT_EQ(f.printer.fontSize, 9.5);
 }
 

@@ -275,6 +275,73 @@ TEST(LadderClassesTest, ColoursByRankAndEmptySlotsToTheBottom) {
 namespace vexal::test::ladder_faults_test {
 namespace {
 
+// Only the two finals (the small final, heat 15, and the final, 16) show a
+// racer carried on with a DNS as an empty row and a DNF without its
+// status; a semi-final (heat 14) shows both as they are.
+TEST(LadderFaultsTest, OnlyTheFinalsHideACarriedDnsAndADnf) {
+    for (const int heat : {14, 15, 16}) {
+        SCOPED_TRACE("heat " + std::to_string(heat));
+        LadderFixture f;
+        const std::string ladder = f.openSixteen();
+        auto put = [&](int pos, const std::string& bib, const std::string& stat) {
+            LadderRecord r;
+            r.Rank = std::to_string(pos);
+            r.Bib = bib;
+            r.Place = "0";
+            r.Stat = stat;
+            r.Colour = std::to_string(pos);
+            EXPECT_TRUE(WriteLadderRecord(ladder, heat, pos, r));
+        };
+        put(1, "11", "");
+        put(2, "12", "");
+        put(3, "13", "DNF");
+        put(4, "19", "DNS");
+        f.sx.ShowLadder(false);
+        f.sx.OpenHeat(heat);
+        ASSERT_TRUE(f.sx.HeatEntryOpen);
+        const bool final = heat > 14;
+        const EntryRow& dns = f.sx.entryRows[4];
+        EXPECT_EQ(dns.rank, final ? "??" : " 4");
+        EXPECT_EQ(TrimStr(dns.bib), final ? "" : "19");
+        EXPECT_EQ(dns.stat, final ? "" : "DNS");
+        EXPECT_EQ(TrimStr(f.sx.entryRows[3].bib), "13");
+        EXPECT_EQ(f.sx.entryRows[3].stat, final ? "" : "DNF");
+    }
+}
+
+// A place given to a row takes its status away; a status given with a
+// place keeps it.
+TEST(LadderFaultsTest, APlaceGivenToARowTakesItsStatusAway) {
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    for (int pos = 1; pos <= 4; ++pos) {
+        LadderRecord r;
+        r.Rank = std::to_string(pos);
+        r.Bib = std::to_string(10 + pos);
+        r.Place = "0";
+        r.Stat = pos == 2 ? "DNF" : pos == 3 ? "DSQ" : "";
+        r.Colour = std::to_string(pos);
+        EXPECT_TRUE(WriteLadderRecord(ladder, 1, pos, r));
+    }
+    f.sx.ShowLadder(false);
+    f.sx.OpenHeat(1);
+    ASSERT_TRUE(f.sx.HeatEntryOpen);
+    ASSERT_EQ(f.sx.entryRows[2].stat, "DNF");
+    ASSERT_EQ(f.sx.entryRows[3].stat, "DSQ");
+    for (auto [row, place] : {std::pair{2, 1}, {3, 2}, {1, 3}, {4, 4}}) {
+        f.sx.SelectedEntryRow = row;
+        ASSERT_TRUE(f.sx.ResultCommand("POS", place, false)) << "row " << row;
+        EXPECT_EQ(f.sx.entryRows[static_cast<std::size_t>(row)].stat, "") << "row " << row;
+    }
+    f.sx.SaveHeat();
+    ASSERT_FALSE(f.sx.HeatEntryOpen);
+    for (int pos : {2, 3}) {
+        LadderRecord r;
+        ReadLadderRecord(ladder, 1, pos, r);
+        EXPECT_EQ(TrimStr(r.Stat), "") << "slot " << pos;
+    }
+}
+
 TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();

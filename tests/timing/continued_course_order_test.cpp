@@ -133,6 +133,16 @@ const OrderCase kCases[] = {
      {{0, 3}, {0, 1}},
      {timy("C1", 2, 0, 13), timy("C1", 2, 10, 21)},
      {}},
+    // The racer the move put behind another given "DNF" and put back on
+    // course by a false finish: he is the one expected next at the finish,
+    // not where the move left him.
+    {"MoveUpThenADnfTakenBack",
+     sixRacers,
+     {timy("C0", 1, 0), timy("C0", 1, 10), timy("C0", 1, 20), "#F8 1", "#F9 1", "#FF"},
+     Course::Blue,
+     {{0, 3}, {0, 2}, {0, 1}},
+     {timy("C1", 1, 50, 7), timy("C1", 2, 0, 13), timy("C1", 2, 10, 21)},
+     {}},
     {"OverTakePastAnIntermediateThenItsPulse",
      sixRacersWithAnIntermediate,
      {timy("C0", 1, 0), timy("C0", 1, 10), timy("C0", 1, 20), "#F5 1", timy("C5", 1, 30, 7)},

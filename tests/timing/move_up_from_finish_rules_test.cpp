@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/text_routines.h"
+#include "timing/run_two_races.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -76,6 +77,37 @@ TEST(MoveUpFromFinishRules, OnlyAKeptFinisherOfThisRunGoesBackOnCourseWhileThere
             EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), "");
             EXPECT_EQ(race.log().back(), "False Finish " + rightText(c.bib, 4));
         }
+    }
+}
+
+// A racer given a DNS in the run being timed goes in the gate with F1,
+// never back on course with F8: in run 2 his run-2 status says so.
+TEST(MoveUpFromFinishRules, ARacerGivenADnsInThisRunIsRefusedInEitherRun) {
+    const struct {
+        const char* what;
+        std::string (*race)(TempDir&);
+    } cases[] = {{"run 1", sixRacers}, {"run 2", sixRacersInRunTwo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Timing t(c.race(dir), 10 * 3600 * 1000);
+        t.openCourses();
+        t.feed(timy("C0", 1, 0));
+        t.feed(timyMs("C1", 1, 50, 125));
+        t.command("F4", "2");
+        const RacerRec was = ReadRacerRec(t.rig.race, 2).value();
+        const int run = t.rig.race.CurRun;
+        ASSERT_EQ(TrimStr(run == 2 ? was.Stat2 : was.Stat1), "DNS");
+        ASSERT_EQ(was.FinFlg, run);
+        const CourseState before = t.state(Course::Blue);
+        t.ui.lastText.clear();
+        t.command("F8", "2");
+        EXPECT_EQ(t.ui.lastText, "USE F1 - IN GATE");
+        EXPECT_EQ(t.state(Course::Blue), before);
+        const RacerRec now = ReadRacerRec(t.rig.race, 2).value();
+        EXPECT_EQ(now.FinFlg, was.FinFlg);
+        EXPECT_EQ(now.Stat1, was.Stat1);
+        EXPECT_EQ(now.Stat2, was.Stat2);
     }
 }
 

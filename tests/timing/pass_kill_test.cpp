@@ -677,6 +677,17 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // A finisher who is not the newest moved back up the course: the
+    // newest finisher keeps his finish, the finisher moved has his undone.
+    {"MoveUpAnOlderFinisher",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
+     "#F8 1",
+     {timy("C1", 2, 40)},
+     {},
+     {},
+     {},
+     true},
     // The same on the Red course of a parallel race.
     {"MoveUpFromTheFinishOnRed",
      twoStartRace,

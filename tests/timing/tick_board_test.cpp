@@ -214,6 +214,34 @@ TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
     EXPECT_EQ(resultsOf("007")[0].find("1:43"), std::string::npos);
 }
 
+// A run-2 total that has just arrived is held for the board: on the Blue
+// course only for a finisher whose bib's category is his record's, on the
+// Red course for every finisher.
+TEST_F(BoardTick, Run2TotalIsHeldOnRedWithoutTheCategoryTest) {
+    race.s.CurRun = 2;
+    race.s.DualType = 1;
+    race.write({25, 25, "Racer 25", 1});  // in category 2's bib list, his record says 1
+    const struct {
+        Course course;
+        int bib;
+        const char* held;
+    } cases[] = {
+        {Course::Blue, 7, "1:43.31"},
+        {Course::Blue, 25, ""},
+        {Course::Red, 21, "1:43.31"},
+        {Course::Red, 25, "1:43.31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.course == Course::Blue ? "Blue" : "Red") + " racer " + std::to_string(c.bib));
+        const std::size_t ci = c.course == Course::Blue ? 0 : 1;
+        out.HeldBoardTime[ci].clear();
+        loop.courses[ci].FinisherTotalText1 = " 1:43.31 ";
+        tick(finisher(c.bib, "0:51.00", "2"), c.course);
+        loop.courses[ci].FinisherTotalText1.clear();
+        EXPECT_EQ(out.HeldBoardTime[ci], c.held);
+    }
+}
+
 TEST_F(BoardTick, AnEmptyFinishListSendsAndFilesNothing) {
     race.s.CurRun = 2;
     boards.DspBestOf = "Y";

@@ -237,6 +237,35 @@ TEST(TickScreen, AFullStackKeepsTheNewestTwentyAndShowsTheNewestFirst) {
     }
 }
 
+// Each stacked pulse has its row, the oldest one shown as much as the
+// newest, and the rows below the last stacked pulse are blank: fewer pulses
+// than rows, as many, one more. On either course's panel.
+TEST(TickScreen, EveryStackedPulseHasItsRowAndTheRowsBelowAreBlank) {
+    for (const bool red : {false, true}) {
+        TickRace probe(red ? RaceSpec{.racers = 10, .raceType = 3, .dualType = 1} : RaceSpec{});
+        const int rows = probe.session.rows.StackRows;
+        for (const int pulses : {1, rows - 1, rows, rows + 1}) {
+            SCOPED_TRACE(std::string(red ? "Red, " : "Blue, ") + std::to_string(pulses) + " pulses");
+            TickRace race(red ? RaceSpec{.racers = 10, .raceType = 3, .dualType = 1} : RaceSpec{});
+            const Course course = red ? Course::Red : Course::Blue;
+            const Zone zone = red ? Zone::Red : Zone::Blue;
+            // Nobody on course: every finish pulse waits on the stack.
+            for (int i = 0; i < pulses; ++i) race.pulse(red ? "C4" : "C1", tod(10, 5, i));
+            ASSERT_EQ(race.stacks.count(course), pulses);
+            const auto lines = race.stacks.lines(course);
+            const PanelRows& p = race.session.rows.panel[red ? 1 : 0];
+            for (int i = 1; i <= rows; ++i) {
+                const auto& cell = race.label(p.PulseRows[static_cast<std::size_t>(i)], zone);
+                if (i <= pulses)
+                    EXPECT_EQ(TrimStr(cell.text), TrimStr(lines[static_cast<std::size_t>(i - 1)].substr(0, 40)))
+                        << "row " << i;
+                else
+                    EXPECT_EQ(TrimStr(cell.text), "") << "row " << i;
+            }
+        }
+    }
+}
+
 TEST(PulseStacks, PushClearAndStaleElements) {
     PulseStacks s;
     for (const char* l : {"a", "b", "c"}) {

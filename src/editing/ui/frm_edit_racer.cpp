@@ -218,6 +218,16 @@ void frmEditRacer::buildControls(const Texts& texts) {
     cancel_->setObjectName("cmdCancel");
     cancel_->setProperty(TextIdProperty, 1013);
     cancel_->setGeometry(twipsRect(9480, 6000, 1400, 400));
+    // The buttons keep the program's own colours: drawn in the frame's
+    // highlight colour, a button's focus frame would not show against it.
+    const QPalette standard = QApplication::palette();
+    for (QPushButton* b : {okay_, cancel_}) {
+        QPalette bp = b->palette();
+        for (QPalette::ColorRole role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText, QPalette::Highlight})
+            bp.setColor(role, standard.color(role));
+        b->setPalette(bp);
+    }
     okay_->installEventFilter(this);
     cancel_->installEventFilter(this);
     connect(okay_, &QPushButton::clicked, this, &frmEditRacer::commit);

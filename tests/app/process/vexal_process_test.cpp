@@ -49,11 +49,11 @@ QCoreApplication& coreApp() {
 
 // Polls until done() holds (another process is the one to make it hold), or
 // the cap has passed; says whether it holds.
-bool waitUntil(const std::function<bool()>& done) {
+bool waitUntil(const std::function<bool()>& done, int capMs = WaitCapMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() >= WaitCapMs) return done();
+        if (t.elapsed() >= capMs) return done();
         QThread::msleep(1);
         QCoreApplication::processEvents();
     }
@@ -104,8 +104,8 @@ protected:
 
     // Starts the program on the platform named (offscreen, or Qt's VNC
     // screen), its printers asked of the CUPS server named.
-    void startProgram(const QString& platform, const QString& cupsServer,
-                      const std::string& file = VEXAL_PROGRAM_FILE) {
+    void startProgram(const QString& platform, const QString& cupsServer, const std::string& file = VEXAL_PROGRAM_FILE,
+                      const QStringList& arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(home()));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(config()));
@@ -120,7 +120,7 @@ protected:
         program.setWorkingDirectory(QString::fromStdString(start()));
         program.setStandardOutputFile(QString::fromStdString(root.file("output.txt")));
         program.setStandardErrorFile(QString::fromStdString(root.file("output.txt")), QIODevice::Append);
-        program.start(QString::fromStdString(file), {});
+        program.start(QString::fromStdString(file), arguments);
         ASSERT_TRUE(program.waitForStarted(WaitCapMs)) << program.errorString().toStdString();
     }
 
@@ -229,6 +229,51 @@ protected:
         vnc.flush();
     }
 
+    // A start with the language already chosen goes through the start-up to
+    // the main window, and the program runs on: its event loop still serves
+    // the screen once the start-up's last step, the printer list, is done. It
+    // runs until the operator leaves it from the main menu (Esc, and Yes to
+    // the questions whether to end it): then it ends, with exit code 0.
+    // start(cupsServer) starts it on the VNC screen; it asks for its printers
+    // within startCapMs.
+    void runToTheMainWindowAndLeave(const std::function<void(const QString&)>& start, int startCapMs = WaitCapMs) {
+        std::filesystem::create_directories(config() + "/Vexal");
+        TempDir::writeFile(settingsFile(), "[Settings]\nLanguage=0\nLanguages=0\n");
+        // The printers' server: the program asks it for the printers as the last
+        // step of its start-up, and waits for its answer there.
+        QTcpServer cups;
+        ASSERT_TRUE(cups.listen(QHostAddress::LocalHost, 0));
+        start(QString("127.0.0.1:%1").arg(cups.serverPort()));
+        // The server takes the connection as the events run (a command that
+        // ends before the program asks is not waited for to the cap).
+        waitUntil([&] { return cups.hasPendingConnections() || program.state() == QProcess::NotRunning; }, startCapMs);
+        ASSERT_TRUE(cups.hasPendingConnections()) << "the program never asked for its printers";
+        QTcpSocket* asked = cups.nextPendingConnection();
+        ASSERT_NE(asked, nullptr);
+        // Connected while the program still waits for its printers; its event
+        // loop has run before (the splash was painted), so the screen is open.
+        ASSERT_TRUE(vncConnect());
+        // No printers: the server goes, and the start-up ends its last step.
+        asked->abort();
+        cups.close();
+        ASSERT_EQ(vncGreeting(), "RFB 003.003\n") << "no event loop ran after the start-up";
+        ASSERT_EQ(program.state(), QProcess::Running);
+
+        ASSERT_TRUE(vncHandshake());
+        ASSERT_TRUE(vncPicture());
+        vncKey(Esc);
+        // Yes (Alt+Y) to each question, each time the screen has been served
+        // again, until the program has gone.
+        waitUntil([&] {
+            if (!vncPicture()) return true;
+            vncKey(AltLeft, 'y');
+            return program.state() == QProcess::NotRunning;
+        });
+        ASSERT_TRUE(ended()) << "the program still runs after the operator left it";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
     bool ended() {
         return waitUntil([&] { return program.state() == QProcess::NotRunning; });
     }
@@ -287,44 +332,24 @@ TEST_F(VexalProcess, StartUpEndedByTheOperatorEndsTheProgramWithCodeZero) {
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-// A start with the language already chosen goes through the start-up to
-// the main window, and the program runs on: its event loop still serves
-// the screen once the start-up's last step, the printer list, is done. It
-// runs until the operator leaves it from the main menu (Esc, and Yes to
-// the questions whether to end it): then it ends, with exit code 0.
+// The program started as main() builds it.
 TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUpUntilTheOperatorLeavesIt) {
-    std::filesystem::create_directories(config() + "/Vexal");
-    TempDir::writeFile(settingsFile(), "[Settings]\nLanguage=0\nLanguages=0\n");
-    // The printers' server: the program asks it for the printers as the last
-    // step of its start-up, and waits for its answer there.
-    QTcpServer cups;
-    ASSERT_TRUE(cups.listen(QHostAddress::LocalHost, 0));
-    startProgram(vncScreen(), QString("127.0.0.1:%1").arg(cups.serverPort()));
-    ASSERT_TRUE(cups.waitForNewConnection(WaitCapMs)) << "the program never asked for its printers";
-    QTcpSocket* asked = cups.nextPendingConnection();
-    ASSERT_NE(asked, nullptr);
-    // Connected while the program still waits for its printers; its event
-    // loop has run before (the splash was painted), so the screen is open.
-    ASSERT_TRUE(vncConnect());
-    // No printers: the server goes, and the start-up ends its last step.
-    asked->abort();
-    cups.close();
-    ASSERT_EQ(vncGreeting(), "RFB 003.003\n") << "no event loop ran after the start-up";
-    ASSERT_EQ(program.state(), QProcess::Running);
+    runToTheMainWindowAndLeave([&](const QString& cups) { startProgram(vncScreen(), cups); });
+}
 
-    ASSERT_TRUE(vncHandshake());
-    ASSERT_TRUE(vncPicture());
-    vncKey(Esc);
-    // Yes (Alt+Y) to each question, each time the screen has been served
-    // again, until the program has gone.
-    waitUntil([&] {
-        if (!vncPicture()) return true;
-        vncKey(AltLeft, 'y');
-        return program.state() == QProcess::NotRunning;
-    });
-    ASSERT_TRUE(ended()) << "the program still runs after the operator left it";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+// The README's run command, as the operator types it: it checks the
+// packages, configures and builds (here the build this test belongs to, so
+// nothing is left to build), then starts the program it built, which must
+// come to its main window and leave it as above. Run on its own (it
+// configures the build that the other tests run from), not among the
+// discovered tests.
+TEST_F(VexalProcess, RunCommandStartsTheProgramToItsMainWindow) {
+    runToTheMainWindowAndLeave(
+        [&](const QString& cups) {
+            qputenv("VEXAL_BUILD_DIR", VEXAL_RUN_BUILD_DIR);
+            startProgram(vncScreen(), cups, "/bin/bash", {VEXAL_RUN_SCRIPT});
+        },
+        10 * 60 * 1000);  // a cmake configure and a build's check come first
 }
 
 // The ski cross ladder's print-out is made from the templates in the SXRpt

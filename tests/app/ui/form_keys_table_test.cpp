@@ -9,7 +9,9 @@
 // takes the keyboard when clicked leaves the field first, so its click and
 // its keys are held by the refusal: the rule's message once, the form still
 // standing, the keyboard back in the field and the button not pressed. The
-// operator then types a value the rule takes and the same press acts.
+// operator then types a value the rule takes and the same press acts. The
+// form's cancel button is the exception: a cancel takes nothing in, so its
+// click, its Alt key and Esc close the form at once, no rule told.
 //
 // The serial settings form has lists the operator picks from: a speed picked
 // with the arrow keys and not left is stored by every way of pressing Okay.
@@ -28,6 +30,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +81,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
@@ -93,6 +98,8 @@ struct Opened {
     std::function<std::vector<std::string>()> told;
     // The form is still open.
     std::function<bool()> stands;
+    // What the form has taken in so far, where a test compares it.
+    std::function<std::string()> state = [] { return std::string(); };
 };
 using Step = std::function<void(Opened&)>;
 // Opens the form afresh, runs the step while it stands, takes it down after.
@@ -123,6 +130,7 @@ void racerEditor(const Step& step) {
         [&](RacerEditor& e, frmEditRacer& form) {
             Opened o{&form, form.txtEdit(kStatus1Box), [&] { return race.messages(); },
                      [&] { return !e.unloaded() && form.isVisible(); }};
+            o.state = [&] { return race.racer(12).Stat1; };
             step(o);
             if (!e.unloaded()) form.reject();
         },
@@ -148,6 +156,11 @@ void eetCalculator(const Step& step) {
                  return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
              },
              [&] { return form.isVisible(); }};
+    o.state = [&] {
+        std::string taken;
+        for (const EetRow& r : calc.rows) taken += r.bib + "/" + r.finish + "/" + r.start + ";";
+        return taken;
+    };
     step(o);
     if (form.isVisible()) form.reject();
 }
@@ -306,6 +319,11 @@ void serialSettings(const Step& step) {
     showActive(form);
     ASSERT_TRUE(focusOn(form.list(ComSettingsForm::Port)));
     Opened o{&form, nullptr, [&] { return buttonTexts(s.rig.ui); }, [&] { return form.isVisible(); }};
+    o.state = [&] {
+        std::string taken = s.rules.ComSettingsOk ? "stored:" : "not stored:";
+        for (const std::string& v : s.rules.Cur) taken += v + ",";
+        return taken + s.rig.race.DspBoard.Settings;
+    };
     step(o);
     if (form.isVisible()) static_cast<QDialog&>(form).reject();
 }
@@ -332,6 +350,11 @@ void otherBoard(const Step& step) {
     frmDisplayOther form(board, 1, rig.boxes, board.Settings);
     showActive(form);
     Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
+    o.state = [&] {
+        std::string taken = std::to_string(board.Width) + ":" + board.Template + ":";
+        for (const std::string& c : board.Codes) taken += c + ",";
+        return taken;
+    };
     step(o);
     if (form.isVisible()) form.close();
 }
@@ -342,6 +365,12 @@ void roundRobinLayout(const Step& step) {
     frmRRSchema form(f.layout);
     showActive(form);
     Opened o{&form, nullptr, [&] { return buttonTexts(f.ui); }, [&] { return form.isVisible(); }};
+    o.state = [&] {
+        std::string taken = (f.layout.CancelPending ? "cancelled:" : "open:") + f.layout.txtRRPos + ":";
+        for (const LayoutRow& r : f.layout.rows)
+            for (const std::string& cell : r) taken += cell + ",";
+        return taken;
+    };
     step(o);
     if (form.isVisible()) form.close();
 }
@@ -496,7 +525,9 @@ TEST(LeaveRuleKeys, EachButtonsKeysDoWhatItsClickDoesOnARefusedField) {
                 });
                 if (how == Press::Click) {
                     ofClick = got;
-                    if (takesKeys) {
+                    if (caption == QString::fromUtf8(f.escape)) {
+                        EXPECT_EQ(got, (Outcome{{}, false, false, 1})) << describe(got);
+                    } else if (takesKeys) {
                         EXPECT_EQ(got, (Outcome{{f.message}, true, true, 0})) << describe(got);
                     }
                 } else {
@@ -579,6 +610,194 @@ TEST(LeaveRuleKeys, EveryPressOfOkayTakesTheSpeedStillBeingPicked) {
         EXPECT_EQ(presses.count(), 1);
         EXPECT_TRUE(s.rules.ComSettingsOk);
         EXPECT_EQ(s.rig.race.DspBoard.Baud, picked);
+    }
+}
+
+// The roads to a button (ButtonRoad), and Esc for the form's cancel button.
+using Road = std::optional<ButtonRoad>;
+constexpr Road kEsc = std::nullopt;
+
+const char* roadName(const Road& r) {
+    return r ? buttonRoadName(*r) : "Esc";
+}
+
+// What one road to a button did, and what the form took in by it.
+struct RoadOutcome {
+    Outcome outcome;
+    std::string state;
+    bool operator==(const RoadOutcome&) const = default;
+};
+
+std::string describe(const RoadOutcome& o) {
+    return describe(o.outcome) + ", taken in: " + o.state;
+}
+
+// The operator's typing into a field, a list's typed entry among them: the
+// field clicked into, emptied, then key by key.
+void typeIntoField(QWidget* field, const QString& text) {
+    ASSERT_TRUE(focusOn(field, Qt::MouseFocusReason));
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        combo->lineEdit()->selectAll();
+    } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->selectAll();
+    }
+    pressKey(field, Qt::Key_Delete);
+    for (QChar c : text) pressKey(field, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+// Every button of each form, the field holding a value its rules take and
+// then one they refuse, pressed by every road: each road ends as the click
+// does (the messages told, the form standing or gone, the keyboard back in
+// the field where the press was held, the button pressed or not, what the
+// form took in). A refusal of the field's own leave rule holds the Tab
+// itself: the keyboard never reaches the button, which is what the click
+// ends in too, but for the cancel button, whose click takes nothing in and
+// closes the form.
+TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
+    testQtApp("test_app_ui");
+    const struct {
+        const char* form;
+        Opening open;
+        std::function<QWidget*(Opened&)> field;
+        const char* taken;    // typed into the field: its rules take it
+        const char* refused;  // typed instead: refused
+        bool refusedOnLeave;  // the field's leave rule refuses it (else a button's)
+        const char* message;  // what the leave rule tells
+        const char* escape;   // the cancel button ("" none)
+    } forms[] = {
+        {"racer editor", racerEditor, [](Opened& o) -> QWidget* { return o.field; }, "DSQ", "XYZ", true,
+         "ONLY DNS, DNF, DSQ or '   ' are Valid", "&Cancel"},
+        {"EET calculator", eetCalculator, [](Opened& o) -> QWidget* { return o.field; }, "3", "999", true,
+         "Bib Not in Category 1", "&Cancel"},
+        {"race limits", raceLimits, [](Opened& o) -> QWidget* { return o.field; }, "NONE", "XX", true,
+         "codex XX checked", "&Cancel"},
+        {"serial settings", serialSettings,
+         [](Opened& o) -> QWidget* { return static_cast<frmComSettings*>(o.form)->list(ComSettingsForm::Port); },
+         "COM3", "COM99", false, "", ""},
+        {"other board", otherBoard,
+         [](Opened& o) -> QWidget* { return static_cast<frmDisplayOther*>(o.form)->AscChr(1); }, "13", "999", false, "",
+         ""},
+        {"round-robin layout", roundRobinLayout,
+         [](Opened& o) -> QWidget* { return static_cast<frmRRSchema*>(o.form)->txtFinPos(); }, "1", "0", false, "", ""},
+    };
+    for (const auto& f : forms) {
+        std::vector<QString> captions;
+        std::set<QString> keyless;  // captions of buttons without an Alt key
+        f.open([&](Opened& o) {
+            // The other board's Okay stands on its second page.
+            if (auto* board = qobject_cast<frmDisplayOther*>(o.form)) board->cmdNext()->click();
+            for (const QPushButton* b : offeredPushButtons(o.form)) {
+                captions.push_back(b->text());
+                if (buttonKey(b).isEmpty()) keyless.insert(b->text());
+            }
+        });
+        for (const QString& caption : captions) {
+            for (const bool refused : {false, true}) {
+                const std::string typed = refused ? f.refused : f.taken;
+                RoadOutcome ofClick;
+                const bool cancels = caption == QString::fromUtf8(f.escape);
+                std::vector<Road> roads{ButtonRoad::Click, ButtonRoad::TabEnter, ButtonRoad::TabSpace};
+                if (!keyless.count(caption)) roads.push_back(ButtonRoad::AltKey);
+                if (cancels) roads.push_back(kEsc);
+                for (const Road& road : roads) {
+                    SCOPED_TRACE(std::string(f.form) + ", \"" + typed + "\", " + caption.toStdString() + " by " +
+                                 roadName(road));
+                    RoadOutcome got;
+                    f.open([&](Opened& o) {
+                        if (auto* board = qobject_cast<frmDisplayOther*>(o.form)) {
+                            if (!buttonCaptioned(o.form, caption)) board->cmdNext()->click();
+                        }
+                        QPushButton* b = buttonCaptioned(o.form, caption);
+                        ASSERT_NE(b, nullptr);
+                        QWidget* field = f.field(o);
+                        QSignalSpy presses(b, &QPushButton::clicked);
+                        ASSERT_NO_FATAL_FAILURE(typeIntoField(field, QString::fromStdString(typed)));
+                        // A window the press opens over the form (Browse's file
+                        // dialog) is closed at once.
+                        QWidget* own = o.form->window();
+                        WhenReady shut(
+                            [own] {
+                                QWidget* m = QApplication::activeModalWidget();
+                                return m != nullptr && m != own;
+                            },
+                            [] { closeWindow(QApplication::activeModalWidget()); });
+                        const std::size_t seen = o.told().size();
+                        auto toldNow = [&] {
+                            auto all = o.told();
+                            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+                        };
+                        auto fieldHasKeys = [&] {
+                            QWidget* at = QApplication::focusWidget();
+                            return at && (at == field || field->isAncestorOf(at));
+                        };
+                        if (road)
+                            // Tab held in the field by its rule: no key reaches the button.
+                            pressBy(*road, b, [&] { return !toldNow().empty() || !o.stands(); });
+                        else
+                            QTest::keyClick(whereKeysGo(o.form), Qt::Key_Escape);
+                        waitUntil([&] {
+                            return !o.stands() || presses.count() > 0 || (!toldNow().empty() && fieldHasKeys());
+                        });
+                        const int pressed = static_cast<int>(presses.count());
+                        got = {{toldNow(), o.stands(), pressed == 0 && o.stands() && fieldHasKeys(), pressed},
+                               o.state()};
+                    });
+                    if (road == ButtonRoad::Click) {
+                        ofClick = got;
+                        continue;
+                    }
+                    const bool tabbed = road == ButtonRoad::TabEnter || road == ButtonRoad::TabSpace;
+                    if (tabbed && refused && f.refusedOnLeave) {
+                        // The Tab leaves the field itself: its rule tells why,
+                        // once. Where the keyboard then stands (back in the
+                        // field, or on the button) is the form's rule for a
+                        // refused field; a key on the button presses it as its
+                        // click would there, and what the form took in is what
+                        // the click left it, but for a cancel, whose click
+                        // leaves no field.
+                        EXPECT_EQ(got.outcome.told, std::vector<std::string>{f.message}) << describe(got);
+                        if (!cancels) EXPECT_EQ(got.state, ofClick.state);
+                        continue;
+                    }
+                    if (tabbed && cancels) {
+                        // Tab took the field into the form's rows before the
+                        // cancel dropped them with the form.
+                        EXPECT_EQ(got.outcome, ofClick.outcome)
+                            << describe(got) << "\nthe click: " << describe(ofClick);
+                        continue;
+                    }
+                    EXPECT_EQ(got, ofClick) << describe(got) << "\nthe click: " << describe(ofClick);
+                }
+            }
+        }
+    }
+}
+
+// Esc in the category form's bib box closes the form at once, as the
+// operator's cancel: the box is not left through its rule, so a box left
+// blank is not told, and a bib typed is not taken in.
+TEST(LeaveRuleKeys, EscLeavesTheCategoryFormAtOnceWhateverItsBoxHolds) {
+    testQtApp("test_app_ui");
+    const std::vector<std::pair<const char*, Opening>> openings = {
+        {"a new race's category", categoryForm},
+        {"a parallel race's bibs", categoryFormOf("parallel bibs")},
+    };
+    for (const auto& [how, open] : openings) {
+        for (const char* typed : {"", "30"}) {
+            SCOPED_TRACE(std::string(how) + ", \"" + typed + "\"");
+            bool closed = false;
+            std::vector<std::string> told;
+            open([&](Opened& o) {
+                ASSERT_NO_FATAL_FAILURE(typeInto(o.field, QString::fromUtf8(typed)));
+                const std::size_t seen = o.told().size();
+                QTest::keyClick(o.field, Qt::Key_Escape);
+                closed = waitUntil([&] { return !o.stands(); });
+                const auto all = o.told();
+                told.assign(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
     }
 }
 

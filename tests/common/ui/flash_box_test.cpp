@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 
+#include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_port.h"
 #include "qt_test_helpers.h"
@@ -149,6 +149,13 @@ TEST_F(FlashBoxTest, ANoticeAtTheFootStandsFlushInItsCorner) {
     ASSERT_NE(port.flashBox(), nullptr);
     ASSERT_NE(fitFontScale(&main), 1.0);
     EXPECT_EQ(port.flashBox()->lineLabels()[0]->font().pointSize(), roundHalfEven(8.25 * fitFontScale(&main)));
+    // The warning as well, from its own design size.
+    const double warningDesign = frmWarning().label()->font().pointSizeF();
+    boxes.ShowWarning("Battery Maybe Low");
+    ASSERT_NE(port.warningBox(), nullptr);
+    EXPECT_TRUE(isFormFitted(port.warningBox()));
+    EXPECT_EQ(port.warningBox()->label()->font().pointSize(), roundHalfEven(warningDesign * fitFontScale(&main)));
+    boxes.ShowWarning("");
 
     // A hidden window is no owner: the box keeps its own fonts.
     main.hide();
@@ -158,6 +165,9 @@ TEST_F(FlashBoxTest, ANoticeAtTheFootStandsFlushInItsCorner) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(port.flashBox()->frameGeometry().bottomRight(), screen->availableGeometry().bottomRight());
+    boxes.ShowWarning("Battery Maybe Low");
+    ASSERT_NE(port.warningBox(), nullptr);
+    EXPECT_EQ(port.warningBox()->label()->font().pointSizeF(), warningDesign);
 }
 
 TEST_F(FlashBoxTest, ReplacedHiddenOrClosedByItsXButton) {

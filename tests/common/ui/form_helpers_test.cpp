@@ -137,7 +137,8 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         bool bold;
         bool italic;
         int size;
-        QColor colour;  // invalid: unchanged
+        QColor colour;        // invalid: unchanged
+        double start = 9.75;  // the control's own size before
     };
     const std::vector<Case> cases = {
         {"Courier New_BOLD_10", "Courier New", true, false, 10, {}},
@@ -158,12 +159,18 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         {"Arial_1", "Arial", false, false, 1, {}},
         {"Arial_0.5", "Arial", false, false, 1, {}},
         {"Arial_1.5", "Arial", false, false, 2, {}},
+        // Without a size the control keeps its own, rounded to whole points
+        // the same way (half to even).
+        {"Arial_BOLD", "Arial", true, false, 12, {}, 12.5},
+        {"RED", "Start Font", false, false, 14, QColor(255, 0, 0), 13.5},
+        {"italic", "Start Font", false, true, 8, {}, 8.25},
+        {"Arial_14", "Arial", false, false, 14, {}, 8.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec);
         QLabel label("x");
         QFont start("Start Font");
-        start.setPointSizeF(9.75);
+        start.setPointSizeF(c.start);
         label.setFont(start);
         const QColor before = label.palette().color(QPalette::WindowText);
         SetCtlFont(&label, c.spec);

@@ -12,10 +12,12 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
 #include "qt_test_helpers.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -28,7 +30,6 @@ bool shows(const QDialog& box, QStyle::StandardPixmap kind) {
     const QImage expected = box.style()->standardIcon(kind, nullptr, &box).pixmap(size, size).toImage();
     return !expected.isNull() && icon->pixmap().toImage() == expected;
 }
-
 
 class QueryBoxTest : public ::testing::Test {
 protected:
@@ -139,6 +140,103 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
     }
 }
 
+// Every kind of box, every button it shows, reached by each road an
+// operator takes: Tab until the button has the focus then Enter, Tab then
+// the space bar, and a click. Each road gives the button's own answer; a
+// button the keyboard reached shows it as the one Enter presses.
+TEST_F(QueryBoxTest, EveryButtonOfEveryBoxAnswersAlikeByTabEnterTabSpaceAndClick) {
+    // The buttons of a box with the answer each gives, left to right.
+    using Offered = std::vector<std::pair<QPushButton*, int>>;
+    auto ofQueryBox = [](QDialog* d) {
+        std::vector<std::pair<int, std::pair<QPushButton*, int>>> shown;
+        frmQueryBox* box = asBox(d);
+        for (int k : {4, 3, 2, 1, 0})
+            if (box->button(k)->isVisibleTo(box))
+                shown.push_back({box->button(k)->mapTo(box, QPoint(0, 0)).x(), {box->button(k), k}});
+        std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        Offered out;
+        for (const auto& s : shown) out.push_back(s.second);
+        return out;
+    };
+    std::string typed;
+    struct Kind {
+        const char* name;
+        std::function<int()> ask;
+        std::function<Offered(QDialog*)> offered;
+    };
+    const std::vector<Kind> kinds = {
+        {"four captions and the cancel button",
+         [&] { return boxes.ButtonBox("Which?", "Vexal Query", "&1st", "&2nd", "&3rd", "&4th"); }, ofQueryBox},
+        {"Retry and Abort", [&] { return boxes.ButtonBox("Retry?", "Error Message", "&Retry", "&Abort"); }, ofQueryBox},
+        {"No alone, Yes its cancel answer", [&] { return boxes.ButtonBox("Exit Run", "Vexal Query", "&No"); },
+         ofQueryBox},
+        {"Yes alone", [&] { return boxes.ButtonBox("Start the run?", "Vexal Query", "&Yes"); }, ofQueryBox},
+        {"Okay alone", [&] { return boxes.ButtonBox("Done?", "Vexal Query", "&Okay"); }, ofQueryBox},
+        {"the typed answer", [&] { return boxes.InputQuery("Bib:", "12", 4, 3, 0, typed, "Vexal Query"); }, ofQueryBox},
+        {"the list",
+         [&] {
+             return boxes.PickFromList("Course?", {"Blue", "Red"}, 2).empty() ? 0 : 1;
+         },
+         [](QDialog* d) {
+             auto* l = qobject_cast<frmQueryList*>(d);
+             return Offered{{l->okayButton(), 1}, {l->cancelButton(), 0}};
+         }},
+        {"the long message", [&] { return boxes.ShowLongMsg("Bib 12\r\nRun 1  1:02.34\r\n"); },
+         [](QDialog* d) {
+             auto* w = qobject_cast<frmLongMsg*>(d);
+             return Offered{{w->button(2), 2}, {w->button(1), 1}, {w->button(0), 0}};
+         }},
+    };
+    enum class Road { TabEnter, TabSpace, Click };
+    for (const Kind& kind : kinds) {
+        size_t count = 0;
+        script.then([&](QDialog* d) {
+            count = kind.offered(d).size();
+            kind.offered(d).back().first->click();
+        });
+        kind.ask();
+        ASSERT_GT(count, 0u) << kind.name;
+        for (size_t i = 0; i < count; ++i) {
+            for (Road road : {Road::TabEnter, Road::TabSpace, Road::Click}) {
+                SCOPED_TRACE(std::string(kind.name) + ", button " + std::to_string(i + 1) + " of " +
+                             std::to_string(count) +
+                             (road == Road::TabEnter   ? ", Tab then Enter"
+                              : road == Road::TabSpace ? ", Tab then Space"
+                                                       : ", a click"));
+                int expected = -1;
+                bool reached = true, shownAsEnters = true, pressedNothing = false;
+                script.then([&](QDialog* d) {
+                    const auto [button, answer] = kind.offered(d)[i];
+                    expected = answer;
+                    // The operator's keys reach the box once it is the active window.
+                    waitUntil([d] { return readyForKeys(d); });
+                    if (road == Road::Click) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                    for (int tabs = 0; tabs < 8 && focusIn(d) != button; ++tabs)
+                        QTest::keyClick(focusIn(d), Qt::Key_Tab);
+                    reached = focusIn(d) == button;
+                    // The focused button is drawn as the one Enter presses.
+                    shownAsEnters = button->isDefault();
+                    if (road == Road::TabEnter)
+                        QTest::keyClick(focusIn(d), Qt::Key_Return);
+                    else
+                        QTest::keyClick(focusIn(d), Qt::Key_Space);
+                    // A key that pressed nothing leaves the box standing.
+                    pressedNothing = d->isVisible();
+                    if (pressedNothing) d->reject();
+                });
+                const int answer = kind.ask();
+                EXPECT_TRUE(reached);
+                EXPECT_TRUE(shownAsEnters);
+                EXPECT_FALSE(pressedNothing);
+                EXPECT_EQ(answer, expected);
+            }
+        }
+    }
+}
+
 // The boxes' own captions come from the operator's text set; a text the set
 // lacks, or holds empty, keeps the box's English caption.
 TEST(BoxTextsOfTest, ATextMissingOrEmptyKeepsTheEnglishCaption) {
@@ -244,10 +342,9 @@ TEST_F(QueryBoxTest, ErrorBoxTakesEnterAsRetryAndAbortsOnlyWhenChosen) {
         EXPECT_EQ(rowLeftToRight(*box), (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
         EXPECT_TRUE(box->button(1)->isDefault());
         EXPECT_FALSE(box->button(2)->isDefault());
-        EXPECT_FALSE(box->button(2)->autoDefault());
-        // Enter with the focus moved onto Abort still answers Retry.
-        box->button(2)->setFocus();
-        pressKey(box->button(2), Qt::Key_Return);
+        // The box opens with the keyboard on Retry: a stray Enter retries.
+        EXPECT_EQ(focusIn(d), box->button(1));
+        pressKey(focusIn(d), Qt::Key_Return);
     });
     EXPECT_EQ(boxes.ErrorReport(), ErrRetry);
 

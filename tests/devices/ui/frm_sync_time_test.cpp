@@ -117,6 +117,35 @@ TEST_F(FrmSyncTimeTest, TheFieldsTypeOverDigitsBeepAtLettersAndEscCancels) {
     for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
 }
 
+// Esc in a field holding a value its rule refuses (a day of 32, month 13, a
+// year of two digits, hour 24, minute 60), or one it takes, closes the
+// window at once: the field is not left through its rule, so no refusal
+// beeps, nothing the field holds is kept, and nothing is sent.
+TEST_F(FrmSyncTimeTest, EscClosesAtOnceWhateverTheFieldHolds) {
+    const struct {
+        int field;
+        const char* typed;
+    } cases[] = {{1, "32"}, {2, "13"}, {3, "24"}, {4, "24"}, {5, "60"}, {1, "15"}, {5, "30"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + ": " + c.typed);
+        form = std::make_unique<frmSyncTime>(rules, boxes);
+        form->show();
+        // The fields before it are left by Enter as they stand.
+        for (int n = 1; n < c.field; ++n) test::pressKey(form->txtData(n), Qt::Key_Return);
+        const auto fields = rules.Fields;
+        const std::size_t beeps = ui.ofKind("beep").size();
+        EntryField* f = form->txtData(c.field);
+        f->setText(c.typed);
+        test::pressKey(f, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(ui.ofKind("beep").size(), beeps);
+        EXPECT_EQ(rules.Fields, fields);
+        EXPECT_FALSE(form->pulseReceived());
+        for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
+        form.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vexal
 

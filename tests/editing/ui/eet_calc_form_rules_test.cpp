@@ -15,6 +15,7 @@
 #include "editing/ui/frm_eet_calc.h"
 #include "editing/ui/typed_time.h"
 #include "platform/qt_ui_entry_field.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -270,34 +271,41 @@ TEST(EetCalcFormRules, AFieldTakenOutOfTurnIsToldOnceAndSendsTheFocusBack) {
     }
 }
 
-// Esc is a click on Cancel: the bib still being typed is left through its
-// rule first. A bib no category holds holds the Cancel, by Esc as by the
-// click, with its message and the keyboard back in the bib; blanked, the
-// same Cancel closes the window.
-TEST(EetCalcFormRules, EscIsAClickOnCancel) {
+// Cancel, by Esc, by Alt+C or by a click, closes the window at once: the
+// field still being typed is not left through its rule, so a bib no
+// category holds is not told, and what the field holds is not taken into
+// its row, refused or not.
+TEST(EetCalcFormRules, CancelByEscAltCOrClickClosesAtOnceTakingNothingIn) {
     testQtApp("test_editing_ui");
-    for (const bool esc : {true, false}) {
-        SCOPED_TRACE(esc ? "Esc" : "a click on Cancel");
-        EetWindow w;
-        EntryField* bib = w.form->Bib(4);
-        typeTime(bib, "999");
-        const std::size_t seen = w.t.race.ui.shown.size();
-        auto told = [&] { return w.toldSince(seen); };
-        auto cancel = [&] {
-            if (esc)
-                QTest::keyClick(bib, Qt::Key_Escape);
-            else
-                QTest::mouseClick(w.form->cmdCancel(), Qt::LeftButton);
-        };
-        cancel();
-        EXPECT_TRUE(waitUntil([&] { return !told().empty() && bib->hasFocus(); }));
-        EXPECT_TRUE(w.form->isVisible());
-        EXPECT_EQ(told(), std::vector<std::string>{"Bib Not in Category 1"});
-        for (int k = 0; k < 3; ++k) QTest::keyClick(bib, Qt::Key_Backspace);
-        cancel();
-        EXPECT_TRUE(waitUntil([&] { return !w.form->isVisible(); }));
-        EXPECT_EQ(w.form->result(), QDialog::Rejected);
-        EXPECT_EQ(told(), std::vector<std::string>{"Bib Not in Category 1"});
+    struct Case {
+        const char* what;
+        EntryField* (frmEETCalc::*field)(int) const;
+        int row;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"a bib no category holds", &frmEETCalc::Bib, 4, "999"},
+        {"a bib of the category", &frmEETCalc::Bib, 4, "3"},
+        {"the racer's hand finish", &frmEETCalc::HandFinish, 0, "10:01:02"},
+    };
+    for (const Case& c : cases) {
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + cancelRoadName(road));
+            EetWindow w;
+            EntryField* field = (w.form.get()->*c.field)(c.row);
+            const EetRow before = w.calc->rows[static_cast<std::size_t>(c.row)];
+            typeTime(field, c.typed);
+            ASSERT_TRUE(field->hasFocus());
+            ASSERT_EQ(field->text(), c.typed);
+            const std::size_t seen = w.t.race.ui.shown.size();
+            cancelBy(road, field, w.form->cmdCancel());
+            EXPECT_TRUE(waitUntil([&] { return !w.form->isVisible(); }));
+            EXPECT_EQ(w.form->result(), QDialog::Rejected);
+            EXPECT_EQ(w.toldSince(seen), std::vector<std::string>{});
+            const EetRow& after = w.calc->rows[static_cast<std::size_t>(c.row)];
+            EXPECT_EQ(after.bib, before.bib);
+            EXPECT_EQ(after.finish, before.finish);
+        }
     }
 }
 

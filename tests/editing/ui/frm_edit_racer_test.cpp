@@ -18,6 +18,7 @@
 #include "editing/ui/editor_form_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -334,51 +335,49 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     EXPECT_TRUE(race.log().empty());
 }
 
-// Racer 12's status or finish typed and not left, then Cancel by Esc or by
-// a click: the box is left through its rule as the click leaves it, and
-// Cancel stores nothing of it and logs nothing of it. A status the rule
-// refuses holds the Cancel with its message and the keyboard back in the
-// box; the operator blanks the box and the same Cancel leaves.
-TEST(frmEditRacer, CancelByEscOrClickTakesNothingOfTheBoxBeingTyped) {
+// Racer 12's status or time typed and not left, then Cancel by Esc, by
+// Alt+C or by a click: the form goes at once, whatever the box holds. No
+// rule of the box runs, so a status the rule refuses ("XX") or one only the
+// timing screen gives during timing ("DSQ", link open) shows no message;
+// nothing is stored and nothing logged. Run 1 and run 2 alike.
+TEST(frmEditRacer, CancelByEscAltCOrClickLeavesAtOnceWhateverTheBoxHolds) {
     testQtApp("test_editing_ui");
     const struct {
         const char* what;
+        int run;
+        bool link;
         int box;
         const char* typed;
-        const char* message;  // "" none: Cancel leaves at once
     } cases[] = {
-        {"status DSQ", kStatus1Box, "DSQ", ""},
-        {"finish seconds", kFinish1Box + 2, "32", ""},
-        {"status XYZ", kStatus1Box, "XYZ", "ONLY DNS, DNF, DSQ or '   ' are Valid"},
+        {"run 1, status DSQ", 1, false, kStatus1Box, "DSQ"},
+        {"run 1, finish seconds", 1, false, kFinish1Box + 2, "32"},
+        {"run 1, status XX the rule refuses", 1, false, kStatus1Box, "XX"},
+        {"run 1, status DSQ during timing", 1, true, kStatus1Box, "DSQ"},
+        {"run 1, start minute later than the timer", 1, true, kStart1Box + 1, "6"},
+        {"run 2, status XX the rule refuses", 2, false, kStatus2Box, "XX"},
+        {"run 2, status DNQ during timing", 2, true, kStatus2Box, "DNQ"},
+        {"run 2, finish seconds", 2, false, kFinish2Box + 2, "12"},
     };
     for (const auto& c : cases) {
-        for (const bool esc : {true, false}) {
-            SCOPED_TRACE(std::string(c.what) + (esc ? ", Esc" : ", a click on Cancel"));
-            auto owned = raceWithIntermediates();
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + cancelRoadName(road));
+            auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
             EditorRace& race = *owned;
-            race.clock.setMsOfDay(37000 * 1000);
+            race.finished(12, 36000, 36091.27);
+            if (c.run == 2) race.finishedRun2(12, 39000, 39090.5);
+            race.rig.race.CurRun = c.run;
+            race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
+            race.clock.setMsOfDay((c.run == 2 ? 39300 : 36300) * 1000);
             const RacerRec before = race.racer(12);
-            bool shown = false, stayed = false, left = false;
+            bool shown = false, left = false;
             onEditorForm(
                 race,
                 [&](RacerEditor& e, frmEditRacer& form) {
                     EntryField* box = form.txtEdit(c.box);
                     typeInto(box, c.typed);
                     ASSERT_TRUE(box->hasFocus());
-                    auto cancel = [&] {
-                        QWidget* at = QApplication::focusWidget();
-                        if (esc)
-                            QTest::keyClick(at ? at : &form, Qt::Key_Escape);
-                        else
-                            QTest::mouseClick(form.cmdCancel(), Qt::LeftButton);
-                    };
-                    cancel();
-                    if (c.message[0]) {
-                        waitUntil([&] { return !race.messages().empty() && box->hasFocus(); });
-                        stayed = !e.unloaded() && form.isVisible() && box->hasFocus();
-                        for (int k = 0; k < 3; ++k) QTest::keyClick(box, Qt::Key_Backspace);
-                        if (!e.unloaded()) cancel();
-                    }
+                    ASSERT_EQ(box->text(), c.typed);
+                    cancelBy(road, box, form.cmdCancel());
                     left = waitUntil([&] { return e.unloaded(); });
                     if (!left) form.reject();
                 },
@@ -386,12 +385,64 @@ TEST(frmEditRacer, CancelByEscOrClickTakesNothingOfTheBoxBeingTyped) {
             race.edit(12, {});
             ASSERT_TRUE(shown);
             EXPECT_TRUE(left);
-            EXPECT_EQ(stayed, c.message[0] != 0);
-            EXPECT_EQ(race.messages(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+            EXPECT_EQ(race.messages(), std::vector<std::string>{});
             EXPECT_EQ(race.racer(12), before);
             EXPECT_TRUE(race.log().empty()) << race.log().size();
         }
     }
+}
+
+// How many pixels of two pictures of a control differ plainly to the eye.
+int plainlyChanged(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) >= 96)
+                ++changed;
+        }
+    return changed;
+}
+
+// Enter in a box leads on as Tab does, and from the last box to Okay; Tab
+// leads on to Cancel. The button the keyboard reaches shows it plainly on
+// the form's coloured frame, and Okay reached by Enter shows it as when
+// Tab brought the keyboard there: the operator sees what Enter presses.
+TEST(frmEditRacer, TheButtonTheKeyboardReachesShowsItPlainly) {
+    testQtApp("test_editing_ui");
+    auto owned = raceWithIntermediates();
+    EditorRace& race = *owned;
+    race.clock.setMsOfDay(37000 * 1000);
+    bool shown = false;
+    onEditorForm(
+        race,
+        [&](RacerEditor&, frmEditRacer& form) {
+            QPushButton* okay = form.cmdOkay();
+            QPushButton* cancel = form.cmdCancel();
+            const QImage cancelAlone = cancel->grab().toImage();
+            EntryField* last = nullptr;
+            for (int i = kEditBoxCount - 1; i >= 0 && !last; --i)
+                if (form.txtEdit(i)->isVisible() && form.txtEdit(i)->isEnabled()) last = form.txtEdit(i);
+            ASSERT_NE(last, nullptr);
+            ASSERT_TRUE(focusOn(last, Qt::MouseFocusReason));
+            QTest::keyClick(last, Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return okay->hasFocus(); }));
+            const QImage byEnter = okay->grab().toImage();
+            QTest::keyClick(okay, Qt::Key_Tab);
+            ASSERT_TRUE(waitUntil([&] { return cancel->hasFocus(); }));
+            const QImage okayAlone = okay->grab().toImage();
+            EXPECT_GE(plainlyChanged(cancel->grab().toImage(), cancelAlone), cancel->width()) << "Cancel";
+            QTest::keyClick(cancel, Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_TRUE(waitUntil([&] { return okay->hasFocus(); }));
+            const QImage byTab = okay->grab().toImage();
+            EXPECT_GE(plainlyChanged(byTab, okayAlone), okay->width()) << "Okay";
+            EXPECT_EQ(byEnter, byTab);
+            form.reject();
+        },
+        &shown);
+    race.edit(12, {});
+    ASSERT_TRUE(shown);
 }
 
 // A name holding markup is shown as the racer file holds it.

@@ -18,6 +18,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -122,21 +123,19 @@ TEST(LimitsWindow, AltOTakesTheBoxStillBeingTyped) {
     }
 }
 
-// Esc is a click on Cancel: the box still being typed is left through its
-// rule first. A codex the rule refuses holds the Cancel, by Esc as by the
-// click, with the keyboard back in its box; the operator types NONE and the
-// same Cancel leaves. A time taken in is dropped with the window, stored
+// Cancel, by Esc, by Alt+C or by a click, leaves the window at once: the box
+// still being typed is not left through its rule, so a codex is not
+// checked, refused or not, and no message comes; the time typed is stored
 // nowhere.
-TEST(LimitsWindow, EscIsAClickOnCancel) {
+TEST(LimitsWindow, CancelByEscAltCOrClickLeavesAtOnceTakingNothingIn) {
     testQtApp("test_setup_ui");
     const struct {
         int box;
         const char* typed;
-        bool refused;
-    } cases[] = {{0, "45", false}, {7, "XX", true}};
+    } cases[] = {{0, "45"}, {0, ""}, {7, "XX"}, {7, "NONE"}};
     for (const auto& c : cases) {
-        for (const bool esc : {true, false}) {
-            SCOPED_TRACE(std::string(c.typed) + (esc ? ", Esc" : ", a click on Cancel"));
+        for (CancelRoad road : {CancelRoad::Esc, CancelRoad::AltKey, CancelRoad::Click}) {
+            SCOPED_TRACE(std::string("\"") + c.typed + "\"" + ", " + cancelRoadName(road));
             LimitsWindowRig rig;
             rig.checks.onlyListedCodexes = true;
             rig.race.LiveLinkOn = 1;  // the codex row is asked
@@ -146,27 +145,14 @@ TEST(LimitsWindow, EscIsAClickOnCancel) {
             ASSERT_NE(box, nullptr);
             ASSERT_TRUE(box->isVisible());
             ASSERT_TRUE(focusOn(box));
-            auto type = [&](const QString& text) {
-                box->clear();
-                for (QChar ch : text) QTest::keyClick(box, ch.toLatin1());
-            };
-            auto cancel = [&] {
-                if (esc)
-                    QTest::keyClick(box, Qt::Key_Escape);
-                else
-                    QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton);
-            };
-            type(c.typed);
-            cancel();
-            if (c.refused) {
-                EXPECT_TRUE(waitUntil([&] { return !rig.checks.checked.empty() && box->hasFocus(); }));
-                EXPECT_TRUE(dialog.isVisible());
-                EXPECT_EQ(rig.checks.checked, std::vector<std::string>{"XX"});
-                type("NONE");
-                cancel();
-            }
+            box->clear();
+            for (QChar ch : QString(c.typed)) QTest::keyClick(box, ch.toLatin1());
+            const std::size_t seen = rig.ui.shown.size();
+            cancelBy(road, box, dialog.cmdCancel());
             EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }));
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(rig.checks.checked, std::vector<std::string>{});
+            EXPECT_EQ(rig.ui.shown.size(), seen) << "a message came";
             EXPECT_EQ(rig.race.StartInterval, 30);
         }
     }

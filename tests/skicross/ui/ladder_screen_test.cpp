@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTcpServer>
+#include <QTest>
 #include <QTextEdit>
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/weasyprint_converter.h"
 #include "support/plants.h"
+#include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
 
@@ -261,6 +264,71 @@ TEST(LadderScreenTest, PlacesAreChosenInAnyOrderAndShownAsChosen) {
         const auto row = std::find(bibs.begin(), bibs.end(), TrimStr(rec.Bib)) - bibs.begin() + 1;
         ASSERT_LE(row, 4) << s;
         EXPECT_EQ(TrimStr(rec.Place), std::to_string(chosen[row])) << "slot " << s;
+    }
+}
+
+// A heat's places picked through the pop-up, every one taken, or one the
+// panel refuses (a place another row holds), then Save or Cancel pressed by
+// each road: a click, its Alt key, Tab to it then Enter, Tab to it then the
+// space bar. Every road ends as the click does: the panel shut or still
+// open, the same messages, the same places in the ladder file.
+TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
+    app();
+    struct Ending {
+        bool panelShut = false;
+        std::vector<std::string> told;
+        std::vector<std::string> places;
+        bool operator==(const Ending&) const = default;
+    };
+    for (const bool save : {true, false}) {
+        for (const bool refused : {false, true}) {
+            Ending ofClick;
+            for (const ButtonRoad road :
+                 {ButtonRoad::Click, ButtonRoad::AltKey, ButtonRoad::TabEnter, ButtonRoad::TabSpace}) {
+                SCOPED_TRACE(std::string(save ? "Save" : "Cancel") + (refused ? ", a place refused" : "") + ", " +
+                             buttonRoadName(road));
+                LadderFixture f;
+                const std::string ladder = f.openSixteen();
+                frmLDRMenu form(f.sx, f.texts, directGuard);
+                form.resize(1000, 640);
+                form.show();
+                form.activateWindow();
+                QApplication::setActiveWindow(&form);
+                ASSERT_TRUE(waitUntil([&] { return readyForKeys(&form); }));
+                form.refresh();
+                mouseClick(form.Heat(9), Qt::LeftButton);
+                ASSERT_FALSE(form.LdrEntryFrame(1)->isHidden());
+                const char* names[] = {"", "1st", "2nd", "3rd", "4th"};
+                const int chosen[] = {0, 2, refused ? 2 : 4, 1, 3};
+                for (int r = 1; r <= 4; ++r) {
+                    mouseClick(form.rowLabel(r, 3), Qt::LeftButton);
+                    findAction(form.mnuResults, names[chosen[r]])->trigger();
+                }
+                form.mnuResults->hide();
+                // The screen has the keyboard again once the pop-up is gone.
+                form.activateWindow();
+                QApplication::setActiveWindow(&form);
+                ASSERT_TRUE(waitUntil([&] { return readyForKeys(&form); }));
+                const std::size_t seen = f.ui.shown.size();
+                QPushButton* b = save ? form.cmdSave : form.cmdCancel;
+                ASSERT_TRUE(pressBy(road, b, [] { return false; }));
+                waitUntil([&] { return form.LdrEntryFrame(1)->isHidden() || f.ui.shown.size() > seen; });
+                Ending got;
+                got.panelShut = form.LdrEntryFrame(1)->isHidden();
+                for (std::size_t i = seen; i < f.ui.shown.size(); ++i) got.told.push_back(f.ui.shown[i].text);
+                for (int slot = 1; slot <= 4; ++slot) {
+                    LadderRecord rec;
+                    ReadLadderRecord(ladder, 9, slot, rec);
+                    got.places.push_back(TrimStr(rec.Bib) + ":" + TrimStr(rec.Place));
+                }
+                if (road == ButtonRoad::Click) {
+                    ofClick = got;
+                    if (!refused || !save) EXPECT_TRUE(got.panelShut);
+                    continue;
+                }
+                EXPECT_EQ(got, ofClick);
+            }
+        }
     }
 }
 
