@@ -6,7 +6,6 @@
 #include "common/settings_store.h"
 #include "common/ui_port.h"
 #include "shell/shell_port.h"
-#include "shell/version.h"
 
 namespace vexal {
 
@@ -28,6 +27,26 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A version text goes into the download address: nothing that could end its
+// path, start a query or climb out of the release folder.
+constexpr std::size_t MaxVersionLength = 32;
+
+bool isVersionChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '.' || c == '-' || c == '_';
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 // A host name or IPv4 address with an optional port: nothing that could
 // carry a path, a query or a user name into the address.
 bool isHostAndPort(std::string_view s) {
@@ -42,7 +61,7 @@ bool isHostAndPort(std::string_view s) {
     }
     if (host.empty() || host.front() == '.' || host.front() == '-') return false;
     for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '.' || c == '-';
+        bool ok = isLetter(c) || isDigit(c) || c == '.' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -74,8 +93,8 @@ std::string UpdateStatus::requestUrl(std::string_view base) {
     return std::string(base) + "/?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal";
 }
 
-std::string UpdateStatus::releasePageUrl(std::string_view base) {
-    return std::string(base) + "/Vexal/";
+std::string UpdateStatus::downloadUrl(std::string_view base, std::string_view version) {
+    return std::string(base) + "/Vexal/Vexal-" + std::string(version) + ".exe";
 }
 
 std::optional<std::string> UpdateStatus::versionFromReply(const std::string& body) {
@@ -88,7 +107,9 @@ std::optional<std::string> UpdateStatus::versionFromReply(const std::string& bod
     auto version = info->find("version");
     if (version == info->end() || !version->is_string()) return std::nullopt;
     std::string text = trimmed(version->get<std::string>());
-    if (!parseVersion(text)) return std::nullopt;
+    if (text.empty() || text.size() > MaxVersionLength) return std::nullopt;
+    for (char c : text)
+        if (!isVersionChar(c)) return std::nullopt;
     return text;
 }
 
@@ -96,14 +117,13 @@ UpdateOutcome UpdateStatus::CheckforUpdate(std::string_view runningVersion) {
     if (program_ != 1) return UpdateOutcome::Skipped;
     auto base = serviceBase(settings_.getSetting(UpdateServiceSection, UpdateServiceKey));
     if (!base) return UpdateOutcome::Skipped;
-    auto running = parseVersion(runningVersion);
-    if (!running) return UpdateOutcome::Skipped;
 
     HttpReply reply = http_.get(requestUrl(*base), {{"User-Agent", UserAgent}}, timeoutMs);
     if (!reply.ok) return UpdateOutcome::Failed;
     auto offered = versionFromReply(reply.body);
     if (!offered) return UpdateOutcome::Failed;
-    if (compareVersions(*parseVersion(*offered), *running) <= 0) return UpdateOutcome::UpToDate;
+    // Any other version is offered, an older one too.
+    if (sameIgnoringCase(*offered, runningVersion)) return UpdateOutcome::UpToDate;
 
     ButtonBoxRequest box;
     box.prompt = "There is an update for the software please update.";
@@ -115,7 +135,7 @@ UpdateOutcome UpdateStatus::CheckforUpdate(std::string_view runningVersion) {
     if (ui_.showButtonBox(box) != 1) return UpdateOutcome::Declined;
     // A shell that refuses the address leaves the program running as if no
     // update had been offered.
-    if (!shell_.openUrl(releasePageUrl(*base))) return UpdateOutcome::Failed;
+    if (!shell_.openUrl(downloadUrl(*base, *offered))) return UpdateOutcome::Failed;
     return UpdateOutcome::Accepted;
 }
 

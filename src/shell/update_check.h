@@ -1,9 +1,10 @@
 #pragma once
 // The update check run once at start-up: asks the maker's update service for
-// the newest released version and, when it is newer than the running one,
-// offers to open the release page in the browser. It never downloads or runs
-// anything, never waits longer than its time-out, and any failure simply
-// means "no update".
+// the newest released version and, when it names any other version than the
+// running one (an older one too: a release can be withdrawn), offers to hand
+// that release's download address to the browser. The program itself never
+// downloads or runs anything, never waits longer than its time-out, and any
+// failure simply means "no update".
 
 #include <optional>
 #include <string>
@@ -26,9 +27,9 @@ inline constexpr const char* UpdateServiceKey = "Update Service";
 enum class UpdateOutcome {
     Skipped,   // no service set, another program number, or a service setting that is no address
     Failed,    // no reply, an error status, time-out, or a reply without a usable version
-    UpToDate,  // the service names the running version or an older one
-    Declined,  // a newer version was offered and the operator said No
-    Accepted,  // the operator said Yes and the release page went to the browser: the program ends
+    UpToDate,  // the service names the running version (letter case aside)
+    Declined,  // another version was offered and the operator said No
+    Accepted,  // the operator said Yes and the download address went to the browser: the program ends
 };
 
 class UpdateStatus {
@@ -47,9 +48,14 @@ public:
     // address without trailing "/"), or nothing for an empty or unusable setting.
     static std::optional<std::string> serviceBase(std::string_view setting);
     static std::string requestUrl(std::string_view base);
-    static std::string releasePageUrl(std::string_view base);
-    // The version at data/info/version of a reply, when it is a version text
-    // of digits and dots; nothing for anything else.
+    // Where a release is fetched from: the service's own host and scheme, so
+    // an executable never comes over plain HTTP unless the operator's
+    // setting names an http address.
+    static std::string downloadUrl(std::string_view base, std::string_view version);
+    // The version at data/info/version of a reply, without surrounding
+    // blanks, when it is a short text of letters, digits, ".", "-" and "_"
+    // (it becomes part of an address given to the browser); nothing for
+    // anything else.
     static std::optional<std::string> versionFromReply(const std::string& body);
 
 private:

@@ -109,6 +109,9 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         EXPECT_EQ(r.race.onCourse(c.course)[0], std::vector<int>{1});
         EXPECT_EQ(r.race.ops.bestAndRank, (std::vector<std::pair<std::string, std::string>>{{"   1", "FINI"}}));
         EXPECT_DOUBLE_EQ(c.run == 2 ? r.race.read(1).F2Tod : r.race.read(1).F1Tod, -1);
+        // B runs on: his start stays in his record, in run 2 as in run 1, so
+        // his finish, and a run continued from the files, time him from it.
+        EXPECT_DOUBLE_EQ(c.run == 2 ? r.race.read(1).S2Tod : r.race.read(1).S1Tod, 36000);
         // The log shows A's run 1 (in run 2 his earlier run, not this one).
         if (c.run == 2) {
             bool run1Logged = false;

@@ -25,11 +25,16 @@ TEST(BoxesNotices, SerialAndTcpFailuresInTheOperatorsWords) {
     BoardSettings boards{race};
     Devices dev{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
 
+    // A timer port that cannot even be named is a failed open: the caller
+    // must not go on to time with no timer behind it.
     race.TimerLink = "RS232";
     dev.DeviceIO("TIMER", "COM1 9600", "OPEN");
     EXPECT_EQ(dev.CommsError, 1);
     EXPECT_NE(ui.lastBoxText().find("UNKNOWN COMM DEFINITION STRING"), std::string::npos);
+    dev.DeviceIO("TIMER", "COM1:9600,N,8,1", "RECV");  // a closed port: nothing, no failure
+    EXPECT_EQ(dev.CommsError, 0);
     dev.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_EQ(dev.CommsError, 1);
     EXPECT_NE(ui.lastBoxText().find("CAN NOT OPEN COMM PORT WITHOUT PORT PARAMETERS DEFINED"), std::string::npos);
 
     race.TimerLink = "TCPIP";

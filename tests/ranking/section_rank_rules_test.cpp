@@ -90,6 +90,74 @@ TEST(SectionRankRules, ARacerOutOfTheRunKeepsHisRowInBothRuns) {
     }
 }
 
+// What a racer brings to a section column when the run list is built: his
+// time or speed there; without one (blank or 0), or out of the run with a
+// status, the no-value key of his start position in the run (90000 and the
+// position for a time, its negative for a speed). A hand-timed racer ("HND",
+// as stored) keeps what his record holds and is ranked by it like a racer
+// without a status: ahead of racers without a value. Where he has nothing
+// he takes the key too, never a time of 0 that would head the column. Run 2
+// reads the run-2 status, and his time at a station there is the two-run sum.
+TEST(SectionRankRules, OnlyAHandTimeKeepsItsValuesUnderAStatus) {
+    constexpr int kSpd1 = 4;
+    constexpr double k = -1;  // the time key of his start position; -k the speed key
+    struct Case {
+        int run;
+        const char* status;
+        const char* time;   // his time at intermediate 1
+        const char* speed;  // his speed at its trap
+        double timeValue;
+        double speedValue;
+    };
+    const Case cases[] = {
+        {1, "", "00020.50", "85.25", 20.50, 85.25},
+        {1, "", "", "", k, -k},
+        {1, "", "00000.00", "0", k, -k},
+        {1, "DNF", "00020.50", "85.25", k, -k},
+        {1, "DSQ", "00020.50", "85.25", k, -k},
+        {1, "hnd", "00020.50", "85.25", k, -k},
+        {1, "HND", "00020.50", "85.25", 20.50, 85.25},
+        {1, "HND", "", "", k, -k},
+        {2, "", "00020.50", "85.25", 81.50, 85.25},
+        {2, "", "", "", k, -k},
+        {2, "DNF", "00020.50", "85.25", k, -k},
+        {2, "HND", "00020.50", "85.25", 81.50, 85.25},
+        {2, "HND", "", "", k, -k},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("run " + std::to_string(c.run) + " status '" + c.status + "' time '" + c.time + "'");
+        RaceFolder race{{"1-4"}, "Y", c.run};
+        for (int b = 1; b <= 4; ++b) race.write({b, b, "", 1, c.run == 2 ? "00060.00" : "", "", c.run == 2 ? 1 : 0});
+        race.useChannel(kChanInt1, "C2 ");
+        race.useChannel(kChanSpd1, "C3 ");
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 4;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        RacerRec r = race.read(3);
+        (c.run == 2 ? r.Stat2 : r.Stat1) = fitText(c.status, 3);
+        r.Sect[1].IntSec = fitText(c.time, 9);
+        r.SumSect[1].SumSec = fitText(*c.time ? "00081.50" : "", 9);
+        r.Sect[1].TrapSpd = fitText(c.speed, 6);
+        race.writeRecord(3, r);
+        race.ranking->BuildRunList(Course::Blue, 1);
+        const RacerRec built = race.read(3);
+        const int start = static_cast<int>(LeadingNumber(TrimStr(c.run == 2 ? built.Start2 : built.Start1)));
+        ASSERT_GT(start, 0);
+        const double key = 90000.0 + start;
+        const SectionRankTables& t = race.ranking->sectionRanks();
+        const int timeRow = t.rowOf(kInt1, 3), speedRow = t.rowOf(kSpd1, 3);
+        ASSERT_GT(timeRow, 0);
+        ASSERT_GT(speedRow, 0);
+        EXPECT_DOUBLE_EQ(t.INTTME[kInt1][static_cast<size_t>(timeRow)], c.timeValue == k ? key : c.timeValue);
+        EXPECT_DOUBLE_EQ(t.INTTME[kSpd1][static_cast<size_t>(speedRow)], c.speedValue == -k ? -key : c.speedValue);
+        // The only racer with a value heads both columns.
+        if (c.timeValue != k) {
+            EXPECT_EQ(timeRow, 1);
+            EXPECT_EQ(speedRow, 1);
+        }
+    }
+}
+
 // In run 2 a time column ranks totals: a run-2 time up to 80000 stands
 // as his total there (the section's sum, the finish's total); a field above
 // 80000, or a blank one, is ranked as it is.

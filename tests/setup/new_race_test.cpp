@@ -479,6 +479,40 @@ TEST_F(NewRaceTest, EveryRoadOutOfTheReviewEndsTheNewRace) {
     }
 }
 
+// A number of categories that is no number above 0, typed at the review,
+// is answered and left for the operator to put right: the new race, its
+// files and its review stay, and an OK with a good number then keeps it.
+TEST_F(NewRaceTest, NoCategoriesAtTheReviewIsRefusedAndTheNewRaceStays) {
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"0", "Entry must be Greater than 0"}, {"", "ENTRY ABORTED BY OPERATOR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        const std::string name = std::string("CATS") + (c.typed[0] == 0 ? "E" : c.typed) + ".cfg";
+        chooseNewRace(name);
+        scriptIndividualRace("GS", 1, 1);
+        view.categoryScripts = {addRanges({{1, 10}})};
+        scriptPlainCategory();
+        ASSERT_TRUE(setup.NewRace(made));
+        const std::vector<std::string> files = {dir.file(name), ChangeExt(dir.file(name), "VXL"),
+                                                ChangeExt(dir.file(name), "log")};
+        ui.shown.clear();
+        setup.parms.setText(12, c.typed);
+        setup.parms.mouseDownOk();
+        EXPECT_FALSE(setup.parms.Ok());
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(setup.parms.loaded);
+        EXPECT_TRUE(setup.newRaceOpen());
+        for (const auto& f : files) EXPECT_TRUE(fs::exists(f)) << f;
+        EXPECT_EQ(race.RaceFilePath, dir.file(name));
+        setup.parms.setText(12, "1");
+        EXPECT_TRUE(setup.parms.Ok());
+        for (const auto& f : files) EXPECT_TRUE(fs::exists(f)) << f;
+        EXPECT_EQ(race.ParmsConfirmed, "Y");
+    }
+}
+
 // Files of the race's name that were there before the new race (the log
 // and racer file of a race whose race file is gone) are never deleted when
 // the new race is given up: only what it made goes.

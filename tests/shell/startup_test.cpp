@@ -181,7 +181,7 @@ TEST(Startup, TakingAnUpdateEndsTheProgramBeforeTheMainWindow) {
     EXPECT_EQ(f.app->Main(), StartupResult::Ended);
     ASSERT_EQ(f.http.urls.size(), 1u);
     EXPECT_EQ(f.http.urls[0].rfind("https://updates.example.org/?", 0), 0u);
-    EXPECT_EQ(f.shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/"});
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/Vexal-2.3.0.exe"});
     EXPECT_FALSE(f.view.called("main-window"));
 }
 

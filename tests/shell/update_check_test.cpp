@@ -21,28 +21,35 @@ struct ReplyCase {
     bool offered;
 };
 
-class UpdateDecision : public ::testing::TestWithParam<ReplyCase> {};
-
-TEST_P(UpdateDecision, OffersOnlyANewerWellFormedVersion) {
-    const auto& c = GetParam();
+// A check against the service the settings name, answered with one reply.
+struct ServiceRig {
     ScriptedHttp http;
     RecordingShell shell;
     ScriptedUi ui;
     MemorySettings settings;
-    settings.saveSetting("Settings", "Update Service", "updates.example.org");
-    http.reply.ok = c.ok;
-    http.reply.status = c.ok ? 200 : 500;
-    http.reply.body = c.body;
-    ui.buttonAnswers = {0};  // No
-    UpdateStatus check(http, shell, ui, settings);
-    check.SetProgram(1);
-    EXPECT_EQ(check.CheckforUpdate("2.2.13"), c.outcome);
-    EXPECT_EQ(ui.shown.size(), c.offered ? 1u : 0u);
-    if (c.offered) {
-        EXPECT_EQ(ui.shown[0].text, "There is an update for the software please update.");
-        EXPECT_EQ(ui.shown[0].title, "Software Update");
+    UpdateStatus check{http, shell, ui, settings};
+    explicit ServiceRig(const std::string& body, bool ok = true) {
+        settings.saveSetting("Settings", "Update Service", "updates.example.org");
+        http.reply.ok = ok;
+        http.reply.status = ok ? 200 : 500;
+        http.reply.body = body;
+        check.SetProgram(1);
     }
-    EXPECT_TRUE(shell.opened.empty());
+};
+
+class UpdateDecision : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(UpdateDecision, OffersEveryOtherVersionThatIsSafeInAnAddress) {
+    const auto& c = GetParam();
+    ServiceRig r(c.body, c.ok);
+    r.ui.buttonAnswers = {0};  // No
+    EXPECT_EQ(r.check.CheckforUpdate("2.2.13"), c.outcome);
+    ASSERT_EQ(r.ui.shown.size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+        EXPECT_EQ(r.ui.shown[0].text, "There is an update for the software please update.");
+        EXPECT_EQ(r.ui.shown[0].title, "Software Update");
+    }
+    EXPECT_TRUE(r.shell.opened.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,14 +58,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"Same", true, R"({"data":{"info":{"version":"2.2.13"}}})", UpdateOutcome::UpToDate, false},
         ReplyCase{"SameWithBlanks", true, R"({"data":{"info":{"version":" 2.2.13 "}}})", UpdateOutcome::UpToDate,
                   false},
-        ReplyCase{"Older", true, R"({"data":{"info":{"version":"2.2.9"}}})", UpdateOutcome::UpToDate, false},
-        ReplyCase{"OlderMajor", true, R"({"data":{"info":{"version":"1.99.99"}}})", UpdateOutcome::UpToDate, false},
+        // Any other text is another version: an older one, one with letters,
+        // one that only a number comparison would call the same.
+        ReplyCase{"Older", true, R"({"data":{"info":{"version":"2.2.9"}}})", UpdateOutcome::Declined, true},
+        ReplyCase{"OlderMajor", true, R"({"data":{"info":{"version":"1.99.99"}}})", UpdateOutcome::Declined, true},
+        ReplyCase{"SameNumbersOtherText", true, R"({"data":{"info":{"version":"2.2.13.0"}}})", UpdateOutcome::Declined,
+                  true},
         ReplyCase{"NewerRevision", true, R"({"data":{"info":{"version":"2.2.14"}}})", UpdateOutcome::Declined, true},
         ReplyCase{"NewerByNumberNotText", true, R"({"data":{"info":{"version":"2.10"}}})", UpdateOutcome::Declined,
                   true},
-        ReplyCase{"LettersInVersion", true, R"({"data":{"info":{"version":"2.3.0-rc1"}}})", UpdateOutcome::Failed,
-                  false},
+        ReplyCase{"LettersInVersion", true, R"({"data":{"info":{"version":"2.3.0-rc1"}}})", UpdateOutcome::Declined,
+                  true},
+        ReplyCase{"EveryCharacterAVersionTakes", true, R"({"data":{"info":{"version":"azAZ09.-_"}}})",
+                  UpdateOutcome::Declined, true},
+        ReplyCase{"LongestVersion", true, R"({"data":{"info":{"version":"1.234567890123456789012345678901"}}})",
+                  UpdateOutcome::Declined, true},
+        // A text that would change the download address shows nothing.
+        ReplyCase{"TooLongVersion", true, R"({"data":{"info":{"version":"1.2345678901234567890123456789012"}}})",
+                  UpdateOutcome::Failed, false},
         ReplyCase{"PathInVersion", true, R"({"data":{"info":{"version":"../../evil"}}})", UpdateOutcome::Failed, false},
+        ReplyCase{"QueryInVersion", true, R"({"data":{"info":{"version":"2.3?x=1"}}})", UpdateOutcome::Failed, false},
+        ReplyCase{"BlankInsideVersion", true, R"({"data":{"info":{"version":"2.3 beta"}}})", UpdateOutcome::Failed,
+                  false},
+        ReplyCase{"EmptyVersion", true, R"({"data":{"info":{"version":"  "}}})", UpdateOutcome::Failed, false},
         ReplyCase{"NumberNotText", true, R"({"data":{"info":{"version":3}}})", UpdateOutcome::Failed, false},
         ReplyCase{"NoInfo", true, R"({"data":{"version":"9.9.9"}})", UpdateOutcome::Failed, false},
         ReplyCase{"NoData", true, R"({"version":"9.9.9"})", UpdateOutcome::Failed, false},
@@ -69,17 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ServerError", false, R"({"data":{"info":{"version":"9.9.9"}}})", UpdateOutcome::Failed, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UpdateCheck, YesOpensTheReleasePageAndNothingElse) {
-    ScriptedHttp http;
-    RecordingShell shell;
-    ScriptedUi ui;
-    MemorySettings settings;
-    settings.saveSetting("Settings", "Update Service", "updates.example.org");
-    http.reply.ok = true;
-    http.reply.body = R"({"data":{"info":{"version":"3.0"}}})";
+TEST(UpdateCheck, YesOpensTheOfferedReleasesDownloadAndNothingElse) {
+    ServiceRig r(R"({"data":{"info":{"version":"3.0"}}})");
+    auto& [http, shell, ui, settings, check] = r;
     ui.buttonAnswers = {1};
-    UpdateStatus check(http, shell, ui, settings);
-    check.SetProgram(1);
     EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
     ASSERT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(http.urls[0],
@@ -87,7 +102,7 @@ TEST(UpdateCheck, YesOpensTheReleasePageAndNothingElse) {
     ASSERT_EQ(http.headers[0].size(), 1u);
     EXPECT_EQ(http.headers[0][0].first, "User-Agent");
     EXPECT_EQ(http.timeouts[0], UpdateStatus::DefaultTimeoutMs);
-    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/"});
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/Vexal-3.0.exe"});
     // Yes and No under the stop icon, Yes the default.
     EXPECT_EQ(ui.lastButtonBox.icon, BoxIcon::Error);
     EXPECT_EQ(ui.lastButtonBox.captions[0], "&Yes");
@@ -98,6 +113,33 @@ TEST(UpdateCheck, YesOpensTheReleasePageAndNothingElse) {
     shell.accept = false;
     ui.buttonAnswers = {1};
     EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Failed);
+
+    // An older release is fetched by its own name too.
+    shell.accept = true;
+    shell.opened.clear();
+    http.reply.body = R"({"data":{"info":{"version":"2.2.9"}}})";
+    ui.buttonAnswers = {1};
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/Vexal-2.2.9.exe"});
+}
+
+// Every end of the characters a version may hold, and the character just
+// outside each: only what can stand in the download address's file name.
+TEST(UpdateCheck, AVersionHoldsLettersDigitsPointsDashesAndUnderscoresOnly) {
+    auto reply = [](const std::string& v) { return R"({"data":{"info":{"version":")" + v + R"("}}})"; };
+    for (const char* ok : {"2.3a", "2.3z", "2.3A", "2.3Z", "2.30", "2.39", "2.3-", "2.3.", "2.3_"})
+        EXPECT_EQ(UpdateStatus::versionFromReply(reply(ok)).value_or(""), ok);
+    for (const char* bad : {"2.3`", "2.3{", "2.3@", "2.3[", "2.3/", "2.3:", "2.3,", "2.3^", "2.3%", "2.3\\u00e9"})
+        EXPECT_FALSE(UpdateStatus::versionFromReply(reply(bad))) << bad;
+}
+
+TEST(UpdateCheck, TheSameVersionInOtherLetterCaseIsNoUpdate) {
+    ServiceRig r(R"({"data":{"info":{"version":"2.3.0-RC1"}}})");
+    auto& [http, shell, ui, settings, check] = r;
+    ui.buttonAnswers = {0};
+    EXPECT_EQ(check.CheckforUpdate("2.3.0-rc1"), UpdateOutcome::UpToDate);
+    EXPECT_EQ(check.CheckforUpdate("2.3.0-rc2"), UpdateOutcome::Declined);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST(UpdateCheck, SkippedWithoutServiceOrForAnotherProgram) {

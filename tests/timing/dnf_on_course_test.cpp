@@ -54,7 +54,8 @@ TEST(DnfOnCourse, ABibOnNoCourseOrNoBibIsToldAndLeftForNoLaterCommand) {
 
 // A race of one course has no partner rules, whatever its start trigger
 // field holds (a race file from before the field was written holds a
-// blank): F9 gives the plain DNF of the racer named.
+// blank): F9 gives the plain DNF of the racer named, and no finish of a
+// partner is made up on a course the race does not have.
 TEST(DnfOnCourse, OneCourseGivesThePlainDnfWhateverItsTriggerField) {
     for (const char* trigger : {"Y", " ", "S"}) {
         SCOPED_TRACE(std::string("trigger \"") + trigger + "\"");
@@ -72,6 +73,9 @@ TEST(DnfOnCourse, OneCourseGivesThePlainDnfWhateverItsTriggerField) {
         EXPECT_EQ(race.racer(2).FinFlg, 0) << "no finish handed to anyone";
         EXPECT_EQ(boxesWith(race.ui, "Racer NOT on ANY Course"), 0);
         EXPECT_EQ(race.ui.ofKind("button").size(), 0u) << "no course and no heat question";
+        const OnCourseEntry& red = race.rig.ranking().tables(Course::Red).LastFinishers[1];
+        EXPECT_EQ(TrimStr(red.RunText), "");
+        EXPECT_LT(red.StartTime, 0.0) << "no start stands against the Red course";
     }
 }
 

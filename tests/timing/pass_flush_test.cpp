@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "timing/timing_race.h"
 
@@ -61,6 +63,18 @@ std::string selfPath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+// The child's environment: this run's own, without the test framework's
+// settings. A run of one shard of the suite (GTEST_TOTAL_SHARDS,
+// GTEST_SHARD_INDEX) would otherwise hand the child the same shard, which
+// may hold no part of the one child test; a filter, a repeat count or an
+// output file given through the environment is this run's, not the child's.
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "GTEST_", 6) != 0) env.emplace_back(*e);
+    return env;
+}
+
 std::string strace() {
     for (const char* p : {"/usr/bin/strace", "/bin/strace"})
         if (::access(p, X_OK) == 0) return p;
@@ -104,11 +118,15 @@ TEST(PassFlush, EveryPassThatWroteEndsWithWhatItWroteFlushed) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, tracer.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, tracer.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -256,6 +256,9 @@ TEST_F(BoardTick, AnEmptyFinishListSendsAndFilesNothing) {
     for (int i = 0; i < 3; ++i) tick(NewestFinisher{});
     EXPECT_TRUE(links.sent.empty());
     EXPECT_EQ(race.ranking->RankTable().size(), before);
+    // No racer's better run is held for a board that shows nobody.
+    EXPECT_EQ(out.HeldBoardTime[0], "");
+    EXPECT_EQ(out.HeldBoardRank, "");
 }
 
 // A board that fails is switched off; the loop itself shows no box (the

@@ -233,6 +233,40 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
 }
 
+// Racers who finish while the manager is away are all in the standings that
+// go out once it is back, not only the newest finisher of that moment.
+TEST_F(LiveRace, FinishersWhileTheManagerIsAwayAreInTheStandingsOnceItIsBack) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(allSentHasCome());
+    const int port = manager.port();
+    manager.stop();
+    live().LiveLinkOpen = false;  // as after a failed send
+
+    race.pulse("C0", tod(10, 0, 10));
+    race.pulse("C0", tod(10, 0, 40));
+    race.pulse("C5", tod(10, 0, 50, 12));
+    race.pulse("C5", tod(10, 1, 19, 99));
+    race.pulse("C1", tod(10, 1, 33, 45));
+    race.tick();
+    race.pulse("C1", tod(10, 2, 4, 1));
+    race.tick();
+    ASSERT_EQ(race.racer(102).FinFlg, 1);
+    ASSERT_FALSE(live().LiveLinkOpen);
+
+    LiveManager back(static_cast<quint16>(port));
+    ASSERT_EQ(back.port(), port);
+    for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
+        race.tick();
+        waitFor([&] { return !live().reconnecting() || back.connections > 0; });
+    }
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return !back.frames("STANDINGS").empty(); })) << back.bytes;
+    EXPECT_EQ(withoutTime(back.frames("STANDINGS").back()),
+              "{0}STANDINGS{1}T{2}XY7100{10}1,1,00:01:23.450,,00:01:23.450,,{11}2,2,00:01:24.010,,00:01:24.010,+0.560,"
+              "{EOP}");
+}
+
 // The ICONIC frame goes out on the tick after a change on the course only:
 // ticks with nothing new send none.
 TEST_F(LiveRace, IconicGoesOutOnlyAfterAChangeOnTheCourse) {
@@ -410,8 +444,9 @@ TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
 }
 
 // No HEARTBEAT for a category whose codex is "NONE" in any case and with
-// blanks around it; an empty codex is sent. The version is cut to 7
-// characters.
+// blanks around it; an empty codex is sent. A codex holding the frame's own
+// marks ("{", "}") or a line end goes out without them, so it can neither
+// forge a field nor end the frame. The version is cut to 7 characters.
 TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);
@@ -420,10 +455,11 @@ TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
     struct Case {
         const char* codex;
         bool sent;
+        const char* shown;  // the codex the sent beat carries
     };
     std::size_t frames = 0;
-    for (const Case& k :
-         {Case{"NONE", false}, Case{"none", false}, Case{" None ", false}, Case{"", true}, Case{"XY7100", true}}) {
+    for (const Case& k : {Case{"NONE", false, ""}, Case{"none", false, ""}, Case{" None ", false, ""},
+                          Case{"", true, ""}, Case{"XY7100", true, "XY7100"}, Case{"X}Y{3}\r\nZ", true, "XY3Z"}}) {
         SCOPED_TRACE(std::string("codex \"") + k.codex + "\"");
         c.CatCodex = k.codex;
         race.session.TimerHeartBeat();
@@ -435,7 +471,7 @@ TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(manager.frames("HEARTBEAT").size(), frames) << manager.bytes;
         const std::string beat = manager.frames("HEARTBEAT").back();
-        const std::string expectedCodex = k.sent ? frameText(TrimStr(k.codex)) : "AB1234";
+        const std::string expectedCodex = k.sent ? k.shown : "AB1234";
         EXPECT_NE(beat.find("{2}" + expectedCodex + "{3}"), std::string::npos) << beat;
         EXPECT_NE(beat.find("{9}12.34.5{10}"), std::string::npos) << beat;
         race.clock.advanceMs(10000);

@@ -145,7 +145,7 @@ struct ServedCase {
 
 class ServedReplies : public ::testing::TestWithParam<ServedCase> {};
 
-TEST_P(ServedReplies, OnlyANewerVersionIsOffered) {
+TEST_P(ServedReplies, EveryOtherVersionIsOffered) {
     const auto& c = GetParam();
     HttpCheck f;
     f.server.reply(c.status, c.body);
@@ -160,15 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
     Shell, ServedReplies,
     ::testing::Values(
         ServedCase{"SameVersion", 200, R"({"data":{"info":{"version":"2.2.13"}}})", UpdateOutcome::UpToDate},
-        ServedCase{"SameVersionOtherCase", 200, R"({"data":{"info":{"version":"V2.2.13"}}})", UpdateOutcome::Failed},
+        ServedCase{"OtherVersionText", 200, R"({"data":{"info":{"version":"V2.2.13"}}})", UpdateOutcome::Declined},
         ServedCase{"Newer", 200, R"({"data":{"info":{"version":"2.3.0"},"other":[1,2]}})", UpdateOutcome::Declined},
-        ServedCase{"Older", 200, R"({"data":{"info":{"version":"2.1.99"}}})", UpdateOutcome::UpToDate},
+        ServedCase{"Older", 200, R"({"data":{"info":{"version":"2.1.99"}}})", UpdateOutcome::Declined},
         ServedCase{"MalformedJson", 200, R"({"data":{"info":{"version":"2.3.0")", UpdateOutcome::Failed},
         ServedCase{"NoVersionPath", 200, R"({"data":{"product":{"version":"2.3.0"}}})", UpdateOutcome::Failed},
         ServedCase{"NotFound", 404, R"({"data":{"info":{"version":"2.3.0"}}})", UpdateOutcome::Failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasePage) {
+TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasesDownload) {
     HttpCheck f;
     f.server.reply(200, R"({"data":{"info":{"version":"2.2.14"}}})");
     f.ui.buttonAnswers = {1};
@@ -179,7 +179,7 @@ TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasePag
         0u)
         << request;
     EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 8.0;"), std::string::npos);
-    EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/"});
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/Vexal-2.2.14.exe"});
 }
 
 TEST(UpdateCheckHttp, AServiceThatNeverAnswersIsGivenUp) {
