@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "racefiles/pairing_file.h"
 #include "timing/timing_race.h"
 
@@ -85,6 +86,51 @@ TEST(ParallelDnfHeats, AfterAPenaltyFinishTheNextHeatIsTimedOnBothCourses) {
         EXPECT_EQ(race.rig.stacks().count(Course::Red), 0) << what;
         EXPECT_TRUE(race.onCourse(Course::Blue).empty()) << what;
         EXPECT_TRUE(race.onCourse(Course::Red).empty()) << what;
+    }
+}
+
+// The same race in a qualification: the racer of one gate does not start
+// and his partner races the ghost racer. F9 on the partner while he is on
+// course settles the heat for him: with the other racer out (DNS) he is
+// given a finish at his own start, a run of 0 that wins it, and no DNF;
+// neither the penalty nor the plain DNF is his. On either course, whichever
+// way the courses are started.
+TEST(ParallelDnfHeats, TheRacerWhosePartnerIsOutWinsTheHeatAtHisOwnStart) {
+    struct Case {
+        const char* trigger;
+        int dnsBib;    // does not start: 1 on the Blue course, 5 on the Red one
+        int course;    // the course question's answer for him: 2 Blue, 1 Red
+        int racer;     // his partner, who races the ghost
+        Course raced;  // the partner's course
+    } cases[] = {
+        {"S", 1, 2, 5, Course::Red},
+        {"S", 5, 1, 1, Course::Blue},
+        {"T", 1, 2, 5, Course::Red},
+        {"T", 5, 1, 1, Course::Blue},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.trigger) + ", DNS of " + std::to_string(c.dnsBib);
+        PenaltyRace race(c.trigger);
+        race.rig.race.ParRound = 1;
+        race.ui.buttonAnswers = {c.course, 2};  // his course; "Race a GHOST Racer": Yes
+        race.command("F4", std::to_string(c.dnsBib));
+        ASSERT_EQ(TrimStr(race.racer(c.dnsBib).Stat1), "DNS") << what;
+        race.startHeat(c.trigger, tod(10, 1, 0, 25));
+        ASSERT_EQ(race.onCourse(c.raced), std::vector<int>{c.racer}) << what;
+        const double start = race.racer(c.racer).S1Tod;
+        ASSERT_GT(start, 36000) << what;
+        race.ui.shown.clear();
+
+        race.dnf(c.racer);
+        const RacerRec out = race.racer(c.racer);
+        EXPECT_EQ(out.FinFlg, 1) << what;
+        EXPECT_EQ(toUnits(out.F1Tod), toUnits(start)) << what << ": finished at his own start";
+        EXPECT_EQ(TrimStr(out.E1Sec), "00000.00") << what;
+        EXPECT_EQ(TrimStr(out.Stat1), "") << what;
+        EXPECT_TRUE(race.onCourse(c.raced).empty()) << what;
+        EXPECT_TRUE(race.run.PendingDnfBibs.empty()) << what;
+        EXPECT_EQ(race.ui.ofKind("button").size(), 0u) << what << ": nothing asked";
+        EXPECT_EQ(TrimStr(race.racer(c.dnsBib).Stat1), "DNS") << what;
     }
 }
 
