@@ -379,7 +379,7 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
 #ifndef _WIN32
     // Told by its size before a byte is read: a file far too large (a sparse
     // file of gigabytes) is refused at once.
-    if (struct stat st {}; ::fstat(o.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (struct stat st{}; ::fstat(o.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         error = "The file \"" + path + "\" holds " + std::to_string(st.st_size) + " bytes, more than the " +
                 std::to_string(maxBytes) + " it may hold: it is not read.";
         closeFd(o.fd);
@@ -434,8 +434,49 @@ void watchWrites(WriteWatch watch) {
     writeWatch = watch;
 }
 
-void beforeWrite() {
+namespace {
+JournalFault journalFault = nullptr;
+// The pass standing: its journal, its records, and the record it wrote
+// before its journal ("" while none).
+struct OpenPass {
+    bool open = false;
+    std::string journal;
+    std::vector<std::string> records;
+    bool logged = false;
+    std::string writtenFirst;
+};
+OpenPass openPass;
+
+std::string samePath(const std::string& path) {
+    return fs::path(path).lexically_normal().string();
+}
+}  // namespace
+
+JournalPass::JournalPass(const std::string& journal, std::vector<std::string> records) {
+    openPass = OpenPass{true, samePath(journal), {}, false, {}};
+    for (const std::string& r : records) openPass.records.push_back(samePath(r));
+}
+
+JournalPass::~JournalPass() {
+    openPass = OpenPass{};
+}
+
+void checkJournalOrder(JournalFault fault) {
+    journalFault = fault;
+}
+
+void beforeWrite(const std::string& path) {
     if (writeWatch) writeWatch();
+    if (!openPass.open || openPass.logged) return;
+    const std::string written = samePath(path);
+    if (written == openPass.journal) {
+        openPass.logged = true;
+        if (!openPass.writtenFirst.empty() && journalFault) journalFault(openPass.writtenFirst, openPass.journal);
+        return;
+    }
+    if (openPass.writtenFirst.empty() &&
+        std::find(openPass.records.begin(), openPass.records.end(), written) != openPass.records.end())
+        openPass.writtenFirst = written;
 }
 
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {
@@ -453,7 +494,7 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
     }
     // The file changes at the rename: the temporary beside it is no file of
     // the race's.
-    beforeWrite();
+    beforeWrite(path);
     fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(path)), ec);
     if (ec) {
         error = "Cannot replace the file \"" + path + "\": " + ec.message();
@@ -469,7 +510,7 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
         error = o.error;
         return false;
     }
-    beforeWrite();
+    beforeWrite(path);
     if (const int err = writeAndClose(o.fd, bytes)) {
         error = "Cannot write to the file \"" + path + "\": " + sysText(err);
         return false;

@@ -29,6 +29,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/written_names.h"
 
@@ -134,8 +135,28 @@ private:
 // program: the writes go on as they always do.
 using WriteWatch = void (*)();
 void watchWrites(WriteWatch watch);
-// What every writer calls before its write.
-void beforeWrite();
+// What every writer calls before its write, naming the file it changes.
+void beforeWrite(const std::string& path);
+
+// The order of a timing pass's writes. The timing log is the journal of a
+// pass: its lines are written before any record the pass changes (a racer
+// record, a course's header or lists, the race list, the pairs), so that a
+// run continued after a stop between two writes of the pass finds the pass
+// in the log and takes it up whole. While a JournalPass stands, a write to
+// one of its records before the journal's first write of the pass is
+// handed to the check set by checkJournalOrder, once the journal's write
+// shows the pass logs at all. The program sets no check; every test
+// program sets one, so that every test of every pass watches the order.
+class JournalPass {
+public:
+    JournalPass(const std::string& journal, std::vector<std::string> records);
+    ~JournalPass();
+    JournalPass(const JournalPass&) = delete;
+    JournalPass& operator=(const JournalPass&) = delete;
+};
+// fault: told the record written first and the journal written after it.
+using JournalFault = void (*)(const std::string& record, const std::string& journal);
+void checkJournalOrder(JournalFault fault);
 
 // The largest file a reader of a whole file takes unless it names its own.
 inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;

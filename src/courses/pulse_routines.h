@@ -103,8 +103,12 @@ public:
     // A START pulse: the racer in the gate (or the ghost) enters section 0 at
     // the pulse's time. Returns the log text ("... Strt   12"), or the
     // cleaned line when the pulse started nobody. startedBib and
-    // lastStartTime are the loop's values for the course.
-    std::string StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime);
+    // lastStartTime are the loop's values for the course. journal: the
+    // pass's run lines when the start logs its own line, before anything
+    // it writes (lineLogged then says so); none when the caller has logged
+    // it already or takes up a start the log shows.
+    std::string StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime,
+                           RunLogLines* journal = nullptr);
     // Sets a racer's start time of day in his record and, when he is on this
     // course, in his on-course entry.
     void SetStartTime(Course course, int bib, int& section, int& slot, double startTime);

@@ -16,7 +16,8 @@
 
 namespace vexal {
 
-std::string PulseRoutines::StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime) {
+std::string PulseRoutines::StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime,
+                                      RunLogLines* journal) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
     CourseTables& t = tables(course);
@@ -60,6 +61,14 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         line.clear();
         return cleaned;
     }
+    // The log shows the start before the pairs, the racer's record or the
+    // course's header take it: a stop in between leaves the log's start
+    // line, which a continued run takes up whole.
+    std::string result = pulseLogLine(boxes_.texts(), cutLine(cleaned), 0, bibText);
+    if (journal) {
+        LogRunLines(result, *journal);
+        journal->lineLogged = true;
+    }
     if (!blue && isSingleTriggerRace(s_)) {
         boxes_.runGuarded(
             [&] {
@@ -69,7 +78,6 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
             "PutPair");
     }
 
-    std::string result = pulseLogLine(boxes_.texts(), cutLine(cleaned), 0, bibText);
     startedBib = ghost ? 0 : t.GatePos;
     loop_.courses[ci].LastStartTod = todText;
     t.NextStartDue = pcStart + s_.StartInterval;

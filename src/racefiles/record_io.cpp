@@ -172,13 +172,13 @@ FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, 
 }
 
 FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
-    guarded::beforeWrite();
+    guarded::beforeWrite(path_);
     if (!writeSpan(f_, offset, buf, len)) return ioFailure("Cannot write to", path_);
     return {};
 }
 
 FileStatus BinaryFile::append(const std::string& bytes) {
-    guarded::beforeWrite();
+    guarded::beforeWrite(path_);
 #ifndef _WIN32
     const int fd = fileno(f_);
     // A write the disk could take only in part is cut off again: the file

@@ -217,28 +217,36 @@ CourseTiming withNewestStart(CourseTiming timing, const NewestStart& newest, int
     return timing;
 }
 
-SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, int maxPerSection) {
-    SectionRows rows;
+std::vector<std::size_t> takingOrder(const std::vector<OnCourseRow>& racers) {
     std::vector<double> arrivals;
     for (const OnCourseRow& r : racers) arrivals.push_back(r.arrival);
     const DayOrder order(arrivals);
+    std::vector<std::size_t> taken(racers.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) taken[i] = i;
+    // Put back from the finish since the operator's newest move: at the
+    // far end; then the racers that move left where it left them; then
+    // the others (arrived since) by their arrival.
+    auto group = [&](std::size_t i) { return racers[i].ordered > 0 ? 1 : racers[i].backFromFinish > 0 ? 0 : 2; };
+    std::stable_sort(taken.begin(), taken.end(), [&](std::size_t a, std::size_t b) {
+        if (racers[a].section != racers[b].section) return racers[a].section > racers[b].section;
+        if (group(a) != group(b)) return group(a) < group(b);
+        if (racers[a].ordered != racers[b].ordered) return racers[a].ordered < racers[b].ordered;
+        if (racers[a].backFromFinish != racers[b].backFromFinish)
+            return racers[a].backFromFinish > racers[b].backFromFinish;
+        return order.key(racers[a].arrival) < order.key(racers[b].arrival);
+    });
+    return taken;
+}
+
+SectionRows rowsOnCourse(const std::vector<OnCourseRow>& racers, int sections, int maxPerSection) {
+    SectionRows rows;
+    const std::vector<std::size_t> taken = takingOrder(racers);
     std::vector<bool> placed(racers.size(), false);
     const int room = std::max(0, maxPerSection);
     for (int section = 0; section < sections; ++section) {
         std::vector<std::size_t> in;
-        for (std::size_t i = 0; i < racers.size(); ++i)
+        for (std::size_t i : taken)
             if (racers[i].section == section) in.push_back(i);
-        // Put back from the finish since the operator's newest move: at the
-        // far end; then the racers that move left where it left them; then
-        // the others (arrived since) by their arrival.
-        auto group = [&](std::size_t i) { return racers[i].ordered > 0 ? 1 : racers[i].backFromFinish > 0 ? 0 : 2; };
-        std::stable_sort(in.begin(), in.end(), [&](std::size_t a, std::size_t b) {
-            if (group(a) != group(b)) return group(a) < group(b);
-            if (racers[a].ordered != racers[b].ordered) return racers[a].ordered < racers[b].ordered;
-            if (racers[a].backFromFinish != racers[b].backFromFinish)
-                return racers[a].backFromFinish > racers[b].backFromFinish;
-            return order.key(racers[a].arrival) < order.key(racers[b].arrival);
-        });
         const std::size_t held = std::min(in.size(), static_cast<std::size_t>(room));
         std::vector<OnCourseEntry>& inSection = rows.bySection.emplace_back(held);
         for (std::size_t i = 0; i < in.size(); ++i) {

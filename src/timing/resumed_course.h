@@ -161,6 +161,11 @@ struct OnCourseRow {
     // counting up the section.
     int ordered = 0;
 };
+// The racers in the order the course's pulses take them, as indices into
+// racers: the lowest section first, in each section the one expected next
+// at its point first (put back from the finish, then where the operator's
+// move left them, then by their arrival there).
+std::vector<std::size_t> takingOrder(const std::vector<OnCourseRow>& racers);
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {
     // By section: the rows in slot order, slot 1 (the newest arrival) first.

@@ -198,18 +198,12 @@ OnCourseEntry RunInProgress::onCourseEntry(const Found& f) const {
     return e;
 }
 
-std::optional<std::vector<RunInProgress::Found>> RunInProgress::confirm(Course course, std::vector<Found>& found) {
-    // Listed in the order the pulses take them: the racer expected next at
-    // the finish first.
-    std::vector<double> arrivals;
-    for (const Found& f : found) arrivals.push_back(f.arrival);
-    const DayOrder order(arrivals);
+std::optional<std::vector<RunInProgress::Found>> RunInProgress::confirm(Course course, std::vector<Found>& found,
+                                                                        const std::vector<OnCourseRow>& placed) {
+    // Listed in the order the pulses will take them, as they go back on
+    // course: the racer expected next at the finish first.
     std::vector<const Found*> shown;
-    for (const Found& f : found) shown.push_back(&f);
-    std::stable_sort(shown.begin(), shown.end(), [&](const Found* a, const Found* b) {
-        if (a->section != b->section) return a->section > b->section;
-        return order.key(a->arrival) < order.key(b->arrival);
-    });
+    for (std::size_t i : takingOrder(placed)) shown.push_back(&found[i]);
     std::string list;
     for (const Found* it : shown) {
         const std::string point = it->section == 0
@@ -367,33 +361,14 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     std::vector<double> starts;
     for (const Found& f : onCourse) starts.push_back(startOf(*f.rec, run));
     const DayOrder startOrder(starts);
-    std::vector<Found> answeredOff;
-    if (!onCourse.empty()) {
-        std::optional<std::vector<Found>> answered = confirm(course, onCourse);
-        if (!answered) return false;
-        answeredOff = std::move(*answered);
-        for (const Found& f : answeredOff) out.leftOff.push_back(f.bib);
-    }
-    const int gateBib = gateAfterResume(newest, out.takenBack, answeredOff, startOrder, run);
-    out.timing = withNewestStart(out.timing, newest, gateBib, s_.TimerLayout.FracLen);
-
-    if (!anyOnCourse) return true;
     const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
-    std::vector<OnCourseRow> racers;
-    for (Found& f : onCourse) {
-        OnCourseRow& row = racers.emplace_back(OnCourseRow{f.bib, f.section, f.arrival, onCourseEntry(f)});
+    // Where he goes back on course: his section and his place there.
+    auto placed = [&](const Found& f) {
+        OnCourseRow row{f.bib, f.section, f.arrival, {}};
         // Put back from the finish, he went to the end of the last section:
-        // the finish is the next point he passes. He keeps the row he left
-        // the course with: a DNF "DNF" on it, a finisher the run his finish
-        // gave him (his record keeps the finish, the run undone).
+        // the finish is the next point he passes.
         for (std::size_t i = 0; i < backFromFinish.size(); ++i) {
             if (backFromFinish[i].bib != f.bib) continue;
-            if (backFromFinish[i].dnf) {
-                row.entry = statusRow(course, t, f, "DNF");
-            } else if (const double finish = finishOfRunPutBack(finished, f, backFromFinish[i]); finish >= 0) {
-                std::string factor = f.rec->Factor;
-                showFinishedRun(s_, *f.rec, finishedRun(s_, course, f.start, finish, factor), row.entry);
-            }
             row.section = sections - 1;
             row.backFromFinish = static_cast<int>(i) + 1;
         }
@@ -405,6 +380,36 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             if (o.bib != f.bib || o.section >= sections) continue;
             row.section = o.section;
             row.ordered = o.place;
+        }
+        return row;
+    };
+    std::vector<Found> answeredOff;
+    if (!onCourse.empty()) {
+        std::vector<OnCourseRow> places;
+        for (const Found& f : onCourse) places.push_back(placed(f));
+        std::optional<std::vector<Found>> answered = confirm(course, onCourse, places);
+        if (!answered) return false;
+        answeredOff = std::move(*answered);
+        for (const Found& f : answeredOff) out.leftOff.push_back(f.bib);
+    }
+    const int gateBib = gateAfterResume(newest, out.takenBack, answeredOff, startOrder, run);
+    out.timing = withNewestStart(out.timing, newest, gateBib, s_.TimerLayout.FracLen);
+
+    if (!anyOnCourse) return true;
+    std::vector<OnCourseRow> racers;
+    for (Found& f : onCourse) {
+        OnCourseRow& row = racers.emplace_back(placed(f));
+        row.entry = onCourseEntry(f);
+        // Back from the finish, he keeps the row he left the course with: a
+        // DNF "DNF" on it, a finisher the run his finish gave him (his
+        // record keeps the finish, the run undone).
+        if (row.backFromFinish == 0) continue;
+        const BackFromFinish& back = backFromFinish[static_cast<std::size_t>(row.backFromFinish - 1)];
+        if (back.dnf) {
+            row.entry = statusRow(course, t, f, "DNF");
+        } else if (const double finish = finishOfRunPutBack(finished, f, back); finish >= 0) {
+            std::string factor = f.rec->Factor;
+            showFinishedRun(s_, *f.rec, finishedRun(s_, course, f.start, finish, factor), row.entry);
         }
     }
     for (const LoggedStart& g : logged)

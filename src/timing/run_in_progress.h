@@ -131,8 +131,10 @@ private:
     OnCourseEntry statusRow(Course course, const CourseTables& t, Found& f, const std::string& status) const;
     // The operator's choice of who goes back on course: found keeps those
     // he confirms, the others come back (in the order asked); nothing on
-    // cancel.
-    std::optional<std::vector<Found>> confirm(Course course, std::vector<Found>& found);
+    // cancel. placed: where each of found goes back on course, which
+    // orders the list he is shown.
+    std::optional<std::vector<Found>> confirm(Course course, std::vector<Found>& found,
+                                              const std::vector<OnCourseRow>& placed);
     OnCourseEntry onCourseEntry(const Found& f) const;
     std::string text(int id) const { return texts_.ResText(id); }
     std::string todText(double seconds) const;

@@ -407,6 +407,8 @@ void RunSetUp::takeUpCutPasses() {
     ghostAfterResume();
     const std::vector<std::string> typed = takeUpTypedTime();
     taken.insert(taken.end(), typed.begin(), typed.end());
+    const std::vector<std::string> started = takeUpStart();
+    taken.insert(taken.end(), started.begin(), started.end());
     // A wand start cut short goes to whoever stands in the Red gate: the
     // heat a DNS decided, the racer put in the gate and the ghost racer are
     // back there first.
@@ -715,9 +717,12 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
                                 p_.loop.courses[Course::Red].LastFinishersCount, answer);
         taken = true;
     } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
+        // The pair is written one racer at a time: a stop may have left
+        // either side of it.
         const std::string pairs = pairingFilePath(s.RaceFilePath);
         auto paired = readPairedBib(pairs, heat.bib);
-        if (!paired || *paired != heat.opponent) {
+        auto pairedBack = readPairedBib(pairs, heat.opponent);
+        if (!paired || *paired != heat.opponent || !pairedBack || *pairedBack != heat.bib) {
             if (auto st = PutPair(pairs, heat.bib, heat.opponent, s.PairedBib); !st)
                 throw std::runtime_error(st.message());
             taken = true;
@@ -1583,6 +1588,77 @@ std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
     setRunStart(racer, run, kept);
     p_.ranking.writeRacer(a, racer);
     return {TrimStr(tail[n - 2]), TrimStr(tail[n - 1])};
+}
+
+std::vector<std::string> RunSetUp::takeUpStart() {
+    // A start logs its line first, then writes the pairs, the racer's
+    // record and the course's header. When the log ends with a start whose
+    // racer's record lacks it, the stop came in between: he takes the
+    // start now, as the pass takes it, from the gate (where the header
+    // still has him, or put back there when the header moved on before his
+    // record was written). One wand's start logs the Blue start, then the
+    // Red.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const SharedLog log = runLog();
+    const std::vector<std::string>& tail = *log;
+    // The run lines of a finish the pass made before it (a DNF left due)
+    // are logged below the start's line, in the same block.
+    const std::size_t first = runBegins(p_.texts, tail, run);
+    std::size_t end = tail.size();
+    for (std::size_t below = 1; below <= 4 && below + first <= tail.size(); ++below) {
+        const std::size_t at = tail.size() - below;
+        if (pulseLogBib(p_.texts, tail[at], 6)) break;
+        if (pulseLogBib(p_.texts, tail[at], 0)) {
+            const std::vector<std::string> runLines(tail.begin() + static_cast<std::ptrdiff_t>(at) + 1, tail.end());
+            if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
+            break;
+        }
+    }
+    std::size_t from = end;
+    while (from > first && end - from < 2 && pulseLogBib(p_.texts, tail[from - 1], 0)) --from;
+    std::vector<std::string> taken;
+    for (std::size_t i = from; i < end; ++i) {
+        const int bib = pulseLogBib(p_.texts, tail[i], 0).value_or(0);
+        if (bib < 1 || bib > kMaxBib) continue;
+        const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0;
+        const bool red = twoCourses() && p_.gate.FindStartBib(Course::Red, bib) > 0;
+        if (blue == red) continue;
+        const Course c = blue ? Course::Blue : Course::Red;
+        auto read = ReadRacerRec(s, bib);
+        if (!read) throw std::runtime_error(read.message());
+        const double tod = p_.pulses.pulseSeconds(tail[i]);
+        const bool recorded = !startTakenBack(*read, run) && toUnits(runStart(*read, run)) == toUnits(tod);
+        if (read->FinFlg >= run || recorded) continue;
+        // Another start of this run in his record is his own since (a
+        // partner's finish starts a racer of one wand's heat), unless the
+        // line before put him in the gate again after his finish.
+        bool restarted = false;
+        for (std::size_t j = from; j-- > first;) {
+            if (const auto put = readRacerInGateLogLine(p_.texts, tail[j]); put && put->bib == bib) {
+                restarted = put->course == c;
+                break;
+            }
+            if (pulseLogBib(p_.texts, tail[j], 0) == bib || pulseLogBib(p_.texts, tail[j], 6) == bib) break;
+        }
+        if (runStart(*read, run) >= 0 && !startTakenBack(*read, run) && !restarted) continue;
+        if (tables(c).gateBib() != bib) {
+            const int pos = p_.gate.FindStartBib(c, bib);
+            if (pos < 1) continue;
+            tables(c).GatePos = pos;
+            p_.gate.ShowGate(c);
+        }
+        // A finisher started again went back on course with his old start,
+        // which is no run of his: the new start replaces it.
+        if (restarted) tables(c).ONCOURSE(bib, OnCourseOp::Remove);
+        CourseTiming& timing = p_.loop.courses[c];
+        // The Red racer of one wand's start is paired with the Blue one.
+        if (c == Course::Red && isSingleTriggerRace(s)) timing.StartedBib = p_.loop.courses[Course::Blue].StartedBib;
+        std::string line = p_.pulses.BuildPulseLine("START", tod);
+        p_.pulses.StartPulse(c, line, timing.StartedBib, timing.LastStartTime);
+        taken.push_back(TrimStr(tail[i]));
+    }
+    return taken;
 }
 
 std::vector<std::string> RunSetUp::takeUpWandStart() {

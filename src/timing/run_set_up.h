@@ -128,6 +128,8 @@ private:
     std::vector<std::string> takeUpFalseStartReversal();
     std::vector<std::string> takeUpStatus();
     std::vector<std::string> takeUpWandStart();
+    // The start the log ends with, whose racer's record lacks it.
+    std::vector<std::string> takeUpStart();
     // The start or finish the racer editor gave a racer, which the log
     // names and no pass has taken yet; the racer of such a finish, on the
     // course (his record shows the run already).

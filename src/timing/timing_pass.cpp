@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/guarded_files.h"
 #include "common/ini_file.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -10,8 +11,11 @@
 #include "common/written_names.h"
 #include "courses/run_log_lines.h"
 #include "devices/timer_lines.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "reports/timing_log.h"
 #include "timing/run_set_up.h"
 #include "timing/timing_commands.h"
 
@@ -167,6 +171,12 @@ void TimingPass::TimingLoop() {
 
     RunLogLines runLines;
     p_.boxes.runGuarded([&] { p_.screen.refresh(PulseLine, lineWaited()); }, "TimingLoop");
+    // The log is the journal of the commands and the line the pass takes:
+    // their lines come before the records they tell of. (The screen's
+    // refresh above keeps the timer's clock offset, which no line tells.)
+    const std::string& race = s.RaceFilePath;
+    const guarded::JournalPass journal(timingLogPath(race),
+                                       {racerFilePath(race), race, pairingFilePath(race), raceListPath(race)});
     bool endsPass = false;
     p_.boxes.runGuarded([&] { endsPass = runCommands(); }, "TimingLoop");
     if (!endsPass) {
@@ -502,13 +512,14 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         if (startBeforeFalseStart(0, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine =
-            p_.pulses.StartPulse(Course::Blue, line, p_.loop.courses[0].StartedBib, p_.loop.courses[0].LastStartTime);
+        PulseLine = p_.pulses.StartPulse(Course::Blue, line, p_.loop.courses[0].StartedBib,
+                                         p_.loop.courses[0].LastStartTime, &runLines);
         const std::string trigger = TrimStr(s.StartTrigger);
         if (trigger == "S" || trigger == "T") {
             // One start for both courses: the Red racer starts with the same
             // time of day, paired with the Blue racer just started.
-            p_.pulses.LogRunLines(PulseLine, runLines);
+            if (!runLines.lineLogged) p_.pulses.LogRunLines(PulseLine, runLines);
+            runLines.lineLogged = false;
             // The Blue course took the line: it is not lost. The log says
             // the Red course did not take it, so that a run continued after
             // a stop here does not give the Red racer this start.
@@ -516,8 +527,8 @@ void TimingPass::dispatch(RunLogLines& runLines) {
             const int saved = p_.loop.courses[1].StartedBib;
             p_.loop.courses[1].StartedBib = p_.loop.courses[0].StartedBib;
             std::string red = PulseLine;
-            PulseLine =
-                p_.pulses.StartPulse(Course::Red, red, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
+            PulseLine = p_.pulses.StartPulse(Course::Red, red, p_.loop.courses[1].StartedBib,
+                                             p_.loop.courses[1].LastStartTime, &runLines);
             if (TrimStr(PulseLine).empty()) p_.loop.courses[1].StartedBib = saved;
         }
         return leftoverLog(runLines);
@@ -527,8 +538,8 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         if (startBeforeFalseStart(1, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine =
-            p_.pulses.StartPulse(Course::Red, line, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
+        PulseLine = p_.pulses.StartPulse(Course::Red, line, p_.loop.courses[1].StartedBib,
+                                         p_.loop.courses[1].LastStartTime, &runLines);
         return leftoverLog(runLines);
     }
     if (isChannel(channel, code(kChanSpd0))) {

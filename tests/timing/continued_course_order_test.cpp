@@ -43,6 +43,31 @@ Held heldBy(Timing& t, Course c) {
     return {racerRecordBytes(t.rig.race.RaceFilePath, 8), t.state(c)};
 }
 
+// The bibs the continued run's on-course question lists for the course, in
+// the order it lists them: the first is the one it says the next pulse is
+// given to.
+std::vector<int> listedOnCourse(const std::string& said, Course course) {
+    const std::string head = course == Course::Blue ? "Blue course" : "Red course";
+    const std::size_t box = said.find("CONTINUED - " + head);
+    if (box == std::string::npos) return {};
+    const std::size_t end = said.find("Are ALL of them on course?", box);
+    std::vector<int> bibs;
+    const std::string mark = "Bib ";
+    for (std::size_t at = said.find(mark, box); at < end; at = said.find(mark, at + 1))
+        bibs.push_back(std::stoi(said.substr(at + mark.size())));
+    return bibs;
+}
+
+// The order the course's pulses take its racers: the lowest section
+// first, in each section its last slot (the racer longest there) first.
+std::vector<int> takingOrder(const std::vector<std::pair<int, int>>& order) {
+    std::vector<std::pair<int, int>> taken(order.rbegin(), order.rend());
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> bibs;
+    for (const auto& [section, bib] : taken) bibs.push_back(bib);
+    return bibs;
+}
+
 void expectAlike(const Held& got, const Held& want) {
     EXPECT_EQ(recordDifferences(got.racers, want.racers), "");
     EXPECT_EQ(got.course, want.course) << "got  " << got.course << "\nwant " << want.course;
@@ -67,6 +92,8 @@ TEST_P(ContinuedCourseOrder, IsTheOrderTheOperatorLeft) {
     const std::int64_t stoppedAt = timedThenStopped(stoppedRace, atTen, oc.answers, oc.beforeStop);
     Timing continued(stoppedRace, stoppedAt, oc.answers);
     continued.openCourses();
+    // The operator is shown the order the run will use.
+    EXPECT_EQ(listedOnCourse(continued.said.str(), oc.course), takingOrder(oc.order)) << continued.said.str();
     {
         SCOPED_TRACE("continued, at the stop");
         expectAlike(heldBy(continued, oc.course), wholeAtStop);
@@ -88,6 +115,15 @@ const OrderCase kCases[] = {
      Course::Blue,
      {{0, 3}, {0, 1}, {0, 2}},
      {timy("C1", 1, 50, 7), timy("C1", 2, 0, 13), timy("C0", 2, 5), timy("C1", 2, 10, 21)},
+     {}},
+    // The same with a racer put in the gate first: the next finish is
+    // still racer 2's, the put racer starts after the stop.
+    {"MoveUpAfterARacerPutInTheGate",
+     sixRacers,
+     {timy("C0", 1, 0), timy("C0", 1, 30), "#F1 5", "#F8 1"},
+     Course::Blue,
+     {{0, 1}, {0, 2}},
+     {timy("C1", 2, 0, 7), timy("C0", 2, 10), timyMs("C1", 2, 20, 130), timy("C1", 2, 40, 21)},
      {}},
     // Racer 2 overtakes racer 1 (F5).
     {"OverTakeInASection",
