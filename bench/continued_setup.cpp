@@ -8,6 +8,17 @@
 //                               started and on course (the sections take what
 //                               they hold; the rest are named to the operator,
 //                               who answers every question Yes)
+//   BM_SetUpAfterLog/MB/puts   the run continued behind a timing log of MB
+//                               megabytes of best-times prints (with puts 1,
+//                               a racer put in the Blue gate every 36 KB):
+//                               the set-up's processor time (user_us,
+//                               system_us), the process's peak memory after
+//                               it (peak_mb; run each size in a process of
+//                               its own, --benchmark_filter=BM_SetUpAfterLog/100/1,
+//                               as the peak only grows), and the processor
+//                               time of reading the log's bytes once
+//                               (read_us) and of reading its lines as the
+//                               set-up does (lines_us).
 // The goal is in instructions, which a loaded machine does not change:
 //   valgrind --tool=callgrind --toggle-collect='vexal::TimingSession::Timer1()' \
 //     bench_continued_setup --benchmark_filter=BM_SetUpContinuedFinished --benchmark_min_time=0.001
@@ -35,8 +46,12 @@
 #include <utility>
 
 #include "bench_race.h"
+#include "bench_smoke.h"
+#include "common/text_routines.h"
+#include "courses/run_log_lines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
 #include "replay_race.h"
 #include "reports/timing_log.h"
 #include "timing/timing_rig.h"
@@ -123,6 +138,40 @@ std::pair<double, double> processorUs() {
     return {us(u.ru_utime), us(u.ru_stime)};
 }
 
+// One timed set-up of the race (its timing paused, resumed for the set-up
+// alone): the session loaded and its first tick, its processor time added
+// to user and system; the racers it put on the Blue course into onCourse.
+// False (the benchmark told) when it could not be set up.
+bool timedSetUp(benchmark::State& state, const std::string& raceFile, int racers, double& user, double& system,
+                int* onCourse) {
+    BenchUi ui;
+    ui.yes = true;
+    ReplayClock clock;
+    clock.setMsOfDay((36060 + 10 * racers + 120) * 1000LL);
+    auto rig = std::make_unique<TimingRig>(ui, clock);
+    if (!rig->openRace(raceFile).ok()) {
+        state.SkipWithError("the race cannot be opened");
+        return false;
+    }
+    state.ResumeTiming();
+    const auto before = processorUs();
+    rig->session().Load();
+    rig->session().Timer1();
+    const auto after = processorUs();
+    state.PauseTiming();
+    user += after.first - before.first;
+    system += after.second - before.second;
+    if (rig->session().setUpFailed() || !rig->session().TimingActive) {
+        state.SkipWithError("timing could not be set up");
+        return false;
+    }
+    if (onCourse) *onCourse = rig->blue().NumOnCourse();
+    rig->session().Unload();
+    rig.reset();
+    state.ResumeTiming();
+    return true;
+}
+
 void setUp(benchmark::State& state, Field field) {
     SetUpRace race(field);
     int onCourse = 0;
@@ -130,31 +179,7 @@ void setUp(benchmark::State& state, Field field) {
     for (auto _ : state) {
         state.PauseTiming();
         race.restore();
-        BenchUi ui;
-        ui.yes = true;
-        ReplayClock clock;
-        clock.setMsOfDay((36060 + 10 * kRacers + 120) * 1000LL);
-        auto rig = std::make_unique<TimingRig>(ui, clock);
-        if (!rig->openRace(race.race.race).ok()) {
-            state.SkipWithError("the race cannot be opened");
-            return;
-        }
-        state.ResumeTiming();
-        const auto before = processorUs();
-        rig->session().Load();
-        rig->session().Timer1();
-        const auto after = processorUs();
-        state.PauseTiming();
-        user += after.first - before.first;
-        system += after.second - before.second;
-        if (rig->session().setUpFailed() || !rig->session().TimingActive) {
-            state.SkipWithError("timing could not be set up");
-            return;
-        }
-        onCourse = rig->blue().NumOnCourse();
-        rig->session().Unload();
-        rig.reset();
-        state.ResumeTiming();
+        if (!timedSetUp(state, race.race.race, kRacers, user, system, &onCourse)) return;
     }
     state.counters["on_course"] = onCourse;
     // The set-up's processor time split: the system's part is the kernel's
@@ -178,5 +203,137 @@ void BM_SetUpContinuedHalfOnCourse(benchmark::State& state) {
     setUp(state, Field::HalfOnCourse);
 }
 BENCHMARK(BM_SetUpContinuedHalfOnCourse)->Unit(benchmark::kMillisecond);
+
+// A race of 60 racers, the first 30 finished, and its timing log of the
+// size asked: best-times prints again and again (as the operator's "B"
+// logs them), with puts a racer put in the Blue gate every 36 KB.
+constexpr int kLogRacers = 60;
+
+struct LongLogRace {
+    std::filesystem::path dir;
+    bench::ReplayRace race;
+    std::string raceBytes, racerBytes;
+    std::uint64_t logBytes = 0;
+
+    LongLogRace(std::uint64_t megabytes, bool puts) {
+        dir = std::filesystem::temp_directory_path() /
+              ("vexal-bench-long-log-" + std::to_string(megabytes) + "-" + std::to_string(std::random_device{}()));
+        race = bench::writeReplayRace(dir, bench::ReplayRacePlan{kLogRacers, 5, 1});
+        RaceSettings s;
+        s.RaceFilePath = race.race;
+        must(LoadRaceHdr(s, 0, Course::Blue, 36000).ok(), "the race does not load");
+        for (int bib = 1; bib <= kLogRacers / 2; ++bib) {
+            RacerRec r = ReadRacerRec(s, bib).value();
+            r.S1Tod = 36060.0 + 10.0 * (bib - 1);
+            r.F1Tod = r.S1Tod + 55.37;
+            r.E1Sec = "00055.37 ";
+            r.Total = r.E1Sec;
+            r.TotalKey = r.E1Sec;
+            r.FinFlg = 1;
+            must(WriteRacerRec(s, bib, r).ok(), "a racer is not written");
+        }
+        s.NextStartPos[0] = static_cast<std::int16_t>(kLogRacers / 2 + 1);
+        must(SaveRaceHdr(s, Course::Blue).ok(), "the race header is not saved");
+        s.heldFiles.drop();
+        raceBytes = readAll(race.race);
+        racerBytes = readAll(raceSiblingPath(race.race, "VXL"));
+        writeLog(megabytes << 20, puts);
+    }
+    ~LongLogRace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    LongLogRace(const LongLogRace&) = delete;
+    LongLogRace& operator=(const LongLogRace&) = delete;
+
+    void writeLog(std::uint64_t size, bool puts) {
+        BenchUi ui;
+        BenchSettings store;
+        const Texts texts{ui, store};
+        std::string print =
+            "\r\n" + fillPlaceholders(texts.ResText(2536), {{"XrrrX", "1"}, {"XcccX", "1"}}) + "\r\n \r\n";
+        for (int i = 1; i <= 10; ++i) {
+            const std::string who = rightText(std::to_string(i), 3) + " Racer " + std::to_string(i);
+            print += fillPlaceholders(texts.ResText(2537), {{"X###X", rightText(std::to_string(i), 3)},
+                                                            {"XnnnX", who + std::string(25 - who.size(), ' ')},
+                                                            {"XtttX", "  55.37"}}) +
+                     "\r\n";
+        }
+        print += " \r\n";
+        std::ofstream log(timingLogPath(race.race), std::ios::binary | std::ios::trunc);
+        std::uint64_t sinceput = 0;
+        int putBib = kLogRacers / 2 + 1;
+        while (logBytes < size) {
+            log << print;
+            logBytes += print.size();
+            sinceput += print.size();
+            if (puts && sinceput >= 36 * 1024) {
+                const std::string put = racerInGateLogLine(texts, Course::Blue, putBib) + "\r\n";
+                log << put;
+                logBytes += put.size();
+                sinceput = 0;
+                putBib = putBib == kLogRacers ? kLogRacers / 2 + 1 : putBib + 1;
+            }
+        }
+        must(static_cast<bool>(log), "the log is not written");
+    }
+    void restore() const {
+        std::ofstream(race.race, std::ios::binary) << raceBytes;
+        std::ofstream(raceSiblingPath(race.race, "VXL"), std::ios::binary) << racerBytes;
+    }
+};
+
+// The process's peak resident memory so far, in megabytes.
+double peakMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_SetUpAfterLog(benchmark::State& state) {
+    const auto megabytes = static_cast<std::uint64_t>(state.range(0));
+    LongLogRace race(megabytes, state.range(1) != 0);
+    double user = 0, system = 0, read = 0, lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        race.restore();
+        {
+            // The log's bytes read once, a megabyte at a time.
+            const auto before = processorUs();
+            std::ifstream in(timingLogPath(race.race.race), std::ios::binary);
+            std::vector<char> piece(1 << 20);
+            std::uint64_t sum = 0;
+            while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+                sum += static_cast<unsigned char>(piece[static_cast<std::size_t>(in.gcount()) - 1]);
+                if (!in) break;
+            }
+            benchmark::DoNotOptimize(sum);
+            const auto after = processorUs();
+            read += after.first - before.first + after.second - before.second;
+        }
+        {
+            // Its lines as the set-up reads them, nothing made of them.
+            const auto before = processorUs();
+            std::uint64_t offset = 0, count = 0;
+            readLogLinesFrom(race.race.race, offset, [&](std::string&&) { ++count; });
+            benchmark::DoNotOptimize(count);
+            const auto after = processorUs();
+            lines += after.first - before.first + after.second - before.second;
+        }
+        if (!timedSetUp(state, race.race.race, kLogRacers, user, system, nullptr)) return;
+    }
+    const double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["log_mb"] = static_cast<double>(race.logBytes) / (1 << 20);
+    state.counters["user_us"] = user / n;
+    state.counters["system_us"] = system / n;
+    state.counters["read_us"] = read / n;
+    state.counters["lines_us"] = lines / n;
+    state.counters["peak_mb"] = peakMb();
+}
+// A smoke run sets up behind a megabyte of log only.
+BENCHMARK(BM_SetUpAfterLog)
+    ->ArgsProduct({benchSmoke() ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{1, 10, 100}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

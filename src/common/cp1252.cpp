@@ -73,6 +73,9 @@ long nextCodePoint(std::string_view text, std::size_t& i) {
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
+    // Plain ASCII, most of what the files hold, is its own UTF-8.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes) {

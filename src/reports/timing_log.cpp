@@ -153,6 +153,59 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
     return lines;
 }
 
+bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
+                      const std::function<void(std::string&&)>& take, std::uint64_t* size, std::string* error) {
+    if (size) *size = 0;
+    if (raceFilePath.empty()) return true;
+    const std::string path = timingLogPath(raceFilePath);
+    bool missing = false;
+    if (std::string why = guarded::whyNotReadable(path, ~std::uint64_t{0}, &missing); !why.empty() || missing) {
+        if (error) *error = missing ? "There is no timing log \"" + path + "\"." : why;
+        return false;
+    }
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) {
+        if (error) *error = f.message();
+        return false;
+    }
+    auto length = f->size();
+    if (!length) {
+        if (error) *error = length.message();
+        return false;
+    }
+    const auto end = static_cast<std::uint64_t>(*length);
+    if (size) *size = end;
+    // A log shorter than the offset was made anew: nothing is read.
+    if (offset > end) return true;
+    // A piece at a time: the bytes of a line not ended at a piece's end are
+    // kept for the next piece.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string bytes;
+    std::uint64_t at = offset;
+    while (at < end) {
+        const std::size_t kept = bytes.size();
+        bytes.resize(kept + static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - at)));
+        auto read = f->readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(bytes.data() + kept),
+                              bytes.size() - kept);
+        if (!read) {
+            if (error) *error = read.message();
+            return false;
+        }
+        bytes.resize(kept + *read);
+        if (*read == 0) break;
+        at += *read;
+        std::size_t from = 0;
+        for (std::size_t lineEnd = bytes.find("\r\n"); lineEnd != std::string::npos;
+             lineEnd = bytes.find("\r\n", from)) {
+            take(cp1252ToUtf8(std::string_view(bytes).substr(from, lineEnd - from)));
+            from = lineEnd + 2;
+        }
+        offset = at - (bytes.size() - from);
+        bytes.erase(0, from);
+    }
+    return true;
+}
+
 std::string cleanLogText(const std::string& text, int timerEol) {
     return text.empty() ? std::string(" ") : StripLineEnds(text, logLineEnd(timerEol));
 }

@@ -3,6 +3,8 @@
 // one line per timing event, each ended by CR LF, in Windows-1252. The set-up
 // of a new race creates it empty; everything else only appends to it.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,17 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
 // gives none; why it cannot be read is in error when one is passed.
 std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::size_t maxBytes,
                                         std::string* error = nullptr);
+
+// Reads the race's log on from byte `offset` as a stream: each whole line
+// (ended by CR LF) after it is handed to take, oldest first, without its
+// CR LF and in UTF-8, and offset moves past it; a last line not ended yet
+// is left for a later read. Only a part of the log is held at a time. False
+// with why in error when the log is missing or cannot be read; size: the
+// log's size in bytes, as it was read. A log shorter than offset (made
+// anew since) is not read.
+bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
+                      const std::function<void(std::string&&)>& take, std::uint64_t* size = nullptr,
+                      std::string* error = nullptr);
 
 // The text as it becomes a log line: an empty text is one blank; line feeds,
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.

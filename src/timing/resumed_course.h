@@ -6,17 +6,27 @@
 // the racers on course section by section. RunInProgress reads the records
 // and the log and asks the operator; these routines decide.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/time_units.h"
+#include "courses/course.h"
 #include "courses/course_timing.h"
 #include "courses/run_log_lines.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
 
 namespace vexal {
+
+// The record's start and finish of the run (1 or 2), as times of day.
+inline double runStart(const RacerRec& r, int run) {
+    return run == 2 ? r.S2Tod : r.S1Tod;
+}
+inline double runFinish(const RacerRec& r, int run) {
+    return run == 2 ? r.F2Tod : r.F1Tod;
+}
 
 // A racer whom no record keeps (the ghost racer of a parallel heat) but
 // the timing log shows started in this run: his row (with his start), and
@@ -166,6 +176,38 @@ struct OnCourseRow {
 // at its point first (put back from the finish, then where the operator's
 // move left them, then by their arrival there).
 std::vector<std::size_t> takingOrder(const std::vector<OnCourseRow>& racers);
+// What the timing log shows of a course that its racers' records cannot,
+// for the records' rebuild of the course:
+//   logged: the racers the log alone shows started on the course (the
+//     ghost racer): their starts are among the course's, and those on
+//     course go back with the others;
+//   inGate: the racers the log shows put in the course's gate since their
+//     recorded start: a finisher restarted keeps his old start until the
+//     new one, and is not on course;
+//   backFromFinish: the racers put back on course from the finish (oldest
+//     first), who stand where that left them;
+//   startedOn: on two courses with starts of their own, the course of each
+//     racer's newest start of the run (empty otherwise): a racer on course
+//     goes back on the course he started on, of whatever category;
+//   finishing: the racers given a finish typed in the racer editor that the
+//     timing loop had not taken: their records show the run already, and
+//     they are on course until the continued run gives them that finish;
+//   ordered: the racers the operator's newest move left in an order their
+//     times do not show;
+//   runs: each racer's newest run of this run the log's run lines show, in
+//     the log's order, the order the course took its finishers and status
+//     rows (logWhole: the log was read to its end).
+struct CourseLogFacts {
+    std::vector<LoggedStart> logged;
+    std::vector<int> inGate;
+    std::vector<BackFromFinish> backFromFinish;
+    std::map<int, Course> startedOn;
+    std::vector<int> finishing;
+    std::vector<OrderedRacer> ordered;
+    std::vector<LoggedRun> runs;
+    bool logWhole = true;
+};
+
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {
     // By section: the rows in slot order, slot 1 (the newest arrival) first.

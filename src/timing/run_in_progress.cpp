@@ -42,10 +42,40 @@ constexpr int TxtLeftOffNote = 7210;   // what a racer left off course can be gi
 constexpr int TxtQueryTitle = 1100;
 
 constexpr double DaySeconds = 86400.0;
-// How much of the timing log's end is read for the order of the last
-// finishers: all of it, so that where a status row stands among them does
-// not hang on how much log (best-times prints, notes) came after it.
-constexpr std::size_t kRunLogBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+
+// The racers of the categories, each once, in the order of their
+// categories' bib lists: by bib, his place in that order (0 not wanted);
+// how many are wanted and the highest bib of them.
+std::vector<int> bibOrder(const RaceSettings& s, const std::vector<int>& categories, int& wanted, int& lastBib) {
+    std::vector<int> order(static_cast<std::size_t>(kRacerFileRecords) + 1, 0);
+    for (int c : categories) {
+        if (c < 1 || c > s.NumCats) continue;
+        BibListCursor walk = catBibWalk(s, c);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            if (bib > kRacerFileRecords || order[static_cast<std::size_t>(bib)] != 0) continue;
+            order[static_cast<std::size_t>(bib)] = ++wanted;
+            lastBib = std::max(lastBib, bib);
+        }
+    }
+    return order;
+}
+
+// The racers read (got) handed to a list in the order of the bib lists:
+// each with his place there and where he was read.
+void handOut(std::vector<ResumedRacer>& got, std::vector<std::pair<int, std::size_t>>& places,
+             std::vector<ResumedRacer>* out) {
+    if (!out) return;
+    std::sort(places.begin(), places.end());
+    out->reserve(out->size() + places.size());
+    for (const auto& [at, i] : places) out->push_back(std::move(got[i]));
+}
+
+// Where a racer record's start and status of the run lie in its bytes.
+std::pair<int, int> startAndStatusOffsets(int run) {
+    static const int s1At = racerRecField("S1Tod").offset, s2At = racerRecField("S2Tod").offset;
+    static const int stat1At = racerRecField("Stat1").offset, stat2At = racerRecField("Stat2").offset;
+    return run == 1 ? std::pair{s1At, stat1At} : std::pair{s2At, stat2At};
+}
 
 double startOf(const RacerRec& r, int run) {
     return run == 1 ? r.S1Tod : r.S2Tod;
@@ -85,19 +115,8 @@ bool RunInProgress::endedWithStatus(const RacerRec& r, int run) {
 void RunInProgress::collect(const std::vector<int>& categories, std::vector<Found>* finished,
                             std::vector<Found>* onCourse, std::vector<Found>* withStatus,
                             const std::vector<int>& finishing) {
-    // The racers of the categories, each once, in the order of their
-    // categories' bib lists: each list comes back in that order.
-    std::vector<int> order(static_cast<std::size_t>(kRacerFileRecords) + 1, 0);
     int wanted = 0, lastBib = 0;
-    for (int c : categories) {
-        if (c < 1 || c > s_.NumCats) continue;
-        BibListCursor walk = catBibWalk(s_, c);
-        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-            if (bib > kRacerFileRecords || order[static_cast<std::size_t>(bib)] != 0) continue;
-            order[static_cast<std::size_t>(bib)] = ++wanted;
-            lastBib = std::max(lastBib, bib);
-        }
-    }
+    const std::vector<int> order = bibOrder(s_, categories, wanted, lastBib);
     if (wanted == 0) return;
 
     // One read of the racer file, a block of records at a time, for both
@@ -109,10 +128,7 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     // A racer with no start in this run is in no list unless his run ended
     // with a status (a DNS has no start): his start time and status are
     // read from the bytes, and only a racer who may be listed is decoded.
-    static const int s1At = racerRecField("S1Tod").offset, s2At = racerRecField("S2Tod").offset;
-    static const int stat1At = racerRecField("Stat1").offset, stat2At = racerRecField("Stat2").offset;
-    const int startAt = run == 1 ? s1At : s2At;
-    const int statAt = run == 1 ? stat1At : stat2At;
+    const auto [startAt, statAt] = startAndStatusOffsets(run);
     constexpr int kBlock = 64;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
     // Each racer wanted is decoded once, into a record of his own that no
@@ -140,12 +156,7 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
             if (!racer) racer = std::make_unique<RacerRec>();
             RacerFile::racerFromBytes(bytes, *racer);
             const bool isFinished = finished && finishedWithTime(*racer, run);
-            // A finish typed in the racer editor writes his record before
-            // the timing loop gives him the finish: on course till then.
-            const bool givenFinish = std::find(finishing.begin(), finishing.end(), bib) != finishing.end() &&
-                                     startOf(*racer, run) >= 0 && racer->FinFlg < run &&
-                                     TrimStr(statusOf(*racer, run)).empty();
-            const bool isOnCourse = onCourse && (startedUnfinished(*racer, run) || givenFinish);
+            const bool isOnCourse = onCourse && onCourseOrGivenFinish(*racer, bib, finishing);
             const bool isEnded = withStatus && endedWithStatus(*racer, run);
             if (!isFinished && !isOnCourse && !isEnded) continue;
             (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
@@ -158,15 +169,9 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
         }
     }
     lease->close();
-    auto hand = [&](std::vector<std::pair<int, std::size_t>>& places, std::vector<Found>* out) {
-        if (!out) return;
-        std::sort(places.begin(), places.end());
-        out->reserve(out->size() + places.size());
-        for (const auto& [at, i] : places) out->push_back(std::move(got[i]));
-    };
-    hand(gotFinished, finished);
-    hand(gotOnCourse, onCourse);
-    hand(gotEnded, withStatus);
+    handOut(got, gotFinished, finished);
+    handOut(got, gotOnCourse, onCourse);
+    handOut(got, gotEnded, withStatus);
 }
 
 std::string RunInProgress::todText(double seconds) const {
@@ -248,14 +253,9 @@ bool RunInProgress::penaltyFinish(const RaceSettings& s, const RacerRec& r, int 
 }
 
 std::vector<RunInProgress::Found*> RunInProgress::lastFinishers(std::vector<Found*> finishers,
-                                                                std::vector<Found>& withStatus) const {
-    if (withStatus.empty()) return finishers;
-    std::string failure;
-    const std::vector<std::string> lines = newestLogLines(s_.RaceFilePath, kRunLogBytes, &failure);
-    std::error_code size;
-    const auto logSize = std::filesystem::file_size(timingLogPath(s_.RaceFilePath), size);
-    const bool whole = !size && logSize <= kRunLogBytes && failure.empty();
-    return lastFinishersAsLogged(std::move(finishers), withStatus, readLoggedRuns(texts_, lines), whole, s_.CurRun);
+                                                                std::vector<Found>& withStatus,
+                                                                const CourseLogFacts& log) const {
+    return lastFinishersAsLogged(std::move(finishers), withStatus, log.runs, log.logWhole, s_.CurRun);
 }
 
 OnCourseEntry RunInProgress::finisherRow(Found& f) const {
@@ -305,44 +305,56 @@ double finishOfRunPutBack(const std::vector<ResumedRacer>& finished, const Resum
 
 }  // namespace
 
+bool RunInProgress::onCourseOrGivenFinish(const RacerRec& r, int bib, const std::vector<int>& finishing) const {
+    const int run = s_.CurRun;
+    // A finish typed in the racer editor writes his record before the
+    // timing loop gives him the finish: on course till then.
+    const bool givenFinish = std::find(finishing.begin(), finishing.end(), bib) != finishing.end() &&
+                             startOf(r, run) >= 0 && r.FinFlg < run && TrimStr(statusOf(r, run)).empty();
+    return startedUnfinished(r, run) || givenFinish;
+}
+
+void RunInProgress::collectCourse(Course course, const std::vector<int>& categories, const CourseLogFacts& log,
+                                  std::vector<Found>& finished, std::vector<Found>& onCourse,
+                                  std::vector<Found>& withStatus) {
+    collect(categories, &finished, &onCourse, &withStatus, log.finishing);
+    const std::map<int, Course>& startedOn = log.startedOn;
+    if (startedOn.empty()) return;
+    // The operator may switch a course to another category while racers
+    // of the old one are on it: they stay on the course they started on,
+    // and only there, and take its finish pulses.
+    auto startedElsewhere = [&](const Found& f) {
+        const auto at = startedOn.find(f.bib);
+        return at != startedOn.end() && at->second != course;
+    };
+    std::erase_if(onCourse, startedElsewhere);
+    std::vector<int> others;
+    for (const auto& [bib, on] : startedOn) {
+        const int cat = on == course ? CategoryOfBib(s_, bib) : 0;
+        if (cat >= 1 && std::find(categories.begin(), categories.end(), cat) == categories.end() &&
+            std::find(others.begin(), others.end(), cat) == others.end())
+            others.push_back(cat);
+    }
+    std::vector<Found> more;
+    if (!others.empty()) collect(others, nullptr, &more, nullptr, log.finishing);
+    for (Found& f : more)
+        if (startedOn.contains(f.bib) && !startedElsewhere(f)) onCourse.push_back(std::move(f));
+}
+
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                           const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                           const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
-                           const std::vector<int>& finishing, const std::vector<OrderedRacer>& ordered,
-                           CourseResume& out) {
+                           const CourseLogFacts& log, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
 
     std::vector<Found> finished, onCourse, withStatus;
-    collect(categories, &finished, &onCourse, &withStatus, finishing);
-    if (!startedOn.empty()) {
-        // The operator may switch a course to another category while racers
-        // of the old one are on it: they stay on the course they started
-        // on, and only there, and take its finish pulses.
-        auto startedElsewhere = [&](const Found& f) {
-            const auto at = startedOn.find(f.bib);
-            return at != startedOn.end() && at->second != course;
-        };
-        std::erase_if(onCourse, startedElsewhere);
-        std::vector<int> others;
-        for (const auto& [bib, on] : startedOn) {
-            const int cat = on == course ? CategoryOfBib(s_, bib) : 0;
-            if (cat >= 1 && std::find(categories.begin(), categories.end(), cat) == categories.end() &&
-                std::find(others.begin(), others.end(), cat) == others.end())
-                others.push_back(cat);
-        }
-        std::vector<Found> more;
-        if (!others.empty()) collect(others, nullptr, &more, nullptr, finishing);
-        for (Found& f : more)
-            if (startedOn.contains(f.bib) && !startedElsewhere(f)) onCourse.push_back(std::move(f));
-    }
-    const DayOrder order = courseDayOrder(finished, onCourse, withStatus, logged);
-    const NewestStart newest = newestStart(finished, onCourse, withStatus, logged, order, run);
+    collectCourse(course, categories, log, finished, onCourse, withStatus);
+    const DayOrder order = courseDayOrder(finished, onCourse, withStatus, log.logged);
+    const NewestStart newest = newestStart(finished, onCourse, withStatus, log.logged, order, run);
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);
 
     // The last finishers, newest in entry 1, as the finish pushes them.
-    const std::vector<Found*> shown = lastFinishers(finishersNewestFirst(finished, order), withStatus);
+    const std::vector<Found*> shown = lastFinishers(finishersNewestFirst(finished, order), withStatus, log);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Found& f = *shown[i];
         const bool ended = f.rec && endedWithStatus(*f.rec, run);
@@ -353,40 +365,20 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     // A start taken back as false: the racer is not on course, whatever is
     // answered below.
     out.takenBack = takeOutFalseStarts(onCourse, run);
+    const std::vector<int>& inGate = log.inGate;
     std::erase_if(onCourse,
                   [&inGate](const Found& f) { return std::find(inGate.begin(), inGate.end(), f.bib) != inGate.end(); });
-    const bool anyOnCourse =
-        !onCourse.empty() || std::any_of(logged.begin(), logged.end(), [](const LoggedStart& g) { return g.onCourse; });
+    const bool anyOnCourse = !onCourse.empty() || std::any_of(log.logged.begin(), log.logged.end(),
+                                                              [](const LoggedStart& g) { return g.onCourse; });
     placeBySectionAndStart(onCourse, course == Course::Blue, t.IntCount, run);
     std::vector<double> starts;
     for (const Found& f : onCourse) starts.push_back(startOf(*f.rec, run));
     const DayOrder startOrder(starts);
-    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
-    // Where he goes back on course: his section and his place there.
-    auto placed = [&](const Found& f) {
-        OnCourseRow row{f.bib, f.section, f.arrival, {}};
-        // Put back from the finish, he went to the end of the last section:
-        // the finish is the next point he passes.
-        for (std::size_t i = 0; i < backFromFinish.size(); ++i) {
-            if (backFromFinish[i].bib != f.bib) continue;
-            row.section = sections - 1;
-            row.backFromFinish = static_cast<int>(i) + 1;
-        }
-        // The operator's move left him where his times do not say: up in
-        // his section, past an intermediate whose pulse was missed, or back
-        // above one whose time his record still holds when a stop cut the
-        // move short (no pulse of his came since, so that time is older).
-        for (const OrderedRacer& o : ordered) {
-            if (o.bib != f.bib || o.section >= sections) continue;
-            row.section = o.section;
-            row.ordered = o.place;
-        }
-        return row;
-    };
     std::vector<Found> answeredOff;
     if (!onCourse.empty()) {
+        const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
         std::vector<OnCourseRow> places;
-        for (const Found& f : onCourse) places.push_back(placed(f));
+        for (const Found& f : onCourse) places.push_back(placedRow(f, sections, log));
         std::optional<std::vector<Found>> answered = confirm(course, onCourse, places);
         if (!answered) return false;
         answeredOff = std::move(*answered);
@@ -395,16 +387,45 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     const int gateBib = gateAfterResume(newest, out.takenBack, answeredOff, startOrder, run);
     out.timing = withNewestStart(out.timing, newest, gateBib, s_.TimerLayout.FracLen);
 
-    if (!anyOnCourse) return true;
+    if (anyOnCourse) placeRows(t, onCourseRows(course, t, onCourse, finished, log), out);
+    return true;
+}
+
+OnCourseRow RunInProgress::placedRow(const Found& f, int sections, const CourseLogFacts& log) const {
+    OnCourseRow row{f.bib, f.section, f.arrival, {}};
+    // Put back from the finish, he went to the end of the last section: the
+    // finish is the next point he passes.
+    const std::vector<BackFromFinish>& backFromFinish = log.backFromFinish;
+    for (std::size_t i = 0; i < backFromFinish.size(); ++i) {
+        if (backFromFinish[i].bib != f.bib) continue;
+        row.section = sections - 1;
+        row.backFromFinish = static_cast<int>(i) + 1;
+    }
+    // The operator's move left him where his times do not say: up in his
+    // section, past an intermediate whose pulse was missed, or back above
+    // one whose time his record still holds when a stop cut the move short
+    // (no pulse of his came since, so that time is older).
+    for (const OrderedRacer& o : log.ordered) {
+        if (o.bib != f.bib || o.section >= sections) continue;
+        row.section = o.section;
+        row.ordered = o.place;
+    }
+    return row;
+}
+
+std::vector<OnCourseRow> RunInProgress::onCourseRows(Course course, const CourseTables& t, std::vector<Found>& onCourse,
+                                                     const std::vector<Found>& finished,
+                                                     const CourseLogFacts& log) const {
+    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
     std::vector<OnCourseRow> racers;
     for (Found& f : onCourse) {
-        OnCourseRow& row = racers.emplace_back(placed(f));
+        OnCourseRow& row = racers.emplace_back(placedRow(f, sections, log));
         row.entry = onCourseEntry(f);
         // Back from the finish, he keeps the row he left the course with: a
         // DNF "DNF" on it, a finisher the run his finish gave him (his
         // record keeps the finish, the run undone).
         if (row.backFromFinish == 0) continue;
-        const BackFromFinish& back = backFromFinish[static_cast<std::size_t>(row.backFromFinish - 1)];
+        const BackFromFinish& back = log.backFromFinish[static_cast<std::size_t>(row.backFromFinish - 1)];
         if (back.dnf) {
             row.entry = statusRow(course, t, f, "DNF");
         } else if (const double finish = finishOfRunPutBack(finished, f, back); finish >= 0) {
@@ -412,8 +433,13 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             showFinishedRun(s_, *f.rec, finishedRun(s_, course, f.start, finish, factor), row.entry);
         }
     }
-    for (const LoggedStart& g : logged)
+    for (const LoggedStart& g : log.logged)
         if (g.onCourse) racers.push_back({g.entry.bib(), g.section, g.arrival, g.entry});
+    return racers;
+}
+
+void RunInProgress::placeRows(CourseTables& t, const std::vector<OnCourseRow>& racers, CourseResume& out) {
+    const int sections = std::min(t.IntCount + 1, static_cast<int>(t.CourseTable.size()));
     SectionRows rows = rowsOnCourse(racers, sections, t.MaxPerSection);
     for (std::size_t section = 0; section < rows.bySection.size(); ++section) {
         const std::vector<OnCourseEntry>& inSection = rows.bySection[section];
@@ -426,7 +452,6 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         boxes_.ShowMsg(
             0, replacePlaceholder(text(TxtNoRoom), "XbbbX", resumedBibText(bib)) + "\r\n" + text(TxtLeftOffNote));
     }
-    return true;
 }
 
 std::string resumedBibText(int bib) {

@@ -68,27 +68,12 @@ public:
     RunInProgress(RaceSettings& race, Boxes& boxes, Texts& texts) : s_(race), boxes_(boxes), texts_(texts) {}
 
     // Rebuilds the course's tables from the records of the racers of the
-    // given categories, with the racers the log alone shows started on the
-    // course (logged) among them: their starts are among the course's, and
-    // those on course go back with the others; the tables must be freshly
-    // set up. inGate: the racers the log shows put in the course's gate
-    // since their recorded start: a finisher restarted keeps his old start
-    // until the new one, and is not on course (in the gate, or back in the
-    // start list's order once another racer was put there). The
-    // racers of backFromFinish (oldest first) on course stand where being
-    // put back from the finish left them. startedOn: on two courses with
-    // starts of their own, the course of each racer's newest start of the
-    // run as the log shows it (empty otherwise): a racer on course goes
-    // back on the course he started on, of whatever category. finishing:
-    // the racers the log shows given a finish typed in the racer editor
-    // that the timing loop had not taken: their records show the run
-    // already, and they are on course until the continued run gives them
-    // that finish. False when the operator cancelled (nothing is put on
+    // given categories, with what the timing log shows of the course that
+    // the records cannot (log: see CourseLogFacts); the tables must be
+    // freshly set up. False when the operator cancelled (nothing is put on
     // course then).
-    bool resume(Course course, CourseTables& t, const std::vector<int>& categories,
-                const std::vector<LoggedStart>& logged, const std::vector<int>& inGate,
-                const std::vector<BackFromFinish>& backFromFinish, const std::map<int, Course>& startedOn,
-                const std::vector<int>& finishing, const std::vector<OrderedRacer>& ordered, CourseResume& out);
+    bool resume(Course course, CourseTables& t, const std::vector<int>& categories, const CourseLogFacts& log,
+                CourseResume& out);
 
     // Racers of these categories who started in this run and have no finish
     // and no status: in a race on two courses they belong to neither course
@@ -122,8 +107,10 @@ private:
                  std::vector<Found>* withStatus = nullptr, const std::vector<int>& finishing = {});
     // The course's last finishers, newest first: the finishers (newest
     // first by the time the course took them) and the racers given a
-    // status, each where the timing log shows him taken.
-    std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus) const;
+    // status, each where the timing log shows him taken (whatever log of
+    // any length, best-times prints and notes, came after it).
+    std::vector<Found*> lastFinishers(std::vector<Found*> finishers, std::vector<Found>& withStatus,
+                                      const CourseLogFacts& log) const;
     // The row of a finisher among the last finishers: his record read again.
     OnCourseEntry finisherRow(Found& f) const;
     // The row a racer given a status shows among the last finishers (and,
@@ -135,6 +122,24 @@ private:
     // orders the list he is shown.
     std::optional<std::vector<Found>> confirm(Course course, std::vector<Found>& found,
                                               const std::vector<OnCourseRow>& placed);
+    // Whether the record shows the racer on course: started and not
+    // finished, or given a finish typed in the racer editor (finishing)
+    // that the timing loop had not taken.
+    bool onCourseOrGivenFinish(const RacerRec& r, int bib, const std::vector<int>& finishing) const;
+    // The course's finishers, racers on course and racers given a status,
+    // of its categories and of the racers the log shows started on it.
+    void collectCourse(Course course, const std::vector<int>& categories, const CourseLogFacts& log,
+                       std::vector<Found>& finished, std::vector<Found>& onCourse, std::vector<Found>& withStatus);
+    // Where a racer on course goes back: his section (of sections) and his
+    // place there, as the finish he was put back from or the operator's
+    // move left him.
+    OnCourseRow placedRow(const Found& f, int sections, const CourseLogFacts& log) const;
+    // The rows of the racers going back on course, each where his times,
+    // the finish he was put back from or the operator's move left him.
+    std::vector<OnCourseRow> onCourseRows(Course course, const CourseTables& t, std::vector<Found>& onCourse,
+                                          const std::vector<Found>& finished, const CourseLogFacts& log) const;
+    // The rows put in the course's sections; those with no room named.
+    void placeRows(CourseTables& t, const std::vector<OnCourseRow>& racers, CourseResume& out);
     OnCourseEntry onCourseEntry(const Found& f) const;
     std::string text(int id) const { return texts_.ResText(id); }
     std::string todText(double seconds) const;

@@ -30,6 +30,7 @@
 #include "ranking/ranking.h"
 #include "timing/dns_heat_lines.h"
 #include "timing/run_in_progress.h"
+#include "timing/run_log_facts.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
@@ -38,28 +39,6 @@
 namespace vexal {
 
 class TimingCommands;
-
-// The racer the newest "put in the gate" line of the current run on the
-// timing log names for the course, whether or not he stands there still;
-// none without such a line. A run continued after a stop puts him back in
-// the gate from it while he has not started.
-struct PutInGate {
-    int bib = 0;
-    // The log shows his start after the line: he left the gate.
-    bool startedSince = false;
-    // The time of his newest start the log shows before the line in this
-    // run (a restarted finisher's old start), in seconds of the day.
-    std::optional<double> startBefore;
-};
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race, Course course);
-// The same from the log's lines as read already.
-std::optional<PutInGate> racerPutInGate(const Texts& texts, const RaceSettings& race,
-                                        const std::vector<std::string>& log, Course course);
-// Every racer a "put in the gate" line of the current run names for the
-// course, oldest line first: a restarted finisher another racer replaced in
-// the gate before his new start still has only his old start.
-std::vector<PutInGate> racersPutInGate(const Texts& texts, const RaceSettings& race,
-                                       const std::vector<std::string>& log, Course course);
 
 // What a timing session works with; it outlives the session. The pass is
 // given its own share of it; the set-up works with the whole of it. A part
@@ -105,6 +84,12 @@ private:
     // The set-up's steps in order; a step returns true when the set-up ends
     // there.
     std::vector<std::function<bool()>> setUpSteps();
+    // Its parts: the timer opened and the screen built with fresh courses
+    // (pc: the PC clock when timing starts); the courses started or
+    // continued; the live link, the activity output and the log.
+    void addTimerSteps(std::vector<std::function<bool()>>& steps, double pc);
+    void addCourseSteps(std::vector<std::function<bool()>>& steps, bool two);
+    void addLinkSteps(std::vector<std::function<bool()>>& steps, bool two);
     // The saved start position's racer in the gate of a single-course race.
     void positionFirstGate();
     // A run continued: the racers the records show on course go back on
@@ -112,6 +97,9 @@ private:
     // finishers; the operator confirms who is on course. False when he
     // cancelled.
     bool resumeRunFromRecords();
+    // One course rebuilt from the records of its categories and what the
+    // log shows of it, its gate settled; false when the operator cancelled.
+    bool resumeCourse(RunInProgress& run, Course c, const std::vector<int>& categories, const CourseLogFacts& log);
     // A pass that a kill cut short between its records is finished as the
     // records and the timing log show it taken, so that the continued run
     // goes on from the whole pass: the Red start of a start by one wand, the
@@ -130,6 +118,9 @@ private:
     std::vector<std::string> takeUpWandStart();
     // The start the log ends with, whose racer's record lacks it.
     std::vector<std::string> takeUpStart();
+    // The Blue course's newest start by the wand on course: its racer (0 the
+    // ghost racer) and time of day (-1 none).
+    std::pair<int, double> newestBlueWandStart();
     // The start or finish the racer editor gave a racer, which the log
     // names and no pass has taken yet; the racer of such a finish, on the
     // course (his record shows the run already).
@@ -137,6 +128,7 @@ private:
     std::vector<int> typedFinishing(Course c) const;
     std::vector<std::string> takeUpTypedTime();
     std::vector<std::string> takeUpPartnerStarts();
+    std::vector<std::string> takeUpOutOfHeatStarts();
     void placeByWandStart(Course c, const std::vector<int>& startedByPartner);
     std::vector<std::string> takeUpMoveFinish();
     std::vector<std::string> takeUpFalseFinish();
@@ -149,6 +141,9 @@ private:
     // course the rebuilt courses put him on; that course's timing, nothing
     // when he is on none or the finish did not take him.
     CourseTiming* finishFromLog(int bib, std::string line);
+    // The course the racer is on or is among the last finishers of (the
+    // Red one when both), none when neither.
+    std::optional<Course> courseHolding(int bib);
     std::vector<std::string> takeUpStackedFinish();
     std::vector<std::string> takeUpRestart();
     // A DNS in a parallel race whose heat the operator decided (a ghost
@@ -158,6 +153,10 @@ private:
     // bye, the pair and the ghost racer in the gate, which no file keeps.
     void takeUpHeatDns();
     std::vector<std::string> takeUpHeat();
+    void headWithHeatDns(const DnsHeatLine& heat);
+    // The heat's pair put in the race's pairs where the stop left it
+    // unwritten or half written; whether it was.
+    bool pairAfterHeat(const DnsHeatLine& heat);
     // The ghost racer whom the log shows put in a gate (by the operator's
     // command, or by a heat decided after a DNS once the log has gone on
     // past the heat's line), whom no file keeps: his course, and his start
@@ -222,8 +221,15 @@ private:
     // out (or with an old time) filed as his finish files him, the entries
     // of a racer whose finish was taken away cleared.
     void mendCutBestLists();
+    // The racer's entries in the course's lists made to hold what his
+    // record says; whether they changed.
+    bool mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer) const;
     // The heats this run's log shows decided after a DNS, oldest first.
     std::vector<DnsHeatLine> runHeatLines() const;
+    // Whether the racer's finish of this run is a bye the log shows him
+    // given: his record cannot tell it from a heat won with a run of 0 (each
+    // has his finish as his start), the heat's line can.
+    bool byeFinish(int bib, const RacerRec& racer) const;
     // Two starts taken back at one time of day (a same start, then a false
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the
@@ -257,20 +263,11 @@ private:
     // the courses till his gate is settled.
     std::optional<GhostInLog> ghost_;
 
-    // The run's timing log, read whole for every fact the set-up takes up
-    // from it, without the blank lines at its end. It is read once and read
-    // again only when it grew: a pass the set-up finishes logs what it takes,
+    // The run's timing log, read once as a stream into the facts the
+    // continued run takes up; a pass the set-up finishes logs what it takes,
     // and the facts after it see those lines.
-    // A fact's routine holds its own share of the lines it reads: a pass it
-    // finishes may make the set-up read the log again meanwhile.
-    using SharedLog = std::shared_ptr<const std::vector<std::string>>;
-    SharedLog runLog() const;
-    struct LogRead {
-        std::string path;
-        std::uintmax_t size = 0;
-        SharedLog lines;
-    };
-    mutable std::optional<LogRead> logRead_;
+    std::shared_ptr<const RunLogFacts> logFacts() const;
+    mutable std::optional<RunLogReader> reader_;
 };
 
 }  // namespace vexal

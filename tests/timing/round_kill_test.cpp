@@ -137,13 +137,13 @@ void PrintTo(const RoundCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The same round in run 2 after a run 1 timed whole at nine o'clock, as the
-// run control leaves it: each category on the other course (category 2 on
-// Blue, 1 on Red), each racer in his run-1 place. Run 1's heats: 1 against
-// 5 (5 by 4.86), 2 against 6 (2 by 10.000), 3 against 7 (7 by 10.000), 4
-// against 8 (4 by 10.000); the winners' runs are 0.
-std::string oneWandRoundInRunTwo(TempDir& dir) {
-    const std::string race = writeOneWandRound(dir);
+// A one-wand round's run 1 timed whole at nine o'clock and the race put in
+// run 2, as the run control leaves it: each category on the other course
+// (category 2 on Blue, 1 on Red), each racer in his run-1 place. In bib
+// order run 1's heats are 1 against 5 (5 by 4.86), 2 against 6 (2 by
+// 10.000), 3 against 7 (7 by 10.000), 4 against 8 (4 by 10.000); the
+// winners' runs are 0.
+void timeRoundOneWhole(const std::string& race) {
     {
         Timing t(race, 9 * 3600 * 1000);
         t.openCourses();
@@ -166,6 +166,29 @@ std::string oneWandRoundInRunTwo(TempDir& dir) {
     s.RaceFilePath = race;
     for (int bib = 1; bib <= 8; ++bib)
         EXPECT_EQ(ReadRacerRec(s, bib).value().FinFlg, 1) << "racer " << bib << " has no run 1";
+}
+
+// The round in bib order in run 2.
+std::string oneWandRoundInRunTwo(TempDir& dir) {
+    const std::string race = writeOneWandRound(dir);
+    timeRoundOneWhole(race);
+    return race;
+}
+
+// The one-wand round in run 2 with its racers in a seeded order: Blue 8,
+// 5, 6, 7 against Red 1, 4, 3, 2 (heats 8 against 1, 5 against 4, 6
+// against 3, 7 against 2), not the heats of run 1, whose pairs the race's
+// pairs still hold until each heat's start replaces them.
+std::string seededOneWandRoundInRunTwo(TempDir& dir) {
+    const std::string race = writeOneWandRound(dir);
+    RaceSettings s;
+    s.RaceFilePath = race;
+    const std::pair<int, int> places[] = {{1, 1}, {4, 2}, {3, 3}, {2, 4}, {8, 1}, {5, 2}, {6, 3}, {7, 4}};
+    for (const auto& [bib, place] : places)
+        EXPECT_TRUE(
+            WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, place, "Racer " + std::to_string(bib), bib <= 4 ? 1 : 2)))
+                .ok());
+    timeRoundOneWhole(race);
     return race;
 }
 
@@ -458,6 +481,18 @@ const RoundCase kRounds[] = {
     {"ByeOnBlueInRunTwo", oneWandRoundInRunTwo,
      joined({oneWandHeat(1, 40, 17, 45, 3),
              {cmd("#F4 2", 2, 0, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
+             oneWandHeat(3, 30, 11, 40, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    // The first heat's DNS in a seeded run 2: the bye's winner was another
+    // racer's partner in run 1.
+    {"SeededByeOnRedInTheFirstHeatOfRunTwo", seededOneWandRoundInRunTwo,
+     joined({{cmd("#F4 8", 1, 50, {{kCourseQuestion, 2}, {kDnsQuestion, 2}})},
+             oneWandHeat(2, 40, 17, 45, 3),
+             oneWandHeat(3, 30, 11, 40, 5),
+             oneWandHeat(4, 50, 2, 44, 70)})},
+    {"SeededByeOnBlueInTheFirstHeatOfRunTwo", seededOneWandRoundInRunTwo,
+     joined({{cmd("#F4 1", 1, 50, {{kCourseQuestion, 1}, {kDnsQuestion, 2}})},
+             oneWandHeat(2, 40, 17, 45, 3),
              oneWandHeat(3, 30, 11, 40, 5),
              oneWandHeat(4, 50, 2, 44, 70)})},
     {"ByeOnBlueInTheLastHeatOfRunTwo", oneWandRoundInRunTwo,

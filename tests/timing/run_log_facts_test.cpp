@@ -1,0 +1,181 @@
+// What a continued run reads of the timing log, read once as a stream: a
+// table of small logs, each read to the facts a continued run takes up (who
+// was put in a gate and whether he started since, who went back on course
+// from the finish, the newest lines), in run 1 and in run 2 (whose lines
+// begin after the newest racer's run of run 1 alone); and the same facts
+// whether the log is read whole or line by line as it grows, a line not
+// ended yet being left for the next read.
+
+#include "timing/run_log_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/texts.h"
+#include "courses/run_log_lines.h"
+#include "racefiles/race_file.h"
+#include "reports/timing_log.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+namespace {
+
+struct LogFacts : ::testing::Test {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    TempDir dir;
+    RaceSettings race;
+
+    void SetUp() override {
+        race.RaceFilePath = writeRace(dir, RaceSpec{.racers = 9});
+        ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 36000).ok());
+        ASSERT_TRUE(createEmptyTimingLog(race.RaceFilePath).ok());
+    }
+    void log(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) ASSERT_TRUE(LogLine(race.RaceFilePath, line).ok()) << line;
+    }
+    std::string start(int m, int s, int bib) const {
+        return pulseLogLine(texts, timy("C0", m, s), 0, std::to_string(bib));
+    }
+    std::string put(int bib) const { return racerInGateLogLine(texts, Course::Blue, bib); }
+    std::string runOne(int bib, const char* shown) const { return runOneLogLine(texts, std::to_string(bib), shown); }
+    std::string falseFinish(int bib) const { return "False Finish " + std::to_string(bib); }
+};
+
+// The facts a case looks at, as text: a difference shows what differs.
+std::string describedFacts(const RunLogFacts& f) {
+    std::ostringstream out;
+    const auto& put = f.run.newestPut[0];
+    out << "lines " << f.lines << "; last '" << (f.fromEnd(1) ? *f.fromEnd(1) : std::string()) << "'; put ";
+    if (put) {
+        out << put->bib << (put->startedSince ? " started" : " waiting");
+        if (put->startBefore) out << " before " << toUnits(*put->startBefore);
+    } else {
+        out << "none";
+    }
+    out << "; back from finish";
+    for (const BackFromFinish& b : f.run.backFromFinish) out << " " << b.bib << (b.dnf ? " DNF" : "");
+    out << "; puts";
+    for (const auto& [bib, p] : f.run.puts[0]) out << " " << bib << (p.startedSince ? "s" : "w");
+    out << "; false start " << f.newestFalseStart;
+    return out.str();
+}
+
+TEST_F(LogFacts, EachSmallLogIsReadToTheFactsOfItsRun) {
+    struct Case {
+        const char* name;
+        int run;
+        std::vector<std::string> lines;
+        std::string facts;
+    };
+    const std::string at1 = std::to_string(tod(10, 1, 0));
+    const Case cases[] = {
+        {"a racer put in the gate waits there",
+         1,
+         {start(1, 0, 3), put(5), "Best Times"},
+         "lines 3; last 'Best Times'; put 5 waiting; back from finish; puts 5w; false start -1"},
+        {"his start after the line takes him out of it",
+         1,
+         {put(5), start(2, 0, 5)},
+         "lines 2; last '" + start(2, 0, 5) + "'; put 5 started; back from finish; puts 5s; false start -1"},
+        {"a restarted finisher keeps his old start",
+         1,
+         {start(1, 0, 5), runOne(5, "55.37"), put(5)},
+         "lines 3; last '" + put(5) + "'; put 5 waiting before " + at1 + "; back from finish; puts 5w; false start -1"},
+        {"the blank lines at the log's end are no lines",
+         1,
+         {put(6), " ", "", " "},
+         "lines 1; last '" + put(6) + "'; put 6 waiting; back from finish; puts 6w; false start -1"},
+        {"blank lines before a line count",
+         1,
+         {put(6), " ", "", "Best Times"},
+         "lines 4; last 'Best Times'; put 6 waiting; back from finish; puts 6w; false start -1"},
+        {"a false finish puts the racer back until his run line",
+         1,
+         {runOne(4, "DNF"), falseFinish(4), falseFinish(2), runOne(2, "51.02")},
+         "lines 4; last '" + runOne(2, "51.02") + "'; put none; back from finish 4 DNF; puts; false start -1"},
+        // Run 2 begins after the newest run-1 line with no run-2 line below.
+        {"in run 2 the lines of run 1 are not the run's",
+         2,
+         {put(5), runOne(7, "1:02.34"), "Best Times"},
+         "lines 3; last 'Best Times'; put none; back from finish; puts; false start -1"},
+        {"in run 2 a racer's two run lines are the run's",
+         2,
+         {put(5), runOne(7, "1:02.34"), runTwoLogLine(texts, "1:01.99")},
+         "lines 3; last '" + runTwoLogLine(texts, "1:01.99") +
+             "'; put 5 waiting; back from finish; puts 5w; false start -1"},
+        {"in run 2 a run-1 line the log ends with ends run 1",
+         2,
+         {put(5), runOne(7, "1:02.34")},
+         "lines 2; last '" + runOne(7, "1:02.34") + "'; put none; back from finish; puts; false start -1"},
+        {"a false start of the whole log",
+         2,
+         {"False Start 8 Now Back in Start", runOne(7, "1:02.34"), "Best Times"},
+         "lines 3; last 'Best Times'; put none; back from finish; puts; false start 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(createEmptyTimingLog(race.RaceFilePath).ok());
+        race.CurRun = static_cast<std::int16_t>(c.run);
+        log(c.lines);
+        RunLogReader reader(texts, race);
+        EXPECT_EQ(describedFacts(*reader.facts()), c.facts);
+    }
+}
+
+TEST_F(LogFacts, ALogReadAsItGrowsGivesTheFactsOfTheLogReadWhole) {
+    for (int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_TRUE(createEmptyTimingLog(race.RaceFilePath).ok());
+        race.CurRun = static_cast<std::int16_t>(run);
+        const std::vector<std::string> lines = {start(1, 0, 3),
+                                                runOne(3, "50.00"),
+                                                put(3),
+                                                " ",
+                                                runOne(7, "1:02.34"),
+                                                runTwoLogLine(texts, "1:00.10"),
+                                                put(5),
+                                                falseFinish(3),
+                                                start(2, 0, 3),
+                                                "False Start 3 Now Back in Start",
+                                                " ",
+                                                runOne(8, "DNF"),
+                                                put(9),
+                                                " "};
+        RunLogReader growing(texts, race);
+        for (const std::string& line : lines) {
+            log({line});
+            RunLogReader whole(texts, race);
+            EXPECT_EQ(describedFacts(*growing.facts()), describedFacts(*whole.facts())) << "after '" << line << "'";
+        }
+    }
+}
+
+TEST_F(LogFacts, ALineNotEndedYetIsLeftForTheNextRead) {
+    race.CurRun = 1;
+    log({put(5)});
+    RunLogReader reader(texts, race);
+    EXPECT_EQ(reader.facts()->run.newestPut[0]->bib, 5);
+    const std::string next = put(6);
+    {
+        std::ofstream out(timingLogPath(race.RaceFilePath), std::ios::binary | std::ios::app);
+        out << next.substr(0, 10);
+    }
+    EXPECT_EQ(reader.facts()->lines, 1u);
+    EXPECT_EQ(reader.facts()->run.newestPut[0]->bib, 5);
+    {
+        std::ofstream out(timingLogPath(race.RaceFilePath), std::ios::binary | std::ios::app);
+        out << next.substr(10) << "\r\n";
+    }
+    EXPECT_EQ(reader.facts()->lines, 2u);
+    EXPECT_EQ(reader.facts()->run.newestPut[0]->bib, 6);
+    EXPECT_EQ(*reader.facts()->fromEnd(1), next);
+}
+
+}  // namespace
+}  // namespace vexal::test
