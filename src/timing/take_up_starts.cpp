@@ -166,11 +166,13 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     const auto facts = logFacts();
     const std::size_t kept = facts->newest.size();
     // A line kept among the newest is the run's newest start of its racer:
-    // a start line of an earlier run, or one he started again since, is
-    // not his cut start.
+    // a start line of an earlier run, one he started again since, or one
+    // taken back as false is not his cut start.
     auto startOfRun = [&](std::size_t i, int bib) {
         const auto start = facts->run.newestStart.find(bib);
-        return start != facts->run.newestStart.end() && start->second.at + kept == facts->lines + i;
+        if (start == facts->run.newestStart.end() || start->second.at + kept != facts->lines + i) return false;
+        return std::none_of(facts->run.falseStarts.begin(), facts->run.falseStarts.end(),
+                            [&](const LoggedFalseStart& f) { return f.bib == bib && f.startAt == start->second.at; });
     };
     // The run lines of a finish the pass made before it (a DNF left due)
     // are logged below the start's line, in the same block.
