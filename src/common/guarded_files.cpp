@@ -436,12 +436,10 @@ void watchWrites(WriteWatch watch) {
 
 namespace {
 JournalFault journalFault = nullptr;
-// The pass standing: its journal, its records, and the record it wrote
-// before its journal ("" while none).
+// The pass standing: its files, and the record it wrote before its journal
+// ("" while none).
 struct OpenPass {
-    bool open = false;
-    std::string journal;
-    std::vector<std::string> records;
+    const JournalFiles* files = nullptr;
     bool logged = false;
     std::string writtenFirst;
 };
@@ -452,13 +450,23 @@ std::string samePath(const std::string& path) {
 }
 }  // namespace
 
-JournalPass::JournalPass(const std::string& journal, std::vector<std::string> records) {
-    openPass = OpenPass{true, samePath(journal), {}, false, {}};
-    for (const std::string& r : records) openPass.records.push_back(samePath(r));
+JournalFiles::JournalFiles(const std::string& journal, const std::vector<std::string>& records)
+    : journal_(samePath(journal)) {
+    for (const std::string& r : records) records_.push_back(samePath(r));
+}
+
+bool JournalFiles::isRecord(const std::string& path) const {
+    return std::find(records_.begin(), records_.end(), path) != records_.end();
+}
+
+JournalPass::JournalPass(const JournalFiles& files) {
+    openPass.files = &files;
+    openPass.logged = false;
+    openPass.writtenFirst.clear();
 }
 
 JournalPass::~JournalPass() {
-    openPass = OpenPass{};
+    openPass.files = nullptr;
 }
 
 void checkJournalOrder(JournalFault fault) {
@@ -467,16 +475,15 @@ void checkJournalOrder(JournalFault fault) {
 
 void beforeWrite(const std::string& path) {
     if (writeWatch) writeWatch();
-    if (!openPass.open || openPass.logged) return;
+    if (!openPass.files || openPass.logged) return;
     const std::string written = samePath(path);
-    if (written == openPass.journal) {
+    if (written == openPass.files->journal()) {
         openPass.logged = true;
-        if (!openPass.writtenFirst.empty() && journalFault) journalFault(openPass.writtenFirst, openPass.journal);
+        if (!openPass.writtenFirst.empty() && journalFault)
+            journalFault(openPass.writtenFirst, openPass.files->journal());
         return;
     }
-    if (openPass.writtenFirst.empty() &&
-        std::find(openPass.records.begin(), openPass.records.end(), written) != openPass.records.end())
-        openPass.writtenFirst = written;
+    if (openPass.writtenFirst.empty() && openPass.files->isRecord(written)) openPass.writtenFirst = written;
 }
 
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {

@@ -147,9 +147,24 @@ void beforeWrite(const std::string& path);
 // handed to the check set by checkJournalOrder, once the journal's write
 // shows the pass logs at all. The program sets no check; every test
 // program sets one, so that every test of every pass watches the order.
+// The files of one race's passes, named once: a pass is made every few
+// milliseconds, and names built anew for each would be work for nothing.
+class JournalFiles {
+public:
+    // The journal's and the records' paths.
+    JournalFiles(const std::string& journal, const std::vector<std::string>& records);
+    const std::string& journal() const { return journal_; }
+    bool isRecord(const std::string& path) const;
+
+private:
+    std::string journal_;
+    std::vector<std::string> records_;
+};
+
 class JournalPass {
 public:
-    JournalPass(const std::string& journal, std::vector<std::string> records);
+    // files outlives the pass.
+    explicit JournalPass(const JournalFiles& files);
     ~JournalPass();
     JournalPass(const JournalPass&) = delete;
     JournalPass& operator=(const JournalPass&) = delete;

@@ -174,9 +174,7 @@ void TimingPass::TimingLoop() {
     // The log is the journal of the commands and the line the pass takes:
     // their lines come before the records they tell of. (The screen's
     // refresh above keeps the timer's clock offset, which no line tells.)
-    const std::string& race = s.RaceFilePath;
-    const guarded::JournalPass journal(timingLogPath(race),
-                                       {racerFilePath(race), race, pairingFilePath(race), raceListPath(race)});
+    const guarded::JournalPass journal(journalFiles());
     bool endsPass = false;
     p_.boxes.runGuarded([&] { endsPass = runCommands(); }, "TimingLoop");
     if (!endsPass) {
@@ -186,6 +184,16 @@ void TimingPass::TimingLoop() {
     p_.TimingCommand.clear();
     // What the pass wrote is on the disk before the next pass reads a line.
     if (const FileStatus flushed = pass.end(); !flushed) p_.boxes.ShowMsg(0, flushed.message());
+}
+
+const guarded::JournalFiles& TimingPass::journalFiles() {
+    const std::string& race = p_.race.RaceFilePath;
+    if (!journalFiles_ || journalRace_ != race) {
+        journalFiles_.emplace(timingLogPath(race), std::vector<std::string>{racerFilePath(race), race,
+                                                                             pairingFilePath(race), raceListPath(race)});
+        journalRace_ = race;
+    }
+    return *journalFiles_;
 }
 
 bool TimingPass::readTimerLine() {

@@ -12,10 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/boxes.h"
 #include "common/clock.h"
+#include "common/guarded_files.h"
 #include "common/texts.h"
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
@@ -147,6 +149,8 @@ private:
     // Reads at most one line from the timer into PulseLine (a battery line
     // is read past); false when the link failed and timing was shut down.
     bool readTimerLine();
+    // The files a pass journals, named once for the race timed.
+    const guarded::JournalFiles& journalFiles();
     void holdLine(const std::string& line);
     double pcSeconds() const;
     std::string text(int id) const { return p_.texts.ResText(id); }
@@ -163,6 +167,8 @@ private:
     std::string PulseLine;
     // The timer line held over to the next pass.
     std::string heldLine_;
+    std::optional<guarded::JournalFiles> journalFiles_;
+    std::string journalRace_;
     // The line in hand was read from the link in this pass (not held over).
     bool lineFresh_ = false;
     // Monotonic time of the last read step, to tell a line that waited.
