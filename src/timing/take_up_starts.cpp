@@ -208,7 +208,11 @@ std::vector<std::string> RunSetUp::takeUpStart() {
         if (!read) throw std::runtime_error(read.message());
         const double tod = p_.pulses.pulseSeconds(logged);
         const bool recorded = !startTakenBack(*read, run) && toUnits(runStart(*read, run)) == toUnits(tod);
-        if (read->FinFlg >= run || recorded) continue;
+        if (read->FinFlg >= run) continue;
+        if (recorded) {
+            gateAfterRecordedStart(c, bib);
+            continue;
+        }
         // Another start of this run in his record is his own since (a
         // partner's finish starts a racer of one wand's heat), unless the
         // line of his before it put him in the gate again after his finish.
@@ -231,6 +235,18 @@ std::vector<std::string> RunSetUp::takeUpStart() {
         taken.push_back(TrimStr(logged));
     }
     return taken;
+}
+
+void RunSetUp::gateAfterRecordedStart(Course c, int bib) {
+    // His record took the start and the stop came before the course's
+    // header did: the gate still stands at him, or before him where the
+    // racer editor put him in it out of the list's order. It moves on from
+    // him, as his start moved it; the log has his line already.
+    const int pos = p_.gate.FindStartBib(c, bib);
+    CourseTables& t = tables(c);
+    if (pos < 1 || t.GatePos > pos) return;
+    t.GatePos = pos;
+    p_.gate.MovePast(c);
 }
 
 std::optional<TypedTimeLine> RunSetUp::typedTimeUntaken() const {
