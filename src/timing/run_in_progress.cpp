@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -70,6 +71,33 @@ void handOut(std::vector<ResumedRacer>& got, std::vector<std::pair<int, std::siz
     for (const auto& [at, i] : places) out->push_back(std::move(got[i]));
 }
 
+// One read of the racer file, a block of records at a time, up to lastBib:
+// each record of a racer wanted (his place in order above 0) is handed to
+// take with his bib and that place. A block with no racer wanted is not
+// read; a record the file does not hold yet is a racer with no data, and
+// is not handed on. Every record written reaches the file when it is
+// written, so the file holds each racer as the timing pass knows him.
+void readWantedRecords(const RaceSettings& s, const std::vector<int>& order, int lastBib,
+                       const std::function<void(int bib, int at, const std::uint8_t* bytes)>& take) {
+    auto lease = leaseRacerFile(s, false);
+    if (!lease) throw std::runtime_error(lease.message());
+    constexpr int kBlock = 64;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
+    for (int first = 1; first <= lastBib; first += kBlock) {
+        const int count = std::min(kBlock, lastBib - first + 1);
+        bool any = false;
+        for (int bib = first; bib < first + count && !any; ++bib) any = order[static_cast<std::size_t>(bib)] != 0;
+        if (!any) continue;
+        auto read = lease->readRecords(first, count, block.data());
+        if (!read) throw std::runtime_error(read.message());
+        for (int k = 0; k < *read; ++k) {
+            const int at = order[static_cast<std::size_t>(first + k)];
+            if (at != 0) take(first + k, at, block.data() + static_cast<std::size_t>(k) * RacerRec::kSize);
+        }
+    }
+    lease->close();
+}
+
 // Where a racer record's start and status of the run lie in its bytes.
 std::pair<int, int> startAndStatusOffsets(int run) {
     static const int s1At = racerRecField("S1Tod").offset, s2At = racerRecField("S2Tod").offset;
@@ -118,19 +146,11 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     int wanted = 0, lastBib = 0;
     const std::vector<int> order = bibOrder(s_, categories, wanted, lastBib);
     if (wanted == 0) return;
-
-    // One read of the racer file, a block of records at a time, for both
-    // lists. Every record written reaches the file when it is written, so
-    // the file holds each racer as the timing pass knows him.
-    auto lease = leaseRacerFile(s_, false);
-    if (!lease) throw std::runtime_error(lease.message());
     const int run = s_.CurRun;
     // A racer with no start in this run is in no list unless his run ended
     // with a status (a DNS has no start): his start time and status are
     // read from the bytes, and only a racer who may be listed is decoded.
     const auto [startAt, statAt] = startAndStatusOffsets(run);
-    constexpr int kBlock = 64;
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
     // Each racer wanted is decoded once, into a record of his own that no
     // sort or list moves again.
     std::unique_ptr<RacerRec> racer;
@@ -139,36 +159,22 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     std::vector<Found> got;
     got.reserve(static_cast<std::size_t>(wanted));
     std::vector<std::pair<int, std::size_t>> gotFinished, gotOnCourse, gotEnded;
-    for (int first = 1; first <= lastBib; first += kBlock) {
-        const int count = std::min(kBlock, lastBib - first + 1);
-        bool any = false;
-        for (int bib = first; bib < first + count && !any; ++bib) any = order[static_cast<std::size_t>(bib)] != 0;
-        if (!any) continue;
-        auto read = lease->readRecords(first, count, block.data());
-        if (!read) throw std::runtime_error(read.message());
-        // A record the file does not hold yet is a racer with no data: no start.
-        for (int k = 0; k < *read; ++k) {
-            const int bib = first + k;
-            const int at = order[static_cast<std::size_t>(bib)];
-            if (at == 0) continue;
-            const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(k) * RacerRec::kSize;
-            if (!(rec::getDouble(bytes, startAt) >= 0) && !(withStatus && bytes[statAt] == 'D')) continue;
-            if (!racer) racer = std::make_unique<RacerRec>();
-            RacerFile::racerFromBytes(bytes, *racer);
-            const bool isFinished = finished && finishedWithTime(*racer, run);
-            const bool isOnCourse = onCourse && onCourseOrGivenFinish(*racer, bib, finishing);
-            const bool isEnded = withStatus && endedWithStatus(*racer, run);
-            if (!isFinished && !isOnCourse && !isEnded) continue;
-            (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
-            Found& f = got.emplace_back();
-            f.bib = bib;
-            f.start = f.arrival = startOf(*racer, run);
-            f.finish = finishOf(*racer, run);
-            f.made = isFinished && penaltyFinish(s_, *racer, run);
-            if (isOnCourse || isEnded) f.rec = std::move(racer);
-        }
-    }
-    lease->close();
+    readWantedRecords(s_, order, lastBib, [&](int bib, int at, const std::uint8_t* bytes) {
+        if (!(rec::getDouble(bytes, startAt) >= 0) && !(withStatus && bytes[statAt] == 'D')) return;
+        if (!racer) racer = std::make_unique<RacerRec>();
+        RacerFile::racerFromBytes(bytes, *racer);
+        const bool isFinished = finished && finishedWithTime(*racer, run);
+        const bool isOnCourse = onCourse && onCourseOrGivenFinish(*racer, bib, finishing);
+        const bool isEnded = withStatus && endedWithStatus(*racer, run);
+        if (!isFinished && !isOnCourse && !isEnded) return;
+        (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
+        Found& f = got.emplace_back();
+        f.bib = bib;
+        f.start = f.arrival = startOf(*racer, run);
+        f.finish = finishOf(*racer, run);
+        f.made = isFinished && penaltyFinish(s_, *racer, run);
+        if (isOnCourse || isEnded) f.rec = std::move(racer);
+    });
     handOut(got, gotFinished, finished);
     handOut(got, gotOnCourse, onCourse);
     handOut(got, gotEnded, withStatus);

@@ -57,6 +57,83 @@ std::vector<std::string> bibTexts(const std::vector<int>& bibs) {
     return out;
 }
 
+// A racer's run 1 as the live results rank it: his status ("AOK" a run
+// time, "HNR" none yet, else the first three letters of his status), his
+// category, his start position and run time as his record keeps them.
+struct RunOneRow {
+    std::string status;
+    int cat;
+    std::string start1;
+    int bib;
+    std::string time;
+};
+
+// The racers of every category, each as a row, ordered by category, then
+// status, then run-1 time text ascending, then start position descending.
+std::vector<RunOneRow> runOneRows(const RaceSettings& s) {
+    std::vector<RunOneRow> table;
+    for (int c = 1; c <= s.NumCats; ++c) {
+        BibListCursor walk = catBibWalk(s, c);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            auto r = ReadRacerRec(s, bib);
+            if (!r.ok()) continue;
+            const RacerRec& rec = r.value();
+            std::string status = "AOK";
+            if (!rec.Stat1.empty() && rec.Stat1[0] == 'D')
+                status = rec.Stat1.substr(0, 3);
+            else if (TrimStr(rec.E1Sec).empty())
+                status = "HNR";
+            table.push_back({status, c, startField(rec.Start1), bib, rec.E1Sec});
+        }
+    }
+    std::stable_sort(table.begin(), table.end(), [](const RunOneRow& a, const RunOneRow& b) {
+        if (a.cat != b.cat) return a.cat < b.cat;
+        if (a.status != b.status) return a.status < b.status;
+        if (a.time != b.time) return a.time < b.time;
+        return a.start1 > b.start1;
+    });
+    return table;
+}
+
+// What the live results show of one racer's run 1: his time, rank and time
+// behind his category's fastest (each empty when he has none).
+struct RankedRow {
+    std::string time, rank, gap;
+};
+
+// Ranks the rows of runOneRows one after the other. The first row of a
+// category is its leader, ranked 1 when he has a run time and no "D"
+// status; a category whose first row has none ranks nobody. After him each
+// racer with a run time is ranked on, with his time behind the leader.
+class RunOneRanker {
+public:
+    RankedRow rank(const RunOneRow& row, bool firstOfCategory) {
+        RankedRow out{row.time, {}, {}};
+        if (firstOfCategory) {
+            leader_ = TrimStr(out.time);
+            rank_ = 1;
+            if (row.status[0] == 'D' || leader_.empty()) {
+                leader_.clear();
+                out.time.clear();
+            } else {
+                out.rank = "1";
+            }
+        } else if (leader_.empty() || TrimStr(out.time).empty()) {
+            out.time.clear();
+        } else {
+            ++rank_;
+            out.rank = std::to_string(rank_);
+            const std::int64_t behind = toUnits(SafeVal(TrimStr(out.time))) - toUnits(SafeVal(leader_));
+            out.gap = "+" + STRNUM(fromUnits(behind), -5, 3);
+        }
+        return out;
+    }
+
+private:
+    std::string leader_;
+    int rank_ = 0;
+};
+
 }  // namespace
 
 std::shared_ptr<const RunLogFacts> RunSetUp::logFacts() const {
@@ -336,14 +413,13 @@ bool RunSetUp::resumeRunFromRecords() {
     // have it (its run, its courses).
     reader_.reset();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
-    categoryOfRacerInGate();
-    takenWhole_ = takeUpSameStart();
-    for (std::string& line : takeUpSameFinish()) takenWhole_.push_back(std::move(line));
-    for (std::string& line : takeUpFalseStart()) takenWhole_.push_back(std::move(line));
-    for (std::string& line : takeUpFalseStartReversal()) takenWhole_.push_back(std::move(line));
-    for (std::string& line : takeUpStatus()) takenWhole_.push_back(std::move(line));
-    takeUpHeatDns();
-    ghost_ = ghostInLog();
+    categoryOfRacerInGate(*logFacts());
+    // Each take-up is given the log's facts as they stand when it runs.
+    for (const TakeUp takeUp : {&RunSetUp::takeUpSameStart, &RunSetUp::takeUpSameFinish, &RunSetUp::takeUpFalseStart,
+                                &RunSetUp::takeUpFalseStartReversal, &RunSetUp::takeUpStatus})
+        for (std::string& line : (this->*takeUp)(*logFacts())) takenWhole_.push_back(std::move(line));
+    takeUpHeatDns(*logFacts());
+    ghost_ = ghostInLog(*logFacts());
     RunInProgress run(s, p_.boxes, p_.texts);
     const std::vector<BackFromFinish> backFromFinish = this->backFromFinish();
     const bool two = twoCourses();
@@ -369,8 +445,8 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
-        const CourseLogFacts log{loggedStarts(c),   restartedInGate(c), backFromFinish,      startedOn,
-                                 typedFinishing(c), operatorOrder(c),   facts->newestRuns(), facts->whole};
+        const CourseLogFacts log{loggedStarts(c),   restartedInGate(*facts, c), backFromFinish,      startedOn,
+                                 typedFinishing(c), operatorOrder(c),           facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {
@@ -388,7 +464,7 @@ bool RunSetUp::resumeCourse(RunInProgress& run, Course c, const std::vector<int>
     CourseResume r;
     if (!run.resume(c, tables(c), categories, log, r)) return false;
     p_.loop.courses[c] = r.timing;
-    gateAfterTiedFalseStarts(c, r.takenBack);
+    gateAfterTiedFalseStarts(*logFacts(), c, r.takenBack);
     if (!r.takenBack.empty()) resumeLog_.push_back(courseNote(p_.texts, TxtTakenBack, c, bibTexts(r.takenBack)));
     if (!r.takenUp.empty()) {
         resumeLog_.push_back(courseNote(p_.texts, TxtBackOnCourse, c, bibTexts(r.takenUp)));
@@ -404,12 +480,18 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    for (const auto& lines :
-         {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(), takeUpFalseFinishReversal(),
-          takeUpMadeFinish(), takeUpDueDnf(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart()})
-        taken.insert(taken.end(), lines.begin(), lines.end());
-    racerInGateAfterResume();
-    reversedDnsAfterResume();
+    auto take = [&taken](const std::vector<std::string>& lines) { taken.insert(taken.end(), lines.begin(), lines.end()); };
+    // Each take-up is given the log's facts as they stand when it runs: a
+    // pass taken up before it logged what it took.
+    take(takeUpPartnerStarts());
+    for (const TakeUp takeUp : {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish,
+                                &RunSetUp::takeUpFalseFinishReversal, &RunSetUp::takeUpMadeFinish,
+                                &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
+        take((this->*takeUp)(*logFacts()));
+    take(takeUpHeat());
+    take(takeUpRestart(*logFacts()));
+    racerInGateAfterResume(*logFacts());
+    reversedDnsAfterResume(*logFacts());
     ghostAfterResume();
     const std::vector<std::string> typed = takeUpTypedTime();
     taken.insert(taken.end(), typed.begin(), typed.end());
@@ -420,7 +502,7 @@ void RunSetUp::takeUpCutPasses() {
     // back there first.
     const std::vector<std::string> wand = takeUpWandStart();
     taken.insert(taken.end(), wand.begin(), wand.end());
-    falseStartAfterResume();
+    falseStartAfterResume(*logFacts());
     mendCutBestLists();
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
@@ -478,64 +560,16 @@ void RunSetUp::BuildRankTable() {
     p_.liveRanks.time.assign(1000, {});
     p_.liveRanks.rank.assign(1000, {});
     p_.liveRanks.gap.assign(1000, {});
-    struct Row {
-        std::string status;
-        int cat;
-        std::string start1;
-        int bib;
-        std::string time;
-    };
-    std::vector<Row> table;
-    for (int c = 1; c <= s.NumCats; ++c) {
-        BibListCursor walk = catBibWalk(s, c);
-        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-            auto r = ReadRacerRec(s, bib);
-            if (!r.ok()) continue;
-            const RacerRec& rec = r.value();
-            std::string status = "AOK";
-            if (!rec.Stat1.empty() && rec.Stat1[0] == 'D')
-                status = rec.Stat1.substr(0, 3);
-            else if (TrimStr(rec.E1Sec).empty())
-                status = "HNR";
-            table.push_back({status, c, startField(rec.Start1), bib, rec.E1Sec});
-        }
-    }
-    // Category, then status, then run-1 time text ascending, then start position descending.
-    std::stable_sort(table.begin(), table.end(), [](const Row& a, const Row& b) {
-        if (a.cat != b.cat) return a.cat < b.cat;
-        if (a.status != b.status) return a.status < b.status;
-        if (a.time != b.time) return a.time < b.time;
-        return a.start1 > b.start1;
-    });
-    std::string leader;
-    int rank = 0;
+    const std::vector<RunOneRow> table = runOneRows(s);
+    RunOneRanker ranker;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const Row& row = table[i];
-        std::string t = row.time, rankText, gap;
-        if (i == 0 || row.cat != table[i - 1].cat) {
-            leader = TrimStr(t);
-            rank = 1;
-            if (row.status[0] == 'D' || leader.empty()) {
-                leader.clear();
-                t.clear();
-            } else {
-                rankText = "1";
-            }
-        } else if (leader.empty()) {
-            t.clear();
-        } else if (!TrimStr(t).empty()) {
-            ++rank;
-            rankText = std::to_string(rank);
-            const std::int64_t behind = toUnits(SafeVal(TrimStr(t))) - toUnits(SafeVal(leader));
-            gap = "+" + STRNUM(fromUnits(behind), -5, 3);
-        } else {
-            t.clear();
-        }
+        const RunOneRow& row = table[i];
+        const RankedRow ranked = ranker.rank(row, i == 0 || row.cat != table[i - 1].cat);
         const std::size_t b = static_cast<std::size_t>(row.bib);
         if (b >= p_.liveRanks.time.size()) continue;
-        p_.liveRanks.time[b] = t;
-        p_.liveRanks.rank[b] = rankText;
-        p_.liveRanks.gap[b] = gap;
+        p_.liveRanks.time[b] = ranked.time;
+        p_.liveRanks.rank[b] = ranked.rank;
+        p_.liveRanks.gap[b] = ranked.gap;
     }
 }
 

@@ -107,17 +107,26 @@ private:
     // finish, a stacked finish line given to a racer. Each pass
     // finished is said in the log and to the operator.
     void takeUpCutPasses();
+    // A take-up of a pass the stop cut short, given the log's facts.
+    using TakeUp = std::vector<std::string> (RunSetUp::*)(const RunLogFacts& facts);
     // The lines of the log each pass finished writes, or nothing. A same
     // start, a same finish, a false start and a DNS or DNF are finished in
     // the records before the courses are rebuilt from them.
-    std::vector<std::string> takeUpSameStart();
-    std::vector<std::string> takeUpSameFinish();
-    std::vector<std::string> takeUpFalseStart();
-    std::vector<std::string> takeUpFalseStartReversal();
-    std::vector<std::string> takeUpStatus();
+    std::vector<std::string> takeUpSameStart(const RunLogFacts& facts);
+    std::vector<std::string> takeUpSameFinish(const RunLogFacts& facts);
+    std::vector<std::string> takeUpFalseStart(const RunLogFacts& facts);
+    std::vector<std::string> takeUpFalseStartReversal(const RunLogFacts& facts);
+    std::vector<std::string> takeUpStatus(const RunLogFacts& facts);
     std::vector<std::string> takeUpWandStart();
     // The start the log ends with, whose racer's record lacks it.
     std::vector<std::string> takeUpStart();
+    // The log's newest lines [first, second) that are such starts: up to
+    // two (one wand's Blue start and its Red), above only the run lines of
+    // a finish the pass made first.
+    std::pair<std::size_t, std::size_t> cutStartLines(const RunLogFacts& facts) const;
+    // The start of one of those lines taken, as the pass takes it; whether
+    // it was (his record has it already, or he has another of his own).
+    bool takeUpStartLine(const RunLogFacts& facts, const std::string& logged);
     void gateAfterRecordedStart(Course c, int bib);
     // The Blue course's newest start by the wand on course: its racer (0 the
     // ghost racer) and time of day (-1 none).
@@ -131,13 +140,13 @@ private:
     std::vector<std::string> takeUpPartnerStarts();
     std::vector<std::string> takeUpOutOfHeatStarts();
     void placeByWandStart(Course c, const std::vector<int>& startedByPartner);
-    std::vector<std::string> takeUpMoveFinish();
-    std::vector<std::string> takeUpFalseFinish();
-    std::vector<std::string> takeUpFalseFinishReversal();
-    std::vector<std::string> takeUpMadeFinish();
+    std::vector<std::string> takeUpMoveFinish(const RunLogFacts& facts);
+    std::vector<std::string> takeUpFalseFinish(const RunLogFacts& facts);
+    std::vector<std::string> takeUpFalseFinishReversal(const RunLogFacts& facts);
+    std::vector<std::string> takeUpMadeFinish(const RunLogFacts& facts);
     // The partner's DNF a made finish left due, which the log shows and no
     // record does yet.
-    std::vector<std::string> takeUpDueDnf();
+    std::vector<std::string> takeUpDueDnf(const RunLogFacts& facts);
     // Finishes the racer with a line the log shows given to him, from the
     // course the rebuilt courses put him on; that course's timing, nothing
     // when he is on none or the finish did not take him.
@@ -145,14 +154,14 @@ private:
     // The course the racer is on or is among the last finishers of (the
     // Red one when both), none when neither.
     std::optional<Course> courseHolding(int bib);
-    std::vector<std::string> takeUpStackedFinish();
-    std::vector<std::string> takeUpRestart();
+    std::vector<std::string> takeUpStackedFinish(const RunLogFacts& facts);
+    std::vector<std::string> takeUpRestart(const RunLogFacts& facts);
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
     // the log ends with it, the DNS'd racer's record is finished before the
     // courses are rebuilt (takeUpHeatDns), the rest after (takeUpHeat): the
     // bye, the pair and the ghost racer in the gate, which no file keeps.
-    void takeUpHeatDns();
+    void takeUpHeatDns(const RunLogFacts& facts);
     std::vector<std::string> takeUpHeat();
     void headWithHeatDns(const DnsHeatLine& heat);
     // The heat's pair put in the race's pairs where the stop left it
@@ -169,13 +178,13 @@ private:
         // Given "DNS" while he stood in the gate, unstarted.
         bool outOfGate = false;
     };
-    std::optional<GhostInLog> ghostInLog();
+    std::optional<GhostInLog> ghostInLog(const RunLogFacts& facts);
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
     std::vector<LoggedStart> loggedStarts(Course c) const;
     // The racers the log shows put in the course's gate with no start of
     // theirs since (a restarted finisher among them keeps his old start).
-    std::vector<int> restartedInGate(Course c) const;
+    std::vector<int> restartedInGate(const RunLogFacts& facts, Course c) const;
     // Whether the racer put in a gate still waits there for his start: no
     // start of this run stands in his record but the one the log shows
     // before the line, and the log shows none since. A start typed in the
@@ -198,22 +207,22 @@ private:
     std::map<int, Course> courseOfNewestStarts() const;
     // The course whose gate the log shows a racer of another category put
     // in, not started since, runs his category again.
-    void categoryOfRacerInGate();
+    void categoryOfRacerInGate(const RunLogFacts& facts);
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
-    void racerInGateAfterResume();
+    void racerInGateAfterResume(const RunLogFacts& facts);
     // While the log shows no start of the ghost racer since his heat's
     // line, he is put back in the gate.
     void ghostAfterResume();
     // The racer whose DNS the operator reversed, not started since, is put
     // back in his gate.
-    void reversedDnsAfterResume();
+    void reversedDnsAfterResume(const RunLogFacts& facts);
     // A false start leaves with its course the time of the start it took
     // back, so that a copy of that line coming in later is asked about; no
     // record keeps it once the racer started again (none ever keeps the
     // ghost racer's). The log does: his false start and the start line
     // before it.
-    void falseStartAfterResume();
+    void falseStartAfterResume(const RunLogFacts& facts);
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
     void passGate(Course course, int bib);
@@ -235,7 +244,7 @@ private:
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the
     // racer back in the gate, who is also the course's newest starter.
-    void gateAfterTiedFalseStarts(Course course, const std::vector<int>& takenBack);
+    void gateAfterTiedFalseStarts(const RunLogFacts& facts, Course course, const std::vector<int>& takenBack);
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

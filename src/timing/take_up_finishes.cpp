@@ -38,7 +38,7 @@
 
 namespace vexal {
 
-std::vector<std::string> RunSetUp::takeUpMoveFinish() {
+std::vector<std::string> RunSetUp::takeUpMoveFinish(const RunLogFacts& facts) {
     // A move of the finish logs itself whole first ("False Finish F",
     // "*** REVERSE False Finish ***", "FINISH PULSE moved from F to B", the
     // line moved; without the false finish where a "DNS" F headed the
@@ -49,21 +49,20 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
     // now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 3) return {};
-    const std::vector<int> moved = bibsOfLogText(*facts->fromEnd(2), text(3337));
-    if (moved.size() != 2 || TrimStr(*facts->fromEnd(3)) != TrimStr(text(3248))) return {};
+    if (facts.lines < 3) return {};
+    const std::vector<int> moved = bibsOfLogText(*facts.fromEnd(2), text(3337));
+    if (moved.size() != 2 || TrimStr(*facts.fromEnd(3)) != TrimStr(text(3248))) return {};
     const int f = moved[0], b = moved[1];
     if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b) return {};
     const bool falseFinished =
-        facts->lines >= 4 && bibsOfLogText(*facts->fromEnd(4), text(3161)) == std::vector<int>{f};
+        facts.lines >= 4 && bibsOfLogText(*facts.fromEnd(4), text(3161)) == std::vector<int>{f};
     auto readF = ReadRacerRec(s, f);
     auto readB = ReadRacerRec(s, b);
     if (!readF) throw std::runtime_error(readF.message());
     if (!readB) throw std::runtime_error(readB.message());
     // Without the false finish, F was a "DNS": his record stays as it is.
     if (!falseFinished && TrimStr(run == 2 ? readF->Stat2 : readF->Stat1) != "DNS") return {};
-    std::string line = *facts->fromEnd(1);
+    std::string line = *facts.fromEnd(1);
     const double when = p_.pulses.pulseSeconds(line);
     const bool holds = RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when);
     // The course the move was made on: the one F or B is on, or heads the
@@ -82,7 +81,7 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
         // He still holds it, as the newest finisher.
         if (timing.LastFinishersCount < 1 || t.LastFinishers[1].bib() != f) return {};
         if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
-        said.push_back(TrimStr(*facts->fromEnd(4)));
+        said.push_back(TrimStr(*facts.fromEnd(4)));
     }
     std::string heading;
     RunLogLines lines;
@@ -92,13 +91,13 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish() {
             ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
             : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
                                       timing.LastFinishTime, true);
-    if (refinished) said.push_back(TrimStr(*facts->fromEnd(2)));
+    if (refinished) said.push_back(TrimStr(*facts.fromEnd(2)));
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;
 }
 
-std::vector<std::string> RunSetUp::takeUpStackedFinish() {
+std::vector<std::string> RunSetUp::takeUpStackedFinish(const RunLogFacts& facts) {
     // A stacked finish line given to a racer logs itself whole first
     // ("Pulse ASSIGNED FROM STACK TO B", the line); then B's finish of this
     // run, where he had one, is undone in his record, then he is finished
@@ -107,12 +106,11 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
     // the line now, from the course where the rebuilt courses put him.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 2) return {};
-    const int b = bibOfLogText(*facts->fromEnd(2), text(3225));
+    if (facts.lines < 2) return {};
+    const int b = bibOfLogText(*facts.fromEnd(2), text(3225));
     if (b < 1 || b > kMaxBib) return {};
     // The line as the pass gave it to FinishRacer.
-    std::string line = *facts->fromEnd(1);
+    std::string line = *facts.fromEnd(1);
     const double when = p_.pulses.pulseSeconds(line);
     auto read = ReadRacerRec(s, b);
     if (!read) throw std::runtime_error(read.message());
@@ -136,12 +134,12 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish() {
         else
             continue;
         if (!finished) return {};
-        return {TrimStr(*facts->fromEnd(2)), TrimStr(*facts->fromEnd(1))};
+        return {TrimStr(*facts.fromEnd(2)), TrimStr(*facts.fromEnd(1))};
     }
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpFalseFinish() {
+std::vector<std::string> RunSetUp::takeUpFalseFinish(const RunLogFacts& facts) {
     // A false finish, and a finisher moved back up the course, log
     // themselves first ("False Finish B"), then put B back on course and
     // undo his finish in his record and the lists. When the log ends with
@@ -150,9 +148,8 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish() {
     // the newest finisher is false-finished now, another is moved back up,
     // the line not logged again.
     RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const int b = bibOfLogText(*facts->fromEnd(1), text(3161));
+    if (facts.lines < 1) return {};
+    const int b = bibOfLogText(*facts.fromEnd(1), text(3161));
     if (b < 1 || b > kMaxBib) return {};
     auto read = ReadRacerRec(s, b);
     if (!read) throw std::runtime_error(read.message());
@@ -174,12 +171,12 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish() {
             p_.pulses.MoveUphill(c, timing.LastFinishersCount, true);
             if (tables(c).ONCOURSE(b, OnCourseOp::Check) < 1) return {};
         }
-        return {TrimStr(*facts->fromEnd(1))};
+        return {TrimStr(*facts.fromEnd(1))};
     }
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
+std::vector<std::string> RunSetUp::takeUpFalseFinishReversal(const RunLogFacts& facts) {
     // A false finish reversed logs itself first ("*** REVERSE False Finish
     // ***", then the racer's finish line with his kept finish), then gives
     // him that finish in his record again and logs his run lines. When the
@@ -188,20 +185,19 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal() {
     // course the rebuilt courses put him on.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 2 || TrimStr(*facts->fromEnd(2)) != TrimStr(text(3248))) return {};
-    const int a = pulseLogBib(p_.texts, *facts->fromEnd(1), 6).value_or(-1);
+    if (facts.lines < 2 || TrimStr(*facts.fromEnd(2)) != TrimStr(text(3248))) return {};
+    const int a = pulseLogBib(p_.texts, *facts.fromEnd(1), 6).value_or(-1);
     if (a < 1 || a > kMaxBib) return {};
     auto read = ReadRacerRec(s, a);
     if (!read) throw std::runtime_error(read.message());
-    std::string line = *facts->fromEnd(1);
+    std::string line = *facts.fromEnd(1);
     const double when = p_.pulses.pulseSeconds(line);
     if (read->FinFlg >= run || toUnits(runFinish(*read, run)) != toUnits(when)) return {};
     CourseTiming* timing = finishFromLog(a, line);
     if (!timing) return {};
     // The course's last finish pulse is the one given back.
     timing->LastFinishTime = when;
-    return {TrimStr(*facts->fromEnd(2)), TrimStr(*facts->fromEnd(1))};
+    return {TrimStr(*facts.fromEnd(2)), TrimStr(*facts.fromEnd(1))};
 }
 
 std::optional<Course> RunSetUp::courseHolding(int bib) {
@@ -233,7 +229,7 @@ CourseTiming* RunSetUp::finishFromLog(int bib, std::string line) {
     return nullptr;
 }
 
-std::vector<std::string> RunSetUp::takeUpMadeFinish() {
+std::vector<std::string> RunSetUp::takeUpMadeFinish(const RunLogFacts& facts) {
     // The finish a DNF makes in a heat started by one wand (the penalty
     // behind the partner, or the win of the racer left) logs its line given
     // to the racer first ("... Fini B"), then writes his record, then logs
@@ -244,11 +240,10 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
     // courses put him on.
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
-    const auto facts = logFacts();
     // A false finish reversed logs such a line below its own heading
     // (takeUpFalseFinishReversal).
-    if (facts->lines < 1 || (facts->lines >= 2 && TrimStr(*facts->fromEnd(2)) == TrimStr(text(3248)))) return {};
-    const std::string last = *facts->fromEnd(1);
+    if (facts.lines < 1 || (facts.lines >= 2 && TrimStr(*facts.fromEnd(2)) == TrimStr(text(3248)))) return {};
+    const std::string last = *facts.fromEnd(1);
     const int b = pulseLogBib(p_.texts, last, 6).value_or(-1);
     if (b < 1 || b > kMaxBib) return {};
     auto read = ReadRacerRec(s, b);
@@ -257,7 +252,7 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish() {
     return {TrimStr(last)};
 }
 
-std::vector<std::string> RunSetUp::takeUpDueDnf() {
+std::vector<std::string> RunSetUp::takeUpDueDnf(const RunLogFacts& facts) {
     // A DNF while both racers of a heat started by one wand are on course
     // finishes the one closer to the finish at once (takeUpMadeFinish when
     // cut) and gives his partner's DNF in a pass after, the DNFs left due
@@ -269,7 +264,7 @@ std::vector<std::string> RunSetUp::takeUpDueDnf() {
     // runs (in a run with the penalty, the penalty behind his partner).
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
-    const std::vector<DueDnf> dues = logFacts()->run.dues;
+    const std::vector<DueDnf> dues = facts.run.dues;
 
     PulseLoopState& loop = p_.loop;
     const int active = loop.ActiveCourse;

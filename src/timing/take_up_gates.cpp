@@ -118,18 +118,17 @@ bool RunSetUp::pairAfterHeat(const DnsHeatLine& heat) {
     return true;
 }
 
-std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog() {
+std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog(const RunLogFacts& facts) {
     // The ghost racer as the log's lines since the newest line of this run
     // that put him in a gate show him. (A heat line the log ends with is the
     // pass itself, taken up by takeUpHeat.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return std::nullopt;
-    const auto facts = logFacts();
-    if (!facts->run.ghost) return std::nullopt;
-    const GhostFacts& seen = *facts->run.ghost;
+    if (!facts.run.ghost) return std::nullopt;
+    const GhostFacts& seen = *facts.run.ghost;
     if (const auto& heat = seen.heat) {
-        if (seen.heatAt + 1 >= facts->lines || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
+        if (seen.heatAt + 1 >= facts.lines || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
         // The pass was whole: the racer DNS'd.
         auto read = ReadRacerRec(s, heat->bib);
         if (!read) throw std::runtime_error(read.message());
@@ -160,15 +159,14 @@ std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
     return {*ghost_->started};
 }
 
-std::vector<int> RunSetUp::restartedInGate(Course c) const {
+std::vector<int> RunSetUp::restartedInGate(const RunLogFacts& facts, Course c) const {
     // A finisher put in the gate again keeps his old start in his record
     // until his new one: while the log shows no start of his since, he is
     // not on course, whether he stands in the gate still or another racer
     // was put there in his place.
     if (c == Course::Red && !twoCourses()) return {};
     std::vector<int> waiting;
-    const auto facts = logFacts();
-    for (const auto& [bib, put] : facts->run.puts[static_cast<std::size_t>(courseIndex(c))]) {
+    for (const auto& [bib, put] : facts.run.puts[static_cast<std::size_t>(courseIndex(c))]) {
         if (put.bib < 1 || put.bib > kMaxBib) continue;
         auto read = ReadRacerRec(p_.race, put.bib);
         if (!read) throw std::runtime_error(read.message());
@@ -185,7 +183,7 @@ bool RunSetUp::waitsInGate(const PutInGate& put, const RacerRec& r) const {
     return put.startBefore && toUnits(*put.startBefore) == toUnits(start);
 }
 
-void RunSetUp::categoryOfRacerInGate() {
+void RunSetUp::categoryOfRacerInGate(const RunLogFacts& facts) {
     // A racer of another category put in a course's gate (a finisher's
     // restart among them) took the course to his category; the race file,
     // or the heat chosen at the set-up, may still name the one before.
@@ -194,14 +192,14 @@ void RunSetUp::categoryOfRacerInGate() {
     RaceSettings& s = p_.race;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<PutInGate> put = logFacts()->run.newestPut[static_cast<std::size_t>(courseIndex(c))];
+        const std::optional<PutInGate> put = facts.run.newestPut[static_cast<std::size_t>(courseIndex(c))];
         if (!put || put->startedSince || put->bib < 1 || put->bib > kMaxBib) continue;
         const int cat = CategoryOfBib(s, put->bib);
         if (cat > 0 && cat != s.CurCat[static_cast<std::size_t>(courseIndex(c))]) p_.ranking.BuildRunList(c, cat, -1);
     }
 }
 
-void RunSetUp::racerInGateAfterResume() {
+void RunSetUp::racerInGateAfterResume(const RunLogFacts& facts) {
     // The racer the operator put in a course's gate, whose start has not
     // come yet, stands there again: no file keeps where the gate stood. The
     // newest such line of this run counts; once he started, or was given a
@@ -210,7 +208,7 @@ void RunSetUp::racerInGateAfterResume() {
     const int run = s.CurRun;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<PutInGate> put = logFacts()->run.newestPut[static_cast<std::size_t>(courseIndex(c))];
+        const std::optional<PutInGate> put = facts.run.newestPut[static_cast<std::size_t>(courseIndex(c))];
         if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         auto read = ReadRacerRec(s, put->bib);
         if (!read) throw std::runtime_error(read.message());
@@ -249,7 +247,7 @@ void RunSetUp::ghostAfterResume() {
     p_.pulses.StartRacer(c, bib, p_.loop.courses[c].LastFinishersCount, noCategory);
 }
 
-void RunSetUp::reversedDnsAfterResume() {
+void RunSetUp::reversedDnsAfterResume(const RunLogFacts& facts) {
     // A reversed DNS puts its racer back in his gate, where his DNS had
     // moved it past him; the course's start position stays past him, and
     // no file keeps the gate. While no newer line of the course put another
@@ -259,9 +257,8 @@ void RunSetUp::reversedDnsAfterResume() {
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return;
-    const auto facts = logFacts();
     for (Course c : {Course::Blue, Course::Red}) {
-        const std::optional<DnsHeatLine>& heat = facts->run.reversedDns[static_cast<std::size_t>(courseIndex(c))];
+        const std::optional<DnsHeatLine>& heat = facts.run.reversedDns[static_cast<std::size_t>(courseIndex(c))];
         if (!heat || heat->bib < 1 || heat->bib > kMaxBib) continue;
         auto read = ReadRacerRec(s, heat->bib);
         if (!read) throw std::runtime_error(read.message());
@@ -271,14 +268,13 @@ void RunSetUp::reversedDnsAfterResume() {
     }
 }
 
-void RunSetUp::falseStartAfterResume() {
+void RunSetUp::falseStartAfterResume(const RunLogFacts& facts) {
     // A false start takes back the course's newest start and keeps its time
     // with the course until the next false start there; a racer waiting in
     // the gate after his has it back from his record already. A same start
     // ("False Start B Now Back in Start", a row of dots, "Racer A Assigned
     // previous start") keeps no time; a false start followed at once by a
     // DNS or DNF, whose lines begin with a row of dots too, keeps it.
-    const auto facts = logFacts();
     std::array<bool, 2> settled{};
     for (Course c : {Course::Blue, Course::Red})
         settled[static_cast<std::size_t>(courseIndex(c))] =
@@ -293,7 +289,7 @@ void RunSetUp::falseStartAfterResume() {
         if (blue == red) return std::nullopt;
         return blue ? Course::Blue : Course::Red;
     };
-    const std::vector<LoggedFalseStart>& falseStarts = facts->run.falseStarts;
+    const std::vector<LoggedFalseStart>& falseStarts = facts.run.falseStarts;
     for (std::size_t i = falseStarts.size(); i-- > 0 && !(settled[0] && settled[1]);) {
         const LoggedFalseStart& fs = falseStarts[i];
         const std::optional<Course> c = courseOf(fs);
@@ -321,15 +317,14 @@ void RunSetUp::passGate(Course course, int bib) {
     p_.gate.MovePast(course);
 }
 
-std::vector<std::string> RunSetUp::takeUpRestart() {
+std::vector<std::string> RunSetUp::takeUpRestart(const RunLogFacts& facts) {
     // A finisher put in the gate again logs "In Gate" first, then takes his
     // finish out of the course's lists and makes his record ready for the
     // run. When the log ends with that line and his record still has him
     // finished, the stop came in between: his restart is finished now.
     RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const auto put = readRacerInGateLogLine(p_.texts, *facts->fromEnd(1));
+    if (facts.lines < 1) return {};
+    const auto put = readRacerInGateLogLine(p_.texts, *facts.fromEnd(1));
     if (!put || put->bib < 1 || put->bib > kMaxBib || (put->course == Course::Red && !twoCourses())) return {};
     const Course c = put->course;
     auto read = ReadRacerRec(s, put->bib);
@@ -340,17 +335,17 @@ std::vector<std::string> RunSetUp::takeUpRestart() {
     if (!undone) throw std::runtime_error(undone.message());
     p_.pulses.MakeReadyInGate(c, put->bib, *undone, s.CurCat[static_cast<std::size_t>(courseIndex(c))]);
     p_.pulses.saveHeader(c);
-    return {TrimStr(*facts->fromEnd(1))};
+    return {TrimStr(*facts.fromEnd(1))};
 }
 
-void RunSetUp::gateAfterTiedFalseStarts(Course course, const std::vector<int>& takenBack) {
+void RunSetUp::gateAfterTiedFalseStarts(const RunLogFacts& facts, Course course, const std::vector<int>& takenBack) {
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     CourseTiming& timing = p_.loop.courses[course];
     const int chosen = timing.GateBib;
     if (chosen <= 0 || takenBack.size() < 2) return;
     {
-        const int b = logFacts()->newestFalseStart;
+        const int b = facts.newestFalseStart;
         if (b < 0) return;
         // Only the newest false start stands in the gate; one of another
         // course or of the ghost racer is none of these.

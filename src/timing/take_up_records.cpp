@@ -39,7 +39,7 @@
 
 namespace vexal {
 
-std::vector<std::string> RunSetUp::takeUpSameFinish() {
+std::vector<std::string> RunSetUp::takeUpSameFinish(const RunLogFacts& facts) {
     // A same finish logs itself whole first (a row of dots, "False Finish B
     // - Finish is A's", a row of dots); then A takes B's finish in his
     // record, then B's run is cleared and his finish time goes. When the
@@ -48,10 +48,9 @@ std::vector<std::string> RunSetUp::takeUpSameFinish() {
     // yet, from A's where he has.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
     const std::string dots(35, '.');
-    if (facts->lines < 3 || TrimStr(*facts->fromEnd(1)) != dots || TrimStr(*facts->fromEnd(3)) != dots) return {};
-    const std::string& said = *facts->fromEnd(2);
+    if (facts.lines < 3 || TrimStr(*facts.fromEnd(1)) != dots || TrimStr(*facts.fromEnd(3)) != dots) return {};
+    const std::string& said = *facts.fromEnd(2);
     const std::vector<int> bibs = bibsOfLogText(said, text(3336));
     if (bibs.size() != 2) return {};
     const int b = bibs[0], a = bibs[1];
@@ -79,7 +78,7 @@ std::vector<std::string> RunSetUp::takeUpSameFinish() {
     return {TrimStr(said)};
 }
 
-void RunSetUp::takeUpHeatDns() {
+void RunSetUp::takeUpHeatDns(const RunLogFacts& facts) {
     // The DNS pass of a parallel race whose heat the operator decided logs
     // the DNS and the decision first (its last line names the heat), then
     // writes the DNS, then the bye or the ghost racer in the gate, then the
@@ -90,9 +89,8 @@ void RunSetUp::takeUpHeatDns() {
     heatDnsWritten_ = false;
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return;
-    const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, *facts->fromEnd(1));
+    if (facts.lines < 1) return;
+    const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, *facts.fromEnd(1));
     if (!heat || heat->bib < 1 || heat->bib > kMaxBib || (heat->course == Course::Red && !twoCourses())) return;
     auto read = ReadRacerRec(s, heat->bib);
     if (!read) throw std::runtime_error(read.message());
@@ -109,7 +107,7 @@ void RunSetUp::takeUpHeatDns() {
     cutHeat_ = heat;
 }
 
-std::vector<std::string> RunSetUp::takeUpSameStart() {
+std::vector<std::string> RunSetUp::takeUpSameStart(const RunLogFacts& facts) {
     // A same start is logged whole first ("False Start B Now Back in
     // Start", a row of dots, "Racer A Assigned previous start", his start
     // line); then A takes over B's run in his record and B's start is
@@ -118,9 +116,8 @@ std::vector<std::string> RunSetUp::takeUpSameStart() {
     // came between: A takes B's run and B's start is taken back now.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->sameStart) {
-        const auto& [falseStart, assigned] = *facts->sameStart;
+    if (facts.sameStart) {
+        const auto& [falseStart, assigned] = *facts.sameStart;
         const int a = bibOfLogText(assigned, text(3164));
         // Only the newest same start can have been cut short; one of the
         // ghost racer changes no record.
@@ -148,7 +145,7 @@ std::vector<std::string> RunSetUp::takeUpSameStart() {
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpFalseStart() {
+std::vector<std::string> RunSetUp::takeUpFalseStart(const RunLogFacts& facts) {
     // A false start logs itself first ("False Start B Now Back in Start"),
     // then takes B's start back in his record. When the log ends with that
     // line (a same start's is followed by its row of dots) and B's record
@@ -157,9 +154,8 @@ std::vector<std::string> RunSetUp::takeUpFalseStart() {
     // records. (The ghost racer's false start changes no record.)
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const int b = bibOfLogText(*facts->fromEnd(1), text(3163));
+    if (facts.lines < 1) return {};
+    const int b = bibOfLogText(*facts.fromEnd(1), text(3163));
     if (b < 1 || b > kMaxBib) return {};
     auto read = ReadRacerRec(s, b);
     if (!read) throw std::runtime_error(read.message());
@@ -168,10 +164,10 @@ std::vector<std::string> RunSetUp::takeUpFalseStart() {
     (run == 2 ? racer.F2Tod : racer.F1Tod) = -1;
     racer.FalseStartRun = static_cast<std::int16_t>(run);
     p_.ranking.writeRacer(b, racer);
-    return {TrimStr(*facts->fromEnd(1))};
+    return {TrimStr(*facts.fromEnd(1))};
 }
 
-std::vector<std::string> RunSetUp::takeUpStatus() {
+std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
     // A DNS or DNF logs the racer's run lines with the status first (a row
     // of dots, then his run lines), then writes the status into his record.
     // When the log ends with those lines and his record has not finished
@@ -181,11 +177,10 @@ std::vector<std::string> RunSetUp::takeUpStatus() {
     // line instead (takeUpHeatDns).
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
     const std::size_t lines = run == 2 ? 2 : 1;
-    if (facts->lines < lines + 1 || TrimStr(*facts->fromEnd(lines + 1)) != std::string(35, '.')) return {};
+    if (facts.lines < lines + 1 || TrimStr(*facts.fromEnd(lines + 1)) != std::string(35, '.')) return {};
     std::vector<std::string> said;
-    for (std::size_t n = lines; n >= 1; --n) said.push_back(*facts->fromEnd(n));
+    for (std::size_t n = lines; n >= 1; --n) said.push_back(*facts.fromEnd(n));
     const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, said);
     if (runs.size() != 1 || runs.front().run != run) return {};
     const std::string kind = TrimStr(runs.front().shown);
@@ -205,7 +200,7 @@ std::vector<std::string> RunSetUp::takeUpStatus() {
     return taken;
 }
 
-std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
+std::vector<std::string> RunSetUp::takeUpFalseStartReversal(const RunLogFacts& facts) {
     // A false start reversed logs itself first ("*** REVERSE False Start
     // ***", then the racer's start line with his kept start), then gives him
     // that start in his record again (his push-start trap time is logged
@@ -214,9 +209,8 @@ std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
     // again now, before the courses are rebuilt from the records.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    if (facts->lines < 2 || TrimStr(*facts->fromEnd(2)) != "*** REVERSE False Start ***") return {};
-    const std::string& last = *facts->fromEnd(1);
+    if (facts.lines < 2 || TrimStr(*facts.fromEnd(2)) != "*** REVERSE False Start ***") return {};
+    const std::string& last = *facts.fromEnd(1);
     const int a = pulseLogBib(p_.texts, last, 0).value_or(-1);
     if (a < 1 || a > kMaxBib) return {};
     auto read = ReadRacerRec(s, a);
@@ -226,7 +220,7 @@ std::vector<std::string> RunSetUp::takeUpFalseStartReversal() {
     if (!startTakenBack(racer, run) || toUnits(kept) != toUnits(p_.pulses.pulseSeconds(last))) return {};
     setRunStart(racer, run, kept);
     p_.ranking.writeRacer(a, racer);
-    return {TrimStr(*facts->fromEnd(2)), TrimStr(last)};
+    return {TrimStr(*facts.fromEnd(2)), TrimStr(last)};
 }
 
 }  // namespace vexal

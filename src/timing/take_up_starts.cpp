@@ -42,6 +42,16 @@ namespace {
 
 constexpr int TxtPartnerStart = 7665;  // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
 
+// Whether the log's newest line i (0 the oldest kept) is the run's newest
+// start of its racer: a start line of an earlier run, one he started
+// again since, or one taken back as false is not his cut start.
+bool newestStartOfRun(const RunLogFacts& facts, std::size_t i, int bib) {
+    const auto start = facts.run.newestStart.find(bib);
+    if (start == facts.run.newestStart.end() || start->second.at + facts.newest.size() != facts.lines + i) return false;
+    return std::none_of(facts.run.falseStarts.begin(), facts.run.falseStarts.end(),
+                        [&](const LoggedFalseStart& f) { return f.bib == bib && f.startAt == start->second.at; });
+}
+
 }  // namespace
 
 std::map<int, Course> RunSetUp::courseOfNewestStarts() const {
@@ -161,80 +171,79 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     // still has him, or put back there when the header moved on before his
     // record was written). One wand's start logs the Blue start, then the
     // Red.
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
     const auto facts = logFacts();
-    const std::size_t kept = facts->newest.size();
-    // A line kept among the newest is the run's newest start of its racer:
-    // a start line of an earlier run, one he started again since, or one
-    // taken back as false is not his cut start.
-    auto startOfRun = [&](std::size_t i, int bib) {
-        const auto start = facts->run.newestStart.find(bib);
-        if (start == facts->run.newestStart.end() || start->second.at + kept != facts->lines + i) return false;
-        return std::none_of(facts->run.falseStarts.begin(), facts->run.falseStarts.end(),
-                            [&](const LoggedFalseStart& f) { return f.bib == bib && f.startAt == start->second.at; });
-    };
+    const auto [from, end] = cutStartLines(*facts);
+    std::vector<std::string> taken;
+    for (std::size_t i = from; i < end; ++i)
+        if (takeUpStartLine(*facts, facts->newest[i])) taken.push_back(TrimStr(facts->newest[i]));
+    return taken;
+}
+
+std::pair<std::size_t, std::size_t> RunSetUp::cutStartLines(const RunLogFacts& facts) const {
+    const std::size_t kept = facts.newest.size();
     // The run lines of a finish the pass made before it (a DNF left due)
     // are logged below the start's line, in the same block.
     std::size_t end = kept;
     for (std::size_t below = 1; below <= kept; ++below) {
         const std::size_t at = kept - below;
-        const std::string& line = facts->newest[at];
+        const std::string& line = facts.newest[at];
         if (pulseLogBib(p_.texts, line, 6)) break;
         if (const auto bib = pulseLogBib(p_.texts, line, 0)) {
-            if (!startOfRun(at, *bib)) break;
-            const std::vector<std::string> runLines(facts->newest.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                                                    facts->newest.end());
+            if (!newestStartOfRun(facts, at, *bib)) break;
+            const std::vector<std::string> runLines(facts.newest.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                                    facts.newest.end());
             if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
             break;
         }
     }
+    // Up to two start lines above: one wand's Blue start and its Red.
     std::size_t from = end;
     while (from > 0 && end - from < 2) {
-        const auto bib = pulseLogBib(p_.texts, facts->newest[from - 1], 0);
-        if (!bib || !startOfRun(from - 1, *bib)) break;
+        const auto bib = pulseLogBib(p_.texts, facts.newest[from - 1], 0);
+        if (!bib || !newestStartOfRun(facts, from - 1, *bib)) break;
         --from;
     }
-    std::vector<std::string> taken;
-    for (std::size_t i = from; i < end; ++i) {
-        const std::string& logged = facts->newest[i];
-        const int bib = pulseLogBib(p_.texts, logged, 0).value_or(0);
-        if (bib < 1 || bib > kMaxBib) continue;
-        const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0;
-        const bool red = twoCourses() && p_.gate.FindStartBib(Course::Red, bib) > 0;
-        if (blue == red) continue;
-        const Course c = blue ? Course::Blue : Course::Red;
-        auto read = ReadRacerRec(s, bib);
-        if (!read) throw std::runtime_error(read.message());
-        const double tod = p_.pulses.pulseSeconds(logged);
-        const bool recorded = !startTakenBack(*read, run) && toUnits(runStart(*read, run)) == toUnits(tod);
-        if (read->FinFlg >= run) continue;
-        if (recorded) {
-            gateAfterRecordedStart(c, bib);
-            continue;
-        }
-        // Another start of this run in his record is his own since (a
-        // partner's finish starts a racer of one wand's heat), unless the
-        // line of his before it put him in the gate again after his finish.
-        const bool restarted = facts->run.newestStart.at(bib).putBefore == c;
-        if (runStart(*read, run) >= 0 && !startTakenBack(*read, run) && !restarted) continue;
-        if (tables(c).gateBib() != bib) {
-            const int pos = p_.gate.FindStartBib(c, bib);
-            if (pos < 1) continue;
-            tables(c).GatePos = pos;
-            p_.gate.ShowGate(c);
-        }
-        // A finisher started again went back on course with his old start,
-        // which is no run of his: the new start replaces it.
-        if (restarted) tables(c).ONCOURSE(bib, OnCourseOp::Remove);
-        CourseTiming& timing = p_.loop.courses[c];
-        // The Red racer of one wand's start is paired with the Blue one.
-        if (c == Course::Red && isSingleTriggerRace(s)) timing.StartedBib = p_.loop.courses[Course::Blue].StartedBib;
-        std::string line = p_.pulses.BuildPulseLine("START", tod);
-        p_.pulses.StartPulse(c, line, timing.StartedBib, timing.LastStartTime);
-        taken.push_back(TrimStr(logged));
+    return {from, end};
+}
+
+bool RunSetUp::takeUpStartLine(const RunLogFacts& facts, const std::string& logged) {
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const int bib = pulseLogBib(p_.texts, logged, 0).value_or(0);
+    if (bib < 1 || bib > kMaxBib) return false;
+    const bool blue = p_.gate.FindStartBib(Course::Blue, bib) > 0;
+    const bool red = twoCourses() && p_.gate.FindStartBib(Course::Red, bib) > 0;
+    if (blue == red) return false;
+    const Course c = blue ? Course::Blue : Course::Red;
+    auto read = ReadRacerRec(s, bib);
+    if (!read) throw std::runtime_error(read.message());
+    const double tod = p_.pulses.pulseSeconds(logged);
+    const bool recorded = !startTakenBack(*read, run) && toUnits(runStart(*read, run)) == toUnits(tod);
+    if (read->FinFlg >= run) return false;
+    if (recorded) {
+        gateAfterRecordedStart(c, bib);
+        return false;
     }
-    return taken;
+    // Another start of this run in his record is his own since (a
+    // partner's finish starts a racer of one wand's heat), unless the
+    // line of his before it put him in the gate again after his finish.
+    const bool restarted = facts.run.newestStart.at(bib).putBefore == c;
+    if (runStart(*read, run) >= 0 && !startTakenBack(*read, run) && !restarted) return false;
+    if (tables(c).gateBib() != bib) {
+        const int pos = p_.gate.FindStartBib(c, bib);
+        if (pos < 1) return false;
+        tables(c).GatePos = pos;
+        p_.gate.ShowGate(c);
+    }
+    // A finisher started again went back on course with his old start,
+    // which is no run of his: the new start replaces it.
+    if (restarted) tables(c).ONCOURSE(bib, OnCourseOp::Remove);
+    CourseTiming& timing = p_.loop.courses[c];
+    // The Red racer of one wand's start is paired with the Blue one.
+    if (c == Course::Red && isSingleTriggerRace(s)) timing.StartedBib = p_.loop.courses[Course::Blue].StartedBib;
+    std::string line = p_.pulses.BuildPulseLine("START", tod);
+    p_.pulses.StartPulse(c, line, timing.StartedBib, timing.LastStartTime);
+    return true;
 }
 
 void RunSetUp::gateAfterRecordedStart(Course c, int bib) {
