@@ -480,13 +480,15 @@ void RunSetUp::takeUpCutPasses() {
     if (s.CurRun != 1 && s.CurRun != 2) return;
     std::vector<std::string> taken = std::move(takenWhole_);
     takenWhole_.clear();
-    auto take = [&taken](const std::vector<std::string>& lines) { taken.insert(taken.end(), lines.begin(), lines.end()); };
+    auto take = [&taken](const std::vector<std::string>& lines) {
+        taken.insert(taken.end(), lines.begin(), lines.end());
+    };
     // Each take-up is given the log's facts as they stand when it runs: a
     // pass taken up before it logged what it took.
     take(takeUpPartnerStarts());
-    for (const TakeUp takeUp : {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish,
-                                &RunSetUp::takeUpFalseFinishReversal, &RunSetUp::takeUpMadeFinish,
-                                &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
+    for (const TakeUp takeUp :
+         {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish, &RunSetUp::takeUpFalseFinishReversal,
+          &RunSetUp::takeUpMadeFinish, &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
         take((this->*takeUp)(*logFacts()));
     take(takeUpHeat());
     take(takeUpRestart(*logFacts()));

@@ -54,8 +54,7 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish(const RunLogFacts& facts) {
     if (moved.size() != 2 || TrimStr(*facts.fromEnd(3)) != TrimStr(text(3248))) return {};
     const int f = moved[0], b = moved[1];
     if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b) return {};
-    const bool falseFinished =
-        facts.lines >= 4 && bibsOfLogText(*facts.fromEnd(4), text(3161)) == std::vector<int>{f};
+    const bool falseFinished = facts.lines >= 4 && bibsOfLogText(*facts.fromEnd(4), text(3161)) == std::vector<int>{f};
     auto readF = ReadRacerRec(s, f);
     auto readB = ReadRacerRec(s, b);
     if (!readF) throw std::runtime_error(readF.message());

@@ -82,8 +82,9 @@ std::vector<std::string> saidInLog(const std::string& race, std::size_t from, st
     const std::vector<std::string> lines = logLinesFrom(race, from);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find("NOW TAKEN WHOLE") == std::string::npos) continue;
-        std::vector<std::string> said(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                      lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), i + 1 + count)));
+        std::vector<std::string> said(
+            lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+            lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), i + 1 + count)));
         return said.empty() ? std::vector<std::string>{"(nothing after the heading)"} : said;
     }
     return {};
@@ -293,13 +294,21 @@ const CutCase kCases[] = {
      {},
      {},
      false},
+    // A finish moved to the finisher before: "False Finish F" and "FINISH
+    // PULSE moved from F to B", while neither record is written (the
+    // reversal heading and the line itself are not said).
+    {"MoveFinish",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timy("C1", 2, 10), timy("C1", 2, 20)},
+     "#WF",
+     {0, 2},
+     {{"with the same FINISH as Racer", 0}},
+     {},
+     {},
+     false},
     // A start: its line.
     {"Start", individualRace, {timy("C0", 1, 0)}, timy("C0", 1, 30), {0}},
-    {"StartOnRedInRunTwo",
-     qualificationInRunTwo,
-     {timy("C0", 1, 0)},
-     timyMs("C3", 1, 0, 207),
-     {0}},
+    {"StartOnRedInRunTwo", qualificationInRunTwo, {timy("C0", 1, 0)}, timyMs("C3", 1, 0, 207), {0}},
     // The finish a DNF makes in a heat of one wand: the partner's finish
     // plus the penalty, its line given to the racer.
     {"PenaltyDnfBlue", oneWandRace, {timy("C0", 1, 0), timy("C2", 2, 0, 50)}, "#F9 1", {0}},
