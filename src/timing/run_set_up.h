@@ -127,7 +127,7 @@ private:
     // The start of one of those lines taken, as the pass takes it; whether
     // it was (his record has it already, or he has another of his own).
     bool takeUpStartLine(const RunLogFacts& facts, const std::string& logged);
-    void gateAfterRecordedStart(Course c, int bib);
+    void gateAfterTypedStart(Course c, int bib);
     // The Blue course's newest start by the wand on course: its racer (0 the
     // ghost racer) and time of day (-1 none).
     std::pair<int, double> newestBlueWandStart();
