@@ -406,7 +406,10 @@ void RunSetUp::takeUpCutPasses() {
     takenWhole_.clear();
     for (const auto& lines :
          {takeUpPartnerStarts(), takeUpMoveFinish(), takeUpFalseFinish(), takeUpFalseFinishReversal(),
-          takeUpMadeFinish(), takeUpDueDnf(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart()})
+          takeUpMadeFinish(), takeUpDueDnf(), takeUpStackedFinish(), takeUpHeat(), takeUpRestart(),
+          takeUpFinish(),
+          takeUpIntermediate(),
+          takeUpSpeedTrap()})
         taken.insert(taken.end(), lines.begin(), lines.end());
     racerInGateAfterResume();
     reversedDnsAfterResume();

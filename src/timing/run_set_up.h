@@ -146,6 +146,11 @@ private:
     // Red one when both), none when neither.
     std::optional<Course> courseHolding(int bib);
     std::vector<std::string> takeUpStackedFinish();
+    // The finish, the intermediate and the speed trap of a timer's line
+    // that the log ends with, whose racer's record lacks it.
+    std::vector<std::string> takeUpFinish();
+    std::vector<std::string> takeUpIntermediate();
+    std::vector<std::string> takeUpSpeedTrap();
     std::vector<std::string> takeUpRestart();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
