@@ -148,6 +148,12 @@ private:
     std::vector<std::string> takeUpStackedFinish();
     // The finish, the intermediate and the speed trap of a timer's line
     // that the log ends with, whose racer's record lacks it.
+    struct CutFinish {
+        int bib = 0;
+        std::string logged;  // the finish's line as logged
+        std::string line;    // the line given to him, without the note of the timer's bib
+    };
+    std::optional<CutFinish> cutFinish() const;
     std::vector<std::string> takeUpFinish();
     std::vector<std::string> takeUpIntermediate();
     std::vector<std::string> takeUpSpeedTrap();

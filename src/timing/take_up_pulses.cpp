@@ -37,33 +37,45 @@ std::optional<std::string> pulsePart(const std::string& logged, const std::strin
 
 }  // namespace
 
-std::vector<std::string> RunSetUp::takeUpFinish() {
+std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
     // A finish of a timer's line logs the line given to its racer ("...
     // Fini B", with the note of the timer's own bib when it named another)
     // and his run lines in one write, then writes his record, his partner's
-    // start, the lists and the course's header. When the log ends with
-    // those lines and his record has not finished the run, the stop came in
-    // between: he finishes now with that line as the racer expected at the
-    // finish of the course the rebuilt courses put him on.
-    RaceSettings& s = p_.race;
+    // start, the lists and the course's header. The log ends with those
+    // lines and his record has not finished the run: the stop came in
+    // between.
+    const RaceSettings& s = p_.race;
     const int run = s.CurRun;
     const auto facts = logFacts();
     const std::size_t below = run == 2 ? 3 : 1;
-    if (facts->lines < below + 1 || facts->newest.size() < below + 1) return {};
-    const std::string logged = *facts->fromEnd(below + 1);
+    if (facts->lines < below + 1 || facts->newest.size() < below + 1) return std::nullopt;
+    CutFinish cut;
+    cut.logged = *facts->fromEnd(below + 1);
     std::vector<std::string> runLines;
     for (std::size_t n = below; n >= 1; --n) runLines.push_back(*facts->fromEnd(n));
     const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, runLines);
-    if (runs.size() != 1 || runs[0].run != run) return {};
-    std::string line = logged;
+    if (runs.size() != 1 || runs[0].run != run) return std::nullopt;
+    cut.line = cut.logged;
     const std::string note = text(TxtTimerBibMark);
-    if (const std::size_t at = line.rfind(" " + note.substr(0, note.find("XnnnX"))); at != std::string::npos)
-        line.erase(at);
-    const int b = pulseLogBib(p_.texts, line, 6).value_or(-1);
-    if (b < 1 || b > kMaxBib || runs[0].bib != b) return {};
-    auto read = ReadRacerRec(s, b);
+    if (const std::size_t at = cut.line.rfind(" " + note.substr(0, note.find("XnnnX"))); at != std::string::npos)
+        cut.line.erase(at);
+    cut.bib = pulseLogBib(p_.texts, cut.line, 6).value_or(-1);
+    if (cut.bib < 1 || cut.bib > kMaxBib || runs[0].bib != cut.bib) return std::nullopt;
+    auto read = ReadRacerRec(s, cut.bib);
     if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg >= run) return {};
+    if (read->FinFlg >= run) return std::nullopt;
+    return cut;
+}
+
+std::vector<std::string> RunSetUp::takeUpFinish() {
+    // The finish a stop cut short after the log showed it: its racer
+    // finishes now with its line as the racer expected at the finish of the
+    // course the rebuilt courses put him on.
+    const std::optional<CutFinish> cut = cutFinish();
+    if (!cut) return {};
+    const int b = cut->bib;
+    const std::string& line = cut->line;
+    const std::string& logged = cut->logged;
     const double when = p_.pulses.pulseSeconds(line);
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
