@@ -319,11 +319,12 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         ASSERT_FALSE(child.told.empty());
         const PassBegan began = child.told.back();
         const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
-        // The log is the journal of the operator's command: no record takes
-        // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0) {
+        // The log is the journal of the pass, the operator's command or the
+        // timer's line: no record takes anything of it before the log shows
+        // it taken.
+        if (!logged) {
             EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
-                << "a racer's record took the command before the log showed it";
+                << "a racer's record took the pass before the log showed it";
         }
 
         // The continued run: a fresh session over the same folder, fed the
