@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <memory>
 
 #include "devices/ui/frm_choice_panels.h"
 #include "racefiles/race_file.h"
@@ -30,9 +31,11 @@ Program::Program(ProgramPorts p)
     : services(*this),
       windows(*this),
       ports(p.settings),
-      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.printers, services, p.environment,
+      // The App is made next, with the window: the window only keeps where
+      // the App stands (an address; reading the App would come too early).
+      window(*std::addressof(app)),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.printers, services, window, p.environment,
           makeLinks(p.links, ports)),
-      window(app),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       resultPause(app.clock),
       timing(app, windows, resultPause),
@@ -71,10 +74,10 @@ Program::Program(ProgramPorts p)
       ladderScreen(*this),
       ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen, &window),
       boardSetup(app.race, app.boards, app.boxes, timers, deviceSide) {
-    // The main window is made over the App: the App and the boxes are
-    // given it now, before the start-up.
+    // The boxes stand over the main window from the start-up on. The port is
+    // older than the window: the settings store reports through it before
+    // the App, and so the window made over the App, is built.
     p.ui.standOver(window);
-    app.showIn(window);
 }
 
 }  // namespace vexal

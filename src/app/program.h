@@ -83,8 +83,10 @@ public:
     // The program's windows that the timing, editing and limits workflows open.
     ProgramWindows windows;
     SerialPortMap ports;
-    App app;
+    // The main window comes before the App it is made over: the App is built
+    // with it, and the window reaches the App only from its first event on.
     frmMain window;
+    App app;
     // Races and runs: the race choice, run control and the pickers.
     QtFileDialogs dialogs;
     // The wait before a board shows a result, on the program's clock.

@@ -14,12 +14,12 @@ namespace vexal {
 
 // ---- The timing screen ----
 
-void ProgramWindows::showTimingScreen(TimingSession& session) {
+void ProgramWindows::showTimingScreen(ScreenInputParts screen, ScreenCommands& commands) {
     // "Time Race" shows the timing screen in the main window; leaving timing
     // takes it down (and the shell's unload closes the log).
     frmMain& window = p_.window;
     App& app = p_.app;
-    auto* form = new frmTimeMenu(session, &p_.timing.input);
+    auto* form = new frmTimeMenu(screen, commands);
     QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -29,7 +29,7 @@ void ProgramWindows::showTimingScreen(TimingSession& session) {
     QAction* exitTiming = menu->addAction(QString::fromStdString(app.texts.ResText(4014)));
     exitTiming->setObjectName("mnuExitTiming");
     QObject::connect(exitTiming, &QAction::triggered, form,
-                     [this] { p_.window.guard([this] { p_.timing.input.exitTimingMenu(); }); });
+                     [this, form] { p_.window.guard([form] { form->exitTimingMenu(); }); });
     form->setFocus();
     p_.timeMenu_ = form;
     form->start();
@@ -63,7 +63,7 @@ void ProgramWindows::hideTimingScreen() {
 }
 
 std::optional<std::string> ProgramWindows::askBibQuery(const BibQueryTexts& texts) {
-    return frmBibQuery::ask(texts, &p_.window);
+    return frmBibQuery::ask(p_.app.boxes, texts, &p_.window);
 }
 
 // ---- The racer editor and the EET calculator ----

@@ -40,7 +40,7 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     // TimingWindows
-    void showTimingScreen(TimingSession& session) override;
+    void showTimingScreen(ScreenInputParts screen, ScreenCommands& commands) override;
     void hideTimingScreen() override;
     // Bibs and categories are asked in the program's query box.
     std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override;

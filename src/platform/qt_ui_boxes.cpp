@@ -88,13 +88,40 @@ QChar hotKeyOf(const QString& caption) {
 
 // ---- frmQueryBox ----
 
+namespace {
+
+// The typed-answer box's field: its refusals go to the port that shows the
+// box, and it keeps the overtype state the box was asked with.
+class QueryFieldRefusals final : public FieldRefusals {
+public:
+    QueryFieldRefusals(UiPort& port, const BoxTexts& texts, int overtypeMode)
+        : port_(port), title_(texts.programTitle), entryError_(texts.entryError), overtype_(overtypeMode) {}
+    void refusedBeep() override { port_.beep(); }
+    void refusedFormat(const std::string& picture) override {
+        port_.showPlainMessage(title_, entryError_ + " " + picture);
+    }
+    int& overtypeState() override { return overtype_; }
+
+private:
+    UiPort& port_;
+    std::string title_, entryError_;
+    int overtype_;
+};
+
+}  // namespace
+
 frmQueryBox::frmQueryBox(const ButtonBoxRequest& request, QWidget* owner, const BoxTexts& texts)
     : QDialog(owner), request_(request), yesCaption_(texts.yes), noCaption_(texts.no) {
     build(nullptr, nullptr);
 }
 
-frmQueryBox::frmQueryBox(const InputBoxRequest& request, const BoxTexts& texts, QWidget* owner)
-    : QDialog(owner), request_(request.box), okayCaption_(texts.okay), yesCaption_(texts.yes), noCaption_(texts.no) {
+frmQueryBox::frmQueryBox(const InputBoxRequest& request, const BoxTexts& texts, UiPort& port, QWidget* owner)
+    : QDialog(owner),
+      request_(request.box),
+      okayCaption_(texts.okay),
+      yesCaption_(texts.yes),
+      noCaption_(texts.no),
+      fieldRefusals_(std::make_unique<QueryFieldRefusals>(port, texts, request.overtypeMode)) {
     build(&request, &texts);
 }
 
@@ -130,7 +157,7 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     column->addWidget(prompt_);
 
     if (input) {
-        field_ = new EntryField(this);
+        field_ = new EntryField(*fieldRefusals_, this);
         field_->setObjectName("txtQuery");
         field_->setFont(boxFixedFont(9.75));
         FieldFormat format;
@@ -139,7 +166,6 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
         format.decimals = input->decimals;
         field_->setFieldFormat(format);
         field_->setCaretSizes(14, 1, 7);
-        field_->setOvertypeMode(input->overtypeMode);
         field_->setText(qs(input->defaultText));
         field_->setCursorPosition(0);
         column->addSpacing(twipsToPixels(200, this));

@@ -8,11 +8,13 @@
 #include <QDialog>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/ui_port.h"
+#include "platform/qt_ui_entry_field.h"
 
 class QComboBox;
 class QLabel;
@@ -20,8 +22,6 @@ class QListWidget;
 class QPushButton;
 
 namespace vexal {
-
-class EntryField;
 
 // Texts the Qt windows show beside what a request carries. The port fills
 // them from the program's numbered texts; the defaults are the English ones.
@@ -57,8 +57,10 @@ public:
     explicit frmQueryBox(const ButtonBoxRequest& request, QWidget* owner = nullptr, const BoxTexts& texts = {});
     // The typed-answer box: the entry field stands under the prompt and has
     // the focus; Enter accepted by the field with okayCaption on button 1 and
-    // more than blanks in it presses button 1.
-    frmQueryBox(const InputBoxRequest& request, const BoxTexts& texts, QWidget* owner = nullptr);
+    // more than blanks in it presses button 1. The box stands below the
+    // operator's boxes: the field's refusals beep and show the format message
+    // through the port that shows the box.
+    frmQueryBox(const InputBoxRequest& request, const BoxTexts& texts, UiPort& port, QWidget* owner = nullptr);
 
     int answer() const { return answer_; }
     std::string fieldText() const;
@@ -94,6 +96,7 @@ private:
     int answer_ = 0;
     QLabel* prompt_ = nullptr;
     QLabel* icon_ = nullptr;
+    std::unique_ptr<FieldRefusals> fieldRefusals_;
     EntryField* field_ = nullptr;
     QPushButton* buttons_[5] = {};
 };

@@ -6,7 +6,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -25,19 +24,44 @@ public:
     }
 };
 
-EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
+namespace {
+
+class BoxesRefusals final : public FieldRefusals {
+public:
+    BoxesRefusals(Boxes& boxes, FieldOvertype overtype) : boxes_(boxes), shared_(overtype == FieldOvertype::Shared) {}
+    void refusedBeep() override { boxes_.ui().beep(); }
+    void refusedFormat(const std::string& picture) override { boxes_.showFieldFormatMessage(picture); }
+    int& overtypeState() override { return shared_ ? boxes_.OvertypeMode : own_; }
+
+private:
+    Boxes& boxes_;
+    const bool shared_;
+    int own_ = 0;
+};
+
+}  // namespace
+
+EntryField::EntryField(Boxes& boxes, QWidget* parent, FieldOvertype overtype)
+    : QLineEdit(parent),
+      boxesRefusals_(std::make_unique<BoxesRefusals>(boxes, overtype)),
+      refusals_(*boxesRefusals_) {
+    build();
+}
+
+EntryField::EntryField(FieldRefusals& refusals, QWidget* parent) : QLineEdit(parent), refusals_(refusals) {
+    build();
+}
+
+void EntryField::build() {
     caretStyle_ = new CaretStyle;
     caretStyle_->setParent(this);
     setStyle(caretStyle_);
     setAcceptDrops(false);
     setDragEnabled(false);
-    updateCaret();
+    setOvertypeMode(refusals_.overtypeState());
 }
 
-void EntryField::attach(Boxes& boxes) {
-    boxes_ = &boxes;
-    setOvertypeMode(boxes.OvertypeMode);
-}
+EntryField::~EntryField() = default;
 
 void EntryField::setFieldFormat(const FieldFormat& format) {
     format_ = format;
@@ -45,6 +69,7 @@ void EntryField::setFieldFormat(const FieldFormat& format) {
 
 void EntryField::setOvertypeMode(int mode) {
     overtype_ = mode ? 1 : 0;
+    refusals_.overtypeState() = overtype_;
     updateCaret();
 }
 
@@ -91,18 +116,8 @@ void EntryField::applyField(const FieldEdit& field) {
 }
 
 void EntryField::refuse(int beeps, bool message, const std::string& picture) {
-    const bool beepTaken = isSignalConnected(QMetaMethod::fromSignal(&EntryField::refusedBeep));
-    for (int i = 0; i < beeps; ++i) {
-        emit refusedBeep();
-        if (boxes_)
-            boxes_->ui().beep();
-        else if (!beepTaken)
-            QApplication::beep();
-    }
-    if (message) {
-        emit formatRefused(QString::fromStdString(picture));
-        if (boxes_) boxes_->showFieldFormatMessage(picture);
-    }
+    for (int i = 0; i < beeps; ++i) refusals_.refusedBeep();
+    if (message) refusals_.refusedFormat(picture);
 }
 
 void EntryField::applyPress(const KeyPressOutcome& outcome) {
@@ -134,7 +149,7 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
         KeyDownOutcome out = FieldKeyDown(fieldEdit(), keys::InsertKey, 0, format_, overtype_, keyPreview_);
         if (out.overtypeMode != overtype_) {
             overtype_ = out.overtypeMode;
-            if (boxes_) boxes_->OvertypeMode = overtype_;
+            refusals_.overtypeState() = overtype_;
             emit overtypeModeChanged(overtype_);
         }
         updateCaret();
@@ -201,7 +216,7 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
 void EntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     // Another field or the main window's keys may have toggled Insert meanwhile.
-    if (boxes_) overtype_ = boxes_->OvertypeMode ? 1 : 0;
+    overtype_ = refusals_.overtypeState() ? 1 : 0;
     updateCaret();
 }
 

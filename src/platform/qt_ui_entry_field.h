@@ -6,6 +6,7 @@
 // so nothing reaches the field that typing could not put there.
 
 #include <QLineEdit>
+#include <memory>
 #include <string>
 
 #include "common/entry_field.h"
@@ -14,15 +15,37 @@ namespace vexal {
 
 class Boxes;
 
+// Where a field's refusals go (its beeps and the format message) and the
+// overtype state it shares: for a form's field the program's boxes, for the
+// typed-answer box's field the box, which stands below the boxes.
+class FieldRefusals {
+public:
+    virtual ~FieldRefusals() = default;
+    virtual void refusedBeep() = 0;
+    virtual void refusedFormat(const std::string& picture) = 0;
+    virtual int& overtypeState() = 0;
+};
+
+// Whether a form's field shares the program's overtype state or keeps its own
+// (a field always corrected in overtype, say).
+enum class FieldOvertype { Shared, Own };
+
 class EntryField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit EntryField(QWidget* parent = nullptr);
+    // A form's field: refusals beep through the program's port and show the
+    // format message in its plain box. A field that shares the program's
+    // overtype state takes it when it gets the focus and hands it back when
+    // Insert or the form changes it.
+    EntryField(Boxes& boxes, QWidget* parent, FieldOvertype overtype = FieldOvertype::Shared);
+    // The typed-answer box's own field.
+    EntryField(FieldRefusals& refusals, QWidget* parent);
+    ~EntryField() override;
 
     void setFieldFormat(const FieldFormat& format);
 
-    // 1 typed characters overwrite, 0 they are inserted. Forms that share the
-    // program's overtype state pass it in and read it back after Insert.
+    // 1 typed characters overwrite, 0 they are inserted; a field that shares
+    // the program's overtype state sets it.
     void setOvertypeMode(int mode);
     int overtypeMode() const { return overtype_; }
 
@@ -38,17 +61,6 @@ public:
     std::string fieldText() const;
     FieldEdit fieldEdit() const;
 
-    // Where refusals go: each beep is signalled (refusedBeep) and the format
-    // message too, with its picture (formatRefused). A field tied to the
-    // program's boxes beeps and shows the message through them; otherwise a
-    // beep nobody takes sounds through QApplication::beep.
-
-    // Ties the field to the program's boxes: refusals beep through the
-    // program's port and show the format message in its plain box, and the
-    // field shares the program's overtype state (taken when the field gets
-    // the focus, handed back when Insert changes it).
-    void attach(Boxes& boxes);
-
     // Puts text in as if pasted (what the clipboard paste runs).
     void pasteText(const QString& text);
 
@@ -59,8 +71,6 @@ signals:
     void enterAccepted();
     void escPressed();
     void overtypeModeChanged(int mode);
-    void refusedBeep();
-    void formatRefused(const QString& picture);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +80,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    void build();
     void applyPress(const KeyPressOutcome& outcome);
     void applyField(const FieldEdit& field);
     void refuse(int beeps, bool message, const std::string& picture);
@@ -84,7 +95,8 @@ private:
     int overtypeWidth_ = 7;
     int result_ = 0;
     class CaretStyle* caretStyle_ = nullptr;
-    Boxes* boxes_ = nullptr;
+    std::unique_ptr<FieldRefusals> boxesRefusals_;  // a form's field: its refusals through the boxes
+    FieldRefusals& refusals_;
 };
 
 }  // namespace vexal

@@ -117,14 +117,7 @@ int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
 
 InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
     if (openBox_ || programEnding()) return InputBoxAnswer{0, request.defaultText, -1};
-    frmQueryBox box(request, texts_, boxOwner());
-    // The field's refusals: the port's beep, and the format message in its plain box.
-    if (EntryField* field = box.field()) {
-        QObject::connect(field, &EntryField::refusedBeep, [this] { beep(); });
-        QObject::connect(field, &EntryField::formatRefused, [this](const QString& picture) {
-            showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture.toStdString());
-        });
-    }
+    frmQueryBox box(request, texts_, *this, boxOwner());
     runModal(&box);
     InputBoxAnswer a;
     a.button = box.answer();

@@ -35,7 +35,7 @@ AppLinks& completed(AppLinks& l) {
 }  // namespace
 
 App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_, HttpClient& http_, Shell& shell_,
-         Printer& printers, ShellServices& services_, AppEnvironment environment_, AppLinks appLinks)
+         Printer& printers, ShellServices& services_, ShellView& view, AppEnvironment environment_, AppLinks appLinks)
     : ui(ui_),
       settings(settings_),
       clock(clock_),
@@ -51,16 +51,8 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
       deviceNotices(boxes),
       devices(DeviceLinks{*links.TComm, *links.TSock, *links.DComm, *links.MComm}, race, boards, clock_, pump_,
               deviceNotices),
-      activity(boxes, state, printers) {}
-
-void App::showIn(ShellView& view) {
-    view_ = &view;
-}
-
-ShellView& App::view() const {
-    if (!view_) throw std::logic_error("The App's windows were used before the program gave them (App::showIn).");
-    return *view_;
-}
+      activity(boxes, state, printers),
+      view_(view) {}
 
 void App::ClearDisplay1() {
     boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); });

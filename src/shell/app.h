@@ -93,9 +93,13 @@ enum class StartupResult { Running, Ended };
 
 class App {
 public:
-    // printers: the printers of the PC, for activity printing.
+    // printers: the printers of the PC, for activity printing. view: the
+    // program's windows (the main window; a test gives a recorder). The main
+    // window is made over the App: the program builds it first and the App
+    // over it, and the window uses the App only once it is built.
     App(UiPort& ui, SettingsStore& settings, Clock& clock, EventPump& pump, HttpClient& http, Shell& shell,
-        Printer& printers, ShellServices& services, AppEnvironment environment, AppLinks appLinks = {});
+        Printer& printers, ShellServices& services, ShellView& view, AppEnvironment environment,
+        AppLinks appLinks = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -129,12 +133,8 @@ public:
     // The timing log and activity printing, over the printer choice in state.
     ActivityPrinter activity;
 
-    // The windows: the main window is made over the App, so it is given
-    // here once it is made, before Main (tests give a recorder). The App's
-    // steps use it without asking whether it is there: Main, and any step
-    // taken before the windows were given, throws std::logic_error.
-    void showIn(ShellView& view);
-    ShellView& view() const;
+    // The windows.
+    ShellView& view() const { return view_; }
 
     // ---- Start-up and shut-down ----
     // Runs the start-up: version texts, folders, language, splash, update
@@ -203,7 +203,7 @@ private:
     void saveRaceHeader(Course course);
     bool runStep(const std::function<void()>& step);  // false: the operator aborted
 
-    ShellView* view_ = nullptr;
+    ShellView& view_;
 };
 
 }  // namespace vexal

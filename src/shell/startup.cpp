@@ -84,8 +84,6 @@ bool App::chooseLanguage(bool& firstRun) {
 }
 
 StartupResult App::Main() {
-    // A program whose windows were not given stops here, before any step.
-    view();
     state.VersionText = makeVersionText(VersionMajor, VersionMinor, VersionRevision);
     state.StatusPanelCount = 10;
     state.FitFormsOn = true;

@@ -31,7 +31,6 @@ TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& p
                                        .livePump = &app_.pump}),
       app(app_),
       bibQuery(app_.boxes, app_.race, windows),
-      input(core.forScreenInput(), *this),
       pickLists(core.forPickLists(), windows),
       windows_(windows),
       pause_(pause) {}
@@ -41,8 +40,7 @@ void TimingWorkflow::LoadTimingScreen() {
     // The channel codes may have changed since the race was opened.
     ranking().refreshChannels();
     app.state.MenuActive = true;
-    input.reset(app.race.DualType > 0);
-    windows_.showTimingScreen(session());
+    windows_.showTimingScreen(core.forScreenInput(), *this);
     app.neighbours.TimingActive = true;
 }
 

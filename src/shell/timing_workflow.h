@@ -17,12 +17,15 @@ namespace vexal {
 class App;
 
 // The program's windows around timing: the timing screen, shown over the
-// session (which its start loads, and whose ticks it then drives) and taken
-// down again, the query box the pulse routines and the editor ask a bib or
-// a category in, and the category, bib and stacked-pulse lists.
+// session (which its start loads, and whose ticks it then drives) with the
+// screen's input rules built over it, and taken down again; the query box
+// the pulse routines and the editor ask a bib or a category in, and the
+// category, bib and stacked-pulse lists.
 class TimingWindows : public BibQueryBox, public PickListView {
 public:
-    virtual void showTimingScreen(TimingSession& session) = 0;
+    // screen: the session and what the screen's keys and mouse reach;
+    // commands: where the commands they give go.
+    virtual void showTimingScreen(ScreenInputParts screen, ScreenCommands& commands) = 0;
     virtual void hideTimingScreen() = 0;
 };
 
@@ -45,8 +48,8 @@ private:
 };
 
 // The timing core of the workflow, a base so that it is built before any
-// member: the parts built over it (the screen input, the pick lists) find it
-// made whatever order they are declared in.
+// member: the parts built over it (the pick lists) find it made whatever
+// order they are declared in.
 struct TimingCoreHolder {
     explicit TimingCoreHolder(TimingCoreParts parts) : core(parts) {}
     TimingCore core;
@@ -73,9 +76,6 @@ public:
     Ranking& ranking() { return core.ranking(); }
     PulseRoutines& pulses() { return core.pulses(); }
     TimingSession& session() { return core.session(); }
-    // The operator's keys and mouse on the timing screen; their commands go
-    // through the App's dispatcher.
-    ScreenInput input;
     // The category, bib and stacked-pulse lists, shown in the windows.
     PickLists pickLists;
 
@@ -104,7 +104,8 @@ public:
     void pauseBeforeResult(std::int64_t ms) override;
     void setCategory(int category, const std::string& startAtBib) override;
 
-    // ScreenCommands
+    // ScreenCommands: the timing screen's keys and mouse give their commands
+    // through the App's dispatcher.
     void CommandFromKey(const std::string& caption) override;
     void DoMenuCommand(const std::string& caption) override;
     void NewActivityPage() override;

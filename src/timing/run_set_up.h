@@ -118,7 +118,7 @@ private:
     std::vector<std::string> takeUpWandStart();
     // The start the log ends with, whose racer's record lacks it.
     std::vector<std::string> takeUpStart();
-    void gateAfterRecordedStart(Course c, int bib);
+    void gateAfterTypedStart(Course c, int bib);
     // The Blue course's newest start by the wand on course: its racer (0 the
     // ghost racer) and time of day (-1 none).
     std::pair<int, double> newestBlueWandStart();

@@ -29,8 +29,8 @@ bool contains(const auto& values, int slot) {
 
 }  // namespace
 
-ScreenInput::ScreenInput(ScreenInputParts parts, ScreenCommands& commands)
-    : p_(parts), courses_(parts.loop.courses), commands_(commands) {}
+ScreenInput::ScreenInput(ScreenInputParts parts, ScreenCommands& commands, ScreenInputView& view)
+    : p_(parts), courses_(parts.loop.courses), commands_(commands), view_(view) {}
 
 std::string ScreenInput::caption(int textId) const {
     return StripHotKeys(p_.texts.ResText(textId));
@@ -49,10 +49,11 @@ void ScreenInput::selectCourse(int course) {
 }
 
 void ScreenInput::pointer(Pointer p) {
-    if (view_) view_->setPointer(p);
+    view_.setPointer(p);
 }
 
-void ScreenInput::reset(bool twoCourses) {
+void ScreenInput::reset() {
+    const bool twoCourses = p_.race.DualType > 0;
     // A two-course race: the course the commands act on is the one marked on
     // the screen, and the commands take it without asking (the ghost racer
     // still asks).
@@ -342,7 +343,7 @@ void ScreenInput::rightPress(int course, int slot) {
     MenuBib = labelBib(course, racerSlot);
     static constexpr int itemTexts[] = {4206, 4212, 4218};
     const std::string item = p_.texts.ResText(itemTexts[static_cast<int>(*menu)]);
-    if (!MenuBib.empty() && view_ && view_->showPopUp(*menu, item)) popUpItem(*menu);
+    if (!MenuBib.empty() && view_.showPopUp(*menu, item)) popUpItem(*menu);
     MenuBib.clear();
 }
 

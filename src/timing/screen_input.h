@@ -67,7 +67,8 @@ public:
     virtual void NewActivityPage() = 0;
 };
 
-// The window side: the pop-up menus and the pointer.
+// The window side: the pop-up menus and the pointer. The timing screen's
+// window builds the input over itself and owns it: the two end together.
 class ScreenInputView {
 public:
     virtual ~ScreenInputView() = default;
@@ -75,8 +76,6 @@ public:
     // its item was chosen.
     virtual bool showPopUp(PopUp menu, const std::string& itemCaption) = 0;
     virtual void setPointer(Pointer pointer) = 0;
-    // The rules this view hands its events to are ending: it keeps none.
-    virtual void inputGone() = 0;
 };
 
 // What lies under a grid cell, topmost first: a banner, the board button, a
@@ -113,20 +112,14 @@ struct ScreenInputParts {
 
 class ScreenInput {
 public:
-    ScreenInput(ScreenInputParts parts, ScreenCommands& commands);
+    // view: the screen's window, which shows the pop-ups and the pointer.
+    ScreenInput(ScreenInputParts parts, ScreenCommands& commands, ScreenInputView& view);
     ScreenInput(const ScreenInput&) = delete;
     ScreenInput& operator=(const ScreenInput&) = delete;
-    // The window that outlives the rules sends them no more events.
-    ~ScreenInput() {
-        if (view_) view_->inputGone();
-    }
 
-    // The window side; none: pop-ups are not shown and the pointer stays.
-    void setView(ScreenInputView* view) { view_ = view; }
-    ScreenInputView* view() const { return view_; }
     // Timing starts: no drag, no press, the modifiers released; in a
     // two-course race the active course is chosen on the screen.
-    void reset(bool twoCourses);
+    void reset();
 
     // --- Keyboard ---
     void keyDown(int keyCode, int shift);
@@ -189,7 +182,7 @@ private:
     // change it through its operations.
     CourseTimings& courses_;
     ScreenCommands& commands_;
-    ScreenInputView* view_ = nullptr;
+    ScreenInputView& view_;
     // The control that holds the mouse while a button is down.
     std::optional<ScreenTarget> pressed_;
 };

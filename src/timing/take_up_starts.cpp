@@ -210,7 +210,10 @@ std::vector<std::string> RunSetUp::takeUpStart() {
         const bool recorded = !startTakenBack(*read, run) && toUnits(runStart(*read, run)) == toUnits(tod);
         if (read->FinFlg >= run) continue;
         if (recorded) {
-            gateAfterRecordedStart(c, bib);
+            const std::optional<TypedTimeLine>& typed = facts->run.typed;
+            if (typed && !typed->finish && typed->bib == bib && typed->course == c &&
+                toUnits(TimeToSecs(typed->time)) == toUnits(tod))
+                gateAfterTypedStart(c, bib);
             continue;
         }
         // Another start of this run in his record is his own since (a
@@ -237,14 +240,16 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     return taken;
 }
 
-void RunSetUp::gateAfterRecordedStart(Course c, int bib) {
-    // His record took the start and the stop came before the course's
-    // header did: the gate still stands at him, or before him where the
-    // racer editor put him in it out of the list's order. It moves on from
-    // him, as his start moved it; the log has his line already.
+void RunSetUp::gateAfterTypedStart(Course c, int bib) {
+    // The racer editor put him in the gate (out of the list's order, or
+    // where he stood) and the pass gave him the start: his record took it
+    // and the stop came before the course's header did, so the gate still
+    // stands where it stood before the edit, at him or before him. Back on
+    // course, he is gone from the gate as his start took him; the log has
+    // his line already. Said not to be on course, he waits in the gate.
     const int pos = p_.gate.FindStartBib(c, bib);
     CourseTables& t = tables(c);
-    if (pos < 1 || t.GatePos > pos) return;
+    if (pos < 1 || t.GatePos > pos || t.ONCOURSE(bib, OnCourseOp::Check) <= 0) return;
     t.GatePos = pos;
     p_.gate.MovePast(c);
 }

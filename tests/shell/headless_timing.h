@@ -1,25 +1,56 @@
 #pragma once
 // The timing workflow's surroundings without windows: the timing screen's
-// showing loads the session (as the screen's start does) and is counted, and
-// the pause before a board result moves a test clock on, which stands still
-// until it is moved.
+// showing builds the screen's input over a view that records its pop-ups and
+// pointer, starts it and loads the session (as the screen's start does), and
+// is counted; the pause before a board result moves a test clock on, which
+// stands still until it is moved.
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
 
 #include "shell/timing_workflow.h"
 #include "shell/typed_answer_bib_box.h"
 
 namespace vexal::test {
 
+// The timing screen's window side without a window: the pop-ups shown, each
+// answered from a queue (nothing queued: closed without a choice), and the
+// pointer.
+class RecordingScreenView final : public ScreenInputView {
+public:
+    std::vector<std::pair<PopUp, std::string>> popUps;
+    std::deque<bool> choose;
+    Pointer pointer = Pointer::Default;
+    bool showPopUp(PopUp menu, const std::string& item) override {
+        popUps.emplace_back(menu, item);
+        if (choose.empty()) return false;
+        const bool chosen = choose.front();
+        choose.pop_front();
+        return chosen;
+    }
+    void setPointer(Pointer p) override { pointer = p; }
+};
+
 class HeadlessTimingScreen final : public TimingWindows {
 public:
     int shown = 0, hidden = 0;
+    RecordingScreenView view;
     // The operator's boxes of the App the screen stands beside: bibs and
     // categories are asked in their typed-answer box.
     Boxes* boxes = nullptr;
-    void showTimingScreen(TimingSession& session) override {
+    // The keys and mouse of the screen last shown; it is kept after the
+    // screen was taken down, until the next one is shown.
+    ScreenInput& input() {
+        if (!input_) ADD_FAILURE() << "the timing screen's keys were used before it was shown";
+        return *input_;
+    }
+    void showTimingScreen(ScreenInputParts screen, ScreenCommands& commands) override {
         ++shown;
-        session.Load();
+        input_ = std::make_unique<ScreenInput>(screen, commands, view);
+        input_->reset();
+        screen.session.Load();
     }
     void hideTimingScreen() override { ++hidden; }
     std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override {
@@ -43,6 +74,9 @@ public:
         return pickPulseInBoxes(*boxes, lines, caption, notes);
     }
     void sendKey(int) override {}
+
+private:
+    std::unique_ptr<ScreenInput> input_;
 };
 
 template <class TestClock>

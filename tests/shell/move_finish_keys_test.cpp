@@ -47,7 +47,7 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
         ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
         TimingSession& session = p.timing->session();
         PulseLoopState& loop = p.timing->core.loop();
-        ScreenInput& input = p.timing->input;
+        ScreenInput& input = p.screen.input();
         const std::size_t k = c.red ? 1 : 0;
         if (c.red) {
             // The Red course takes its pulses and is armed, and is the course

@@ -34,14 +34,6 @@ namespace vexal::test {
 namespace {
 
 // The main window with the plan list of the main menu.
-class PlanView : public RecordingView {
-public:
-    std::vector<std::vector<std::string>> plans;
-    int hidden = 0;
-    void showPlanList(const std::vector<std::string>& lines) override { plans.push_back(lines); }
-    void hidePlanList() override { ++hidden; }
-};
-
 constexpr int kRacers = 12;
 constexpr int kDnf = 5, kDns = 8, kDsq = 11;
 
@@ -73,7 +65,6 @@ std::vector<std::string> splitLines(const std::string& bytes) {
 
 struct Run2Program : ShellFixture {
     ScriptedDialogs dialogs;
-    PlanView plans;
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<SetupWorkflow> setup;
@@ -83,7 +74,6 @@ struct Run2Program : ShellFixture {
     Run2Program() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        app->showIn(plans);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
@@ -150,11 +140,11 @@ TEST(RunTwo, FromATimedRunOneThroughTheQuestionsToATimedRunTwo) {
     ASSERT_TRUE(p.races->runs.ChooseRun()) << p.ui.lastBoxText();
     EXPECT_TRUE(p.ui.buttonAnswers.empty());
     p.races->runs.closeTimingLog();
-    ASSERT_EQ(p.plans.plans.size(), 1u);
-    EXPECT_EQ(p.plans.plans[0],
+    ASSERT_EQ(p.view.plans.size(), 1u);
+    EXPECT_EQ(p.view.plans[0],
               (std::vector<std::string>{"CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 5 RACERS REVERSED including "
                                         "'RUN 1' (DNSs, DNFs, NPS and DSQs)"}));
-    EXPECT_EQ(p.plans.hidden, 1);
+    EXPECT_EQ(p.view.plansHidden, 1);
     EXPECT_EQ(p.stored().CurRun, 2);
     EXPECT_FALSE(std::filesystem::exists(catFilePath(p.raceFile)));
 
@@ -285,8 +275,8 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
     ASSERT_TRUE(p.races->runs.ChooseRun()) << p.ui.lastBoxText();
     EXPECT_TRUE(p.ui.buttonAnswers.empty());
     p.races->runs.closeTimingLog();
-    ASSERT_EQ(p.plans.plans.size(), 1u);
-    EXPECT_NE(p.plans.plans[0][0].find("START ORDER"), std::string::npos) << p.plans.plans[0][0];
+    ASSERT_EQ(p.view.plans.size(), 1u);
+    EXPECT_NE(p.view.plans[0][0].find("START ORDER"), std::string::npos) << p.view.plans[0][0];
     {
         RaceSettings s = p.stored(1);
         s.NextStartPos[0] = 1;

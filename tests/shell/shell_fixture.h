@@ -57,6 +57,9 @@ public:
     std::string caption;
     std::function<bool()> onClose;  // the main window's closing questions
     bool closed = false;
+    // The run-2 plans shown on the main menu, and how often one was taken down.
+    std::vector<std::vector<std::string>> plans;
+    int plansHidden = 0;
 
     void showSplash(const SplashInfo& info) override {
         splash = info;
@@ -78,8 +81,14 @@ public:
     void showTimingBars(bool v) override { calls.push_back(v ? "timing-bars" : "no-timing-bars"); }
     void focusMainWindow() override { calls.push_back("focus"); }
     void closePanel() override { calls.push_back("close-panel"); }
-    void showPlanList(const std::vector<std::string>&) override { calls.push_back("plan"); }
-    void hidePlanList() override { calls.push_back("no-plan"); }
+    void showPlanList(const std::vector<std::string>& lines) override {
+        plans.push_back(lines);
+        calls.push_back("plan");
+    }
+    void hidePlanList() override {
+        ++plansHidden;
+        calls.push_back("no-plan");
+    }
     void closeMainWindow() override {
         calls.push_back("close");
         if (onClose) closed = onClose();
@@ -119,8 +128,7 @@ struct ShellFixture {
         env.programFolder = (dir.path() / "bin").string();
         env.documentsFolder = (dir.path() / "Documents").string();
         env.platformName = "Test OS 1.0";
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printers, services, env);
-        app->showIn(view);
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printers, services, view, env);
         screen.boxes = &app->boxes;
         view.onClose = [this] { return app->QueryUnload(); };
     }

@@ -57,7 +57,7 @@ struct KeyCase {
 TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    ScreenInput& input = p.timing->input;
+    ScreenInput& input = p.screen.input();
     const int F = 'F', S = 'S', I = 'I', A = 'A';
     const std::vector<KeyCase> cases = {
         {"F1", {down(vk::F1)}, "F1"},
@@ -127,7 +127,7 @@ TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
 TEST(TimingKeys, CtrlAndAltThenFOrSMakeAPulseFromTheClockAndNothingElseDoes) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    ScreenInput& input = p.timing->input;
+    ScreenInput& input = p.screen.input();
     PulseLoopState& loop = p.timing->core.loop();
     const int F = 'F', S = 'S';
 
@@ -165,7 +165,7 @@ TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerA
     WiredProgram p;
     const std::string path = p.writeCourseRace(true);
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
-    ScreenInput& input = p.timing->input;
+    ScreenInput& input = p.screen.input();
     PulseLoopState& loop = p.timing->core.loop();
     auto courseQuestions = [&] {
         int n = 0;
@@ -194,7 +194,7 @@ TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerA
 TEST(TimingKeys, EscapeAndF10AskToLeaveTiming) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    ScreenInput& input = p.timing->input;
+    ScreenInput& input = p.screen.input();
     struct Case {
         const char* what;
         std::vector<Key> keys;

@@ -168,7 +168,7 @@ TEST(TimingWorkflow, TimingActivityGoesToTheLogAndToThePrinterTheOperatorChose) 
         // Leaving timing by the timing menu ends the printed page.
         const std::size_t jobs = printer.jobs.size();
         p.ui.buttonAnswers = {1, 0};  // no results dump; leave
-        p.timing->input.exitTimingMenu();
+        p.screen.input().exitTimingMenu();
         EXPECT_FALSE(p.app->neighbours.TimingActive);
         ASSERT_GT(printer.jobs.size(), jobs);
         EXPECT_EQ(printer.jobs[jobs].bytes, "\f\r\n");
@@ -610,7 +610,7 @@ TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
     env.programFolder = (f.dir.path() / "bin").string();
     env.documentsFolder = (f.dir.path() / "Documents").string();
     env.platformName = "Test OS 1.0";
-    App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.printers, f.services, env);
+    App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.printers, f.services, f.view, env);
     // The program's pause, as the program builds it.
     ClockPause programPause(clock);
     HeadlessTimingScreen screen;

@@ -70,9 +70,8 @@ struct WiredProgram {
         auto second = std::make_unique<ReplayLink>(clock);
         matrix = second.get();
         links.MComm = std::move(second);
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printerPort, services, env,
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printerPort, services, view, env,
                                     std::move(links));
-        app->showIn(view);
         screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);

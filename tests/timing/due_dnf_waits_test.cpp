@@ -42,7 +42,6 @@ struct ChoosingView : ScreenInputView {
         return true;
     }
     void setPointer(Pointer) override {}
-    void inputGone() override {}
 };
 
 // The one-wand round timed on the screen: heat 1 (1 on Blue against 5 on
@@ -53,11 +52,10 @@ struct Round {
     Timing t{writeOneWandRound(dir), 10 * 3600 * 1000};
     NoMenus menus;
     ChoosingView view;
-    ScreenInput input{t.rig.core.forScreenInput(), menus};
+    ScreenInput input{t.rig.core.forScreenInput(), menus, view};
 
     Round() {
-        input.setView(&view);
-        input.reset(true);
+        input.reset();
         t.openCourses();
         for (const std::string& line :
              {timy("C0", 1, 0), timy("C1", 1, 40, 17), timy("C2", 1, 45, 3), timy("C0", 2, 0)})

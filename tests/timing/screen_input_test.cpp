@@ -44,7 +44,6 @@ struct ScriptedView : ScreenInputView {
         return c;
     }
     void setPointer(Pointer p) override { pointer = p; }
-    void inputGone() override {}
 };
 
 // A race being timed with the operator's hands on its screen.
@@ -52,15 +51,14 @@ struct Hands {
     TimingRace race;
     RecordingCommands commands;
     ScriptedView view;
-    ScreenInput input{race.rig.core.forScreenInput(), commands};
+    ScreenInput input{race.rig.core.forScreenInput(), commands, view};
     TimingSession& session = race.session;
     TimingRunState& run = race.run;
     PulseLoopState& loop = race.loop;
 
     explicit Hands(const RaceSpec& spec) : race(spec) {
-        input.setView(&view);
         race.start();
-        input.reset(spec.dualType > 0);
+        input.reset();
         race.openCourses();
     }
     const PanelRows& panel(int k = 0) const { return session.rows.panel[static_cast<std::size_t>(k)]; }
@@ -830,8 +828,9 @@ TEST(ScreenInputMouse, EachClickOnTheBoardSwitchSwitchesTheBoards) {
     rig.session().Load();
     rig.session().Timer1();
     RecordingCommands commands;
-    ScreenInput input{rig.core.forScreenInput(), commands};
-    input.reset(false);
+    ScriptedView view;
+    ScreenInput input{rig.core.forScreenInput(), commands, view};
+    input.reset();
     ASSERT_EQ(rig.boards.BoardsOn, 1);
     const int row = TimingGrid::DisplayButtonPlace.row, col = TimingGrid::DisplayButtonPlace.col + 5;
     ASSERT_EQ(input.targetAt(row, col).kind, ScreenTarget::Kind::DisplayButton);
@@ -894,7 +893,7 @@ TEST(ScreenInputKeys, AModifierHeldBeforeTheScreenOpensIsForgotten) {
         Hands h({.racers = 10});
         const int pulses = h.race.rig.stacks().count(Course::Blue);
         if (c.heldBefore != 0) h.input.keyDown(c.heldBefore, c.heldBefore == vk::Alt ? 4 : 2);
-        h.input.reset(false);  // the screen opens again
+        h.input.reset();  // the screen opens again
         h.commands.fromKey.clear();
         for (const Key& k : c.keys) h.input.keyDown(k.code, k.shift);
         EXPECT_EQ(h.commands.fromKey, c.captions);

@@ -62,7 +62,7 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, con
         auto* l = new QLabel(QString(QChar('a' + i - 1)) + QStringLiteral("="), this);
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(12 + col * 120, 210 + row * 34, 30, 28);
-        auto* f = new EntryField(this);
+        auto* f = new EntryField(boxes_, this);
         f->setObjectName(QStringLiteral("AscChr%1").arg(i));
         f->setGeometry(42 + col * 120, 210 + row * 34, 60, 28);
         codeField(f);
@@ -77,7 +77,7 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, con
         new QLabel(QStringLiteral("Enter the maximum number of Characters the Display Board is expecting:"), this);
     lenPrompt->setTextFormat(Qt::PlainText);
     lenPrompt->setGeometry(12, 290, 620, 28);
-    width_ = new EntryField(this);
+    width_ = new EntryField(boxes_, this);
     width_->setObjectName(QStringLiteral("DspLen"));
     width_->setGeometry(640, 290, 60, 28);
     codeField(width_);
@@ -162,7 +162,6 @@ void frmDisplayOther::codeField(EntryField* f) {
     // Character codes and the width are whole numbers of three digits at
     // most; a refused key beeps. Enter accepted moves on as Tab does, Esc
     // cancels through the window.
-    f->attach(boxes_);
     f->setFieldFormat(FieldFormat{4, 3, 0});
     f->setCaretSizes(28, 2, 14);
     connect(f, &EntryField::enterAccepted, this, [this] { focusNextChild(); });

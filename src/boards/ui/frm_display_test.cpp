@@ -38,10 +38,9 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, bool todDisp
         l->setObjectName(QStringLiteral("lblDsp%1").arg(n));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(8, tops[n], 90, 24);
-        auto* f = new EntryField(this);
+        auto* f = new EntryField(test_.boxes(), this);
         f->setObjectName(QStringLiteral("txtDsp%1").arg(n));
         f->setGeometry(104, tops[n], 90, 24);
-        f->attach(test_.boxes());
         f->setFieldFormat(formats[n]);
         f->setCaretSizes(14, 1, 7);
         // Enter accepted by the field moves on; Esc does nothing here.

@@ -44,7 +44,7 @@ frmSyncTime::frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent)
     const int headings[] = {0, 2734, 2735, 2736, 2737, 2738};
     for (int n = 1; n <= 5; ++n) {
         label(this, headings[n], xs[n], 72, 64);
-        auto* f = new EntryField(this);
+        auto* f = new EntryField(boxes_, this, FieldOvertype::Own);
         f->setObjectName(QStringLiteral("txtData%1").arg(n));
         f->setGeometry(xs[n], 100, n == 3 ? 70 : 50, 30);
         f->setFieldFormat(FieldFormat{4, PtbClockSet::fieldLength(n), 0});
@@ -53,12 +53,12 @@ frmSyncTime::frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent)
     }
     question_ = label(this, devicetext::ClockSetQuestion, 12, 150, 400);
     question_->setObjectName(QStringLiteral("lblTitle9"));
-    auto* yn = new EntryField(this);
+    auto* yn = new EntryField(boxes_, this, FieldOvertype::Own);
     yn->setObjectName(QStringLiteral("txtData6"));
     yn->setGeometry(420, 146, 30, 30);
     yn->setFieldFormat(FieldFormat{0, 1, 0});
     fields_[6] = yn;
-    auto* waiting = new EntryField(this);
+    auto* waiting = new EntryField(boxes_, this, FieldOvertype::Own);
     waiting->setObjectName(QStringLiteral("txtData7"));
     waiting->setGeometry(12, 190, 536, 30);
     waiting->setReadOnly(true);
@@ -70,7 +70,6 @@ frmSyncTime::frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent)
         EntryField* f = fields_[static_cast<std::size_t>(n)];
         f->setCaretSizes(14, 1, 7);
         f->setOvertypeMode(1);
-        connect(f, &EntryField::refusedBeep, this, &frmSyncTime::refuseBeep);
         f->installEventFilter(this);
         connect(f, &EntryField::enterAccepted, this, [this, n] {
             if (n == 6)

@@ -67,11 +67,10 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
         SetCtlFont(name, "Ms Sans Serif_Bold_14");
         for (int row = 0; row < 2; ++row) {
             const int index = 1 + course + row * 2;
-            auto* f = new EntryField(frame);
+            auto* f = new EntryField(boxes_, frame);
             f->setObjectName(QStringLiteral("Channel%1").arg(index));
             f->setFieldFormat({0, 3, 0});
             f->setCaretSizes(28, 2, 14);
-            f->setOvertypeMode(boxes_.OvertypeMode);
             f->setGeometry(166, 80 + row * 50, 80, 32);
             SetCtlFont(f, "Ms Sans Serif_14");
             QFont plain = f->font();
@@ -83,7 +82,6 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
             });
             connect(f, &EntryField::enterAccepted, this, [this] { focusNextChild(); });
             connect(f, &EntryField::escPressed, this, &frmTimerCfgPar::reject);
-            connect(f, &EntryField::overtypeModeChanged, this, [this](int mode) { boxes_.OvertypeMode = mode; });
             channel_[static_cast<std::size_t>(index)] = f;
         }
     }

@@ -68,11 +68,10 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
     }
 
     auto makeField = [&](int index, const FieldFormat& format, const QString& name) {
-        auto* f = new EntryField(frame_);
+        auto* f = new EntryField(boxes_, frame_);
         f->setObjectName(name);
         f->setFieldFormat(format);
         f->setCaretSizes(28, 2, 14);
-        f->setOvertypeMode(boxes_.OvertypeMode);
         f->installEventFilter(this);
         connect(f, &QLineEdit::textChanged, this, [this, index](const QString& t) {
             if (syncing_) return;
@@ -83,11 +82,12 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
         });
         connect(f, &EntryField::enterAccepted, this, [this] { focusNextChild(); });
         connect(f, &EntryField::escPressed, this, &frmTimerConfig::cancelClicked);
+        // Insert switches every field of the form at once, shown or not.
         connect(f, &EntryField::overtypeModeChanged, this, [this](int mode) {
-            boxes_.OvertypeMode = mode;
             for (auto* c : channel_)
                 if (c) c->setOvertypeMode(mode);
-            for (auto* c : trapLen_) c->setOvertypeMode(mode);
+            for (auto* c : trapLen_)
+                if (c) c->setOvertypeMode(mode);
         });
         return f;
     };

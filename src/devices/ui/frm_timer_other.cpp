@@ -66,7 +66,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
         lenLabel->setTextFormat(Qt::PlainText);
         lenLabel->setGeometry(430, y, 140, 30);
         auto makeField = [&](const QString& name, int x) {
-            auto* f = new EntryField(this);
+            auto* f = new EntryField(boxes_, this);
             f->setObjectName(name);
             f->setFont(field);
             f->setGeometry(x, y, 60, 30);
@@ -83,7 +83,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     auto* eolLabel = new QLabel(QStringLiteral("End Of Line Character : "), this);
     eolLabel->setTextFormat(Qt::PlainText);
     eolLabel->setGeometry(12, 362, 330, 30);
-    eol_ = new EntryField(this);
+    eol_ = new EntryField(boxes_, this);
     eol_->setObjectName(QStringLiteral("cEOL"));
     eol_->setFont(field);
     eol_->setGeometry(350, 362, 60, 30);
@@ -124,7 +124,6 @@ void frmTimerOther::numberField(EntryField* f) {
     // Columns, widths and the line end's code are whole numbers of three
     // digits at most; a refused key beeps. Enter accepted moves on as Tab
     // does; Esc cancels through the window.
-    f->attach(boxes_);
     f->setFieldFormat(FieldFormat{4, 3, 0});
     f->setCaretSizes(28, 2, 14);
     connect(f, &QLineEdit::textChanged, this, [this] { toRules(); });

@@ -182,12 +182,11 @@ void frmEditRacer::buildControls(const Texts& texts) {
 
     // The boxes, in the order of their tabs.
     auto box = [&](int i, int left, int top, int width, double format, int maxLen) {
-        auto* e = new EntryField(frame_);
+        auto* e = new EntryField(dialogs_, frame_);
         e->setObjectName(QString("txtEdit_%1").arg(i));
         e->setGeometry(twipsRect(left, top, width, kBoxHeight));
         e->setFieldFormat(FieldFormat{format, maxLen, 0});
         e->setCaretSizes(18, 1, 7);
-        e->attach(dialogs_);
         e->installEventFilter(this);
         connect(e, &EntryField::textEdited, this, [this, i](const QString& t) { editor_.setBox(i, t.toStdString()); });
         connect(e, &EntryField::enterAccepted, this, [this] { focusNextChild(); });

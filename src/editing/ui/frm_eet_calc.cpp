@@ -60,12 +60,11 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
         return l;
     };
     auto field = [&](int left, int top, int width, double code, int length, int decimals) {
-        auto* e = new EntryField(frame);
+        auto* e = new EntryField(boxes, frame);
         e->setGeometry(px(left), px(top), px(width), px(400));
         e->setFont(small);
         e->setFieldFormat(FieldFormat{code, length, decimals});
         e->setCaretSizes(14, 1, 7);
-        e->attach(boxes);
         e->installEventFilter(this);
         connect(e, &EntryField::enterAccepted, this, [this] { focusNextChild(); });
         connect(e, &EntryField::escPressed, this, &QDialog::reject);

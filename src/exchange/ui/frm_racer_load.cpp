@@ -57,11 +57,10 @@ frmRacerLoad::frmRacerLoad(RaceSettings& race, Boxes& boxes, SettingsStore& sett
         placeTwips(descs_[k], 170, 800 + 400 * k, 1500, 300);
     }
     for (int k = 1; k <= 6; ++k) {
-        auto* e = new EntryField(frames_[1]);
+        auto* e = new EntryField(boxes, frames_[1]);
         e->setObjectName(QString("txtFLD%1").arg(k));
         e->setFieldFormat(FieldFormat{4.0, 3, 0});
         e->setCaretSizes(14, 1, 7);
-        e->attach(boxes);
         const int row = (k - 1) % 3, column = (k - 1) / 3;
         placeTwips(e, 1800 + 1500 * column, 800 + 400 * row, 900, 300);
         connect(e, &EntryField::enterAccepted, this, [this, k] { nextEntry(k); });

@@ -54,7 +54,7 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
     prompts_[5]->setFont(sansSerif(10, true));
 
     for (int k = 0; k < 2; ++k) {
-        auto* e = new EntryField(this);
+        auto* e = new EntryField(setup_.boxes, this);
         e->setObjectName(QStringLiteral("txtEntry%1").arg(k));
         e->setFont(sansSerif(13.5));
         e->setCaretSizes(28, 2, 10);
@@ -62,7 +62,6 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
         connect(e, &QLineEdit::textChanged, this, [this, k](const QString& t) {
             if (!syncing_) form_.setEntry(k, t.toStdString());
         });
-        connect(e, &EntryField::overtypeModeChanged, this, [this](int mode) { setup_.boxes.OvertypeMode = mode; });
         connect(e, &EntryField::enterAccepted, this, [this, k] { form_.enterInEntry(k); });
         connect(e, &EntryField::escPressed, this, [this] { form_.Escape(); });
         entries_[static_cast<std::size_t>(k)] = e;
@@ -150,7 +149,6 @@ void frmCategory::syncFromModel() {
         EntryField* e = entries_[static_cast<std::size_t>(k)];
         e->setVisible(!view);
         e->setFieldFormat(form_.entryFormat);
-        e->setOvertypeMode(setup_.boxes.OvertypeMode);
         const QString t = qtText(form_.entry[static_cast<std::size_t>(k)]);
         if (e->text() != t) e->setText(t);
     }

@@ -65,13 +65,12 @@ frmChgLimits::frmChgLimits(LimitsForm& form, const Texts& texts, Boxes& boxes, Q
             yes_[static_cast<std::size_t>(n)] = yes;
             no_[static_cast<std::size_t>(n)] = no;
         } else {
-            auto* e = new EntryField(frame);
+            auto* e = new EntryField(boxes, frame);
             e->setObjectName(QString("ParmAns_%1").arg(n));
             e->setGeometry(px(left), px(top), px(kAnswerWidth), px(kRowStep - 30));
             e->setFieldFormat(row.format);
             e->setCaretSizes(14, 1, 7);
             e->setFormKeyPreview(true);
-            e->attach(boxes);
             e->setText(QString::fromStdString(row.text));
             e->installEventFilter(this);
             connect(e, &EntryField::enterAccepted, this, [this] { focusNextChild(); });

@@ -77,15 +77,13 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
             resp_[static_cast<std::size_t>(row)] = combo;
             control = combo;
         } else {
-            auto* field = new EntryField(frame_);
+            auto* field = new EntryField(setup_.boxes, frame_);
             field->setObjectName(QStringLiteral("ParmAns%1").arg(row));
             field->setFormKeyPreview(false);
             field->setCaretSizes(14, 1, 7);
             connect(field, &QLineEdit::textChanged, this, [this, row](const QString& t) {
                 if (!syncing_) form_.setText(row, t.toStdString());
             });
-            connect(field, &EntryField::overtypeModeChanged, this,
-                    [this](int mode) { setup_.boxes.OvertypeMode = mode; });
             connect(field, &EntryField::enterAccepted, this, [this, row] {
                 const int next = form_.enterPressed(row);
                 if (next >= 0 && answerControl(next))
@@ -174,7 +172,6 @@ void frmRaceParms::syncFromModel() {
         } else {
             EntryField* field = ans_[static_cast<std::size_t>(row)];
             field->setFieldFormat(r.format);
-            field->setOvertypeMode(setup_.boxes.OvertypeMode);
             if (field->text() != qtText(r.text)) field->setText(qtText(r.text));
         }
     }

@@ -20,7 +20,7 @@ QString q(const std::string& s) {
 }
 }  // namespace
 
-frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(parent) {
+frmBibQuery::frmBibQuery(Boxes& boxes, const BibQueryTexts& t, QWidget* parent) : QDialog(parent) {
     setObjectName("frmBibQuery");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -51,7 +51,7 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
     row->addWidget(lblQuery);
     // A bib or a category number: digits only, four at most, typed in
     // insert mode; a refused key beeps.
-    txtQuery = new EntryField(Frame1);
+    txtQuery = new EntryField(boxes, Frame1, FieldOvertype::Own);
     txtQuery->setObjectName("txtQuery");
     txtQuery->setFieldFormat(FieldFormat{4, 4, 0});
     txtQuery->setCaretSizes(14, 1, 7);
@@ -109,8 +109,8 @@ bool frmBibQuery::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<std::string> frmBibQuery::ask(const BibQueryTexts& texts, QWidget* parent) {
-    frmBibQuery box(texts, parent);
+std::optional<std::string> frmBibQuery::ask(Boxes& boxes, const BibQueryTexts& texts, QWidget* parent) {
+    frmBibQuery box(boxes, texts, parent);
     box.exec();
     return box.answer();
 }

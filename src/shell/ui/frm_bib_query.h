@@ -17,17 +17,19 @@ class QPushButton;
 
 namespace vexal {
 
+class Boxes;
 class EntryField;
 
 class frmBibQuery : public QDialog {
     Q_OBJECT
 public:
-    explicit frmBibQuery(const BibQueryTexts& texts, QWidget* parent = nullptr);
+    // boxes: the operator's boxes, where the field's refusals go.
+    frmBibQuery(Boxes& boxes, const BibQueryTexts& texts, QWidget* parent = nullptr);
 
     // Shows the box modally: the text typed when Enter was pressed ("0" for
     // a double-click on the footer), nothing for Esc, the "X" button, Enter
     // on an empty field or a closed box.
-    static std::optional<std::string> ask(const BibQueryTexts& texts, QWidget* parent);
+    static std::optional<std::string> ask(Boxes& boxes, const BibQueryTexts& texts, QWidget* parent);
 
     // The answer once the box has closed.
     const std::optional<std::string>& answer() const { return answer_; }

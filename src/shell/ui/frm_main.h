@@ -24,6 +24,8 @@ class frmMainMenu;
 class frmMain : public QMainWindow, public ShellView {
     Q_OBJECT
 public:
+    // app: the App the window shows. The program builds the window before the
+    // App, which is made with it: the constructor only keeps the reference.
     explicit frmMain(App& app, QWidget* parent = nullptr);
     ~frmMain() override;
 

@@ -51,26 +51,30 @@ QFont screenFont(int pixelHeight) {
 
 }  // namespace
 
-TimingScreenWidget::TimingScreenWidget(const TimingGrid& grid, QWidget* parent)
+TimingGridWidget::TimingGridWidget(const TimingGrid& grid, QWidget* parent)
     : QWidget(parent), grid_(grid), shown_(grid.paint()) {
-    setFocusPolicy(Qt::StrongFocus);
-    // A drag that was released is dropped by the next move over a row.
-    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(GridColumns * 6, GridRows * 12);
 }
 
-QSize TimingScreenWidget::sizeHint() const {
+TimingScreenWidget::TimingScreenWidget(ScreenInputParts parts, ScreenCommands& commands, QWidget* parent)
+    : TimingGridWidget(parts.session.grid, parent), input_(parts, commands, *this) {
+    setFocusPolicy(Qt::StrongFocus);
+    // A drag that was released is dropped by the next move over a row.
+    setMouseTracking(true);
+}
+
+QSize TimingGridWidget::sizeHint() const {
     return {GridColumns * 10, GridRows * 22};
 }
 
-std::pair<int, int> TimingScreenWidget::cellAt(const QPoint& p) const {
+std::pair<int, int> TimingGridWidget::cellAt(const QPoint& p) const {
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
     return {static_cast<int>(p.y() / rh) + 1, static_cast<int>(p.x() / cw) + 1};
 }
 
-void TimingScreenWidget::showChanges() {
+void TimingGridWidget::showChanges() {
     const GridCells now = grid_.paint();
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
@@ -89,7 +93,7 @@ void TimingScreenWidget::showChanges() {
     shown_ = now;
 }
 
-void TimingScreenWidget::fitFonts(double rowHeight) {
+void TimingGridWidget::fitFonts(double rowHeight) {
     if (rowHeight == fontHeight_) return;
     fontHeight_ = rowHeight;
     normal_ = screenFont(static_cast<int>(rowHeight * 0.72));
@@ -97,7 +101,7 @@ void TimingScreenWidget::fitFonts(double rowHeight) {
     looks_.clear();
 }
 
-std::size_t TimingScreenWidget::CellLookHash::operator()(const CellLook& k) const noexcept {
+std::size_t TimingGridWidget::CellLookHash::operator()(const CellLook& k) const noexcept {
     std::size_t h = k.cell.ch;
     for (const std::size_t v : {static_cast<std::size_t>(k.cell.fore), static_cast<std::size_t>(k.cell.back),
                                 static_cast<std::size_t>(k.cell.fontSize), static_cast<std::size_t>(k.cell.bar),
@@ -106,7 +110,7 @@ std::size_t TimingScreenWidget::CellLookHash::operator()(const CellLook& k) cons
     return h;
 }
 
-void TimingScreenWidget::paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const {
+void TimingGridWidget::paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const {
     painter.fillRect(box, qtColour(cell.back));
     if (cell.bar) {
         // The active course's mark: a bar through the middle of the cell.
@@ -121,7 +125,7 @@ void TimingScreenWidget::paintCell(QPainter& painter, const QRect& box, const Gr
     painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cell.ch, 1));
 }
 
-void TimingScreenWidget::paintEvent(QPaintEvent* e) {
+void TimingGridWidget::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     // The grid as it is now: a cell changed since the last showChanges is
     // asked for again at the next one, so nothing stays stale.
@@ -177,27 +181,13 @@ void TimingScreenWidget::paintEvent(QPaintEvent* e) {
     }
 }
 
-TimingScreenWidget::~TimingScreenWidget() {
-    if (input_ && input_->view() == this) input_->setView(nullptr);
-}
-
-void TimingScreenWidget::setInput(ScreenInput* input) {
-    if (input_ && input_->view() == this) input_->setView(nullptr);
-    input_ = input;
-    if (input_) input_->setView(this);
-}
-
-void TimingScreenWidget::inputGone() {
-    input_ = nullptr;
-}
-
-QPoint TimingScreenWidget::cellCentre(int row, int col) const {
+QPoint TimingGridWidget::cellCentre(int row, int col) const {
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
     return {static_cast<int>((col - 0.5) * cw), static_cast<int>((row - 0.5) * rh)};
 }
 
-QRect TimingScreenWidget::placeRect(const FormPlace& place) const {
+QRect TimingGridWidget::placeRect(const FormPlace& place) const {
     // The cell edges of the painting, so neighbours share an edge and never overlap.
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
@@ -260,7 +250,6 @@ bool TimingScreenWidget::event(QEvent* e) {
 }
 
 void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
-    if (!input_) return QWidget::keyPressEvent(e);
     const auto m = e->modifiers();
     const int shift =
         (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
@@ -269,7 +258,7 @@ void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
     // its control character; Alt letters type none, and neither do Ctrl and
     // Alt together: Ctrl+Alt+S is the start made from the PC clock, never
     // the false start that Ctrl+S types.
-    input_->keyDown(key, shift);
+    input_.keyDown(key, shift);
     int ch = 0;
     if (m & Qt::AltModifier)
         ch = 0;
@@ -277,17 +266,17 @@ void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
         ch = key - 'A' + 1;
     else if (!(m & Qt::ControlModifier) && !e->text().isEmpty() && e->text().at(0).unicode() < 256)
         ch = e->text().at(0).unicode();
-    if (ch) input_->keyPress(ch);
+    if (ch) input_.keyPress(ch);
     showChanges();
 }
 
 void TimingScreenWidget::keyReleaseEvent(QKeyEvent* e) {
-    if (!input_ || e->isAutoRepeat()) return QWidget::keyReleaseEvent(e);
-    input_->keyUp(windowsKeyCode(e->key()));
+    if (e->isAutoRepeat()) return QWidget::keyReleaseEvent(e);
+    input_.keyUp(windowsKeyCode(e->key()));
 }
 
 void TimingScreenWidget::focusOutEvent(QFocusEvent* e) {
-    if (input_) input_->focusLost();
+    input_.focusLost();
     QWidget::focusOutEvent(e);
 }
 
@@ -303,29 +292,25 @@ int TimingScreenWidget::buttonOf(const QMouseEvent* e) {
 }
 
 void TimingScreenWidget::mousePressEvent(QMouseEvent* e) {
-    if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
-    input_->mouseDown(row, col, buttonOf(e));
+    input_.mouseDown(row, col, buttonOf(e));
     showChanges();
 }
 
 void TimingScreenWidget::mouseReleaseEvent(QMouseEvent* e) {
-    if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
-    input_->mouseUp(row, col, buttonOf(e));
+    input_.mouseUp(row, col, buttonOf(e));
     showChanges();
 }
 
 void TimingScreenWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
-    input_->mouseMove(row, col);
+    input_.mouseMove(row, col);
 }
 
 void TimingScreenWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
-    input_->doubleClick(row, col, buttonOf(e));
+    input_.doubleClick(row, col, buttonOf(e));
     showChanges();
 }
 
@@ -351,9 +336,8 @@ void TimingScreenWidget::setPointer(Pointer pointer) {
     }
 }
 
-frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* parent)
-    : QWidget(parent), session_(session), screen_(new TimingScreenWidget(session.grid, this)) {
-    screen_->setInput(input);
+frmTimeMenu::frmTimeMenu(ScreenInputParts screen, ScreenCommands& commands, QWidget* parent)
+    : QWidget(parent), session_(screen.session), screen_(new TimingScreenWidget(screen, commands, this)) {
     setFocusProxy(screen_);
     setObjectName("frmTimeMenu");
     auto* layout = new QVBoxLayout(this);
@@ -401,10 +385,16 @@ void frmTimeMenu::leaveHandler() {
 }
 
 void frmTimeMenu::start() {
+    screen_->input().reset();
     session_.Load();
     beating_ = true;
     lastTick_.invalidate();
     beat_.start(session_.msUntilTimeOfDayMoves());
+}
+
+void frmTimeMenu::exitTimingMenu() {
+    HandlerScope scope(this);
+    screen_->input().exitTimingMenu();
 }
 
 void frmTimeMenu::stop() {

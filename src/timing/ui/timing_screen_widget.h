@@ -1,7 +1,7 @@
 #pragma once
 // The timing screen on the display: one widget that paints the grid model
 // (114 x 28 fixed-pitch cells, each label in its colours) and turns keys and
-// mouse presses into plain events for the screen's owner. The timing form
+// mouse presses into plain events for the screen's input rules. The timing form
 // frmTimeMenu holds it with the two timers that drive the session.
 //
 // The screen is repainted where it changed, not as a whole: after each
@@ -26,22 +26,17 @@ namespace vexal {
 
 class TimingSession;
 
-// The screen widget: paints the grid and hands every key and mouse event,
-// as a Windows key code or a grid cell, to the screen's input rules.
-class TimingScreenWidget : public QWidget, public ScreenInputView {
+// The grid on the display: paints the grid model and nothing else; the
+// timing screen below adds the keys and the mouse.
+class TimingGridWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit TimingScreenWidget(const TimingGrid& grid, QWidget* parent = nullptr);
-    ~TimingScreenWidget() override;
+    explicit TimingGridWidget(const TimingGrid& grid, QWidget* parent = nullptr);
 
     // Asks for a repaint of every cell whose character, colours or mark
     // differ from what the screen showed at the last call: each row's
     // changed cells, from its first to its last, as one rectangle.
     void showChanges();
-
-    // The rules the events go to; none: the screen only paints.
-    void setInput(ScreenInput* input);
-    ScreenInput* input() const { return input_; }
 
     // The grid cell under a point of the widget.
     std::pair<int, int> cellAt(const QPoint& p) const;
@@ -51,32 +46,14 @@ public:
     QRect placeRect(const FormPlace& place) const;
     QSize sizeHint() const override;
 
-    // ScreenInputView
-    bool showPopUp(PopUp menu, const std::string& itemCaption) override;
-    void setPointer(Pointer pointer) override;
-    void inputGone() override;
-
     // Paints one cell (its background, bar and character) into a box, as
     // the screen shows it.
     void paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const;
 
-    // The Windows key code of a Qt key (0 for a key the screen has no use for).
-    static int windowsKeyCode(int qtKey);
-
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    static int buttonOf(const QMouseEvent* e);
     // The two fonts of a cell height, made again only when it changes.
     void fitFonts(double rowHeight);
     // Everything a cell's picture depends on.
@@ -89,7 +66,6 @@ private:
         std::size_t operator()(const CellLook& k) const noexcept;
     };
     const TimingGrid& grid_;
-    ScreenInput* input_ = nullptr;
     // The grid as the last showChanges saw it.
     GridCells shown_;
     double fontHeight_ = -1;
@@ -101,19 +77,55 @@ private:
     QImage::Format looksFormat_ = QImage::Format_Invalid;
 };
 
+// The timing screen: the session's grid, with the screen's input rules built
+// over it as their view. Every key and mouse event goes to them, as a
+// Windows key code or a grid cell; the rules end with the screen.
+class TimingScreenWidget : public TimingGridWidget, public ScreenInputView {
+    Q_OBJECT
+public:
+    TimingScreenWidget(ScreenInputParts parts, ScreenCommands& commands, QWidget* parent = nullptr);
+
+    ScreenInput& input() { return input_; }
+
+    // ScreenInputView
+    bool showPopUp(PopUp menu, const std::string& itemCaption) override;
+    void setPointer(Pointer pointer) override;
+
+    // The Windows key code of a Qt key (0 for a key the screen has no use for).
+    static int windowsKeyCode(int qtKey);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    static int buttonOf(const QMouseEvent* e);
+    ScreenInput input_;
+};
+
 // The timing form: the screen widget and the timer that drives the session.
 class frmTimeMenu : public QWidget {
     Q_OBJECT
 public:
-    // input: the key and mouse rules; none in a screen that is only watched.
-    frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
+    // screen: the session and the rest of timing the screen's keys and mouse
+    // reach; commands: where the commands they give go.
+    frmTimeMenu(ScreenInputParts screen, ScreenCommands& commands, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
-    // Loads the session and starts the form's timer, which beats the heart
-    // and ticks.
+    // Timing starts on the screen: its input afresh, the session loaded and
+    // the form's timer, which beats the heart and ticks, started.
     void start();
     // Stops the timer (the screen unloads).
     void stop();
+    // The timing menu's "Exit Timing Race", run as a handler of the form.
+    void exitTimingMenu();
     // One tick, as Timer1 does (a pass of the timing loop), and the cells it
     // changed repainted.
     void tick();

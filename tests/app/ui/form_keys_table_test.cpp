@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -331,7 +332,7 @@ void serialSettings(const Step& step) {
 // The bib question of the timing screen.
 void bibQuery(const Step& step) {
     ChannelRig rig;
-    frmBibQuery form(bibQueryTexts(rig.texts, "INSERT IN GATE", 0));
+    frmBibQuery form(rig.boxes, bibQueryTexts(rig.texts, "INSERT IN GATE", 0));
     showActive(form);
     Opened o{&form, nullptr, [&] { return buttonTexts(rig.ui); }, [&] { return form.isVisible(); }};
     step(o);
@@ -892,6 +893,115 @@ TEST(FormKeysWalk, EveryFormWithButtonsIsAccountedFor) {
     }
     EXPECT_FALSE(found.empty());
     EXPECT_EQ(unaccounted, std::vector<std::string>{});
+}
+
+
+// What a field's refusals told the operator through the program's port: the
+// beeps, and the texts of the plain boxes shown.
+struct Heard {
+    std::size_t beeps = 0;
+    std::vector<std::string> plain;
+    QString left;  // what the field holds when it is left
+    bool operator==(const Heard&) const = default;
+};
+
+// Types into the field as the operator does, from an empty field, and leaves
+// it with Enter; what reached the port meanwhile.
+Heard typeAndLeave(const ScriptedUi& ui, EntryField* field, const QString& text) {
+    const std::size_t beeps = ui.ofKind("beep").size(), plain = ui.ofKind("plain").size();
+    field->setText(QString());
+    for (QChar c : text) pressKey(field, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    Heard heard;
+    heard.left = field->text();
+    pressKey(field, Qt::Key_Return);
+    heard.beeps = ui.ofKind("beep").size() - beeps;
+    const std::vector<ShownBox> shown = ui.ofKind("plain");
+    for (std::size_t k = plain; k < shown.size(); ++k) heard.plain.push_back(shown[k].text);
+    return heard;
+}
+
+std::ostream& operator<<(std::ostream& out, const Heard& h) {
+    out << h.beeps << " beeps, left \"" << h.left.toStdString() << "\"";
+    for (const auto& t : h.plain) out << ", told \"" << t << "\"";
+    return out;
+}
+
+// Every form's field tells its refusals one way: each refused key beeps
+// twice through the program's port, and a value beyond the field's picture
+// shows the format message in the port's plain box. A whole number refuses
+// a letter, an unsigned decimal a fourth integer digit, a time 60 seconds; a
+// code field of three characters drops a fourth without a word.
+TEST(FieldRefusals, EveryFormsFieldTellsTheOperatorThroughTheProgramsBoxes) {
+    testQtApp("test_app_ui");
+    using Typing = std::function<Heard(const QString&)>;
+    const Typing raceParms = [](const QString& typed) {
+        WindowedSetup w;
+        w.slalomOfTwoCategories("SL.cfg");
+        w.setup.EditRaceParameters();
+        frmRaceParms* form = w.windows.raceParms();
+        if (!form || !form->ParmAns(4)) {
+            ADD_FAILURE() << "no race parameters' time row";
+            return Heard{};
+        }
+        return typeAndLeave(w.ui, form->ParmAns(4), typed);
+    };
+    const Typing category = [](const QString& typed) {
+        WindowedSetup w;
+        w.newRaceOfOneCategory("KEYS.cfg");
+        Heard heard;
+        WhenReady steps([&] { return readyForKeys(w.windows.category()); },
+                        [&] {
+                            QPointer<frmCategory> f = w.windows.category();
+                            heard = typeAndLeave(w.ui, f->txtEntry(0), typed);
+                            if (f && f->isVisible()) f->reject();
+                        });
+        int cat = 1;
+        w.setup.SetCategory(cat, "");
+        EXPECT_TRUE(steps.ran());
+        return heard;
+    };
+    const Typing trapLength = [](const QString& typed) {
+        ChannelRig rig;
+        rig.race.RaceType = 2;
+        EXPECT_TRUE(rig.saveRaceHdr());
+        TimerConfigForm rules(rig.race, rig.traps, rig.boxes, rig, rig.hooks);
+        rules.Load();
+        frmTimerConfig form(rules, rig.boxes);
+        return typeAndLeave(rig.ui, form.TrapLen(0), typed);
+    };
+    const Typing parallelChannel = [](const QString& typed) {
+        ChannelRig rig;
+        rig.race.RaceType = 3;
+        rig.race.ParRound = 1;
+        EXPECT_TRUE(rig.saveRaceHdr());
+        ParallelChannelsForm rules(rig.race, rig.boxes, rig, rig.hooks);
+        rules.Load();
+        frmTimerCfgPar form(rules, rig.boxes);
+        return typeAndLeave(rig.ui, form.Channel(4), typed);
+    };
+    const Typing bib = [](const QString& typed) {
+        ChannelRig rig;
+        frmBibQuery form(rig.boxes, bibQueryTexts(rig.texts, "INSERT IN GATE", 0));
+        return typeAndLeave(rig.ui, form.txtQuery, typed);
+    };
+    const struct {
+        const char* form;
+        const Typing& type;
+        const char* typed;
+        Heard heard;
+    } cases[] = {
+        {"race parameters, a time", raceParms, "1:60", {0, {"Entry Error- Field Format is M:SS.##"}, "1:6"}},
+        {"race parameters, a time taken", raceParms, "1:59", {0, {}, "1:59"}},
+        {"category, a bib", category, "1a2", {2, {}, "12"}},
+        {"channels, a trap's length", trapLength, "1234", {2, {}, "123"}},
+        {"channels, a trap's length taken", trapLength, "123.45", {0, {}, "123.45"}},
+        {"parallel channels, a code", parallelChannel, "c4xy", {0, {}, "C4X"}},
+        {"bib query", bib, "a12", {2, {}, "12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(c.type(QString::fromLatin1(c.typed)), c.heard);
+    }
 }
 
 }  // namespace

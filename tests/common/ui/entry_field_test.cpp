@@ -32,18 +32,29 @@
 namespace vexal::test {
 namespace {
 
+// The program's port as a field's refusals reach it through the boxes: the
+// beeps counted, the format message's picture kept.
+class RefusalsHeard : public ScriptedUi {
+public:
+    int beeps = 0;
+    std::vector<std::string> messages;
+    void beep() override { ++beeps; }
+    void showPlainMessage(const std::string& title, const std::string& text) override {
+        const std::string lead = "Entry Error- Field Format is ";
+        EXPECT_EQ(text.rfind(lead, 0), 0u) << text;
+        messages.push_back(text.substr(std::min(lead.size(), text.size())));
+        ScriptedUi::showPlainMessage(title, text);
+    }
+};
+
 class EntryFieldTest : public ::testing::Test {
 protected:
     QtAppReady ready;
-    EntryField field;
-    int beeps = 0;
-    std::vector<std::string> messages;
-
-    EntryFieldTest() {
-        QObject::connect(&field, &EntryField::refusedBeep, [this] { ++beeps; });
-        QObject::connect(&field, &EntryField::formatRefused,
-                         [this](const QString& picture) { messages.push_back(picture.toStdString()); });
-    }
+    RefusalsHeard ui;
+    CoreBoxes core{ui};
+    EntryField field{core.boxes, nullptr};
+    int& beeps = ui.beeps;
+    std::vector<std::string>& messages = ui.messages;
     void setUp(double code, int length, int decimals, const QString& text = {}, int caret = -1, int overtype = 0) {
         field.setFieldFormat(FieldFormat{code, length, decimals});
         field.setText(text);
@@ -439,14 +450,12 @@ TEST_F(TypedAnswerTest, AskAllowedInsistsUntilAnAllowedAnswer) {
 namespace vexal::test {
 namespace {
 
-TEST(EntryFieldAttachTest, SharesTheProgramsOvertypeStateAndBoxes) {
+TEST(EntryFieldBoxesTest, SharesTheProgramsOvertypeStateAndBoxes) {
     QtAppReady ready;
     ScriptedUi ui;
     CoreBoxes core(ui);
     core.boxes.OvertypeMode = 1;
-    EntryField a, b;
-    a.attach(core.boxes);
-    b.attach(core.boxes);
+    EntryField a(core.boxes, nullptr), b(core.boxes, nullptr);
     EXPECT_EQ(a.overtypeMode(), 1);
     a.setFieldFormat(FieldFormat{8, 5, 0});
     pressKey(&a, Qt::Key_Insert);

@@ -33,12 +33,13 @@ void doubleClick(QWidget* w) {
 }
 
 // Runs the box modally and acts on it once it is up.
-std::optional<std::string> answerWith(const BibQueryTexts& t, const std::function<void(frmBibQuery&)>& act) {
+std::optional<std::string> answerWith(Boxes& boxes, const BibQueryTexts& t,
+                                      const std::function<void(frmBibQuery&)>& act) {
     QTimer::singleShot(0, [act] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<frmBibQuery*>(w); box && box->isVisible()) act(*box);
     });
-    return frmBibQuery::ask(t, nullptr);
+    return frmBibQuery::ask(boxes, t, nullptr);
 }
 
 TEST(BibQueryForm, TheOperatorAnswersByTypingEscXOrTheFootersZero) {
@@ -67,25 +68,25 @@ TEST(BibQueryForm, TheOperatorAnswersByTypingEscXOrTheFootersZero) {
         {"X", [](frmBibQuery& b) { b.cmdExit->click(); }, std::nullopt},
         {"footer", [](frmBibQuery& b) { doubleClick(b.lblFooter); }, "0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(answerWith(gate, c.act), c.answer) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(answerWith(f.boxes, gate, c.act), c.answer) << c.what;
 }
 
 // The bib field keeps the key rules of every entry field: a refused key
-// beeps twice, a fifth digit is dropped, Insert overtypes, Esc answers the
-// field's own Esc.
+// beeps twice through the program's port, a fifth digit is dropped, Insert
+// overtypes (the field's own state: the program's is left as it was), Esc
+// answers the field's own Esc.
 TEST(BibQueryForm, TheFieldBeepsAtWhatItRefuses) {
     shellQtApp();
     RacesFixture f;
     const BibQueryTexts gate = bibQueryTexts(f.texts, "INSERT IN GATE", 0);
-    int beeps = 0;
     bool escSeen = false;
-    std::optional<std::string> answer = answerWith(gate, [&](frmBibQuery& b) {
-        QObject::connect(b.txtQuery, &EntryField::refusedBeep, [&] { ++beeps; });
+    f.boxes.OvertypeMode = 1;
+    std::optional<std::string> answer = answerWith(f.boxes, gate, [&](frmBibQuery& b) {
         QObject::connect(b.txtQuery, &EntryField::escPressed, [&] { escSeen = true; });
         EXPECT_EQ(b.txtQuery->overtypeMode(), 0) << "a bib is typed in insert mode";
         type(b.txtQuery, "a12345");
         EXPECT_EQ(b.txtQuery->text().toStdString(), "1234");
-        EXPECT_EQ(beeps, 2) << "the letter beeps twice; the fifth digit goes silently";
+        EXPECT_EQ(f.ui.ofKind("beep").size(), 2u) << "the letter beeps twice; the fifth digit goes silently";
         // Insert, Home, 9: the first digit is overtyped.
         pressKey(b.txtQuery, Qt::Key_Insert);
         pressKey(b.txtQuery, Qt::Key_Home);
@@ -95,12 +96,13 @@ TEST(BibQueryForm, TheFieldBeepsAtWhatItRefuses) {
     });
     EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(escSeen);
+    EXPECT_EQ(f.boxes.OvertypeMode, 1);
 }
 
 TEST(BibQueryForm, ShowsTheQuestionsTextsWithTheFooterForABibAndNoFooterOrTitleForACategory) {
     shellQtApp();
     RacesFixture f;
-    frmBibQuery gate(bibQueryTexts(f.texts, "INSERT IN GATE", 1));
+    frmBibQuery gate(f.boxes, bibQueryTexts(f.texts, "INSERT IN GATE", 1));
     EXPECT_EQ(gate.Frame1->title().toStdString(), " BIB QUERY ");
     EXPECT_EQ(gate.lblQuery->text().toStdString(), "Enter Bib #");
     EXPECT_EQ(gate.lblFooter->text().toStdString(), "0 = Load Race");
@@ -109,15 +111,15 @@ TEST(BibQueryForm, ShowsTheQuestionsTextsWithTheFooterForABibAndNoFooterOrTitleF
     EXPECT_EQ(gate.cmdExit->text().toStdString(), "X");
 
     // Every bib question offers the footer's 0, not only the gate's.
-    frmBibQuery dns(bibQueryTexts(f.texts, "DID NOT START", 0));
+    frmBibQuery dns(f.boxes, bibQueryTexts(f.texts, "DID NOT START", 0));
     EXPECT_EQ(dns.lblFooter->text().toStdString(), "0 = Load Cat");
     EXPECT_FALSE(dns.lblFooter->isHidden());
     EXPECT_FALSE(dns.lblTitle->isHidden());
-    frmBibQuery dnf(bibQueryTexts(f.texts, "DID NOT FINISH", 2));
+    frmBibQuery dnf(f.boxes, bibQueryTexts(f.texts, "DID NOT FINISH", 2));
     EXPECT_EQ(dnf.lblFooter->text().toStdString(), "0 = Load Race");
     EXPECT_FALSE(dnf.lblFooter->isHidden());
 
-    frmBibQuery cat(bibQueryTexts(f.texts, "", 0));
+    frmBibQuery cat(f.boxes, bibQueryTexts(f.texts, "", 0));
     EXPECT_EQ(cat.Frame1->title().toStdString(), " CAT QUERY ");
     EXPECT_EQ(cat.lblQuery->text().toStdString(), "Enter Category #");
     EXPECT_TRUE(cat.lblFooter->isHidden());
@@ -133,7 +135,7 @@ TEST(BibQueryForm, TheOperatorTypesStraightIntoTheBibField) {
         SCOPED_TRACE(title.empty() ? "category" : title);
         const BibQueryTexts t = bibQueryTexts(f.texts, title, 1);
         QWidget* focused = nullptr;
-        std::optional<std::string> answer = answerWith(t, [&](frmBibQuery& b) {
+        std::optional<std::string> answer = answerWith(f.boxes, t, [&](frmBibQuery& b) {
             focused = b.focusWidget();
             QWidget* to = focused ? focused : &b;
             type(to, "57");
@@ -151,7 +153,7 @@ TEST(BibQueryForm, ThePromptAndTheFieldStandSideBySideInTheFrame) {
     RacesFixture f;
     for (const std::string& title : {std::string("INSERT IN GATE"), std::string()}) {
         SCOPED_TRACE(title.empty() ? "category" : title);
-        frmBibQuery box(bibQueryTexts(f.texts, title, 1));
+        frmBibQuery box(f.boxes, bibQueryTexts(f.texts, title, 1));
         box.show();
         QApplication::processEvents();
         const QRect prompt = box.lblQuery->geometry();

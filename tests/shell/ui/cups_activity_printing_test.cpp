@@ -132,7 +132,7 @@ TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsTh
     EXPECT_FALSE(cups.printed("Desk", "\f\r\n")) << readAll(cups.device("Desk"));
     // Leaving by the timing menu's Exit Timing Race: a form feed ends the page.
     p.ui.buttonAnswers = {1, 0};  // no results dump; leave
-    p.timing->input.exitTimingMenu();
+    p.screen.input().exitTimingMenu();
     EXPECT_FALSE(p.app->neighbours.TimingActive);
     EXPECT_TRUE(cups.printed("Desk", "\f\r\n")) << readAll(cups.device("Desk"));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,8 +51,9 @@ struct MainWindowFixture {
     RecordingShell shell;
     ScriptedServices services;
     NoPrinters printers;
-    App app;
+    // The window first, then the App made with it, as the program builds them.
     frmMain window;
+    App app;
     int exitCode = -1;
     std::vector<std::string> ran;
 
@@ -62,9 +65,9 @@ struct MainWindowFixture {
         return e;
     }
 
-    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, printers, services, env(dir)), window(app) {
+    MainWindowFixture()
+        : window(*std::addressof(app)), app(ui, settingsReady(), clock, clock, http, shell, printers, services, window, env(dir)) {
         ui.standOver(window);
-        app.showIn(window);
         QObject::connect(&window, &frmMain::programEnding, [this](int code) { exitCode = code; });
         auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
         services.on.RaceChoicePanel = record("race-choice");

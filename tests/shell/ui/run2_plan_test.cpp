@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QListWidget>
 
 #include "platform/sound_player.h"
@@ -43,10 +45,17 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     env.documentsFolder = (dir.path() / "Documents").string();
     env.programFolder = (dir.path() / "bin").string();
     NoPrinters printers;
-    App app(ui, settings, clock, clock, http, shell, printers, services, env);
-    frmMain window(app);
+    // The window first, then the App made with it, as the program builds them.
+    struct Shown {
+        frmMain window;
+        App app;
+        Shown(UiPort& ui, SettingsStore& settings, ScriptedClock& clock, HttpClient& http, Shell& shell,
+              Printer& printers, ShellServices& services, const AppEnvironment& env)
+            : window(*std::addressof(app)), app(ui, settings, clock, clock, http, shell, printers, services, window, env) {}
+    } shown(ui, settings, clock, http, shell, printers, services, env);
+    frmMain& window = shown.window;
+    App& app = shown.app;
     ui.standOver(window);
-    app.showIn(window);
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     HeadlessTimingScreen screen;

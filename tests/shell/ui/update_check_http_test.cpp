@@ -256,8 +256,7 @@ TEST(UpdateCheckHttp, StartUpGoesOnAfterTheServiceTimesOut) {
     QtHttpClient http;
     AppEnvironment env;
     env.documentsFolder = (f.dir.path() / "Documents").string();
-    App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, f.printers, f.services, env);
-    app.showIn(f.view);
+    App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, f.printers, f.services, f.view, env);
     app.updateTimeoutMs = 2000;
     f.englishChosen();
     f.settings.saveSetting("Settings", "Update Service", server.address());

@@ -59,11 +59,11 @@ inline std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
 // leaves it.
 struct ShownTimingForm {
     ShownTimingForm(const RaceSpec& spec, ScreenCommands& commands)
-        : race(spec), input(race.rig.core.forScreenInput(), commands), form(race.session, &input) {
+        : race(spec), form(race.rig.core.forScreenInput(), commands), input(form.screen()->input()) {
         form.resize(1140, 560);
         form.show();
         race.start();
-        input.reset(true);
+        input.reset();
     }
     // Both courses open and the first tick on the screen.
     void openCourses() {
@@ -74,8 +74,8 @@ struct ShownTimingForm {
     TimingScreenWidget* screen() { return form.screen(); }
 
     TimingRace race;
-    ScreenInput input;
     frmTimeMenu form;
+    ScreenInput& input;
 };
 
 }  // namespace vexal::test

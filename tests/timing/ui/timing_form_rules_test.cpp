@@ -38,7 +38,7 @@ struct NoCommands : ScreenCommands {
     void CommandFromKey(const std::string&) override {}
     void DoMenuCommand(const std::string&) override {}
     void NewActivityPage() override {}
-};
+} noCommands;
 
 // The form started as the program starts it: its timer beats and ticks, so
 // a start pulse from the timer is taken and the racer is on course, and a
@@ -46,7 +46,7 @@ struct NoCommands : ScreenCommands {
 TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
     useApp();
     test::TimingRace race(RaceSpec{10});
-    frmTimeMenu form(race.session);
+    frmTimeMenu form(race.rig.core.forScreenInput(), noCommands);
     form.resize(1140, 560);
     form.show();
     form.start();
@@ -81,7 +81,7 @@ TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
     // own timer has taken the same pulse and run three passes more, a form
     // still beating would have ticked too.
     test::TimingRace twin(RaceSpec{10});
-    frmTimeMenu twinForm(twin.session);
+    frmTimeMenu twinForm(twin.rig.core.forScreenInput(), noCommands);
     twinForm.resize(1140, 560);
     twinForm.show();
     twinForm.start();
@@ -109,7 +109,7 @@ TEST(TimingFormRules, TheFormsOwnTimerBeatsTheLiveLinksHeart) {
     s.LivePcAddress = "127.0.0.1";
     s.cat(1).CatCodex = "XY7100";
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    frmTimeMenu form(race.session);
+    frmTimeMenu form(race.rig.core.forScreenInput(), noCommands);
     form.resize(1140, 560);
     form.show();
     form.start();
@@ -135,7 +135,7 @@ TEST(TimingFormRules, EveryClickRepaintsTheCourseMarkAtOnce) {
     useApp();
     NoCommands commands;
     ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
-    auto& [race, input, form] = shown;
+    auto& [race, form, input] = shown;
     shown.openCourses();
     TimingScreenWidget* w = form.screen();
     ASSERT_EQ(staleCells(w).size(), 0u);
@@ -203,7 +203,7 @@ TEST(TimingFormRules, EveryClickRepaintsTheCourseMarkAtOnce) {
 TEST(TimingFormRules, TheSubWindowTheFormIsMovedIntoWaitsForTheHandler) {
     useApp();
     test::TimingRace race(RaceSpec{10});
-    QPointer<frmTimeMenu> form = new frmTimeMenu(race.session);
+    QPointer<frmTimeMenu> form = new frmTimeMenu(race.rig.core.forScreenInput(), noCommands);
     QPointer<QWidget> holder = new QWidget;
     settle();
     form->setParent(holder);
@@ -225,7 +225,7 @@ TEST(TimingFormRules, APlaceCoversItsCellsAndNoNeighbour) {
     TimingGrid grid;
     grid.reset(false);
     for (const QSize size : {QSize(1140, 560), QSize(1283, 757)}) {
-        TimingScreenWidget w(grid);
+        TimingGridWidget w(grid);
         w.resize(size);
         struct Place {
             int row, col, width;
@@ -263,7 +263,7 @@ TEST(TimingFormRules, ALabelsCharactersAreDrawnInItsTextColour) {
         TimingGrid grid;
         grid.reset(false);
         ASSERT_GT(grid.AddScreenLabel("WM  ", 1, 10, 4, "LEFT", colour::Red, colour::Yellow, 1, fontSize, "HDR"), 0);
-        TimingScreenWidget w(grid);
+        TimingGridWidget w(grid);
         w.resize(1140, 560);
         w.show();
         settle();

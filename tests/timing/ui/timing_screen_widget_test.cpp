@@ -56,6 +56,13 @@ QApplication& app() {
     return *a;
 }
 
+// A screen whose commands go nowhere.
+struct CommandsNowhere : ScreenCommands {
+    void CommandFromKey(const std::string&) override {}
+    void DoMenuCommand(const std::string&) override {}
+    void NewActivityPage() override {}
+};
+
 // Device waits run the program's events and move the scripted PC clock.
 class QtPump : public EventPump {
 public:
@@ -131,7 +138,8 @@ protected:
 };
 
 TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
-    form = std::make_unique<frmTimeMenu>(rig->session());
+    CommandsNowhere commands;
+    form = std::make_unique<frmTimeMenu>(rig->core.forScreenInput(), commands);
     form->resize(1368, 700);
     form->show();
     rig->session().Load();
@@ -195,12 +203,12 @@ struct RecordingCommands : ScreenCommands {
 
 TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     RecordingCommands commands;
-    ScreenInput input(rig->core.forScreenInput(), commands);
-    form = std::make_unique<frmTimeMenu>(rig->session(), &input);
+    form = std::make_unique<frmTimeMenu>(rig->core.forScreenInput(), commands);
+    ScreenInput& input = form->screen()->input();
     form->resize(1140, 560);
     form->show();
     rig->session().Load();
-    input.reset(false);
+    input.reset();
     QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
     form->tick();
     QElapsedTimer waited;
@@ -277,7 +285,7 @@ TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
     app();
     RecordingCommands commands;
     ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
-    auto& [race, input, form] = shown;
+    auto& [race, form, input] = shown;
     auto marked = [&](int col) {
         form.screen()->repaint();
         const QImage image = form.screen()->grab().toImage();
@@ -315,7 +323,7 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
     app();
     RecordingCommands commands;
     ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
-    auto& [race, input, form] = shown;
+    auto& [race, form, input] = shown;
     TimingScreenWidget* w = form.screen();
     auto press = [&](int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -424,7 +432,8 @@ std::set<std::pair<int, int>> changedSpans(const GridCells& before, const GridCe
 TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
     app();
     test::TimingRace race(RaceSpec{30});
-    frmTimeMenu form(race.session);
+    CommandsNowhere commands;
+    frmTimeMenu form(race.rig.core.forScreenInput(), commands);
     form.resize(1140, 560);
     form.show();
     race.start();
@@ -483,7 +492,7 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
     app();
     RecordingCommands commands;
     ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
-    auto& [race, input, form] = shown;
+    auto& [race, form, input] = shown;
     shown.openCourses();
     TimingScreenWidget* w = form.screen();
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
@@ -513,7 +522,7 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
 
 // The screen's picture with every cell drawn afresh (its background, mark
 // and character), in the format of the picture the screen paints into.
-QImage drawnAfresh(TimingScreenWidget& w, const GridCells& cells) {
+QImage drawnAfresh(TimingGridWidget& w, const GridCells& cells) {
     const auto* store = dynamic_cast<const QImage*>(w.backingStore()->paintDevice());
     QImage out(w.size(), store ? store->format() : QImage::Format_RGB32);
     QPainter p(&out);
@@ -561,7 +570,7 @@ TEST(TimingScreenPaint, ACellCopiedFromItsLookEqualsTheCellDrawnAfresh) {
     }
     for (const QSize size : {QSize(1140, 560), QSize(1283, 757)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-        TimingScreenWidget w(grid);
+        TimingGridWidget w(grid);
         w.resize(size);
         w.show();
         QWidget* top = w.window();
@@ -593,7 +602,7 @@ TEST(TimingScreenPaint, TheScreenRecordedElsewhereDrawsEveryCellAfresh) {
     grid.reset(false);
     grid.AddScreenLabel("Run 2  Bib 27  0:48.172", 3, 1, 40, "LEFT", colour::Yellow, colour::Red, 1, 12, "HDR");
     grid.AddScreenLabel("Run 1  Bib 4   0:51.305", 5, 1, 40, "LEFT", colour::WindowText, colour::WindowBack, 1, 8, "HDR");
-    TimingScreenWidget w(grid);
+    TimingGridWidget w(grid);
     w.resize(1140, 560);
     w.show();
     test::waitUntil([&] { return w.backingStore() != nullptr; });
@@ -608,34 +617,6 @@ TEST(TimingScreenPaint, TheScreenRecordedElsewhereDrawsEveryCellAfresh) {
     player.drawPicture(0, 0, picture);
     player.end();
     EXPECT_EQ(differingCells(played, fresh), (std::vector<std::pair<int, int>>{}));
-}
-
-// The screen and its rules end in either order: the one left behind keeps
-// no pointer to the other, so a late focus change or key reaches nothing.
-TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
-    RecordingCommands commands;
-    {
-        auto input = std::make_unique<ScreenInput>(rig->core.forScreenInput(), commands);
-        form = std::make_unique<frmTimeMenu>(rig->session(), input.get());
-        EXPECT_EQ(input->view(), form->screen());
-        input.reset();
-        EXPECT_EQ(form->screen()->input(), nullptr);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(form->screen(), &out);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-        QApplication::sendEvent(form->screen(), &release);
-        form.reset();
-    }
-    ScreenInput input(rig->core.forScreenInput(), commands);
-    form = std::make_unique<frmTimeMenu>(rig->session(), &input);
-    // The screen opened again while the old one still waits for its end:
-    // the old one's end leaves the rules with the new one.
-    auto again = std::make_unique<frmTimeMenu>(rig->session(), &input);
-    EXPECT_EQ(input.view(), again->screen());
-    form.reset();
-    EXPECT_EQ(input.view(), again->screen());
-    again.reset();
-    EXPECT_EQ(input.view(), nullptr);
 }
 
 }  // namespace
