@@ -152,6 +152,7 @@ private:
         int bib = 0;
         std::string logged;  // the finish's line as logged
         std::string line;    // the line given to him, without the note of the timer's bib
+        std::string runLine;  // his run-1 line below it
     };
     std::optional<CutFinish> cutFinish() const;
     std::vector<std::string> takeUpFinish();

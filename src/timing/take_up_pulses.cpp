@@ -55,6 +55,7 @@ std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
     for (std::size_t n = below; n >= 1; --n) runLines.push_back(*facts->fromEnd(n));
     const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, runLines);
     if (runs.size() != 1 || runs[0].run != run) return std::nullopt;
+    cut.runLine = runLines.front();
     cut.line = cut.logged;
     const std::string note = text(TxtTimerBibMark);
     if (const std::size_t at = cut.line.rfind(" " + note.substr(0, note.find("XnnnX"))); at != std::string::npos)
@@ -75,7 +76,6 @@ std::vector<std::string> RunSetUp::takeUpFinish() {
     if (!cut) return {};
     const int b = cut->bib;
     const std::string& line = cut->line;
-    const std::string& logged = cut->logged;
     const double when = p_.pulses.pulseSeconds(line);
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
@@ -100,8 +100,9 @@ std::vector<std::string> RunSetUp::takeUpFinish() {
         p_.loop.ForcePulse = 0;
         if (t.ONCOURSE(b, OnCourseOp::Check) >= 1) return {};
         // The course's last finish pulse is this one, as the pass left it.
+        // The log shows the line given to him once: the run is said.
         timing.LastFinishTime = when;
-        return {TrimStr(logged)};
+        return {TrimStr(cut->runLine)};
     }
     return {};
 }
