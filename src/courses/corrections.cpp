@@ -208,7 +208,8 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
         StartPulse(course, line, startedBib, lastStartTime);
         if (s_.TrapDistance[0] > 0 && i0 > -1) {
             t.LastSpeedPulse[0] = 0;
-            logLine(SpeedPulse(course, BuildPulseLine(text(5053), i0), 0));
+            RunLogLines trap;
+            if (const std::string l = SpeedPulse(course, BuildPulseLine(text(5053), i0), 0, &trap); !trap.lineLogged) logLine(l);
         }
         return;
     }
@@ -329,7 +330,8 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         LogRunTimes(lines);
         if (s_.TrapDistance[6] > 0 && t6 > -1) {
             t.LastSpeedPulse[6] = 0;
-            logLine(SpeedPulse(course, BuildPulseLine("SPD6", t6), 6));
+            RunLogLines trap;
+            if (const std::string l = SpeedPulse(course, BuildPulseLine("SPD6", t6), 6, &trap); !trap.lineLogged) logLine(l);
         }
         return;
     }

@@ -37,7 +37,8 @@ std::string runSecondsText(double seconds, int decimals) {
 }  // namespace
 
 std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& lastFinishersCount,
-                                       double& lastFinishTime, std::string& unassigned, RunLogLines& runLines) {
+                                       double& lastFinishTime, std::string& unassigned, RunLogLines& runLines,
+                                       const FinishNote* journal) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const Course other = otherCourse(course);
     CourseTables& t = tables(course);
@@ -162,6 +163,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
+    if (journal) handed += (*journal)(bib);
     if (refusesRun(s_, run)) return finishUp();
 
     OnCourseEntry finished = std::move(entry);
@@ -208,11 +210,19 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         runLines.run2.clear();
         runLines.total.clear();
     }
+    // The log shows the finish before the racer's record, the partner's
+    // start, the lists or the course's header take it: a stop in between
+    // leaves the log's lines, from which a continued run finishes him whole.
+    // A finish a DNF made logs its line alone, its run lines after the
+    // record (a continued run finishes him from the line).
     if (madeFinish) {
         if (loop_.MadeFinishLead.empty())
             logLine(marked);
         else
             logLines({loop_.MadeFinishLead, marked});
+        runLines.lineLogged = true;
+    } else if (journal) {
+        LogRunLines(handed, runLines);
         runLines.lineLogged = true;
     }
     writeRacer(bib, racer);

@@ -118,13 +118,23 @@ public:
     int ConfirmPulse(Course course, int& point, int& section, int& slot);
     // A finish pulse. Returns the handed-back line (marked "... Fini   12"
     // for a finish); a pulse nobody can take comes back empty with the line
-    // in unassigned, for the pulse stack. runLines are set when a racer finishes.
+    // in unassigned, for the pulse stack. runLines are set when a racer
+    // finishes. journal: the pass's note on the finish's line, from the bib
+    // of the racer given it (the timer's own bib when it differs), when the
+    // finish logs its line and the racer's run lines itself, in one write
+    // before anything it writes (runLines.lineLogged then says so); none
+    // when the caller has logged the line already or takes up a finish the
+    // log shows.
+    using FinishNote = std::function<std::string(int bib)>;
     std::string FinishRacer(Course course, std::string& line, int& lastFinishersCount, double& lastFinishTime,
-                            std::string& unassigned, RunLogLines& runLines);
+                            std::string& unassigned, RunLogLines& runLines, const FinishNote* journal = nullptr);
     // A pulse of intermediate n (Blue course). Returns the log text.
-    std::string IntermediatePulse(const std::string& line, int n);
-    // A pulse of speed trap n (0..6). Returns the log text.
-    std::string SpeedPulse(Course course, const std::string& line, int n);
+    // journal: as for a start, the pass's run lines when the pulse logs its
+    // own line before the racer's record takes it.
+    std::string IntermediatePulse(const std::string& line, int n, RunLogLines* journal = nullptr);
+    // A pulse of speed trap n (0..6). Returns the log text. journal: as
+    // for an intermediate.
+    std::string SpeedPulse(Course course, const std::string& line, int n, RunLogLines* journal = nullptr);
 
     // --- DNS and DNF ---
     // Gives a racer "DNS" or "DNF" for the current run (bib from CommandBib

@@ -20,7 +20,7 @@ constexpr TimeUnits kLongestTrap = 10 * kUnitsPerSecond;
 
 }  // namespace
 
-std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, int n) {
+std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, int n, RunLogLines* journal) {
     CourseTables& t = tables(course);
     const bool blue = course == Course::Blue;
     const std::string pulseLine = cleanLine(line);
@@ -66,6 +66,9 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
         start = p.IntTod;
     }
     double speed = 0;
+    // The time over a trap behind the start or the finish has a line of
+    // its own, above the trap's.
+    std::string trapLine;
     if (start > -1) {
         const TimeUnits d = toUnits(sameOrNextDay(tod, start)) - toUnits(start);
         if (d > 0 && d < kLongestTrap) {
@@ -79,18 +82,26 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
                 p.IntSec = fitText(SecsToTime(secs, 2, 0), 9);
                 p.IntTod = tod;
                 if (n == 0) entry->setIntervalText(TrimStr(p.IntSec));
-                logLine(pulseLine + " " + text(n == 0 ? 5052 : 5057) + " " + bibText + " " + TrimStr(p.IntSec));
+                trapLine = pulseLine + " " + text(n == 0 ? 5052 : 5057) + " " + bibText + " " + TrimStr(p.IntSec);
             }
         }
     }
     if (n >= 1 && n <= 5) p.TrapSpd = fitText(speedText, 6);
+    const std::string result = pulseLine + " " + label + " " + bibText + " " + speedText;
+    // The log shows the trap's lines before the racer's record takes them:
+    // a stop in between leaves them, from which a continued run gives him
+    // the trap.
+    if (journal) {
+        LogRunLines(result, *journal, {}, trapLine.empty() ? std::vector<std::string>{} : std::vector{trapLine});
+        journal->lineLogged = true;
+    }
     writeRacer(bib, racer);
 
     if (blue) {
         boxes_.runGuarded([&] { ranking_.IntRank(2 * n + 2, bib, speed); }, "IntRank", true);
         view_.setLiveChanged();
     }
-    return pulseLine + " " + label + " " + bibText + " " + speedText;
+    return result;
 }
 
 }  // namespace vexal

@@ -492,6 +492,9 @@ void RunSetUp::takeUpCutPasses() {
         take((this->*takeUp)(*logFacts()));
     take(takeUpHeat());
     take(takeUpRestart(*logFacts()));
+    take(takeUpFinish());
+    take(takeUpIntermediate());
+    take(takeUpSpeedTrap());
     racerInGateAfterResume(*logFacts());
     reversedDnsAfterResume(*logFacts());
     ghostAfterResume();

@@ -156,6 +156,18 @@ private:
     std::optional<Course> courseHolding(int bib);
     std::vector<std::string> takeUpStackedFinish(const RunLogFacts& facts);
     std::vector<std::string> takeUpRestart(const RunLogFacts& facts);
+    // The finish, the intermediate and the speed trap of a timer's line
+    // that the log ends with, whose racer's record lacks it.
+    struct CutFinish {
+        int bib = 0;
+        std::string logged;  // the finish's line as logged
+        std::string line;    // the line given to him, without the note of the timer's bib
+        std::string runLine;  // his run-1 line below it
+    };
+    std::optional<CutFinish> cutFinish() const;
+    std::vector<std::string> takeUpFinish();
+    std::vector<std::string> takeUpIntermediate();
+    std::vector<std::string> takeUpSpeedTrap();
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
     // the log ends with it, the DNS'd racer's record is finished before the

@@ -284,8 +284,14 @@ std::optional<TypedTimeLine> RunSetUp::typedTimeUntaken() const {
 
 std::vector<int> RunSetUp::typedFinishing(Course c) const {
     const std::optional<TypedTimeLine> typed = typedTimeUntaken();
-    if (!typed || !typed->finish || typed->course != c) return {};
-    return {typed->bib};
+    if (typed && typed->finish && typed->course == c) return {typed->bib};
+    // The pass took the typed finish and the stop came before his record
+    // did: on course till the continued run gives it to him.
+    const auto facts = logFacts();
+    const std::optional<TypedTimeLine>& taken = facts->run.typed;
+    const std::optional<CutFinish> cut = cutFinish();
+    if (taken && taken->finish && taken->course == c && cut && cut->bib == taken->bib) return {taken->bib};
+    return {};
 }
 
 std::vector<std::string> RunSetUp::takeUpTypedTime() {

@@ -44,7 +44,6 @@ constexpr int TxtAnswerNotKept = 7410;
 constexpr int TxtTakeBeforeFalseStart = 7413;
 constexpr int TxtTimerBibMark = 7661;    // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
 constexpr int TxtTimerBibNotice = 7662;  // the notice of such a finish
-constexpr int TxtFinishWord = 5056;      // "Fini", before the bib of the racer who took a finish
 
 // A timer's bibs are taken for the racers' bibs once this many finishes in
 // a row carried the bib of the racer who took them.
@@ -553,19 +552,19 @@ void TimingPass::dispatch(RunLogLines& runLines) {
     if (isChannel(channel, code(kChanSpd0))) {
         if (ignoreBlue) return ignored();
         ++counters_.dispatched;
-        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0);
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0, &runLines);
         return leftoverLog(runLines);
     }
     if (channel == "   ") return drop();
     for (int n = 1; n <= 5; ++n) {
         if (isChannel(channel, code(static_cast<ChannelCode>(kChanInt1 + n - 1)))) {
             ++counters_.dispatched;
-            PulseLine = p_.pulses.IntermediatePulse(PulseLine, n);
+            PulseLine = p_.pulses.IntermediatePulse(PulseLine, n, &runLines);
             return leftoverLog(runLines);
         }
         if (isChannel(channel, code(static_cast<ChannelCode>(kChanSpd0 + n)))) {
             ++counters_.dispatched;
-            PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n);
+            PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n, &runLines);
             return leftoverLog(runLines);
         }
     }
@@ -576,13 +575,17 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         ++counters_.dispatched;
         const std::size_t k = blue ? 0 : 1;
         std::string line = PulseLine;
-        // A finish the program or the operator made is no line of the timer.
+        // A finish the program or the operator made is no line of the timer:
+        // the timer's bib is checked on the timer's own lines. The note is
+        // on the finish's line as the log shows it, before any record.
         const bool forced = p_.loop.ForcePulse != 0;
+        const PulseRoutines::FinishNote note = [&](int given) {
+            return forced ? std::string() : finishBibNote(c, fields, given);
+        };
         const std::string handed =
             p_.pulses.FinishRacer(c, line, p_.loop.courses[k].LastFinishersCount, p_.loop.courses[k].LastFinishTime,
-                                  p_.loop.courses[k].UnassignedLine, runLines);
+                                  p_.loop.courses[k].UnassignedLine, runLines, &note);
         PulseLine = handed;
-        if (!forced) checkFinishBib(c, fields, handed);
         // A line handed back unchanged inside the acceptance delay is logged,
         // not stacked.
         if (p_.loop.courses[k].UnassignedLine == handed && TrimStr(handed).size() > 11)
@@ -592,7 +595,7 @@ void TimingPass::dispatch(RunLogLines& runLines) {
     }
     if (isChannel(channel, code(kChanSpd6))) {
         ++counters_.dispatched;
-        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6);
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6, &runLines);
         return leftoverLog(runLines);
     }
     if (channel == "  N" || channel == "  R") return drop();
@@ -610,16 +613,11 @@ void TimingPass::logIgnored(const std::string& fields) {
     p_.pulses.logLine(fields + " " + text(TxtIgnoredNote));
 }
 
-void TimingPass::checkFinishBib(Course course, const std::string& fields, const std::string& taken) {
+std::string TimingPass::finishBibNote(Course course, const std::string& fields, int given) {
     // The finish goes to the racer the course order names; the timer's own
-    // bib on the line is only a check of it. A finish taken is handed back
-    // as the line, "Fini" and the racer's bib.
-    const std::string mark = " " + text(TxtFinishWord) + " ";
-    const std::size_t at = taken.rfind(mark);
-    if (at == std::string::npos) return;
-    const int given = static_cast<int>(LeadingNumber(TrimStr(taken.substr(at + mark.size()))));
+    // bib on the line is only a check of it.
     const int timerBib = timerLineBib(p_.race, fields);
-    if (given <= 0 || timerBib <= 0) return;
+    if (given <= 0 || timerBib <= 0) return {};
     const std::size_t k = static_cast<std::size_t>(courseIndex(course));
     if (timerBib == given) {
         if (++timerBibMatches_[k] >= TimerBibMatchesToTrust) timerBibsAreBibs_[k] = true;
@@ -627,7 +625,7 @@ void TimingPass::checkFinishBib(Course course, const std::string& fields, const 
             p_.boxes.HideFlashMsg();
             bibNoticeShown_[k] = false;
         }
-        return;
+        return {};
     }
     timerBibMatches_[k] = 0;
     // A timer that numbers its lines itself gives numbers that are no bibs:
@@ -637,9 +635,8 @@ void TimingPass::checkFinishBib(Course course, const std::string& fields, const 
     // course after the finish went to another (the finish of a racer behind
     // him given to him: a finish was lost while the program was not
     // reading, or a pulse came that the timer did not count).
-    if (!timerBibsAreBibs_[k] && tables(course).ONCOURSE(timerBib, OnCourseOp::Check) <= 0) return;
+    if (!timerBibsAreBibs_[k] && tables(course).ONCOURSE(timerBib, OnCourseOp::Check) <= 0) return {};
     timerBibsAreBibs_[k] = true;
-    PulseLine += " " + replacePlaceholder(text(TxtTimerBibMark), "XnnnX", std::to_string(timerBib));
     const std::string notice = fillPlaceholders(text(TxtTimerBibNotice), {{"XtttX", TrimStr(p_.loop.cut.timeOfDay)},
                                                                           {"XnnnX", std::to_string(timerBib)},
                                                                           {"XbbbX", std::to_string(given)}});
@@ -649,6 +646,7 @@ void TimingPass::checkFinishBib(Course course, const std::string& fields, const 
     p_.boxes.FlashMsg(FlashAtFoot, false, " " + notice + " ", 0, 0, "L", " ");
     bibNoticeShown_[k] = true;
     badLineShown_ = false;
+    return " " + replacePlaceholder(text(TxtTimerBibMark), "XnnnX", std::to_string(timerBib));
 }
 
 bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines) {

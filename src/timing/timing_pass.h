@@ -141,8 +141,9 @@ private:
     // keeps it, marked as ignored, so that it can be given back by hand.
     void logIgnored(const std::string& fields);
     // A finish line whose bib the timer gave another racer than the one who
-    // took it: the log marks the line and the operator is shown it.
-    void checkFinishBib(Course course, const std::string& fields, const std::string& taken);
+    // took it (given): the operator is shown it, and the note comes back
+    // for the log's line of the finish (empty for none).
+    std::string finishBibNote(Course course, const std::string& fields, int given);
     // A start on the course not later than its last false start: logged as
     // not taken and shown; true when the line was such a start.
     bool startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines);

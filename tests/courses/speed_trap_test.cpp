@@ -36,9 +36,16 @@ TEST_F(SpeedTrapTest, StartAndFinishTrapsWriteTheirSectionTimes) {
     race.start(t0);
     const int changes = race.view.liveChanges;
     const std::string withEnd = race.line("D0", t0 + 25000) + "\r\n";
-    EXPECT_EQ(race.pulses.SpeedPulse(Course::Blue, withEnd, 0), timy("D0", t0 + 25000) + " SpdS    1 144.00");
+    RunLogLines journal;
+    EXPECT_EQ(race.pulses.SpeedPulse(Course::Blue, withEnd, 0, &journal),
+              timy("D0", t0 + 25000) + " SpdS    1 144.00");
+    EXPECT_TRUE(journal.lineLogged);
     EXPECT_EQ(race.view.liveChanges, changes + 1);
-    EXPECT_EQ(race.log().back(), timy("D0", t0 + 25000) + " IntS    1 00.25");
+    // The section time's line, above the trap's, before the record took them.
+    const auto log = race.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], timy("D0", t0 + 25000) + " IntS    1 00.25");
+    EXPECT_EQ(log.back(), timy("D0", t0 + 25000) + " SpdS    1 144.00");
     EXPECT_EQ(TrimStr(race.blue.CourseTable[0][1].IntervalText), "00.25");
     RacerRec r = race.read(1);
     EXPECT_DOUBLE_EQ(r.Sect[0].TrapTod, 36000.25);

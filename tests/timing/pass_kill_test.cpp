@@ -107,6 +107,21 @@ std::string twoStartRace(TempDir& dir) {
     return raceFile;
 }
 
+// A Timy line of a channel that carries the timer's own number (the bib it
+// gives the pulse) at ten o'clock, m minutes, s seconds, ms thousandths.
+std::string timyBib(const char* channel, int number, int m, int s, int ms) {
+    std::string line = timyMs(channel, m, s, ms);
+    const std::string n = std::to_string(number);
+    line.replace(1, 4, std::string(4 - n.size(), '0') + n);
+    return line;
+}
+
+// An intermediate with speed traps behind the start, the intermediate and
+// the finish (channels D0, D1, D6).
+std::string speedTrapRace(TempDir& dir) {
+    return test::writeRace(dir, RaceSpec{.racers = 6, .intCount = 1, .raceType = 2, .traps = {{0, 20}, {1, 20}, {6, 20}}});
+}
+
 // One course, category 1 of bibs 1-4 on it and category 2 of bibs 5-8.
 std::string individualRaceOfTwoCategories(TempDir& dir) {
     const std::string race = test::writeRace(dir, RaceSpec{.racers = 4});
@@ -304,11 +319,12 @@ TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
         ASSERT_FALSE(child.told.empty());
         const PassBegan began = child.told.back();
         const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
-        // The log is the journal of the operator's command: no record takes
-        // anything of it before the log shows it taken.
-        if (!logged && pc.pass.rfind('#', 0) == 0) {
+        // The log is the journal of the pass, the operator's command or the
+        // timer's line: no record takes anything of it before the log shows
+        // it taken.
+        if (!logged) {
             EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
-                << "a racer's record took the command before the log showed it";
+                << "a racer's record took the pass before the log showed it";
         }
 
         // The continued run: a fresh session over the same folder, fed the
@@ -354,6 +370,87 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // A plain finish of a timer's line, logged before any record: on Blue
+    // and Red, run 1 and run 2, category 2, in thousandths.
+    {"FinishOfCategoryTwo",
+     individualRaceOfTwoCategories,
+     {"#F1 5", timy("C0", 1, 0), timy("C0", 1, 30)},
+     timyMs("C1", 1, 50, 457),
+     {timyMs("C1", 2, 20, 139), timy("C0", 2, 30), timyMs("C1", 3, 5, 3)},
+     {},
+     {},
+     {},
+     true},
+    {"FinishInRunTwo",
+     test::sixRacersInRunTwo,
+     {timy("C0", 1, 0), timyMs("C0", 1, 30, 457)},
+     timyMs("C1", 1, 40, 73),
+     {timy("C0", 2, 0), timyMs("C1", 2, 20, 139), timyMs("C1", 2, 50, 7)},
+     {},
+     {},
+     {},
+     true},
+    {"FinishOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40)},
+     timyMs("C4", 1, 41, 39),
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11)},
+     {},
+     {},
+     {},
+     true},
+    {"FinishOfCategoryTwoInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C0", 1, 30, 407)},
+     timyMs("C1", 1, 41, 39),
+     {timyMs("C1", 2, 5, 703), timyMs("C4", 2, 10, 11)},
+     {},
+     {},
+     {},
+     true},
+    {"FinishOnRedInRunTwo",
+     test::qualificationInRunTwo,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timyMs("C3", 1, 30, 407)},
+     timyMs("C4", 1, 41, 39),
+     {timyMs("C4", 2, 5, 703), timyMs("C1", 2, 10, 11)},
+     {},
+     {},
+     {},
+     true},
+    // A finish whose timer line names another racer on course: the log's
+    // line notes the timer's bib.
+    {"FinishTheTimerGaveAnotherBib",
+     individualRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     timyBib("C1", 2, 1, 40, 457),
+     {timyMs("C1", 2, 20, 139)},
+     {},
+     {},
+     {},
+     true},
+    // An intermediate, and the speed traps behind the start, an
+    // intermediate and the finish: the racer's record takes each after the
+    // log shows it.
+    {"Intermediate",
+     individualRaceWithIntermediate,
+     {timy("C0", 1, 0), timy("C0", 1, 30)},
+     timyMs("C5", 1, 40, 457),
+     {timyMs("C5", 2, 5, 139), timy("C1", 2, 10), timyMs("C1", 2, 40, 7)}},
+    {"SpeedTrapBehindTheStart",
+     speedTrapRace,
+     {timy("C0", 1, 0)},
+     timyMs("D0", 1, 0, 907),
+     {timy("C0", 1, 30), timyMs("C5", 1, 40, 457), timy("C1", 2, 10)}},
+    {"SpeedTrapBehindAnIntermediate",
+     speedTrapRace,
+     {timy("C0", 1, 0), timy("C0", 1, 30), timyMs("C5", 1, 40, 457)},
+     timyMs("D1", 1, 41, 229),
+     {timyMs("C5", 2, 5, 139), timy("C1", 2, 10)}},
+    {"SpeedTrapBehindTheFinish",
+     speedTrapRace,
+     {timy("C0", 1, 0), timyMs("C5", 1, 40, 457), timyMs("C1", 2, 10, 73)},
+     timyMs("D6", 2, 11, 1),
+     {timy("C0", 2, 30), timyMs("C5", 3, 5, 139)}},
     // A start.
     {"Start", individualRace, {timy("C0", 1, 0)}, timy("C0", 1, 30), {timy("C1", 2, 10), timy("C1", 2, 50)}},
     // The racer in the gate takes the newest starter's start; the starter
