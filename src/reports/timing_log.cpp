@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
@@ -17,6 +18,34 @@
 namespace vexal {
 
 namespace {
+
+// The timing log opened for reading, and its size; nothing, with the
+// reason in error, when it cannot be read (missing: a log not there yet is
+// a fault worth saying, as when a run is taken up from it).
+struct OpenedLog {
+    fileio::BinaryFile file;
+    long long size = 0;
+};
+
+std::optional<OpenedLog> openLog(const std::string& raceFilePath, std::string* error, bool missingSaid) {
+    const std::string path = timingLogPath(raceFilePath);
+    bool missing = false;
+    if (std::string why = guarded::whyNotReadable(path, ~std::uint64_t{0}, &missing); !why.empty() || missing) {
+        if (error) *error = missing && missingSaid ? "There is no timing log \"" + path + "\"." : why;
+        return std::nullopt;
+    }
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) {
+        if (error) *error = f.message();
+        return std::nullopt;
+    }
+    auto size = f->size();
+    if (!size) {
+        if (error) *error = size.message();
+        return std::nullopt;
+    }
+    return OpenedLog{std::move(*f), *size};
+}
 
 FileStatus writeBytes(const std::string& path, const char* mode, const std::string& bytes) {
     // Never through a link out of the race's folder (see guarded_files.h).
@@ -109,29 +138,17 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
 std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::size_t maxBytes, std::string* error) {
     std::vector<std::string> lines;
     if (raceFilePath.empty()) return lines;
-    const std::string path = timingLogPath(raceFilePath);
-    bool missing = false;
     // Only the tail is read: a log of any length is taken.
-    if (std::string why = guarded::whyNotReadable(path, ~std::uint64_t{0}, &missing); !why.empty() || missing) {
-        if (error) *error = why;
-        return lines;
-    }
-    auto f = fileio::BinaryFile::open(path, false, false);
-    if (!f) {
-        if (error) *error = f.message();
-        return lines;
-    }
-    auto size = f->size();
-    if (!size) {
-        if (error) *error = size.message();
-        return lines;
-    }
-    const long long cut = std::max(0LL, *size - static_cast<long long>(maxBytes));
+    std::optional<OpenedLog> log = openLog(raceFilePath, error, false);
+    if (!log) return lines;
+    auto& f = log->file;
+    const long long size = log->size;
+    const long long cut = std::max(0LL, size - static_cast<long long>(maxBytes));
     // Two bytes before the cut are read too: a line end there means the
     // line at the cut is whole and is taken.
     const long long from = std::max(0LL, cut - 2);
-    std::string bytes(static_cast<std::size_t>(*size - from), '\0');
-    auto read = f->readAt(from, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    auto read = f.readAt(from, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
     if (!read) {
         if (error) *error = read.message();
         return lines;
@@ -157,23 +174,10 @@ bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
                       const std::function<void(std::string&&)>& take, std::uint64_t* size, std::string* error) {
     if (size) *size = 0;
     if (raceFilePath.empty()) return true;
-    const std::string path = timingLogPath(raceFilePath);
-    bool missing = false;
-    if (std::string why = guarded::whyNotReadable(path, ~std::uint64_t{0}, &missing); !why.empty() || missing) {
-        if (error) *error = missing ? "There is no timing log \"" + path + "\"." : why;
-        return false;
-    }
-    auto f = fileio::BinaryFile::open(path, false, false);
-    if (!f) {
-        if (error) *error = f.message();
-        return false;
-    }
-    auto length = f->size();
-    if (!length) {
-        if (error) *error = length.message();
-        return false;
-    }
-    const auto end = static_cast<std::uint64_t>(*length);
+    std::optional<OpenedLog> log = openLog(raceFilePath, error, true);
+    if (!log) return false;
+    auto& f = log->file;
+    const auto end = static_cast<std::uint64_t>(log->size);
     if (size) *size = end;
     // A log shorter than the offset was made anew: nothing is read.
     if (offset > end) return true;
@@ -185,7 +189,7 @@ bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
     while (at < end) {
         const std::size_t kept = bytes.size();
         bytes.resize(kept + static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - at)));
-        auto read = f->readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(bytes.data() + kept),
+        auto read = f.readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(bytes.data() + kept),
                               bytes.size() - kept);
         if (!read) {
             if (error) *error = read.message();

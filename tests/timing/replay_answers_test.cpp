@@ -204,7 +204,9 @@ TEST(ReplayAnswers, TextIsTypedIntoABoxThatAsksForIt) {
         std::string typed;
         const int button = boxes.InputQuery("Bib of the racer", "5", 0, 4, 0, typed, "Vexal Query", "&Okay");
         EXPECT_EQ(button, c.button);
-        if (button != 0) EXPECT_EQ(typed, c.typed);
+        if (button != 0) {
+            EXPECT_EQ(typed, c.typed);
+        }
         EXPECT_TRUE(ui.answers.empty());
         EXPECT_NE(ui.answerFault.find(c.fault), std::string::npos) << ui.answerFault;
         EXPECT_EQ(ui.answerFault.empty(), c.fault.empty()) << ui.answerFault;

@@ -757,7 +757,9 @@ TEST(LeaveRuleKeys, EveryRoadToAButtonEndsAsItsClickWithAValueTakenOrRefused) {
                         // the click left it, but for a cancel, whose click
                         // leaves no field.
                         EXPECT_EQ(got.outcome.told, std::vector<std::string>{f.message}) << describe(got);
-                        if (!cancels) EXPECT_EQ(got.state, ofClick.state);
+                        if (!cancels) {
+                            EXPECT_EQ(got.state, ofClick.state);
+                        }
                         continue;
                     }
                     if (tabbed && cancels) {

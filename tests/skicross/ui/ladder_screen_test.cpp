@@ -323,7 +323,9 @@ TEST(LadderScreenTest, SaveAndCancelOfAHeatEndAlikeByEveryRoad) {
                 }
                 if (road == ButtonRoad::Click) {
                     ofClick = got;
-                    if (!refused || !save) EXPECT_TRUE(got.panelShut);
+                    if (!refused || !save) {
+                        EXPECT_TRUE(got.panelShut);
+                    }
                     continue;
                 }
                 EXPECT_EQ(got, ofClick);
