@@ -355,6 +355,14 @@ std::string raceHeaderFault(const RaceHeaderFields& h) {
     if (h.RaceType == 3 && h.DualType == 0)
         return "DualType (the kind of parallel race) holds 0 in a parallel race (RaceType 3), where the program "
                "writes 1 to 3";
+    // Both forms clear the kind when the race is set on one course.
+    if (h.RaceType != 3 && h.DualType != 0)
+        return "DualType (the kind of parallel race) holds " + std::to_string(h.DualType) +
+               " in a race on one course (RaceType " + std::to_string(h.RaceType) + "), where the program writes 0";
+    // A race in rounds holds its round, 0 before it is set up.
+    if (h.RaceType == 3 && h.DualType > 1 && h.ParRound == -1)
+        return "ParRound (the parallel round) holds -1 (no rounds) in a race in rounds (DualType " +
+               std::to_string(h.DualType) + "), where the program writes 0 (no round yet) or the round";
     // The rounds of a parallel race: the largest first round is 512 racers,
     // and each round after it half the one before. A race on one course has
     // none (a file of an older release may hold anything there).
