@@ -2,6 +2,8 @@
 // the course. The plain case (a racer of the current category who has not
 // run yet) goes straight in; every odd case is asked or refused.
 
+#include <array>
+
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -176,6 +178,11 @@ struct PulseRoutines::GateEntry {
     // before any record takes it, for a run continued after a stop.
     const bool logGate;
     bool gateLogged = false;
+    // The courses' header saves are held from the run list's build to the
+    // log's line: the line names a racer the build decides (the next of a
+    // category) or one of another category, and the header it saves is
+    // what the line takes the course to.
+    bool savesHeld = false;
     int category = 0;       // the racer's category
     bool rebuilt = false;   // the run list was built for category here
     int startPosition = 0;  // his start position, 0 when he is not going in
@@ -338,6 +345,7 @@ struct PulseRoutines::GateEntry {
         if (pulses.askYes(replacePlaceholder(pulses.text(3182), "XbbbX", std::to_string(bib)))) {
             RacerRec r;
             if (pulses.readRacer(bib, r)) {
+                logPutInGate();
                 r.FinFlg = 1;
                 r.E1Sec = fitText("3600.00", 9);
                 pulses.writeRacer(bib, r);
@@ -373,7 +381,25 @@ struct PulseRoutines::GateEntry {
         if (!logGate || gateLogged || bib < 1 || bib > kMaxBib) return;
         gateLogged = true;
         pulses.logLine(racerInGateLogLine(pulses.boxes_.texts(), course, bib));
+        releaseHeaderSaves();
     }
+
+    // From here on, until the log's line or the entry's end.
+    void holdHeaderSaves() {
+        if (!logGate) return;
+        pulses.ranking_.holdHeaderSaves();
+        savesHeld = true;
+    }
+
+    void releaseHeaderSaves() {
+        if (!savesHeld) return;
+        savesHeld = false;
+        const std::array<bool, 2> held = pulses.ranking_.releaseHeaderSaves();
+        for (Course c : {Course::Blue, Course::Red})
+            if (held[static_cast<size_t>(courseIndex(c))]) pulses.saveHeader(c);
+    }
+
+    ~GateEntry() { releaseHeaderSaves(); }
 
     // A finisher put in the gate again: asked twice; his finish taken out of
     // the last finishers, the best times and the ranks.
@@ -416,6 +442,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     if (!entry.chooseGateCategory(categoryText)) return;
     if (!entry.placeBibOfNoCategory()) return;
     if (!entry.confirmOtherCategory()) return;
+    entry.holdHeaderSaves();
     if (!entry.buildGateRunList()) return;
     entry.takeFirstRacerToStart();
     if (!entry.findGateStartPosition()) return;
@@ -427,6 +454,15 @@ void PulseRoutines::UndoFinishForRestart(Course course, int bib, int& lastFinish
     const std::string field = bibField(bib);
     ops_.RemoveFromLastFinishers(course, field, lastFinishersCount);
     ops_.UpdateBestAndRank(course, field, "FINI");
+    // Put in the other course's gate than the one he finished on, he leaves
+    // that course's last finishers too, and its lists while it runs his
+    // category.
+    if (s_.DualType > 0) {
+        const Course other = otherCourse(course);
+        ops_.RemoveFromLastFinishers(other, field, loop_.courses[other].LastFinishersCount);
+        if (s_.CurCat[static_cast<std::size_t>(courseIndex(other))] == CategoryOfBib(s_, bib))
+            ops_.UpdateBestAndRank(other, field, "");
+    }
     if (course == Course::Blue) {
         boxes_.runGuarded([&] { ranking_.RankFromStation(bib, 0); }, "RankFromStation", true);
         --ranking_.counters().StartedCount;
@@ -437,7 +473,13 @@ void PulseRoutines::MakeReadyInGate(Course course, int bib, RacerRec& racer, int
     const std::size_t slot = static_cast<std::size_t>(courseIndex(course));
     clearRunForGate(racer, s_.CurRun);
     writeRacer(bib, racer);
+    // Both courses' lists, where the other runs his category too.
     dropFromBestList(s_.best(course), racer.Bib);
+    const Course other = otherCourse(course);
+    if (s_.DualType > 0 && s_.CurCat[static_cast<std::size_t>(courseIndex(other))] == category) {
+        dropFromBestList(s_.best(other), racer.Bib);
+        saveHeader(other);
+    }
     if (s_.NextStartPos[slot] == 0) s_.NextStartPos[slot] = 1;
     s_.CurCat[slot] = static_cast<std::int16_t>(category);
 }

@@ -105,6 +105,7 @@ bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
 }
 
 void PulseRoutines::saveHeader(Course course) {
+    if (ranking_.holdsHeaderSave(course)) return;
     std::string failure;
     const Boxes::Outcome outcome = boxes_.runGuarded(
         [&] {

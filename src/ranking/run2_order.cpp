@@ -332,7 +332,11 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                     lists.BestText[i] = topRankedText(r.Bib, r.Name, total.empty() ? 0.0 : TimeToSecs(total));
                 }
             }
-            r.Start2 = rightText(std::to_string(m), 3);
+            // His run-2 start position; a record that holds it already is
+            // not written again (a list built again writes nothing).
+            const std::string start2 = rightText(std::to_string(m), 3);
+            const bool moved = r.Start2 != start2;
+            r.Start2 = start2;
             const std::string stat2 = TrimStr(r.Stat2);
             if (blue) {
                 if (stat2.empty() && !TrimStr(r.E2Sec).empty()) {
@@ -344,7 +348,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                     if (upperAscii(stat2) != "DNS") ++counts.StartedCount;
                 }
             }
-            throwIf(file->PutRacerRec(bib, r), source);
+            if (moved) throwIf(file->PutRacerRec(bib, r), source);
             if (blue) {
                 ranking.SectionRanks(m, bib, 0, r);
                 view.AddRosterLine(m, bib, c, r);

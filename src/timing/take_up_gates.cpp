@@ -163,14 +163,19 @@ std::vector<int> RunSetUp::restartedInGate(const RunLogFacts& facts, Course c) c
     // A finisher put in the gate again keeps his old start in his record
     // until his new one: while the log shows no start of his since, he is
     // not on course, whether he stands in the gate still or another racer
-    // was put there in his place.
+    // was put there in his place. Put in the other course's gate, he is not
+    // on the course he finished on either.
     if (c == Course::Red && !twoCourses()) return {};
     std::vector<int> waiting;
-    for (const auto& [bib, put] : facts.run.puts[static_cast<std::size_t>(courseIndex(c))]) {
-        if (put.bib < 1 || put.bib > kMaxBib) continue;
-        auto read = ReadRacerRec(p_.race, put.bib);
-        if (!read) throw std::runtime_error(read.message());
-        if (waitsInGate(put, *read)) waiting.push_back(put.bib);
+    for (Course gate : {Course::Blue, Course::Red}) {
+        if (gate == Course::Red && !twoCourses()) break;
+        for (const auto& [bib, put] : facts.run.puts[static_cast<std::size_t>(courseIndex(gate))]) {
+            if (put.bib < 1 || put.bib > kMaxBib) continue;
+            if (std::find(waiting.begin(), waiting.end(), put.bib) != waiting.end()) continue;
+            auto read = ReadRacerRec(p_.race, put.bib);
+            if (!read) throw std::runtime_error(read.message());
+            if (waitsInGate(put, *read)) waiting.push_back(put.bib);
+        }
     }
     return waiting;
 }

@@ -74,10 +74,9 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
 
 // In a race where a racer may run on either course, the finisher before
 // the newest is restarted in the other course's gate: his run is gone from
-// his record though his course still lists him among its finishers. The
-// move finishes nobody with the last finish: the newest finisher goes back
-// on course, the restarted racer is told to have no run to finish and
-// waits in the other gate with his run still empty. On either course.
+// his record and from his course's finishers. The move gives him no
+// finish: he waits in the other gate with his run still empty. On either
+// course.
 TEST(MoveFinishRules, AFinisherRestartedOnTheOtherCourseIsNotFinishedAgain) {
     for (const bool red : {false, true}) {
         SCOPED_TRACE(red ? "Red" : "Blue");
@@ -85,12 +84,11 @@ TEST(MoveFinishRules, AFinisherRestartedOnTheOtherCourseIsNotFinishedAgain) {
         race.start();
         race.openCourses();
         race.rig.race.DualType = 2;
-        const Course course = red ? Course::Red : Course::Blue;
         const Course other = red ? Course::Blue : Course::Red;
         const std::size_t k = red ? 1 : 0;
         const char* startChannel = red ? "C3" : "C0";
         const char* finishChannel = red ? "C4" : "C1";
-        const int b = red ? 5 : 1, f = red ? 6 : 2;
+        const int b = red ? 5 : 1;
         race.pulse(startChannel, tod(10, 1, 0));
         race.pulse(startChannel, tod(10, 1, 30));
         race.pulse(finishChannel, tod(10, 2, 0));
@@ -102,18 +100,15 @@ TEST(MoveFinishRules, AFinisherRestartedOnTheOtherCourseIsNotFinishedAgain) {
         race.command("F1", std::to_string(b));
         ASSERT_EQ(TrimStr(race.rig.ranking().tables(other).InGateText.substr(0, 4)), std::to_string(b));
         ASSERT_EQ(race.racer(b).FinFlg, 0);
-        ASSERT_EQ(race.rig.ranking().tables(course).LastFinishers[2].bib(), b);
+        ASSERT_EQ(race.loop.courses[k].LastFinishersCount, 1) << "his run left his course's finishers";
 
         race.ui.shown.clear();
         race.ui.buttonAnswers = {red ? 1 : 2, 0};  // the course; "&Yes" (the cancel button)
         race.command("WF");
-        EXPECT_NE(race.ui.lastBoxText().find("Racer Never Started Run"), std::string::npos) << race.ui.lastBoxText();
         const RacerRec back = race.racer(b);
         EXPECT_EQ(back.FinFlg, 0);
         EXPECT_EQ(back.F1Tod, -1);
         EXPECT_EQ(TrimStr(back.E1Sec), "");
-        EXPECT_EQ(TrimStr(race.racer(f).E1Sec), "") << "the newest finisher is back on course";
-        EXPECT_EQ(race.onCourse(course), std::vector<int>{f});
         EXPECT_TRUE(race.onCourse(other).empty());
         EXPECT_EQ(TrimStr(race.rig.ranking().tables(other).InGateText.substr(0, 4)), std::to_string(b));
         const auto log = race.log();

@@ -1077,6 +1077,19 @@ const PassCase kPasses[] = {
      {},
      true,
      true},
+    // A finisher of Blue put in the Red gate to run again (a round robin:
+    // Red switches to his category): he leaves the lists of both courses
+    // and is on neither course until his new start.
+    {"InGateAFinisherOfTheOtherCourse",
+     test::roundRobinRace,
+     {timy("C0", 1, 0), timyMs("C1", 1, 40, 12)},
+     "#F1 1",
+     {timy("C3", 2, 0), timyMs("C4", 2, 40, 7), timy("C0", 2, 10), timyMs("C1", 2, 50, 30)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true,
+     true},
     // A racer of another category put in the gate while racers of the
     // course's category are on course (a round robin): the course switches
     // to his category, and they stay on it and take their own finishes, on
