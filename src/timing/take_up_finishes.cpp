@@ -292,19 +292,14 @@ std::vector<std::string> RunSetUp::takeUpDueDnf(const RunLogFacts& facts) {
     return taken;
 }
 
-std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
-    return logFacts()->run.heats;
-}
-
-bool RunSetUp::byeFinish(int bib, const RacerRec& racer) const {
-    const std::vector<DnsHeatLine> heats = runHeatLines();
-    const double finish = runFinish(racer, p_.race.CurRun);
-    return std::any_of(heats.begin(), heats.end(), [&](const DnsHeatLine& h) {
+bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer) {
+    const double finish = runFinish(racer, run);
+    return std::any_of(facts.heats.begin(), facts.heats.end(), [&](const DnsHeatLine& h) {
         return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(finish);
     });
 }
 
-void RunSetUp::mendCutBestLists() {
+void RunSetUp::mendCutBestLists(const RunFacts& facts) {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
     // saves them with the race's header; a pass that takes a finish away or
@@ -332,7 +327,7 @@ void RunSetUp::mendCutBestLists() {
             if (bib > kMaxBib) continue;
             auto read = ReadRacerRec(s, bib);
             if (!read) throw std::runtime_error(read.message());
-            changed = mendBestEntries(s.best(c), bib, *read) || changed;
+            changed = mendBestEntries(facts, s.best(c), bib, *read) || changed;
         }
         if (!changed) continue;
         if (auto st = SaveRaceHdr(s, c); !st.ok())
@@ -340,7 +335,7 @@ void RunSetUp::mendCutBestLists() {
     }
 }
 
-bool RunSetUp::mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer) const {
+bool RunSetUp::mendBestEntries(const RunFacts& facts, BestTimes& lists, int bib, const RacerRec& racer) const {
     const RaceSettings& s = p_.race;
     const int run = s.CurRun;
     // Two times alike to the decimals a record keeps.
@@ -361,7 +356,7 @@ bool RunSetUp::mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer)
     if (finished && startsWithD(status)) return false;
     const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
     const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-    if (!finished || byeFinish(bib, racer) || !filesInBestLists(result))
+    if (!finished || byeFinish(facts, p_.race.CurRun, bib, racer) || !filesInBestLists(result))
         return status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0;
     bool changed = false;
     if (const int at = entryOf(lists.BestTime, lists.BestBib, startPos);

@@ -37,7 +37,7 @@ std::optional<std::string> pulsePart(const std::string& logged, const std::strin
 
 }  // namespace
 
-std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
+std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish(const RunLogFacts& facts) const {
     // A finish of a timer's line logs the line given to its racer ("...
     // Fini B", with the note of the timer's own bib when it named another)
     // and his run lines in one write, then writes his record, his partner's
@@ -46,13 +46,12 @@ std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
     // between.
     const RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
     const std::size_t below = run == 2 ? 3 : 1;
-    if (facts->lines < below + 1 || facts->newest.size() < below + 1) return std::nullopt;
+    if (facts.lines < below + 1 || facts.newest.size() < below + 1) return std::nullopt;
     CutFinish cut;
-    cut.logged = *facts->fromEnd(below + 1);
+    cut.logged = *facts.fromEnd(below + 1);
     std::vector<std::string> runLines;
-    for (std::size_t n = below; n >= 1; --n) runLines.push_back(*facts->fromEnd(n));
+    for (std::size_t n = below; n >= 1; --n) runLines.push_back(*facts.fromEnd(n));
     const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, runLines);
     if (runs.size() != 1 || runs[0].run != run) return std::nullopt;
     cut.runLine = runLines.front();
@@ -68,11 +67,11 @@ std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
     return cut;
 }
 
-std::vector<std::string> RunSetUp::takeUpFinish() {
+std::vector<std::string> RunSetUp::takeUpFinish(const RunLogFacts& facts) {
     // The finish a stop cut short after the log showed it: its racer
     // finishes now with its line as the racer expected at the finish of the
     // course the rebuilt courses put him on.
-    const std::optional<CutFinish> cut = cutFinish();
+    const std::optional<CutFinish> cut = cutFinish(facts);
     if (!cut) return {};
     const int b = cut->bib;
     const std::string& line = cut->line;
@@ -107,16 +106,15 @@ std::vector<std::string> RunSetUp::takeUpFinish() {
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpIntermediate() {
+std::vector<std::string> RunSetUp::takeUpIntermediate(const RunLogFacts& facts) {
     // An intermediate logs its line given to the racer ("... Int1 B" and his
     // time there), then writes his record. When the log ends with that line
     // and his record has not that time at the point, the stop came in
     // between: he passes the point now with that line, from the end of the
     // section above it, where the pulse took him.
     RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const std::string logged = *facts->fromEnd(1);
+    if (facts.lines < 1) return {};
+    const std::string logged = *facts.fromEnd(1);
     CourseTables& t = tables(Course::Blue);
     for (int n = 1; n <= 5 && n <= t.IntCount; ++n) {
         const int b = pulseLogBib(p_.texts, logged, n).value_or(-1);
@@ -141,16 +139,15 @@ std::vector<std::string> RunSetUp::takeUpIntermediate() {
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpSpeedTrap() {
+std::vector<std::string> RunSetUp::takeUpSpeedTrap(const RunLogFacts& facts) {
     // A speed trap logs its line given to the racer ("... Spd1 B" and his
     // speed; behind the start or the finish his time over the trap in the
     // line above), then writes his record. When the log ends with it and
     // his record has not that trap, the stop came in between: the racer the
     // trap takes (the newest to pass its point) is given it now.
     RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const std::string logged = *facts->fromEnd(1);
+    if (facts.lines < 1) return {};
+    const std::string logged = *facts.fromEnd(1);
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTables& t = tables(c);
