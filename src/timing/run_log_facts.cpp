@@ -198,6 +198,7 @@ std::shared_ptr<const RunLogFacts> RunLogReader::facts() {
         } else if (waiting_.size() == 1) {
             take(f, waiting_[0], nullptr, nullptr);
         }
+        f.ending = readEndingPasses(texts_, race_, f);
         now_ = std::make_shared<const RunLogFacts>(std::move(f));
     }
     return now_;

@@ -145,6 +145,12 @@ std::shared_ptr<const RunLogFacts> RunSetUp::logFacts() const {
     return reader_->facts();
 }
 
+RacerRec RunSetUp::recordOf(int bib) const {
+    auto read = ReadRacerRec(p_.race, bib);
+    if (!read) throw std::runtime_error(read.message());
+    return *read;
+}
+
 double RunSetUp::pcSeconds() const {
     return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
 }

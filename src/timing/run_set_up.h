@@ -120,10 +120,6 @@ private:
     std::vector<std::string> takeUpWandStart(const RunLogFacts& facts);
     // The start the log ends with, whose racer's record lacks it.
     std::vector<std::string> takeUpStart(const RunLogFacts& facts);
-    // The log's newest lines [first, second) that are such starts: up to
-    // two (one wand's Blue start and its Red), above only the run lines of
-    // a finish the pass made first.
-    std::pair<std::size_t, std::size_t> cutStartLines(const RunLogFacts& facts) const;
     // The start of one of those lines taken, as the pass takes it; whether
     // it was (his record has it already, or he has another of his own).
     bool takeUpStartLine(const RunLogFacts& facts, const std::string& logged);
@@ -156,13 +152,7 @@ private:
     std::vector<std::string> takeUpRestart(const RunLogFacts& facts);
     // The finish, the intermediate and the speed trap of a timer's line
     // that the log ends with, whose racer's record lacks it.
-    struct CutFinish {
-        int bib = 0;
-        std::string logged;  // the finish's line as logged
-        std::string line;    // the line given to him, without the note of the timer's bib
-        std::string runLine;  // his run-1 line below it
-    };
-    std::optional<CutFinish> cutFinish(const RunLogFacts& facts) const;
+    std::optional<EndingPasses::Finish> cutFinish(const RunLogFacts& facts) const;
     std::vector<std::string> takeUpFinish(const RunLogFacts& facts);
     std::vector<std::string> takeUpIntermediate(const RunLogFacts& facts);
     std::vector<std::string> takeUpSpeedTrap(const RunLogFacts& facts);
@@ -244,6 +234,8 @@ private:
     // off: its racer heads the course's last finishers, as the move put him.
     void headFinishers(Course course, int bib);
     double pcSeconds() const;
+    // The racer's record; one that cannot be read ends the set-up.
+    RacerRec recordOf(int bib) const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }
     bool twoCourses() const { return p_.race.DualType > 0; }

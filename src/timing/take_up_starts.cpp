@@ -42,16 +42,6 @@ namespace {
 
 constexpr int TxtPartnerStart = 7665;  // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
 
-// Whether the log's newest line i (0 the oldest kept) is the run's newest
-// start of its racer: a start line of an earlier run, one he started
-// again since, or one taken back as false is not his cut start.
-bool newestStartOfRun(const RunLogFacts& facts, std::size_t i, int bib) {
-    const auto start = facts.run.newestStart.find(bib);
-    if (start == facts.run.newestStart.end() || start->second.at + facts.newest.size() != facts.lines + i) return false;
-    return std::none_of(facts.run.falseStarts.begin(), facts.run.falseStarts.end(),
-                        [&](const LoggedFalseStart& f) { return f.bib == bib && f.startAt == start->second.at; });
-}
-
 }  // namespace
 
 std::map<int, Course> courseOfNewestStarts(const RaceSettings& s, const RunFacts& facts) {
@@ -162,38 +152,10 @@ std::vector<std::string> RunSetUp::takeUpStart(const RunLogFacts& facts) {
     // still has him, or put back there when the header moved on before his
     // record was written). One wand's start logs the Blue start, then the
     // Red.
-    const auto [from, end] = cutStartLines(facts);
     std::vector<std::string> taken;
-    for (std::size_t i = from; i < end; ++i)
-        if (takeUpStartLine(facts, facts.newest[i])) taken.push_back(TrimStr(facts.newest[i]));
+    for (const std::string& logged : facts.ending.starts)
+        if (takeUpStartLine(facts, logged)) taken.push_back(TrimStr(logged));
     return taken;
-}
-
-std::pair<std::size_t, std::size_t> RunSetUp::cutStartLines(const RunLogFacts& facts) const {
-    const std::size_t kept = facts.newest.size();
-    // The run lines of a finish the pass made before it (a DNF left due)
-    // are logged below the start's line, in the same block.
-    std::size_t end = kept;
-    for (std::size_t below = 1; below <= kept; ++below) {
-        const std::size_t at = kept - below;
-        const std::string& line = facts.newest[at];
-        if (pulseLogBib(p_.texts, line, 6)) break;
-        if (const auto bib = pulseLogBib(p_.texts, line, 0)) {
-            if (!newestStartOfRun(facts, at, *bib)) break;
-            const std::vector<std::string> runLines(facts.newest.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                                                    facts.newest.end());
-            if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
-            break;
-        }
-    }
-    // Up to two start lines above: one wand's Blue start and its Red.
-    std::size_t from = end;
-    while (from > 0 && end - from < 2) {
-        const auto bib = pulseLogBib(p_.texts, facts.newest[from - 1], 0);
-        if (!bib || !newestStartOfRun(facts, from - 1, *bib)) break;
-        --from;
-    }
-    return {from, end};
 }
 
 bool RunSetUp::takeUpStartLine(const RunLogFacts& facts, const std::string& logged) {
@@ -276,7 +238,7 @@ std::vector<int> RunSetUp::typedFinishing(const RunLogFacts& facts, Course c) co
     // The pass took the typed finish and the stop came before his record
     // did: on course till the continued run gives it to him.
     const std::optional<TypedTimeLine>& taken = facts.run.typed;
-    const std::optional<CutFinish> cut = cutFinish(facts);
+    const std::optional<EndingPasses::Finish> cut = cutFinish(facts);
     if (taken && taken->finish && taken->course == c && cut && cut->bib == taken->bib) return {taken->bib};
     return {};
 }
