@@ -17,17 +17,14 @@ namespace vexal {
 
 namespace {
 
-constexpr int TxtFalseFinish = 3161;   // "False Finish XbbbX"
-constexpr int TxtFalseStart = 3163;    // "False Start XbbbX Now Back in Start"
-constexpr int TxtStacked = 3225;       // "Pulse ASSIGNED FROM STACK TO XbbbX"
+constexpr int TxtStacked = 3225;        // "Pulse ASSIGNED FROM STACK TO XbbbX"
 constexpr int TxtReverseFinish = 3248;  // "*** REVERSE False Finish ***"
-constexpr int TxtSameFinish = 3336;    // "False Finish XbbbX - Finish is XnnnX's"
-constexpr int TxtMovedFinish = 3337;   // "FINISH PULSE moved from XfffX to XbbbX"
-constexpr int TxtStartTrap = 5053;     // the label of the trap behind the start
-constexpr int TxtIntWord = 5054;       // "Int", before the point's number
-constexpr int TxtSpeedWord = 5055;     // "Spd", before the trap's number
-constexpr int TxtFinishTrap = 5058;    // the label of the trap behind the finish
-constexpr int TxtTimerBibMark = 7661;  // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
+constexpr int TxtMovedFinish = 3337;    // "FINISH PULSE moved from XfffX to XbbbX"
+constexpr int TxtStartTrap = 5053;      // the label of the trap behind the start
+constexpr int TxtIntWord = 5054;        // "Int", before the point's number
+constexpr int TxtSpeedWord = 5055;      // "Spd", before the trap's number
+constexpr int TxtFinishTrap = 5058;     // the label of the trap behind the finish
+constexpr int TxtTimerBibMark = 7661;   // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
 
 bool racerBib(int bib) {
     return bib >= 1 && bib <= kMaxBib;
@@ -141,7 +138,7 @@ std::string trimmedFromEnd(const RunLogFacts& facts, std::size_t n) {
 // A line given to a racer at the point (0 the start, 6 the finish), below
 // the heading.
 std::optional<EndingPasses::Given> givenBelow(const Texts& texts, const RunLogFacts& facts, const std::string& heading,
-                                             int point) {
+                                              int point) {
     if (trimmedFromEnd(facts, 2) != heading) return std::nullopt;
     const int b = pulseLogBib(texts, *facts.fromEnd(1), point).value_or(-1);
     if (!racerBib(b)) return std::nullopt;
@@ -159,7 +156,7 @@ std::optional<EndingPasses::Given> namedBy(const Texts& texts, const RunLogFacts
 std::optional<EndingPasses::SameFinish> endingSameFinish(const Texts& texts, const RunLogFacts& facts) {
     const std::string dots(35, '.');
     if (facts.lines < 3 || trimmedFromEnd(facts, 1) != dots || trimmedFromEnd(facts, 3) != dots) return std::nullopt;
-    const std::vector<int> bibs = bibsOfLogText(*facts.fromEnd(2), texts.ResText(TxtSameFinish));
+    const std::vector<int> bibs = bibsOfLogText(*facts.fromEnd(2), texts.ResText(logtext::SameFinish));
     if (bibs.size() != 2 || !racerBib(bibs[0]) || !racerBib(bibs[1]) || bibs[0] == bibs[1]) return std::nullopt;
     return EndingPasses::SameFinish{bibs[0], bibs[1], *facts.fromEnd(2)};
 }
@@ -183,14 +180,15 @@ std::optional<EndingPasses::Moved> endingMovedFinish(const Texts& texts, const R
     if (moved.size() != 2) return std::nullopt;
     EndingPasses::Moved m{moved[0], moved[1], std::nullopt, *facts.fromEnd(2), *facts.fromEnd(1)};
     if (!racerBib(m.from) || !racerBib(m.to) || m.from == m.to) return std::nullopt;
-    if (facts.lines >= 4 && bibsOfLogText(*facts.fromEnd(4), texts.ResText(TxtFalseFinish)) == std::vector<int>{m.from})
+    if (facts.lines >= 4 &&
+        bibsOfLogText(*facts.fromEnd(4), texts.ResText(logtext::FalseFinish)) == std::vector<int>{m.from})
         m.falseFinish = *facts.fromEnd(4);
     return m;
 }
 
 // The passes of the records, finished before the courses are rebuilt.
 void readEndingRecords(EndingPasses& e, const Texts& texts, int run, const RunLogFacts& facts) {
-    e.falseStart = namedBy(texts, facts, TxtFalseStart, 1);
+    e.falseStart = namedBy(texts, facts, logtext::FalseStart, 1);
     e.falseStartReversal = givenBelow(texts, facts, "*** REVERSE False Start ***", 0);
     e.sameFinish = endingSameFinish(texts, facts);
     e.status = endingStatus(texts, run, facts);
@@ -202,7 +200,7 @@ void readEndingRecords(EndingPasses& e, const Texts& texts, int run, const RunLo
 // The passes of the finishes, finished once the courses are rebuilt.
 void readEndingFinishes(EndingPasses& e, const Texts& texts, int run, const RunLogFacts& facts) {
     e.movedFinish = endingMovedFinish(texts, facts);
-    e.falseFinish = namedBy(texts, facts, TxtFalseFinish, 1);
+    e.falseFinish = namedBy(texts, facts, logtext::FalseFinish, 1);
     const std::string reverse = TrimStr(texts.ResText(TxtReverseFinish));
     e.falseFinishReversal = givenBelow(texts, facts, reverse, 6);
     if (trimmedFromEnd(facts, 2) != reverse)

@@ -35,6 +35,14 @@
 
 namespace vexal {
 
+// The texts of the lines the reader takes a fact from that the passes the
+// log ends with are known by too.
+namespace logtext {
+inline constexpr int FalseFinish = 3161;  // "False Finish XbbbX"
+inline constexpr int FalseStart = 3163;   // "False Start XbbbX Now Back in Start"
+inline constexpr int SameFinish = 3336;   // "False Finish XbbbX - Finish is XnnnX's"
+}  // namespace logtext
+
 // The bib a log line of the text shows at its "XbbbX" (the text centred or
 // not; 0 the ghost racer); -1 when the line is not that text.
 int bibOfLogText(const std::string& line, const std::string& pattern);
@@ -180,9 +188,9 @@ struct EndingPasses {
     // finished, "*** REVERSE False Finish ***", "FINISH PULSE moved from F
     // to B", the line moved).
     struct Moved {
-        int from = 0;                             // F
-        int to = 0;                               // B
-        std::optional<std::string> falseFinish;   // F's false finish above the heading
+        int from = 0;                            // F
+        int to = 0;                              // B
+        std::optional<std::string> falseFinish;  // F's false finish above the heading
         std::string moved;
         std::string line;
     };

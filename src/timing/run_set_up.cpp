@@ -451,8 +451,9 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
-        const CourseLogFacts log{loggedStarts(c),   restartedInGate(*facts, c), backFromFinish,      startedOn,
-                                 typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
+        const CourseLogFacts log{
+            loggedStarts(c),           restartedInGate(*facts, c),   backFromFinish,      startedOn,
+            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {

@@ -109,9 +109,9 @@ std::vector<std::string> RunSetUp::takeUpSpeedTrap(const RunLogFacts& facts) {
             const int n = trap.point;
             const std::size_t nu = static_cast<std::size_t>(n);
             if (trap.bib < 1) return {};
-            const OnCourseEntry* entry = n == 6 ? &t.LastFinishers[1]
+            const OnCourseEntry* entry = n == 6                                       ? &t.LastFinishers[1]
                                          : n <= t.IntCount && t.OnCourseCount[nu] > 0 ? &t.CourseTable[nu][1]
-                                                                                       : nullptr;
+                                                                                      : nullptr;
             if (!entry || entry->bib() != trap.bib) continue;
             if (toUnits(recordOf(trap.bib).Sect[nu].TrapTod) == toUnits(p_.pulses.pulseSeconds(trap.line))) return {};
             t.LastSpeedPulse[nu] = 0;

@@ -316,7 +316,8 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts(const RunLogFacts& facts)
             // partner of a heat before, whose pair the start cut short has
             // not replaced yet) takes no start from it.
             const double finish = runFinish(*partner, run);
-            if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run, run, *paired, *partner)) continue;
+            if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run, run, *paired, *partner))
+                continue;
             startedByPartner.push_back(bib);
             if (toUnits(runStart(*racer, run)) == toUnits(finish)) continue;
             int section = 0, slot = 0;

@@ -134,8 +134,9 @@ TEST_F(LogFacts, EachSmallLogIsReadToTheFactsOfItsRun) {
 std::string describedEnding(const EndingPasses& e) {
     std::ostringstream out;
     auto given = [&out](const char* kind, const std::optional<EndingPasses::Given>& g) {
-        if (g) out << kind << " " << g->bib << (g->heading.empty() ? "" : " below '" + g->heading + "'") << " '"
-                   << g->line << "'; ";
+        if (g)
+            out << kind << " " << g->bib << (g->heading.empty() ? "" : " below '" + g->heading + "'") << " '" << g->line
+                << "'; ";
     };
     given("false start", e.falseStart);
     given("false start reversed", e.falseStartReversal);
@@ -151,7 +152,8 @@ std::string describedEnding(const EndingPasses& e) {
     given("made finish", e.madeFinish);
     given("stacked", e.stacked);
     for (const std::string& line : e.starts) out << "start '" << line << "'; ";
-    if (e.finish) out << "finish " << e.finish->bib << " '" << e.finish->line << "' run '" << e.finish->runLine << "'; ";
+    if (e.finish)
+        out << "finish " << e.finish->bib << " '" << e.finish->line << "' run '" << e.finish->runLine << "'; ";
     if (e.intermediate)
         out << "int " << e.intermediate->point << "/" << e.intermediate->bib << " '" << e.intermediate->line << "'; ";
     for (const EndingPasses::Pulse& t : e.traps) out << "trap " << t.point << "/" << t.bib << " '" << t.line << "'; ";
@@ -180,11 +182,15 @@ TEST_F(LogFacts, EachPassBegunIsKnownByTheLinesTheLogEndsWith) {
     const std::string putRed = racerInGateLogLine(texts, Course::Red, 7);
     auto pulse = [](const std::string& line, const std::string& rest) { return line + " " + rest; };
     const Case cases[] = {
-        {"a false start the log ends with", 1, {start(1, 0, 4), "False Start 4 Now Back in Start"},
+        {"a false start the log ends with",
+         1,
+         {start(1, 0, 4), "False Start 4 Now Back in Start"},
          "false start 4 'False Start 4 Now Back in Start'; "},
         {"a false start with a line after it", 1, {"False Start 4 Now Back in Start", "Best Times"}, ""},
         {"the ghost racer's false start", 1, {"False Start 0 Now Back in Start"}, ""},
-        {"a false start reversed", 1, {reverseStart, start(1, 0, 3)},
+        {"a false start reversed",
+         1,
+         {reverseStart, start(1, 0, 3)},
          "false start reversed 3 below '" + reverseStart + "' '" + start(1, 0, 3) + "'; start '" + start(1, 0, 3) +
              "'; "},
         {"a same finish", 1, {dots, "False Finish 4 - Finish is 3's", dots}, "same finish 4 to 3; "},
@@ -195,27 +201,42 @@ TEST_F(LogFacts, EachPassBegunIsKnownByTheLinesTheLogEndsWith) {
         {"in run 2 a run-1 line alone below dots", 2, {dots, runOne(5, "DNS")}, ""},
         {"a DNS whose heat was decided", 1, {heat}, "heat 6 against 2; "},
         {"a racer put in the Red gate", 1, {putRed}, "in gate 7 Red; "},
-        {"a finish moved after a false finish", 1, {falseFinish(3), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
+        {"a finish moved after a false finish",
+         1,
+         {falseFinish(3), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
          "moved 3 to 4 after his false finish '" + fin4 + "'; made finish 4 '" + fin4 + "'; "},
-        {"a finish moved from a DNS", 1, {start(1, 0, 2), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
+        {"a finish moved from a DNS",
+         1,
+         {start(1, 0, 2), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
          "moved 3 to 4 '" + fin4 + "'; made finish 4 '" + fin4 + "'; "},
-        {"a finish moved to the racer himself", 1, {reverseFinish, "FINISH PULSE moved from 4 to 4", fin4},
+        {"a finish moved to the racer himself",
+         1,
+         {reverseFinish, "FINISH PULSE moved from 4 to 4", fin4},
          "made finish 4 '" + fin4 + "'; "},
         {"a false finish", 1, {fin, falseFinish(3)}, "false finish 3 'False Finish 3'; "},
-        {"a false finish reversed", 1, {reverseFinish, fin},
+        {"a false finish reversed",
+         1,
+         {reverseFinish, fin},
          "false finish reversed 3 below '" + reverseFinish + "' '" + fin + "'; "},
-        {"a stacked line given to a racer", 1, {stack, given},
-         "stacked 3 below '" + stack + "' '" + given + "'; "},
+        {"a stacked line given to a racer", 1, {stack, given}, "stacked 3 below '" + stack + "' '" + given + "'; "},
         {"a stacked line with a line after it", 1, {stack, given, "Best Times"}, ""},
         {"a start the log ends with", 1, {start(1, 0, 3)}, "start '" + start(1, 0, 3) + "'; "},
-        {"one wand's two starts, not the start before them", 1, {start(1, 0, 2), start(1, 30, 3), start(1, 30, 4)},
+        {"one wand's two starts, not the start before them",
+         1,
+         {start(1, 0, 2), start(1, 30, 3), start(1, 30, 4)},
          "start '" + start(1, 30, 3) + "'; start '" + start(1, 30, 4) + "'; "},
-        {"a racer started again, by his newer start alone", 1, {start(1, 0, 3), start(1, 10, 3)},
+        {"a racer started again, by his newer start alone",
+         1,
+         {start(1, 0, 3), start(1, 10, 3)},
          "start '" + start(1, 10, 3) + "'; "},
         {"a start with a note after it", 1, {start(1, 0, 3), "Best Times"}, ""},
-        {"a finish and its run line", 1, {fin, runOne(3, "1:10.37")},
+        {"a finish and its run line",
+         1,
+         {fin, runOne(3, "1:10.37")},
          "finish 3 '" + fin + "' run '" + runOne(3, "1:10.37") + "'; "},
-        {"a finish the timer named another racer for", 1, {fin + timerNote, runOne(3, "1:10.37")},
+        {"a finish the timer named another racer for",
+         1,
+         {fin + timerNote, runOne(3, "1:10.37")},
          "finish 3 '" + fin + "' run '" + runOne(3, "1:10.37") + "'; "},
         {"a finish whose run line names another racer", 1, {fin, runOne(4, "1:10.37")}, ""},
         {"in run 2 a finish with its run-1 line alone", 2, {fin, runOne(3, "1:10.37")}, ""},
