@@ -17,12 +17,12 @@ namespace vexal {
 
 namespace {
 
-constexpr int TxtFalseFinish = 3161;  // "False Finish XbbbX"
-constexpr int TxtFalseStart = 3163;   // "False Start XbbbX Now Back in Start"
-constexpr int TxtAssigned = 3164;     // "Racer XbbbX Assigned previous start"
-constexpr int TxtRunTwo = 3171;       // "Run 2 Time: XtttX"
-constexpr int TxtSameFinish = 3336;   // "False Finish XbbbX - Finish is XnnnX's"
-constexpr int TxtStartWord = 5051;    // "Strt"
+constexpr int TxtFalseFinish = logtext::FalseFinish;
+constexpr int TxtFalseStart = logtext::FalseStart;
+constexpr int TxtAssigned = 3164;  // "Racer XbbbX Assigned previous start"
+constexpr int TxtRunTwo = 3171;    // "Run 2 Time: XtttX"
+constexpr int TxtSameFinish = logtext::SameFinish;
+constexpr int TxtStartWord = 5051;  // "Strt"
 constexpr std::size_t kNewestKept = 4;
 
 bool inBibRange(int bib) {
@@ -198,6 +198,7 @@ std::shared_ptr<const RunLogFacts> RunLogReader::facts() {
         } else if (waiting_.size() == 1) {
             take(f, waiting_[0], nullptr, nullptr);
         }
+        f.ending = readEndingPasses(texts_, race_, f);
         now_ = std::make_shared<const RunLogFacts>(std::move(f));
     }
     return now_;

@@ -35,6 +35,14 @@
 
 namespace vexal {
 
+// The texts of the lines the reader takes a fact from that the passes the
+// log ends with are known by too.
+namespace logtext {
+inline constexpr int FalseFinish = 3161;  // "False Finish XbbbX"
+inline constexpr int FalseStart = 3163;   // "False Start XbbbX Now Back in Start"
+inline constexpr int SameFinish = 3336;   // "False Finish XbbbX - Finish is XnnnX's"
+}  // namespace logtext
+
 // The bib a log line of the text shows at its "XbbbX" (the text centred or
 // not; 0 the ghost racer); -1 when the line is not that text.
 int bibOfLogText(const std::string& line, const std::string& pattern);
@@ -135,6 +143,92 @@ struct RunFacts {
     std::optional<Course> ghostCourse;
 };
 
+// The passes the log's newest lines show begun, each kind by the lines it
+// logs before it writes any record: a stop that cut one short left them
+// the log's last. Whether its records lack what the lines give is for its
+// take-up to see.
+struct EndingPasses {
+    // A line given to a racer (his bib), below the heading the pass logs
+    // first where it has one.
+    struct Given {
+        int bib = 0;
+        std::string heading;
+        std::string line;
+    };
+    // "False Start B Now Back in Start" (a same start's is followed by its
+    // row of dots).
+    std::optional<Given> falseStart;
+    // "*** REVERSE False Start ***" and B's start line given back.
+    std::optional<Given> falseStartReversal;
+    // A row of dots, "False Finish B - Finish is A's", a row of dots.
+    struct SameFinish {
+        int bib = 0;  // B
+        int to = 0;   // A
+        std::string line;
+    };
+    std::optional<SameFinish> sameFinish;
+    // A DNS or DNF: a row of dots above the racer's run lines (in run 2 the
+    // run-1 line and the run-2 line) with the status.
+    struct Status {
+        int bib = 0;
+        std::string kind;  // "DNS" or "DNF"
+        std::vector<std::string> lines;
+    };
+    std::optional<Status> status;
+    // A DNS whose heat the operator decided: the heat's line.
+    std::optional<DnsHeatLine> heat;
+    // "In Gate": a racer put in a gate.
+    struct PutIn {
+        Course course = Course::Blue;
+        int bib = 0;
+        std::string line;
+    };
+    std::optional<PutIn> inGate;
+    // A finish moved to the finisher before ("False Finish F" where F had
+    // finished, "*** REVERSE False Finish ***", "FINISH PULSE moved from F
+    // to B", the line moved).
+    struct Moved {
+        int from = 0;                            // F
+        int to = 0;                              // B
+        std::optional<std::string> falseFinish;  // F's false finish above the heading
+        std::string moved;
+        std::string line;
+    };
+    std::optional<Moved> movedFinish;
+    // "False Finish B" (a false finish, or a finisher moved back up).
+    std::optional<Given> falseFinish;
+    // "*** REVERSE False Finish ***" and B's finish line given back.
+    std::optional<Given> falseFinishReversal;
+    // A finish line given to B alone (not below a reversal's heading): the
+    // finish a DNF made in a heat of one wand.
+    std::optional<Given> madeFinish;
+    // "Pulse ASSIGNED FROM STACK TO B" and the line given to him below it.
+    std::optional<Given> stacked;
+    // A start's line and its Red twin of one wand's start (up to two, oldest
+    // first), each the run's newest start of its racer, above only the run
+    // lines of a finish the pass made first.
+    std::vector<std::string> starts;
+    // A finish of a timer's line and its racer's run lines below it.
+    struct Finish {
+        int bib = 0;
+        std::string logged;   // the finish's line as logged
+        std::string line;     // the line given to him, without the note of the timer's bib
+        std::string runLine;  // his run-1 line below it
+    };
+    std::optional<Finish> finish;
+    // A pulse's line given to a racer at a timing point: the point (an
+    // intermediate's 1 to 5; a speed trap's 0 behind the start, 6 behind
+    // the finish), his bib (-1 none), the line the timer sent.
+    struct Pulse {
+        int point = 0;
+        int bib = 0;
+        std::string line;
+        std::string logged;
+    };
+    std::optional<Pulse> intermediate;
+    std::vector<Pulse> traps;  // each trap of the race whose label the line shows
+};
+
 struct RunLogFacts {
     // The log was read to its end (else it could not be read, and the facts
     // are those of the part read).
@@ -167,6 +261,7 @@ struct RunLogFacts {
     };
     std::map<int, RunAt> newestRun;
     RunFacts run;
+    EndingPasses ending;
 
     // The runs of newestRun in the log's order.
     std::vector<LoggedRun> newestRuns() const;
@@ -176,6 +271,9 @@ struct RunLogFacts {
         return n >= 1 && n <= newest.size() ? &newest[newest.size() - n] : nullptr;
     }
 };
+
+// The passes the newest lines of the facts show begun.
+EndingPasses readEndingPasses(const Texts& texts, const RaceSettings& race, const RunLogFacts& facts);
 
 // Reads the race's log as a stream. Each call of facts() reads only what
 // the log grew by since the call before: a pass the continued run finishes

@@ -145,6 +145,12 @@ std::shared_ptr<const RunLogFacts> RunSetUp::logFacts() const {
     return reader_->facts();
 }
 
+RacerRec RunSetUp::recordOf(int bib) const {
+    auto read = ReadRacerRec(p_.race, bib);
+    if (!read) throw std::runtime_error(read.message());
+    return *read;
+}
+
 double RunSetUp::pcSeconds() const {
     return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
 }
@@ -421,12 +427,12 @@ bool RunSetUp::resumeRunFromRecords() {
     takeUpHeatDns(*logFacts());
     ghost_ = ghostInLog(*logFacts());
     RunInProgress run(s, p_.boxes, p_.texts);
-    const std::vector<BackFromFinish> backFromFinish = this->backFromFinish();
+    const std::vector<BackFromFinish> backFromFinish = logFacts()->run.backFromFinish;
     const bool two = twoCourses();
     std::vector<int> everyCategory;
     for (int c = 1; c <= s.NumCats; ++c) everyCategory.push_back(c);
     std::vector<int> onACourse;
-    std::map<int, Course> startedOn = two ? courseOfNewestStarts() : std::map<int, Course>{};
+    std::map<int, Course> startedOn = two ? courseOfNewestStarts(s, logFacts()->run) : std::map<int, Course>{};
     for (Course c : {Course::Blue, Course::Red}) {
         const std::size_t k = static_cast<std::size_t>(courseIndex(c));
         if (c == Course::Red && !two) break;
@@ -445,8 +451,9 @@ bool RunSetUp::resumeRunFromRecords() {
         }
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
-        const CourseLogFacts log{loggedStarts(c),   restartedInGate(*facts, c), backFromFinish,      startedOn,
-                                 typedFinishing(c), operatorOrder(c),           facts->newestRuns(), facts->whole};
+        const CourseLogFacts log{
+            loggedStarts(c),           restartedInGate(*facts, c),   backFromFinish,      startedOn,
+            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {
@@ -485,30 +492,27 @@ void RunSetUp::takeUpCutPasses() {
     };
     // Each take-up is given the log's facts as they stand when it runs: a
     // pass taken up before it logged what it took.
-    take(takeUpPartnerStarts());
+    take(takeUpPartnerStarts(*logFacts()));
     for (const TakeUp takeUp :
          {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish, &RunSetUp::takeUpFalseFinishReversal,
           &RunSetUp::takeUpMadeFinish, &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
         take((this->*takeUp)(*logFacts()));
     take(takeUpHeat());
     take(takeUpRestart(*logFacts()));
-    take(takeUpFinish());
-    take(takeUpIntermediate());
-    take(takeUpSpeedTrap());
+    take(takeUpFinish(*logFacts()));
+    take(takeUpIntermediate(*logFacts()));
+    take(takeUpSpeedTrap(*logFacts()));
     racerInGateAfterResume(*logFacts());
     reversedDnsAfterResume(*logFacts());
     ghostAfterResume();
-    const std::vector<std::string> typed = takeUpTypedTime();
-    taken.insert(taken.end(), typed.begin(), typed.end());
-    const std::vector<std::string> started = takeUpStart();
-    taken.insert(taken.end(), started.begin(), started.end());
+    take(takeUpTypedTime(*logFacts()));
+    take(takeUpStart(*logFacts()));
     // A wand start cut short goes to whoever stands in the Red gate: the
     // heat a DNS decided, the racer put in the gate and the ghost racer are
     // back there first.
-    const std::vector<std::string> wand = takeUpWandStart();
-    taken.insert(taken.end(), wand.begin(), wand.end());
+    take(takeUpWandStart(*logFacts()));
     falseStartAfterResume(*logFacts());
-    mendCutBestLists();
+    mendCutBestLists(logFacts()->run);
     if (taken.empty()) return;
     // The log says it after the run's heading, with the racers put back;
     // the operator is told at once.

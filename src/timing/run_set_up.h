@@ -117,13 +117,9 @@ private:
     std::vector<std::string> takeUpFalseStart(const RunLogFacts& facts);
     std::vector<std::string> takeUpFalseStartReversal(const RunLogFacts& facts);
     std::vector<std::string> takeUpStatus(const RunLogFacts& facts);
-    std::vector<std::string> takeUpWandStart();
+    std::vector<std::string> takeUpWandStart(const RunLogFacts& facts);
     // The start the log ends with, whose racer's record lacks it.
-    std::vector<std::string> takeUpStart();
-    // The log's newest lines [first, second) that are such starts: up to
-    // two (one wand's Blue start and its Red), above only the run lines of
-    // a finish the pass made first.
-    std::pair<std::size_t, std::size_t> cutStartLines(const RunLogFacts& facts) const;
+    std::vector<std::string> takeUpStart(const RunLogFacts& facts);
     // The start of one of those lines taken, as the pass takes it; whether
     // it was (his record has it already, or he has another of his own).
     bool takeUpStartLine(const RunLogFacts& facts, const std::string& logged);
@@ -131,15 +127,13 @@ private:
     // The Blue course's newest start by the wand on course: its racer (0 the
     // ghost racer) and time of day (-1 none).
     std::pair<int, double> newestBlueWandStart();
-    // The start or finish the racer editor gave a racer, which the log
-    // names and no pass has taken yet; the racer of such a finish, on the
-    // course (his record shows the run already).
-    std::optional<TypedTimeLine> typedTimeUntaken() const;
-    std::vector<int> typedFinishing(Course c) const;
-    std::vector<std::string> takeUpTypedTime();
-    std::vector<std::string> takeUpPartnerStarts();
-    std::vector<std::string> takeUpOutOfHeatStarts();
-    void placeByWandStart(Course c, const std::vector<int>& startedByPartner);
+    // The racer of a finish the racer editor gave him, on the course (his
+    // record shows the run already).
+    std::vector<int> typedFinishing(const RunLogFacts& facts, Course c) const;
+    std::vector<std::string> takeUpTypedTime(const RunLogFacts& facts);
+    std::vector<std::string> takeUpPartnerStarts(const RunLogFacts& facts);
+    std::vector<std::string> takeUpOutOfHeatStarts(const RunLogFacts& facts);
+    void placeByWandStart(const RunLogFacts& facts, Course c, const std::vector<int>& startedByPartner);
     std::vector<std::string> takeUpMoveFinish(const RunLogFacts& facts);
     std::vector<std::string> takeUpFalseFinish(const RunLogFacts& facts);
     std::vector<std::string> takeUpFalseFinishReversal(const RunLogFacts& facts);
@@ -158,16 +152,10 @@ private:
     std::vector<std::string> takeUpRestart(const RunLogFacts& facts);
     // The finish, the intermediate and the speed trap of a timer's line
     // that the log ends with, whose racer's record lacks it.
-    struct CutFinish {
-        int bib = 0;
-        std::string logged;  // the finish's line as logged
-        std::string line;    // the line given to him, without the note of the timer's bib
-        std::string runLine;  // his run-1 line below it
-    };
-    std::optional<CutFinish> cutFinish() const;
-    std::vector<std::string> takeUpFinish();
-    std::vector<std::string> takeUpIntermediate();
-    std::vector<std::string> takeUpSpeedTrap();
+    std::optional<EndingPasses::Finish> cutFinish(const RunLogFacts& facts) const;
+    std::vector<std::string> takeUpFinish(const RunLogFacts& facts);
+    std::vector<std::string> takeUpIntermediate(const RunLogFacts& facts);
+    std::vector<std::string> takeUpSpeedTrap(const RunLogFacts& facts);
     // A DNS in a parallel race whose heat the operator decided (a ghost
     // racer, a bye) logs the decision with the DNS before any record. When
     // the log ends with it, the DNS'd racer's record is finished before the
@@ -202,21 +190,6 @@ private:
     // before the line, and the log shows none since. A start typed in the
     // racer editor is in his record before its timer line is taken.
     bool waitsInGate(const PutInGate& put, const RacerRec& r) const;
-    // The racers the run's log shows put back on course from the finish
-    // ("False Finish B": a false finish or a finisher moved back up) with
-    // no run line, start or false start of theirs since, oldest first; each
-    // with whether his run had ended "DNF", which only the log keeps once
-    // his record has the DNF undone.
-    std::vector<BackFromFinish> backFromFinish() const;
-    // The racers of the course the operator's newest move of the run (F8
-    // or F5 on course) left in an order their times do not show, and who
-    // stand there still: no pulse, gate line or false finish has named them
-    // since.
-    std::vector<OrderedRacer> operatorOrder(Course course) const;
-    // In a race on two courses with a start channel each: the course of
-    // each racer's newest start of the run, as the log's start lines show
-    // it (empty otherwise).
-    std::map<int, Course> courseOfNewestStarts() const;
     // The course whose gate the log shows a racer of another category put
     // in, not started since, runs his category again.
     void categoryOfRacerInGate(const RunLogFacts& facts);
@@ -242,16 +215,10 @@ private:
     // the racer records made to hold what the records say: a finisher left
     // out (or with an old time) filed as his finish files him, the entries
     // of a racer whose finish was taken away cleared.
-    void mendCutBestLists();
+    void mendCutBestLists(const RunFacts& facts);
     // The racer's entries in the course's lists made to hold what his
     // record says; whether they changed.
-    bool mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer) const;
-    // The heats this run's log shows decided after a DNS, oldest first.
-    std::vector<DnsHeatLine> runHeatLines() const;
-    // Whether the racer's finish of this run is a bye the log shows him
-    // given: his record cannot tell it from a heat won with a run of 0 (each
-    // has his finish as his start), the heat's line can.
-    bool byeFinish(int bib, const RacerRec& racer) const;
+    bool mendBestEntries(const RunFacts& facts, BestTimes& lists, int bib, const RacerRec& racer) const;
     // Two starts taken back at one time of day (a same start, then a false
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the
@@ -267,6 +234,8 @@ private:
     // off: its racer heads the course's last finishers, as the move put him.
     void headFinishers(Course course, int bib);
     double pcSeconds() const;
+    // The racer's record; one that cannot be read ends the set-up.
+    RacerRec recordOf(int bib) const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }
     bool twoCourses() const { return p_.race.DualType > 0; }
@@ -291,5 +260,24 @@ private:
     std::shared_ptr<const RunLogFacts> logFacts() const;
     mutable std::optional<RunLogReader> reader_;
 };
+
+// What the continued run takes of the log's facts of the current run.
+//
+// In a race on two courses with a start channel each: the course of each
+// racer's newest start of the run, as the log's start lines show it
+// (before the categories are looked at, only the racers of a category both
+// courses run, or neither).
+std::map<int, Course> courseOfNewestStarts(const RaceSettings& race, const RunFacts& facts);
+// The racers of the course the operator's newest move of the run (F8 or F5
+// on course) left in an order their times do not show, and who stand there
+// still: no pulse, gate line or false finish has named them since.
+std::vector<OrderedRacer> operatorOrder(const RunFacts& facts, Course course);
+// Whether the racer's finish of the run is a bye the log shows him given:
+// his record cannot tell it from a heat won with a run of 0 (each has his
+// finish as his start), the heat's line can.
+bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer);
+// The start or finish the racer editor gave a racer, which the log names
+// and no pass has taken yet (he has not finished the run either).
+std::optional<TypedTimeLine> typedTimeUntaken(const RaceSettings& race, const RunFacts& facts);
 
 }  // namespace vexal

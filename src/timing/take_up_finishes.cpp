@@ -47,23 +47,17 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish(const RunLogFacts& facts) {
     // and made again with the line. When the log ends with those lines, the
     // stop came inside it: what the rebuilt courses do not show yet is done
     // now.
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 3) return {};
-    const std::vector<int> moved = bibsOfLogText(*facts.fromEnd(2), text(3337));
-    if (moved.size() != 2 || TrimStr(*facts.fromEnd(3)) != TrimStr(text(3248))) return {};
-    const int f = moved[0], b = moved[1];
-    if (f < 1 || b < 1 || f > kMaxBib || b > kMaxBib || f == b) return {};
-    const bool falseFinished = facts.lines >= 4 && bibsOfLogText(*facts.fromEnd(4), text(3161)) == std::vector<int>{f};
-    auto readF = ReadRacerRec(s, f);
-    auto readB = ReadRacerRec(s, b);
-    if (!readF) throw std::runtime_error(readF.message());
-    if (!readB) throw std::runtime_error(readB.message());
+    const int run = p_.race.CurRun;
+    const std::optional<EndingPasses::Moved>& move = facts.ending.movedFinish;
+    if (!move) return {};
+    const int f = move->from, b = move->to;
+    const bool falseFinished = move->falseFinish.has_value();
+    const RacerRec readF = recordOf(f), readB = recordOf(b);
     // Without the false finish, F was a "DNS": his record stays as it is.
-    if (!falseFinished && TrimStr(run == 2 ? readF->Stat2 : readF->Stat1) != "DNS") return {};
-    std::string line = *facts.fromEnd(1);
+    if (!falseFinished && TrimStr(run == 2 ? readF.Stat2 : readF.Stat1) != "DNS") return {};
+    std::string line = move->line;
     const double when = p_.pulses.pulseSeconds(line);
-    const bool holds = RunInProgress::finishedWithTime(*readB, run) && toUnits(runFinish(*readB, run)) == toUnits(when);
+    const bool holds = RunInProgress::finishedWithTime(readB, run) && toUnits(runFinish(readB, run)) == toUnits(when);
     // The course the move was made on: the one F or B is on, or heads the
     // finishers of.
     const std::optional<Course> course = courseHolding(falseFinished ? f : b);
@@ -76,11 +70,11 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish(const RunLogFacts& facts) {
         return {};
     }
     std::vector<std::string> said;
-    if (falseFinished && RunInProgress::finishedWithTime(*readF, run)) {
+    if (falseFinished && RunInProgress::finishedWithTime(readF, run)) {
         // He still holds it, as the newest finisher.
         if (timing.LastFinishersCount < 1 || t.LastFinishers[1].bib() != f) return {};
         if (!p_.pulses.FalseFinish(c, timing.LastFinishersCount, timing.FinishAlarmCount, true)) return {};
-        said.push_back(TrimStr(*facts.fromEnd(4)));
+        said.push_back(TrimStr(*move->falseFinish));
     }
     std::string heading;
     RunLogLines lines;
@@ -90,7 +84,7 @@ std::vector<std::string> RunSetUp::takeUpMoveFinish(const RunLogFacts& facts) {
             ? p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, b, line, heading, lines, timing.LastFinishTime)
             : p_.pulses.RefinishRacer(c, timing.LastFinishersCount, fText, b, line, heading, lines,
                                       timing.LastFinishTime, true);
-    if (refinished) said.push_back(TrimStr(*facts.fromEnd(2)));
+    if (refinished) said.push_back(TrimStr(move->moved));
     // The course's last finish pulse is the one moved.
     timing.LastFinishTime = when;
     return said;
@@ -103,17 +97,15 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish(const RunLogFacts& facts)
     // with the line. When the log ends with those lines and his record does
     // not show that finish, the stop came inside it: he is finished with
     // the line now, from the course where the rebuilt courses put him.
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 2) return {};
-    const int b = bibOfLogText(*facts.fromEnd(2), text(3225));
-    if (b < 1 || b > kMaxBib) return {};
+    const int run = p_.race.CurRun;
+    const std::optional<EndingPasses::Given>& stacked = facts.ending.stacked;
+    if (!stacked) return {};
+    const int b = stacked->bib;
     // The line as the pass gave it to FinishRacer.
-    std::string line = *facts.fromEnd(1);
+    std::string line = stacked->line;
     const double when = p_.pulses.pulseSeconds(line);
-    auto read = ReadRacerRec(s, b);
-    if (!read) throw std::runtime_error(read.message());
-    if (RunInProgress::finishedWithTime(*read, run) && toUnits(runFinish(*read, run)) == toUnits(when)) return {};
+    const RacerRec read = recordOf(b);
+    if (RunInProgress::finishedWithTime(read, run) && toUnits(runFinish(read, run)) == toUnits(when)) return {};
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTables& t = tables(c);
@@ -133,7 +125,7 @@ std::vector<std::string> RunSetUp::takeUpStackedFinish(const RunLogFacts& facts)
         else
             continue;
         if (!finished) return {};
-        return {TrimStr(*facts.fromEnd(2)), TrimStr(*facts.fromEnd(1))};
+        return {TrimStr(stacked->heading), TrimStr(stacked->line)};
     }
     return {};
 }
@@ -146,15 +138,12 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish(const RunLogFacts& facts) {
     // among a course's finishers rebuilt from it, the stop came in between:
     // the newest finisher is false-finished now, another is moved back up,
     // the line not logged again.
-    RaceSettings& s = p_.race;
-    if (facts.lines < 1) return {};
-    const int b = bibOfLogText(*facts.fromEnd(1), text(3161));
-    if (b < 1 || b > kMaxBib) return {};
-    auto read = ReadRacerRec(s, b);
-    if (!read) throw std::runtime_error(read.message());
-    if (!RunInProgress::finishedWithTime(*read, s.CurRun) &&
-        !(RunInProgress::endedWithStatus(*read, s.CurRun) &&
-          TrimStr(s.CurRun == 2 ? read->Stat2 : read->Stat1) == "DNF"))
+    const int run = p_.race.CurRun;
+    if (!facts.ending.falseFinish) return {};
+    const int b = facts.ending.falseFinish->bib;
+    const RacerRec read = recordOf(b);
+    if (!RunInProgress::finishedWithTime(read, run) &&
+        !(RunInProgress::endedWithStatus(read, run) && TrimStr(run == 2 ? read.Stat2 : read.Stat1) == "DNF"))
         return {};
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
@@ -170,7 +159,7 @@ std::vector<std::string> RunSetUp::takeUpFalseFinish(const RunLogFacts& facts) {
             p_.pulses.MoveUphill(c, timing.LastFinishersCount, true);
             if (tables(c).ONCOURSE(b, OnCourseOp::Check) < 1) return {};
         }
-        return {TrimStr(*facts.fromEnd(1))};
+        return {TrimStr(facts.ending.falseFinish->line)};
     }
     return {};
 }
@@ -182,21 +171,17 @@ std::vector<std::string> RunSetUp::takeUpFalseFinishReversal(const RunLogFacts& 
     // log ends with those two lines and his record has not the finish yet,
     // the stop came in between: he finishes now with that line, from the
     // course the rebuilt courses put him on.
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 2 || TrimStr(*facts.fromEnd(2)) != TrimStr(text(3248))) return {};
-    const int a = pulseLogBib(p_.texts, *facts.fromEnd(1), 6).value_or(-1);
-    if (a < 1 || a > kMaxBib) return {};
-    auto read = ReadRacerRec(s, a);
-    if (!read) throw std::runtime_error(read.message());
-    std::string line = *facts.fromEnd(1);
-    const double when = p_.pulses.pulseSeconds(line);
-    if (read->FinFlg >= run || toUnits(runFinish(*read, run)) != toUnits(when)) return {};
-    CourseTiming* timing = finishFromLog(a, line);
+    const int run = p_.race.CurRun;
+    const std::optional<EndingPasses::Given>& given = facts.ending.falseFinishReversal;
+    if (!given) return {};
+    const RacerRec read = recordOf(given->bib);
+    const double when = p_.pulses.pulseSeconds(given->line);
+    if (read.FinFlg >= run || toUnits(runFinish(read, run)) != toUnits(when)) return {};
+    CourseTiming* timing = finishFromLog(given->bib, given->line);
     if (!timing) return {};
     // The course's last finish pulse is the one given back.
     timing->LastFinishTime = when;
-    return {TrimStr(*facts.fromEnd(2)), TrimStr(*facts.fromEnd(1))};
+    return {TrimStr(given->heading), TrimStr(given->line)};
 }
 
 std::optional<Course> RunSetUp::courseHolding(int bib) {
@@ -241,14 +226,9 @@ std::vector<std::string> RunSetUp::takeUpMadeFinish(const RunLogFacts& facts) {
     if (!twoCourses() || !isSingleTriggerRace(s)) return {};
     // A false finish reversed logs such a line below its own heading
     // (takeUpFalseFinishReversal).
-    if (facts.lines < 1 || (facts.lines >= 2 && TrimStr(*facts.fromEnd(2)) == TrimStr(text(3248)))) return {};
-    const std::string last = *facts.fromEnd(1);
-    const int b = pulseLogBib(p_.texts, last, 6).value_or(-1);
-    if (b < 1 || b > kMaxBib) return {};
-    auto read = ReadRacerRec(s, b);
-    if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg >= s.CurRun || !finishFromLog(b, last)) return {};
-    return {TrimStr(last)};
+    const std::optional<EndingPasses::Given>& made = facts.ending.madeFinish;
+    if (!made || recordOf(made->bib).FinFlg >= s.CurRun || !finishFromLog(made->bib, made->line)) return {};
+    return {TrimStr(made->line)};
 }
 
 std::vector<std::string> RunSetUp::takeUpDueDnf(const RunLogFacts& facts) {
@@ -292,19 +272,14 @@ std::vector<std::string> RunSetUp::takeUpDueDnf(const RunLogFacts& facts) {
     return taken;
 }
 
-std::vector<DnsHeatLine> RunSetUp::runHeatLines() const {
-    return logFacts()->run.heats;
-}
-
-bool RunSetUp::byeFinish(int bib, const RacerRec& racer) const {
-    const std::vector<DnsHeatLine> heats = runHeatLines();
-    const double finish = runFinish(racer, p_.race.CurRun);
-    return std::any_of(heats.begin(), heats.end(), [&](const DnsHeatLine& h) {
+bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer) {
+    const double finish = runFinish(racer, run);
+    return std::any_of(facts.heats.begin(), facts.heats.end(), [&](const DnsHeatLine& h) {
         return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(finish);
     });
 }
 
-void RunSetUp::mendCutBestLists() {
+void RunSetUp::mendCutBestLists(const RunFacts& facts) {
     // A finish writes the racer's record first, then files his run time and
     // his result in the best-times and top-ranked lists of his category and
     // saves them with the race's header; a pass that takes a finish away or
@@ -332,7 +307,7 @@ void RunSetUp::mendCutBestLists() {
             if (bib > kMaxBib) continue;
             auto read = ReadRacerRec(s, bib);
             if (!read) throw std::runtime_error(read.message());
-            changed = mendBestEntries(s.best(c), bib, *read) || changed;
+            changed = mendBestEntries(facts, s.best(c), bib, *read) || changed;
         }
         if (!changed) continue;
         if (auto st = SaveRaceHdr(s, c); !st.ok())
@@ -340,7 +315,7 @@ void RunSetUp::mendCutBestLists() {
     }
 }
 
-bool RunSetUp::mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer) const {
+bool RunSetUp::mendBestEntries(const RunFacts& facts, BestTimes& lists, int bib, const RacerRec& racer) const {
     const RaceSettings& s = p_.race;
     const int run = s.CurRun;
     // Two times alike to the decimals a record keeps.
@@ -361,7 +336,7 @@ bool RunSetUp::mendBestEntries(BestTimes& lists, int bib, const RacerRec& racer)
     if (finished && startsWithD(status)) return false;
     const double runTime = SafeVal(TrimStr(run == 2 ? racer.E2Sec : racer.E1Sec));
     const double result = run == 2 ? SafeVal(TrimStr(racer.Total)) : runTime;
-    if (!finished || byeFinish(bib, racer) || !filesInBestLists(result))
+    if (!finished || byeFinish(facts, p_.race.CurRun, bib, racer) || !filesInBestLists(result))
         return status.empty() && removeBest(lists, startPos) + removeTop(lists, startPos) > 0;
     bool changed = false;
     if (const int at = entryOf(lists.BestTime, lists.BestBib, startPos);

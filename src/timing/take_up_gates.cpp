@@ -328,19 +328,15 @@ std::vector<std::string> RunSetUp::takeUpRestart(const RunLogFacts& facts) {
     // run. When the log ends with that line and his record still has him
     // finished, the stop came in between: his restart is finished now.
     RaceSettings& s = p_.race;
-    if (facts.lines < 1) return {};
-    const auto put = readRacerInGateLogLine(p_.texts, *facts.fromEnd(1));
-    if (!put || put->bib < 1 || put->bib > kMaxBib || (put->course == Course::Red && !twoCourses())) return {};
+    const std::optional<EndingPasses::PutIn>& put = facts.ending.inGate;
+    if (!put || (put->course == Course::Red && !twoCourses())) return {};
     const Course c = put->course;
-    auto read = ReadRacerRec(s, put->bib);
-    if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg < s.CurRun || p_.gate.FindStartBib(c, put->bib) < 1) return {};
+    if (recordOf(put->bib).FinFlg < s.CurRun || p_.gate.FindStartBib(c, put->bib) < 1) return {};
     p_.pulses.UndoFinishForRestart(c, put->bib, p_.loop.courses[c].LastFinishersCount);
-    auto undone = ReadRacerRec(s, put->bib);
-    if (!undone) throw std::runtime_error(undone.message());
-    p_.pulses.MakeReadyInGate(c, put->bib, *undone, s.CurCat[static_cast<std::size_t>(courseIndex(c))]);
+    RacerRec undone = recordOf(put->bib);
+    p_.pulses.MakeReadyInGate(c, put->bib, undone, s.CurCat[static_cast<std::size_t>(courseIndex(c))]);
     p_.pulses.saveHeader(c);
-    return {TrimStr(*facts.fromEnd(1))};
+    return {TrimStr(put->line)};
 }
 
 void RunSetUp::gateAfterTiedFalseStarts(const RunLogFacts& facts, Course course, const std::vector<int>& takenBack) {

@@ -20,59 +20,23 @@
 
 namespace vexal {
 
-namespace {
-
-constexpr int TxtTimerBibMark = 7661;  // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
-constexpr int TxtSpeedWord = 5055;     // "Spd", before the trap's number
-constexpr int TxtStartTrap = 5053;     // the label of the trap behind the start
-constexpr int TxtFinishTrap = 5058;    // the label of the trap behind the finish
-
-// The pulse's line of a log line that goes on with " word ...": the line
-// the timer sent, as the pass took it; nothing when the word is not there.
-std::optional<std::string> pulsePart(const std::string& logged, const std::string& word) {
-    const std::size_t at = logged.rfind(" " + word + " ");
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    return logged.substr(0, at);
-}
-
-}  // namespace
-
-std::optional<RunSetUp::CutFinish> RunSetUp::cutFinish() const {
+std::optional<EndingPasses::Finish> RunSetUp::cutFinish(const RunLogFacts& facts) const {
     // A finish of a timer's line logs the line given to its racer ("...
     // Fini B", with the note of the timer's own bib when it named another)
     // and his run lines in one write, then writes his record, his partner's
     // start, the lists and the course's header. The log ends with those
     // lines and his record has not finished the run: the stop came in
     // between.
-    const RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    const auto facts = logFacts();
-    const std::size_t below = run == 2 ? 3 : 1;
-    if (facts->lines < below + 1 || facts->newest.size() < below + 1) return std::nullopt;
-    CutFinish cut;
-    cut.logged = *facts->fromEnd(below + 1);
-    std::vector<std::string> runLines;
-    for (std::size_t n = below; n >= 1; --n) runLines.push_back(*facts->fromEnd(n));
-    const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, runLines);
-    if (runs.size() != 1 || runs[0].run != run) return std::nullopt;
-    cut.runLine = runLines.front();
-    cut.line = cut.logged;
-    const std::string note = text(TxtTimerBibMark);
-    if (const std::size_t at = cut.line.rfind(" " + note.substr(0, note.find("XnnnX"))); at != std::string::npos)
-        cut.line.erase(at);
-    cut.bib = pulseLogBib(p_.texts, cut.line, 6).value_or(-1);
-    if (cut.bib < 1 || cut.bib > kMaxBib || runs[0].bib != cut.bib) return std::nullopt;
-    auto read = ReadRacerRec(s, cut.bib);
-    if (!read) throw std::runtime_error(read.message());
-    if (read->FinFlg >= run) return std::nullopt;
+    const std::optional<EndingPasses::Finish>& cut = facts.ending.finish;
+    if (!cut || recordOf(cut->bib).FinFlg >= p_.race.CurRun) return std::nullopt;
     return cut;
 }
 
-std::vector<std::string> RunSetUp::takeUpFinish() {
+std::vector<std::string> RunSetUp::takeUpFinish(const RunLogFacts& facts) {
     // The finish a stop cut short after the log showed it: its racer
     // finishes now with its line as the racer expected at the finish of the
     // course the rebuilt courses put him on.
-    const std::optional<CutFinish> cut = cutFinish();
+    const std::optional<EndingPasses::Finish> cut = cutFinish(facts);
     if (!cut) return {};
     const int b = cut->bib;
     const std::string& line = cut->line;
@@ -107,75 +71,52 @@ std::vector<std::string> RunSetUp::takeUpFinish() {
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpIntermediate() {
+std::vector<std::string> RunSetUp::takeUpIntermediate(const RunLogFacts& facts) {
     // An intermediate logs its line given to the racer ("... Int1 B" and his
     // time there), then writes his record. When the log ends with that line
     // and his record has not that time at the point, the stop came in
     // between: he passes the point now with that line, from the end of the
     // section above it, where the pulse took him.
-    RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const std::string logged = *facts->fromEnd(1);
+    const std::optional<EndingPasses::Pulse>& cut = facts.ending.intermediate;
     CourseTables& t = tables(Course::Blue);
-    for (int n = 1; n <= 5 && n <= t.IntCount; ++n) {
-        const int b = pulseLogBib(p_.texts, logged, n).value_or(-1);
-        if (b < 1 || b > kMaxBib) continue;
-        const std::optional<std::string> line = pulsePart(logged, text(5054) + std::to_string(n));
-        if (!line) return {};
-        auto read = ReadRacerRec(s, b);
-        if (!read) throw std::runtime_error(read.message());
-        const double when = p_.pulses.pulseSeconds(*line);
-        if (read->FinFlg >= s.CurRun || toUnits(read->Sect[static_cast<std::size_t>(n)].IntTod) == toUnits(when))
-            return {};
-        int section = 0, slot = 0;
-        if (t.ONCOURSE(b, section, slot, OnCourseOp::Check) < 1 || section != n - 1) return {};
-        const std::size_t above = static_cast<std::size_t>(section);
-        const OnCourseEntry entry = t.CourseTable[above][static_cast<std::size_t>(slot)];
-        if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return {};
-        t.CourseTable[above][static_cast<std::size_t>(++t.OnCourseCount[above])] = entry;
-        t.LastIntPulse[static_cast<std::size_t>(n)] = 0;
-        p_.pulses.IntermediatePulse(*line, n);
-        return {TrimStr(logged)};
-    }
-    return {};
+    if (!cut || cut->point > t.IntCount) return {};
+    const int n = cut->point, b = cut->bib;
+    const RacerRec read = recordOf(b);
+    const double when = p_.pulses.pulseSeconds(cut->line);
+    if (read.FinFlg >= p_.race.CurRun || toUnits(read.Sect[static_cast<std::size_t>(n)].IntTod) == toUnits(when))
+        return {};
+    int section = 0, slot = 0;
+    if (t.ONCOURSE(b, section, slot, OnCourseOp::Check) < 1 || section != n - 1) return {};
+    const std::size_t above = static_cast<std::size_t>(section);
+    const OnCourseEntry entry = t.CourseTable[above][static_cast<std::size_t>(slot)];
+    if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return {};
+    t.CourseTable[above][static_cast<std::size_t>(++t.OnCourseCount[above])] = entry;
+    t.LastIntPulse[static_cast<std::size_t>(n)] = 0;
+    p_.pulses.IntermediatePulse(cut->line, n);
+    return {TrimStr(cut->logged)};
 }
 
-std::vector<std::string> RunSetUp::takeUpSpeedTrap() {
+std::vector<std::string> RunSetUp::takeUpSpeedTrap(const RunLogFacts& facts) {
     // A speed trap logs its line given to the racer ("... Spd1 B" and his
     // speed; behind the start or the finish his time over the trap in the
     // line above), then writes his record. When the log ends with it and
     // his record has not that trap, the stop came in between: the racer the
     // trap takes (the newest to pass its point) is given it now.
-    RaceSettings& s = p_.race;
-    const auto facts = logFacts();
-    if (facts->lines < 1) return {};
-    const std::string logged = *facts->fromEnd(1);
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
         CourseTables& t = tables(c);
-        for (int n = 0; n <= 6; ++n) {
+        for (const EndingPasses::Pulse& trap : facts.ending.traps) {
+            const int n = trap.point;
             const std::size_t nu = static_cast<std::size_t>(n);
-            if (!(s.TrapDistance[nu] > 0)) continue;
-            const std::string label =
-                n == 0 ? text(TxtStartTrap) : n == 6 ? text(TxtFinishTrap) : text(TxtSpeedWord) + std::to_string(n);
-            const std::optional<std::string> line = pulsePart(logged, label);
-            if (!line) continue;
-            const std::string rest = TrimStr(logged.substr(line->size() + label.size() + 2));
-            // The bib, then the speed.
-            const int b = static_cast<int>(LeadingNumber(rest.substr(0, rest.find(' '))));
-            if (b < 1 || b > kMaxBib) return {};
-            const OnCourseEntry* entry = n == 6 ? &t.LastFinishers[1]
+            if (trap.bib < 1) return {};
+            const OnCourseEntry* entry = n == 6                                       ? &t.LastFinishers[1]
                                          : n <= t.IntCount && t.OnCourseCount[nu] > 0 ? &t.CourseTable[nu][1]
-                                                                                       : nullptr;
-            if (!entry || entry->bib() != b) continue;
-            auto read = ReadRacerRec(s, b);
-            if (!read) throw std::runtime_error(read.message());
-            const double when = p_.pulses.pulseSeconds(*line);
-            if (toUnits(read->Sect[nu].TrapTod) == toUnits(when)) return {};
+                                                                                      : nullptr;
+            if (!entry || entry->bib() != trap.bib) continue;
+            if (toUnits(recordOf(trap.bib).Sect[nu].TrapTod) == toUnits(p_.pulses.pulseSeconds(trap.line))) return {};
             t.LastSpeedPulse[nu] = 0;
-            p_.pulses.SpeedPulse(c, *line, n);
-            return {TrimStr(logged)};
+            p_.pulses.SpeedPulse(c, trap.line, n);
+            return {TrimStr(trap.logged)};
         }
     }
     return {};

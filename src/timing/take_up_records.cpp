@@ -48,18 +48,11 @@ std::vector<std::string> RunSetUp::takeUpSameFinish(const RunLogFacts& facts) {
     // yet, from A's where he has.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::string dots(35, '.');
-    if (facts.lines < 3 || TrimStr(*facts.fromEnd(1)) != dots || TrimStr(*facts.fromEnd(3)) != dots) return {};
-    const std::string& said = *facts.fromEnd(2);
-    const std::vector<int> bibs = bibsOfLogText(said, text(3336));
-    if (bibs.size() != 2) return {};
-    const int b = bibs[0], a = bibs[1];
-    if (a < 1 || b < 1 || a > kMaxBib || b > kMaxBib || a == b) return {};
-    auto readA = ReadRacerRec(s, a);
-    auto readB = ReadRacerRec(s, b);
-    if (!readA) throw std::runtime_error(readA.message());
-    if (!readB) throw std::runtime_error(readB.message());
-    RacerRec racerA = *readA, racerB = *readB;
+    const std::optional<EndingPasses::SameFinish>& same = facts.ending.sameFinish;
+    if (!same) return {};
+    const std::string& said = same->line;
+    const int b = same->bib, a = same->to;
+    RacerRec racerA = recordOf(a), racerB = recordOf(b);
     const bool aTook = racerA.FinFlg >= run;
     const bool bGaveAway = racerB.FinFlg < run && !(runFinish(racerB, run) >= 0);
     if (bGaveAway) return {};
@@ -87,14 +80,10 @@ void RunSetUp::takeUpHeatDns(const RunLogFacts& facts) {
     // rebuilt from the records.
     cutHeat_.reset();
     heatDnsWritten_ = false;
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 1) return;
-    const std::optional<DnsHeatLine> heat = readDnsHeatLine(p_.texts, *facts.fromEnd(1));
-    if (!heat || heat->bib < 1 || heat->bib > kMaxBib || (heat->course == Course::Red && !twoCourses())) return;
-    auto read = ReadRacerRec(s, heat->bib);
-    if (!read) throw std::runtime_error(read.message());
-    RacerRec racer = *read;
+    const int run = p_.race.CurRun;
+    const std::optional<DnsHeatLine>& heat = facts.ending.heat;
+    if (!heat || (heat->course == Course::Red && !twoCourses())) return;
+    RacerRec racer = recordOf(heat->bib);
     if (racer.FinFlg >= run) {
         // Done with the run otherwise: this is no DNS cut short.
         if (TrimStr(run == 2 ? racer.Stat2 : racer.Stat1) != "DNS") return;
@@ -152,19 +141,15 @@ std::vector<std::string> RunSetUp::takeUpFalseStart(const RunLogFacts& facts) {
     // still has him started and on course, the stop came in between: his
     // start is taken back now, before the courses are rebuilt from the
     // records. (The ghost racer's false start changes no record.)
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 1) return {};
-    const int b = bibOfLogText(*facts.fromEnd(1), text(3163));
-    if (b < 1 || b > kMaxBib) return {};
-    auto read = ReadRacerRec(s, b);
-    if (!read) throw std::runtime_error(read.message());
-    RacerRec racer = *read;
+    const int run = p_.race.CurRun;
+    if (!facts.ending.falseStart) return {};
+    const int b = facts.ending.falseStart->bib;
+    RacerRec racer = recordOf(b);
     if (!(runStart(racer, run) >= 0) || startTakenBack(racer, run) || racer.FinFlg >= run) return {};
     (run == 2 ? racer.F2Tod : racer.F1Tod) = -1;
     racer.FalseStartRun = static_cast<std::int16_t>(run);
     p_.ranking.writeRacer(b, racer);
-    return {TrimStr(*facts.fromEnd(1))};
+    return {TrimStr(facts.ending.falseStart->line)};
 }
 
 std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
@@ -177,18 +162,11 @@ std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
     // line instead (takeUpHeatDns).
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const std::size_t lines = run == 2 ? 2 : 1;
-    if (facts.lines < lines + 1 || TrimStr(*facts.fromEnd(lines + 1)) != std::string(35, '.')) return {};
-    std::vector<std::string> said;
-    for (std::size_t n = lines; n >= 1; --n) said.push_back(*facts.fromEnd(n));
-    const std::vector<LoggedRun> runs = readLoggedRuns(p_.texts, said);
-    if (runs.size() != 1 || runs.front().run != run) return {};
-    const std::string kind = TrimStr(runs.front().shown);
-    const int b = runs.front().bib;
-    if ((kind != "DNS" && kind != "DNF") || b < 1 || b > kMaxBib) return {};
-    auto read = ReadRacerRec(s, b);
-    if (!read) throw std::runtime_error(read.message());
-    RacerRec racer = *read;
+    const std::optional<EndingPasses::Status>& status = facts.ending.status;
+    if (!status) return {};
+    const std::string& kind = status->kind;
+    const int b = status->bib;
+    RacerRec racer = recordOf(b);
     if (racer.FinFlg >= run) return {};
     const double start = runStart(racer, run);
     if (kind == "DNF" && (start < 0 || startTakenBack(racer, run))) return {};
@@ -196,7 +174,7 @@ std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
     p_.pulses.statusInRecord(course, kind, kind == "DNF" ? start : -1, racer);
     p_.ranking.writeRacer(b, racer);
     std::vector<std::string> taken;
-    for (const std::string& l : said) taken.push_back(TrimStr(l));
+    for (const std::string& l : status->lines) taken.push_back(TrimStr(l));
     return taken;
 }
 
@@ -207,20 +185,15 @@ std::vector<std::string> RunSetUp::takeUpFalseStartReversal(const RunLogFacts& f
     // after it). When the log ends with those two lines and his record still
     // has the start taken back, the stop came in between: his start stands
     // again now, before the courses are rebuilt from the records.
-    RaceSettings& s = p_.race;
-    const int run = s.CurRun;
-    if (facts.lines < 2 || TrimStr(*facts.fromEnd(2)) != "*** REVERSE False Start ***") return {};
-    const std::string& last = *facts.fromEnd(1);
-    const int a = pulseLogBib(p_.texts, last, 0).value_or(-1);
-    if (a < 1 || a > kMaxBib) return {};
-    auto read = ReadRacerRec(s, a);
-    if (!read) throw std::runtime_error(read.message());
-    RacerRec racer = *read;
+    const int run = p_.race.CurRun;
+    const std::optional<EndingPasses::Given>& given = facts.ending.falseStartReversal;
+    if (!given) return {};
+    RacerRec racer = recordOf(given->bib);
     const double kept = runStart(racer, run);
-    if (!startTakenBack(racer, run) || toUnits(kept) != toUnits(p_.pulses.pulseSeconds(last))) return {};
+    if (!startTakenBack(racer, run) || toUnits(kept) != toUnits(p_.pulses.pulseSeconds(given->line))) return {};
     setRunStart(racer, run, kept);
-    p_.ranking.writeRacer(a, racer);
-    return {TrimStr(*facts.fromEnd(2)), TrimStr(last)};
+    p_.ranking.writeRacer(given->bib, racer);
+    return {TrimStr(given->heading), TrimStr(given->line)};
 }
 
 }  // namespace vexal

@@ -42,44 +42,28 @@ namespace {
 
 constexpr int TxtPartnerStart = 7665;  // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
 
-// Whether the log's newest line i (0 the oldest kept) is the run's newest
-// start of its racer: a start line of an earlier run, one he started
-// again since, or one taken back as false is not his cut start.
-bool newestStartOfRun(const RunLogFacts& facts, std::size_t i, int bib) {
-    const auto start = facts.run.newestStart.find(bib);
-    if (start == facts.run.newestStart.end() || start->second.at + facts.newest.size() != facts.lines + i) return false;
-    return std::none_of(facts.run.falseStarts.begin(), facts.run.falseStarts.end(),
-                        [&](const LoggedFalseStart& f) { return f.bib == bib && f.startAt == start->second.at; });
-}
-
 }  // namespace
 
-std::map<int, Course> RunSetUp::courseOfNewestStarts() const {
+std::map<int, Course> courseOfNewestStarts(const RaceSettings& s, const RunFacts& facts) {
     // Only where each course has a start channel of its own does a start
     // line say which course it was taken on. A racer of a category only one
     // course runs is that course's: only the racers of a category both
     // courses run, or neither, are placed by their start lines (a start
     // line the program rebuilds for a correction on Red names the Blue
     // start channel).
-    const RaceSettings& s = p_.race;
     std::map<int, Course> on;
-    for (const auto& [b, course] : logFacts()->run.startChannel) {
+    for (const auto& [b, course] : facts.startChannel) {
         const int cat = CategoryOfBib(s, b);
         if ((cat == s.CurCat[0]) == (cat == s.CurCat[1])) on[b] = course;
     }
     return on;
 }
 
-std::vector<BackFromFinish> RunSetUp::backFromFinish() const {
-    return logFacts()->run.backFromFinish;
-}
-
-std::vector<OrderedRacer> RunSetUp::operatorOrder(Course course) const {
-    const auto facts = logFacts();
+std::vector<OrderedRacer> operatorOrder(const RunFacts& facts, Course course) {
     const auto k = static_cast<std::size_t>(courseIndex(course));
-    const std::optional<CourseOrderLine>& newest = facts->run.order[k];
+    const std::optional<CourseOrderLine>& newest = facts.order[k];
     if (!newest) return {};
-    const std::set<int>& since = facts->run.namedSinceOrder[k];
+    const std::set<int>& since = facts.namedSinceOrder[k];
     std::vector<OrderedRacer> ordered;
     for (std::size_t s = 0; s < newest->sections.size(); ++s) {
         const std::vector<int>& section = newest->sections[s];
@@ -112,7 +96,7 @@ std::pair<int, double> RunSetUp::newestBlueWandStart() {
     return {blueBib, wand};
 }
 
-std::vector<std::string> RunSetUp::takeUpWandStart() {
+std::vector<std::string> RunSetUp::takeUpWandStart(const RunLogFacts& facts) {
     // One wand starts both courses: the Blue racer's start is written first,
     // then the Red racer's. A Blue racer on course whose start the Red
     // course did not answer (the log shows no Red line for it, and the Red
@@ -142,12 +126,9 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
     }
     // The log, where it shows the Blue start, shows whether the Red course
     // answered its line (a start, or the line ignored).
-    {
-        const auto facts = logFacts();
-        if (const auto answered = facts->wandAnswered.find(blueBib);
-            answered != facts->wandAnswered.end() && answered->second)
-            return {};
-    }
+    if (const auto answered = facts.wandAnswered.find(blueBib);
+        answered != facts.wandAnswered.end() && answered->second)
+        return {};
     // The racer in the Red gate, or the ghost racer a DNS put there.
     CourseTables& rt = tables(Course::Red);
     const bool redGhost = TrimStr(rt.InGateText).rfind("000", 0) == 0;
@@ -163,7 +144,7 @@ std::vector<std::string> RunSetUp::takeUpWandStart() {
     return {logged};
 }
 
-std::vector<std::string> RunSetUp::takeUpStart() {
+std::vector<std::string> RunSetUp::takeUpStart(const RunLogFacts& facts) {
     // A start logs its line first, then writes the pairs, the racer's
     // record and the course's header. When the log ends with a start whose
     // racer's record lacks it, the stop came in between: he takes the
@@ -171,39 +152,10 @@ std::vector<std::string> RunSetUp::takeUpStart() {
     // still has him, or put back there when the header moved on before his
     // record was written). One wand's start logs the Blue start, then the
     // Red.
-    const auto facts = logFacts();
-    const auto [from, end] = cutStartLines(*facts);
     std::vector<std::string> taken;
-    for (std::size_t i = from; i < end; ++i)
-        if (takeUpStartLine(*facts, facts->newest[i])) taken.push_back(TrimStr(facts->newest[i]));
+    for (const std::string& logged : facts.ending.starts)
+        if (takeUpStartLine(facts, logged)) taken.push_back(TrimStr(logged));
     return taken;
-}
-
-std::pair<std::size_t, std::size_t> RunSetUp::cutStartLines(const RunLogFacts& facts) const {
-    const std::size_t kept = facts.newest.size();
-    // The run lines of a finish the pass made before it (a DNF left due)
-    // are logged below the start's line, in the same block.
-    std::size_t end = kept;
-    for (std::size_t below = 1; below <= kept; ++below) {
-        const std::size_t at = kept - below;
-        const std::string& line = facts.newest[at];
-        if (pulseLogBib(p_.texts, line, 6)) break;
-        if (const auto bib = pulseLogBib(p_.texts, line, 0)) {
-            if (!newestStartOfRun(facts, at, *bib)) break;
-            const std::vector<std::string> runLines(facts.newest.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                                                    facts.newest.end());
-            if (runLines.empty() || !readLoggedRuns(p_.texts, runLines).empty()) end = at + 1;
-            break;
-        }
-    }
-    // Up to two start lines above: one wand's Blue start and its Red.
-    std::size_t from = end;
-    while (from > 0 && end - from < 2) {
-        const auto bib = pulseLogBib(p_.texts, facts.newest[from - 1], 0);
-        if (!bib || !newestStartOfRun(facts, from - 1, *bib)) break;
-        --from;
-    }
-    return {from, end};
 }
 
 bool RunSetUp::takeUpStartLine(const RunLogFacts& facts, const std::string& logged) {
@@ -263,41 +215,38 @@ void RunSetUp::gateAfterTypedStart(Course c, int bib) {
     p_.gate.MovePast(c);
 }
 
-std::optional<TypedTimeLine> RunSetUp::typedTimeUntaken() const {
+std::optional<TypedTimeLine> typedTimeUntaken(const RaceSettings& s, const RunFacts& facts) {
     // The racer editor gives a racer a start (putting him in the gate) or a
     // finish (on course) as a timer line that the timing loop takes in the
     // pass right after the commit; the commit logs that time with the
     // edit's lines, before any record is written. When the run's newest
     // such line is followed by no start (finish) of his and he has not
     // finished the run, the stop came before that pass took the line.
-    const RaceSettings& s = p_.race;
     const int run = s.CurRun;
-    const auto facts = logFacts();
-    const std::optional<TypedTimeLine>& typed = facts->run.typed;
-    if (!typed || typed->bib > kMaxBib || (typed->course == Course::Red && !twoCourses())) return std::nullopt;
-    if (facts->run.typedTaken) return std::nullopt;
+    const std::optional<TypedTimeLine>& typed = facts.typed;
+    if (!typed || typed->bib > kMaxBib || (typed->course == Course::Red && s.DualType <= 0)) return std::nullopt;
+    if (facts.typedTaken) return std::nullopt;
     auto read = ReadRacerRec(s, typed->bib);
     if (!read) throw std::runtime_error(read.message());
     if (read->FinFlg >= run) return std::nullopt;
     return typed;
 }
 
-std::vector<int> RunSetUp::typedFinishing(Course c) const {
-    const std::optional<TypedTimeLine> typed = typedTimeUntaken();
+std::vector<int> RunSetUp::typedFinishing(const RunLogFacts& facts, Course c) const {
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken(p_.race, facts.run);
     if (typed && typed->finish && typed->course == c) return {typed->bib};
     // The pass took the typed finish and the stop came before his record
     // did: on course till the continued run gives it to him.
-    const auto facts = logFacts();
-    const std::optional<TypedTimeLine>& taken = facts->run.typed;
-    const std::optional<CutFinish> cut = cutFinish();
+    const std::optional<TypedTimeLine>& taken = facts.run.typed;
+    const std::optional<EndingPasses::Finish> cut = cutFinish(facts);
     if (taken && taken->finish && taken->course == c && cut && cut->bib == taken->bib) return {taken->bib};
     return {};
 }
 
-std::vector<std::string> RunSetUp::takeUpTypedTime() {
+std::vector<std::string> RunSetUp::takeUpTypedTime(const RunLogFacts& facts) {
     // The time the racer editor gave a racer and the timing loop had not
     // taken when the stop came is taken now, as the pass takes it.
-    const std::optional<TypedTimeLine> typed = typedTimeUntaken();
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken(p_.race, facts.run);
     if (!typed) return {};
     const int bib = typed->bib;
     const Course c = typed->course;
@@ -339,7 +288,7 @@ std::vector<std::string> RunSetUp::takeUpTypedTime() {
     return {logged};
 }
 
-std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
+std::vector<std::string> RunSetUp::takeUpPartnerStarts(const RunLogFacts& facts) {
     // The first of a heat started by one wand to finish starts his
     // partner's clock: his finish is written, then the partner's start. A
     // partner on course whose start is not that finish was cut off by the
@@ -367,7 +316,8 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
             // partner of a heat before, whose pair the start cut short has
             // not replaced yet) takes no start from it.
             const double finish = runFinish(*partner, run);
-            if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(*paired, *partner)) continue;
+            if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run, run, *paired, *partner))
+                continue;
             startedByPartner.push_back(bib);
             if (toUnits(runStart(*racer, run)) == toUnits(finish)) continue;
             int section = 0, slot = 0;
@@ -377,13 +327,13 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
                                              {"XbbbX", std::to_string(bib)},
                                              {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
         }
-        placeByWandStart(c, startedByPartner);
+        placeByWandStart(facts, c, startedByPartner);
     }
-    for (std::string& line : takeUpOutOfHeatStarts()) said.push_back(std::move(line));
+    for (std::string& line : takeUpOutOfHeatStarts(facts)) said.push_back(std::move(line));
     return said;
 }
 
-std::vector<std::string> RunSetUp::takeUpOutOfHeatStarts() {
+std::vector<std::string> RunSetUp::takeUpOutOfHeatStarts(const RunLogFacts& facts) {
     // A partner out of the heat (a DNS or DNF: the newest finisher of the
     // other course raced the ghost racer or the penalty) takes that finish
     // as his start too, after the finisher's record is written.
@@ -406,7 +356,7 @@ std::vector<std::string> RunSetUp::takeUpOutOfHeatStarts() {
         if (toUnits(runStart(*partner, run)) == toUnits(finish)) continue;
         // A bye is no finish: the racer who did not start takes no start from it.
         bool bye = false;
-        for (const DnsHeatLine& heat : runHeatLines())
+        for (const DnsHeatLine& heat : facts.run.heats)
             if (heat.bib == *paired) bye = heat.bye;
         if (bye) continue;
         int section = 0, slot = 0;
@@ -419,7 +369,7 @@ std::vector<std::string> RunSetUp::takeUpOutOfHeatStarts() {
     return said;
 }
 
-void RunSetUp::placeByWandStart(Course c, const std::vector<int>& startedByPartner) {
+void RunSetUp::placeByWandStart(const RunLogFacts& facts, Course c, const std::vector<int>& startedByPartner) {
     // A racer whose partner has finished holds that finish as his start, in
     // his record too; on his course he stays where the wand put him, behind
     // the racers of the heats started before his and ahead of those after.
@@ -429,10 +379,9 @@ void RunSetUp::placeByWandStart(Course c, const std::vector<int>& startedByPartn
     if (startedByPartner.empty()) return;
     CourseTables& t = tables(c);
     if (t.CourseTable.empty()) return;
-    const auto facts = logFacts();
     std::map<int, double> wandStart;
     for (int bib : startedByPartner)
-        if (const auto at = facts->run.newestStart.find(bib); at != facts->run.newestStart.end())
+        if (const auto at = facts.run.newestStart.find(bib); at != facts.run.newestStart.end())
             wandStart[bib] = p_.pulses.pulseSeconds(at->second.line);
     if (wandStart.empty()) return;
     // Only the first section: a racer past an intermediate is placed by

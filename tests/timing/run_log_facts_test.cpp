@@ -19,6 +19,7 @@
 #include "reports/timing_log.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
+#include "timing/dns_heat_lines.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -125,6 +126,136 @@ TEST_F(LogFacts, EachSmallLogIsReadToTheFactsOfItsRun) {
         log(c.lines);
         RunLogReader reader(texts, race);
         EXPECT_EQ(describedFacts(*reader.facts()), c.facts);
+    }
+}
+
+// The passes the log ends with, as text: each kind shown, nothing where
+// the log ends with none.
+std::string describedEnding(const EndingPasses& e) {
+    std::ostringstream out;
+    auto given = [&out](const char* kind, const std::optional<EndingPasses::Given>& g) {
+        if (g)
+            out << kind << " " << g->bib << (g->heading.empty() ? "" : " below '" + g->heading + "'") << " '" << g->line
+                << "'; ";
+    };
+    given("false start", e.falseStart);
+    given("false start reversed", e.falseStartReversal);
+    if (e.sameFinish) out << "same finish " << e.sameFinish->bib << " to " << e.sameFinish->to << "; ";
+    if (e.status) out << "status " << e.status->bib << " " << e.status->kind << " " << e.status->lines.size() << "; ";
+    if (e.heat) out << "heat " << e.heat->bib << " against " << e.heat->opponent << (e.heat->bye ? " bye" : "") << "; ";
+    if (e.inGate) out << "in gate " << e.inGate->bib << (e.inGate->course == Course::Red ? " Red" : " Blue") << "; ";
+    if (e.movedFinish)
+        out << "moved " << e.movedFinish->from << " to " << e.movedFinish->to
+            << (e.movedFinish->falseFinish ? " after his false finish" : "") << " '" << e.movedFinish->line << "'; ";
+    given("false finish", e.falseFinish);
+    given("false finish reversed", e.falseFinishReversal);
+    given("made finish", e.madeFinish);
+    given("stacked", e.stacked);
+    for (const std::string& line : e.starts) out << "start '" << line << "'; ";
+    if (e.finish)
+        out << "finish " << e.finish->bib << " '" << e.finish->line << "' run '" << e.finish->runLine << "'; ";
+    if (e.intermediate)
+        out << "int " << e.intermediate->point << "/" << e.intermediate->bib << " '" << e.intermediate->line << "'; ";
+    for (const EndingPasses::Pulse& t : e.traps) out << "trap " << t.point << "/" << t.bib << " '" << t.line << "'; ";
+    return out.str();
+}
+
+TEST_F(LogFacts, EachPassBegunIsKnownByTheLinesTheLogEndsWith) {
+    struct Case {
+        const char* name;
+        int run;
+        std::vector<std::string> lines;
+        std::string ending;
+        int trap = -1;  // the race's one speed trap
+    };
+    const std::string dots(35, '.');
+    const std::string stack = "Pulse ASSIGNED FROM STACK TO 3";
+    const std::string reverseFinish = "*** REVERSE False Finish ***";
+    const std::string reverseStart = "*** REVERSE False Start ***";
+    const std::string given = timy("C1", 2, 10, 37);
+    const std::string fin = pulseLogLine(texts, given, 6, "3");
+    const std::string fin4 = pulseLogLine(texts, given, 6, "4");
+    const std::string timerNote = " " + replacePlaceholder(texts.ResText(7661), "XnnnX", "7");
+    const std::string int2 = timy("C2", 1, 20, 45);
+    const std::string spd = timy("C5", 1, 30, 8);
+    const std::string heat = dnsHeatLineText(texts, DnsHeatLine{Course::Red, 6, 2});
+    const std::string putRed = racerInGateLogLine(texts, Course::Red, 7);
+    auto pulse = [](const std::string& line, const std::string& rest) { return line + " " + rest; };
+    const Case cases[] = {
+        {"a false start the log ends with",
+         1,
+         {start(1, 0, 4), "False Start 4 Now Back in Start"},
+         "false start 4 'False Start 4 Now Back in Start'; "},
+        {"a false start with a line after it", 1, {"False Start 4 Now Back in Start", "Best Times"}, ""},
+        {"the ghost racer's false start", 1, {"False Start 0 Now Back in Start"}, ""},
+        {"a false start reversed",
+         1,
+         {reverseStart, start(1, 0, 3)},
+         "false start reversed 3 below '" + reverseStart + "' '" + start(1, 0, 3) + "'; start '" + start(1, 0, 3) +
+             "'; "},
+        {"a same finish", 1, {dots, "False Finish 4 - Finish is 3's", dots}, "same finish 4 to 3; "},
+        {"a same finish of a racer with himself", 1, {dots, "False Finish 3 - Finish is 3's", dots}, ""},
+        {"a DNF", 1, {dots, runOne(5, "DNF")}, "status 5 DNF 1; "},
+        {"a run line with a time below dots", 1, {dots, runOne(5, "55.37")}, ""},
+        {"a DNS in run 2", 2, {dots, runOne(5, "1:02.34"), runTwoLogLine(texts, "DNS")}, "status 5 DNS 2; "},
+        {"in run 2 a run-1 line alone below dots", 2, {dots, runOne(5, "DNS")}, ""},
+        {"a DNS whose heat was decided", 1, {heat}, "heat 6 against 2; "},
+        {"a racer put in the Red gate", 1, {putRed}, "in gate 7 Red; "},
+        {"a finish moved after a false finish",
+         1,
+         {falseFinish(3), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
+         "moved 3 to 4 after his false finish '" + fin4 + "'; made finish 4 '" + fin4 + "'; "},
+        {"a finish moved from a DNS",
+         1,
+         {start(1, 0, 2), reverseFinish, "FINISH PULSE moved from 3 to 4", fin4},
+         "moved 3 to 4 '" + fin4 + "'; made finish 4 '" + fin4 + "'; "},
+        {"a finish moved to the racer himself",
+         1,
+         {reverseFinish, "FINISH PULSE moved from 4 to 4", fin4},
+         "made finish 4 '" + fin4 + "'; "},
+        {"a false finish", 1, {fin, falseFinish(3)}, "false finish 3 'False Finish 3'; "},
+        {"a false finish reversed",
+         1,
+         {reverseFinish, fin},
+         "false finish reversed 3 below '" + reverseFinish + "' '" + fin + "'; "},
+        {"a stacked line given to a racer", 1, {stack, given}, "stacked 3 below '" + stack + "' '" + given + "'; "},
+        {"a stacked line with a line after it", 1, {stack, given, "Best Times"}, ""},
+        {"a start the log ends with", 1, {start(1, 0, 3)}, "start '" + start(1, 0, 3) + "'; "},
+        {"one wand's two starts, not the start before them",
+         1,
+         {start(1, 0, 2), start(1, 30, 3), start(1, 30, 4)},
+         "start '" + start(1, 30, 3) + "'; start '" + start(1, 30, 4) + "'; "},
+        {"a racer started again, by his newer start alone",
+         1,
+         {start(1, 0, 3), start(1, 10, 3)},
+         "start '" + start(1, 10, 3) + "'; "},
+        {"a start with a note after it", 1, {start(1, 0, 3), "Best Times"}, ""},
+        {"a finish and its run line",
+         1,
+         {fin, runOne(3, "1:10.37")},
+         "finish 3 '" + fin + "' run '" + runOne(3, "1:10.37") + "'; "},
+        {"a finish the timer named another racer for",
+         1,
+         {fin + timerNote, runOne(3, "1:10.37")},
+         "finish 3 '" + fin + "' run '" + runOne(3, "1:10.37") + "'; "},
+        {"a finish whose run line names another racer", 1, {fin, runOne(4, "1:10.37")}, ""},
+        {"in run 2 a finish with its run-1 line alone", 2, {fin, runOne(3, "1:10.37")}, ""},
+        {"an intermediate the log ends with", 1, {pulse(int2, "Int2 5 20.45")}, "int 2/5 '" + int2 + "'; "},
+        {"an intermediate with a line after it", 1, {pulse(int2, "Int2 5 20.45"), "Best Times"}, ""},
+        {"a speed trap the log ends with", 1, {pulse(spd, "Spd3 6 87.52")}, "trap 3/6 '" + spd + "'; ", 3},
+        {"the speed trap behind the finish", 1, {pulse(spd, "SpdF 6 91.08")}, "trap 6/6 '" + spd + "'; ", 6},
+        {"a speed trap the race does not have", 1, {pulse(spd, "Spd3 6 87.52")}, "", 2},
+        {"a speed trap's line that names no racer", 1, {pulse(spd, "Spd3 x 87.52")}, "trap 3/-1 '" + spd + "'; ", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(createEmptyTimingLog(race.RaceFilePath).ok());
+        race.CurRun = static_cast<std::int16_t>(c.run);
+        race.TrapDistance.fill(0);
+        if (c.trap >= 0) race.TrapDistance[static_cast<std::size_t>(c.trap)] = 50;
+        log(c.lines);
+        RunLogReader reader(texts, race);
+        EXPECT_EQ(describedEnding(reader.facts()->ending), c.ending);
     }
 }
 
