@@ -11,14 +11,16 @@
 //   BM_SetUpAfterLog/MB/puts   the run continued behind a timing log of MB
 //                               megabytes of best-times prints (with puts 1,
 //                               a racer put in the Blue gate every 36 KB):
-//                               the set-up's processor time (user_us,
-//                               system_us), the process's peak memory after
-//                               it (peak_mb; run each size in a process of
-//                               its own, --benchmark_filter=BM_SetUpAfterLog/100/1,
-//                               as the peak only grows), and the processor
-//                               time of reading the log's bytes once
-//                               (read_us) and of reading its lines as the
-//                               set-up does (lines_us).
+//                               the set-up's processor time (cpu_us; split
+//                               roughly into user_us and system_us), the
+//                               process's peak memory after it (peak_mb; run
+//                               each size in a process of its own,
+//                               --benchmark_filter=BM_SetUpAfterLog/100/1/,
+//                               as the peak only grows), the processor time
+//                               of reading the log's bytes once (read_us),
+//                               of cutting them into lines as the set-up
+//                               does (lines_us), and the set-up's time over
+//                               the read's (cpu_per_read).
 // The goal is in instructions, which a loaded machine does not change:
 //   valgrind --tool=callgrind --toggle-collect='vexal::TimingSession::Timer1()' \
 //     bench_continued_setup --benchmark_filter=BM_SetUpContinuedFinished --benchmark_min_time=0.001
@@ -29,11 +31,12 @@
 // (33.3M before the boxes cut their prompts into lines without copying
 // them, or looking up every character); the operator's boxes (the list of
 // 499 racers, and 451 racers named one by one because their sections are
-// full) take about 4.7M of it. The counters user_us and system_us
-// split each set-up's processor time.
+// full) take about 4.7M of it. The counters cpu_us, user_us and system_us
+// give each set-up's processor time.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -128,21 +131,38 @@ struct SetUpRace {
     }
 };
 
-// The process's user and system processor time, in microseconds.
-std::pair<double, double> processorUs() {
+// The process's processor time, in microseconds: user and system as the
+// kernel splits them (by its clock's ticks: the split of a span of a few
+// milliseconds is rough), and their sum as the kernel counts it, to the
+// nanosecond.
+struct ProcessorUs {
+    double user = 0, system = 0, total = 0;
+
+    ProcessorUs& operator+=(const ProcessorUs& o) {
+        user += o.user;
+        system += o.system;
+        total += o.total;
+        return *this;
+    }
+    ProcessorUs operator-(const ProcessorUs& o) const { return {user - o.user, system - o.system, total - o.total}; }
+};
+
+ProcessorUs processorUs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const auto us = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
     };
-    return {us(u.ru_utime), us(u.ru_stime)};
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return {us(u.ru_utime), us(u.ru_stime), static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3};
 }
 
 // One timed set-up of the race (its timing paused, resumed for the set-up
 // alone): the session loaded and its first tick, its processor time added
-// to user and system; the racers it put on the Blue course into onCourse.
+// to spent; the racers it put on the Blue course into onCourse.
 // False (the benchmark told) when it could not be set up.
-bool timedSetUp(benchmark::State& state, const std::string& raceFile, int racers, double& user, double& system,
+bool timedSetUp(benchmark::State& state, const std::string& raceFile, int racers, ProcessorUs& spent,
                 int* onCourse) {
     BenchUi ui;
     ui.yes = true;
@@ -159,8 +179,7 @@ bool timedSetUp(benchmark::State& state, const std::string& raceFile, int racers
     rig->session().Timer1();
     const auto after = processorUs();
     state.PauseTiming();
-    user += after.first - before.first;
-    system += after.second - before.second;
+    spent += after - before;
     if (rig->session().setUpFailed() || !rig->session().TimingActive) {
         state.SkipWithError("timing could not be set up");
         return false;
@@ -175,18 +194,19 @@ bool timedSetUp(benchmark::State& state, const std::string& raceFile, int racers
 void setUp(benchmark::State& state, Field field) {
     SetUpRace race(field);
     int onCourse = 0;
-    double user = 0, system = 0;
+    ProcessorUs spent;
     for (auto _ : state) {
         state.PauseTiming();
         race.restore();
-        if (!timedSetUp(state, race.race.race, kRacers, user, system, &onCourse)) return;
+        if (!timedSetUp(state, race.race.race, kRacers, spent, &onCourse)) return;
     }
     state.counters["on_course"] = onCourse;
     // The set-up's processor time split: the system's part is the kernel's
     // work for the reads of the race's files.
     const double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["user_us"] = user / n;
-    state.counters["system_us"] = system / n;
+    state.counters["cpu_us"] = spent.total / n;
+    state.counters["user_us"] = spent.user / n;
+    state.counters["system_us"] = spent.system / n;
 }
 
 void BM_SetUpFresh(benchmark::State& state) {
@@ -293,7 +313,7 @@ double peakMb() {
 void BM_SetUpAfterLog(benchmark::State& state) {
     const auto megabytes = static_cast<std::uint64_t>(state.range(0));
     LongLogRace race(megabytes, state.range(1) != 0);
-    double user = 0, system = 0, read = 0, lines = 0;
+    ProcessorUs spent, read, lines;
     for (auto _ : state) {
         state.PauseTiming();
         race.restore();
@@ -308,26 +328,26 @@ void BM_SetUpAfterLog(benchmark::State& state) {
                 if (!in) break;
             }
             benchmark::DoNotOptimize(sum);
-            const auto after = processorUs();
-            read += after.first - before.first + after.second - before.second;
+            read += processorUs() - before;
         }
         {
-            // Its lines as the set-up reads them, nothing made of them.
+            // Its lines as the set-up cuts them out, nothing made of them.
             const auto before = processorUs();
             std::uint64_t offset = 0, count = 0;
-            readLogLinesFrom(race.race.race, offset, [&](std::string&&) { ++count; });
+            readLogLinesFrom(race.race.race, offset, [&](std::string_view) { ++count; });
             benchmark::DoNotOptimize(count);
-            const auto after = processorUs();
-            lines += after.first - before.first + after.second - before.second;
+            lines += processorUs() - before;
         }
-        if (!timedSetUp(state, race.race.race, kLogRacers, user, system, nullptr)) return;
+        if (!timedSetUp(state, race.race.race, kLogRacers, spent, nullptr)) return;
     }
     const double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["log_mb"] = static_cast<double>(race.logBytes) / (1 << 20);
-    state.counters["user_us"] = user / n;
-    state.counters["system_us"] = system / n;
-    state.counters["read_us"] = read / n;
-    state.counters["lines_us"] = lines / n;
+    state.counters["cpu_us"] = spent.total / n;
+    state.counters["user_us"] = spent.user / n;
+    state.counters["system_us"] = spent.system / n;
+    state.counters["read_us"] = read.total / n;
+    state.counters["lines_us"] = lines.total / n;
+    state.counters["cpu_per_read"] = spent.total / std::max(read.total, 1.0);
     state.counters["peak_mb"] = peakMb();
 }
 // A smoke run sets up behind a megabyte of log only.

@@ -73,11 +73,22 @@ long nextCodePoint(std::string_view text, std::size_t& i) {
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
-    // Plain ASCII, most of what the files hold, is its own UTF-8.
-    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size());
+    cp1252ToUtf8(bytes, out);
+    return out;
+}
+
+void cp1252ToUtf8(std::string_view bytes, std::string& out) {
+    // Plain ASCII, most of what the files hold, is its own UTF-8. The look
+    // at every byte has no early way out, so it runs many bytes at a time.
+    unsigned char high = 0;
+    for (char c : bytes) high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
+    out.reserve(bytes.size() * 2);
     for (char c : bytes) {
         auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {
@@ -88,7 +99,6 @@ std::string cp1252ToUtf8(std::string_view bytes) {
             appendUtf8(out, b);
         }
     }
-    return out;
 }
 
 std::string singleByteText(std::string_view utf8, std::size_t maxChars) {

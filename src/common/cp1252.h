@@ -11,6 +11,9 @@ namespace vexal {
 
 // Windows-1252 bytes to UTF-8.
 std::string cp1252ToUtf8(std::string_view bytes);
+// The same into out, in place of what it held (its room is used again: a
+// reader converting line after line allocates only for a longer line).
+void cp1252ToUtf8(std::string_view bytes, std::string& out);
 
 // Text for a single-byte peer: a race file, a board, a live frame, the timing
 // log, a printer, a file another program reads. The first maxChars characters

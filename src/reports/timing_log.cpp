@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "common/cp1252.h"
@@ -171,7 +173,7 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
 }
 
 bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
-                      const std::function<void(std::string&&)>& take, std::uint64_t* size, std::string* error) {
+                      const std::function<void(std::string_view)>& take, std::uint64_t* size, std::string* error) {
     if (size) *size = 0;
     if (raceFilePath.empty()) return true;
     std::optional<OpenedLog> log = openLog(raceFilePath, error, true);
@@ -180,32 +182,43 @@ bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
     const auto end = static_cast<std::uint64_t>(log->size);
     if (size) *size = end;
     // A log shorter than the offset was made anew: nothing is read.
-    if (offset > end) return true;
-    // A piece at a time: the bytes of a line not ended at a piece's end are
-    // kept for the next piece.
-    constexpr std::size_t kPiece = 1 << 20;
-    std::string bytes;
+    if (offset >= end) return true;
+    // A piece at a time into one buffer: the bytes of a line not ended at a
+    // piece's end move to the buffer's beginning, and the next piece is read
+    // behind them; a line longer than the buffer doubles it. The buffer is
+    // never filled with anything but the log's bytes.
+    constexpr std::uint64_t kPiece = 1 << 20;
+    std::size_t room = static_cast<std::size_t>(std::min(kPiece, end - offset));
+    auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    std::size_t kept = 0;
     std::uint64_t at = offset;
     while (at < end) {
-        const std::size_t kept = bytes.size();
-        bytes.resize(kept + static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - at)));
-        auto read = f.readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(bytes.data() + kept),
-                              bytes.size() - kept);
+        if (kept == room) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+            std::memcpy(larger.get(), buffer.get(), kept);
+            buffer = std::move(larger);
+            room *= 2;
+        }
+        auto read = f.readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(buffer.get() + kept),
+                              static_cast<std::size_t>(std::min<std::uint64_t>(room - kept, end - at)));
         if (!read) {
             if (error) *error = read.message();
             return false;
         }
-        bytes.resize(kept + *read);
         if (*read == 0) break;
         at += *read;
+        const std::string_view bytes(buffer.get(), kept + *read);
+        // The bytes kept hold no line end, but their last may be the CR of
+        // one whose LF was read now.
         std::size_t from = 0;
-        for (std::size_t lineEnd = bytes.find("\r\n"); lineEnd != std::string::npos;
+        for (std::size_t lineEnd = bytes.find("\r\n", kept > 0 ? kept - 1 : 0); lineEnd != std::string_view::npos;
              lineEnd = bytes.find("\r\n", from)) {
-            take(cp1252ToUtf8(std::string_view(bytes).substr(from, lineEnd - from)));
+            take(bytes.substr(from, lineEnd - from));
             from = lineEnd + 2;
         }
-        offset = at - (bytes.size() - from);
-        bytes.erase(0, from);
+        kept = bytes.size() - from;
+        offset = at - kept;
+        std::memmove(buffer.get(), buffer.get() + from, kept);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "racefiles/file_result.h"
@@ -44,13 +45,14 @@ std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::si
 
 // Reads the race's log on from byte `offset` as a stream: each whole line
 // (ended by CR LF) after it is handed to take, oldest first, without its
-// CR LF and in UTF-8, and offset moves past it; a last line not ended yet
-// is left for a later read. Only a part of the log is held at a time. False
-// with why in error when the log is missing or cannot be read; size: the
-// log's size in bytes, as it was read. A log shorter than offset (made
-// anew since) is not read.
+// CR LF, as the log's Windows-1252 bytes (see cp1252ToUtf8), which stand
+// only while take runs; offset moves past it. A last line not ended yet is
+// left for a later read. Only a part of the log is held at a time (a
+// megabyte, or the longest line). False with why in error when the log is
+// missing or cannot be read; size: the log's size in bytes, as it was
+// read. A log shorter than offset (made anew since) is not read.
 bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
-                      const std::function<void(std::string&&)>& take, std::uint64_t* size = nullptr,
+                      const std::function<void(std::string_view)>& take, std::uint64_t* size = nullptr,
                       std::string* error = nullptr);
 
 // The text as it becomes a log line: an empty text is one blank; line feeds,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "common/cp1252.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "courses/pulse_routines.h"
@@ -102,15 +103,46 @@ struct RunLogReader::Patterns {
     // Words of which every line a fact is read from holds one: the longest
     // word of each such line's text, and the words of the timing points a
     // pulse's line ends with. Most of a long log is prints and notes that
-    // hold none; they name no racer and are passed over at the cost of one
-    // look at each character. Each word's first two characters mark it.
+    // hold none; they name no racer and are passed over at the cost of a
+    // look at every stride-th pair of characters: a word of stride + 1
+    // characters or more that a line holds covers one such pair, at one of
+    // its first stride places, and the pair leads to the word.
     std::vector<std::string> anchors;
-    std::vector<std::uint8_t> anchorStarts = std::vector<std::uint8_t>(1 << 16);
+    std::size_t stride = 1;
+    // A word holding a pair at a place, and the character after the pair
+    // in it (the word's first character when the pair ends it: a line
+    // holding the word holds that too).
+    struct PairInWord {
+        std::size_t word = 0, at = 0;
+        std::size_t third = 0;
+        char thirdByte = 0;
+    };
+    std::vector<std::vector<PairInWord>> pairsInWords;
+    // By a pair of characters: 1 + its place in pairsInWords, 0 for a pair
+    // at none of the words' first places.
+    std::vector<std::uint8_t> pairIndex = std::vector<std::uint8_t>(1 << 16);
+    static constexpr std::size_t kMaxStride = 8;
 
     void addAnchor(std::string word) {
         if (word.size() < 2 || std::find(anchors.begin(), anchors.end(), word) != anchors.end()) return;
-        anchorStarts[pairOf(word, 0)] = 1;
         anchors.push_back(std::move(word));
+    }
+    // Once every word is added.
+    void indexAnchors() {
+        stride = kMaxStride;
+        for (const std::string& word : anchors) stride = std::min(stride, word.size() - 1);
+        for (std::size_t w = 0; w < anchors.size(); ++w) {
+            for (std::size_t at = 0; at < stride; ++at) {
+                std::uint8_t& index = pairIndex[pairOf(anchors[w], at)];
+                if (index == 0) {
+                    pairsInWords.emplace_back();
+                    index = static_cast<std::uint8_t>(pairsInWords.size());
+                }
+                const bool inside = at + 2 < anchors[w].size();
+                pairsInWords[index - 1].push_back(
+                    {w, at, inside ? at + 2 : 0, anchors[w][inside ? at + 2 : 0]});
+            }
+        }
     }
     static std::size_t pairOf(std::string_view text, std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(text[at])) << 8 |
@@ -118,10 +150,17 @@ struct RunLogReader::Patterns {
     }
     // Whether the line holds none of the words.
     bool plain(std::string_view line) const {
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-            if (!anchorStarts[pairOf(line, i)]) continue;
-            for (const std::string& word : anchors)
-                if (line.compare(i, word.size(), word) == 0) return false;
+        for (std::size_t i = 0; i + 1 < line.size(); i += stride) {
+            const std::uint8_t index = pairIndex[pairOf(line, i)];
+            if (index == 0) continue;
+            for (const PairInWord& in : pairsInWords[index - 1]) {
+                if (in.at > i) continue;
+                const std::size_t from = i - in.at;
+                const std::string& word = anchors[in.word];
+                if (from + word.size() <= line.size() && line[from + in.third] == in.thirdByte &&
+                    line.compare(from, word.size(), word) == 0)
+                    return false;
+            }
         }
         return true;
     }
@@ -183,6 +222,8 @@ RunLogReader::RunLogReader(const Texts& texts, const RaceSettings& race)
     p->addAnchor(" " + texts.ResText(TxtStartWord) + " ");
     p->addAnchor(" " + texts.ResText(5054));  // an intermediate's, before its number
     p->addAnchor(" " + texts.ResText(5056) + " ");
+    static_assert((std::size(kFactTexts) + 3) * Patterns::kMaxStride < 256, "a pair's index is one byte");
+    p->indexAnchors();
     patterns_ = std::move(p);
 }
 
@@ -192,11 +233,13 @@ std::shared_ptr<const RunLogFacts> RunLogReader::facts() {
         // The lines still waiting are taken as the log's last.
         RunLogFacts f = settled_;
         f.whole = !failed_;
-        if (waiting_.size() == 2) {
-            take(f, waiting_[0], &waiting_[1], nullptr);
-            take(f, waiting_[1], nullptr, nullptr);
-        } else if (waiting_.size() == 1) {
-            take(f, waiting_[0], nullptr, nullptr);
+        const std::string& first = waiting_[waitingFirst_];
+        const std::string& second = waiting_[(waitingFirst_ + 1) % waiting_.size()];
+        if (waitingCount_ == 2) {
+            take(f, first, &second, nullptr);
+            take(f, second, nullptr, nullptr);
+        } else if (waitingCount_ == 1) {
+            take(f, first, nullptr, nullptr);
         }
         f.ending = readEndingPasses(texts_, race_, f);
         now_ = std::make_shared<const RunLogFacts>(std::move(f));
@@ -213,9 +256,9 @@ void RunLogReader::readOn() {
     std::uint64_t size = 0;
     std::string why;
     bool grew = false;
-    const auto take = [this, &grew](std::string&& line) {
+    const auto take = [this, &grew](std::string_view line) {
         grew = true;
-        push(std::move(line));
+        push(line);
     };
     // A log that cannot be read gives the facts of what was read of it.
     if (!readLogLinesFrom(path_, offset_, take, &size, &why)) failed_ = true;
@@ -223,7 +266,7 @@ void RunLogReader::readOn() {
         // The log was made anew: it is read from its beginning.
         offset_ = 0;
         settled_ = RunLogFacts{};
-        waiting_.clear();
+        waitingCount_ = 0;
         blanks_ = 0;
         grew = true;
         if (!readLogLinesFrom(path_, offset_, take, &size, &why)) failed_ = true;
@@ -231,21 +274,25 @@ void RunLogReader::readOn() {
     if (grew || failed_) now_.reset();
 }
 
-void RunLogReader::push(std::string line) {
+void RunLogReader::push(std::string_view bytes) {
     // Blank lines are taken only once a line follows them: the log's lines
     // end with its last line that is not blank.
-    if (TrimView(line).empty()) {
+    if (TrimView(bytes).empty()) {
         ++blanks_;
         return;
     }
-    auto into = [this](std::string l) {
-        waiting_.push_back(std::move(l));
-        if (waiting_.size() < 3) return;
-        take(settled_, waiting_[0], &waiting_[1], &waiting_[2]);
-        waiting_.pop_front();
-    };
-    for (; blanks_ > 0; --blanks_) into(std::string());
-    into(std::move(line));
+    for (; blanks_ > 0; --blanks_) pushWaiting({});
+    pushWaiting(bytes);
+}
+
+void RunLogReader::pushWaiting(std::string_view bytes) {
+    const std::size_t rooms = waiting_.size();
+    cp1252ToUtf8(bytes, waiting_[(waitingFirst_ + waitingCount_) % rooms]);
+    if (++waitingCount_ < rooms) return;
+    take(settled_, waiting_[waitingFirst_], &waiting_[(waitingFirst_ + 1) % rooms],
+         &waiting_[(waitingFirst_ + 2) % rooms]);
+    waitingFirst_ = (waitingFirst_ + 1) % rooms;
+    --waitingCount_;
 }
 
 void RunLogReader::take(RunLogFacts& f, const std::string& line, const std::string* next,

@@ -305,15 +305,22 @@ private:
     void takeHeat(RunFacts& r, const Line& l) const;
     void takeDue(RunFacts& r, const Line& l) const;
     void takeTyped(RunFacts& r, const Line& l) const;
-    void push(std::string line);
+    // Takes the log's next line (its Windows-1252 bytes) once the two after
+    // it are known.
+    void push(std::string_view bytes);
+    void pushWaiting(std::string_view bytes);
     void readOn();
 
     const Texts& texts_;
     const RaceSettings& race_;
     std::string path_;
     std::uint64_t offset_ = 0;
-    RunLogFacts settled_;                     // the lines whose two lines after are known
-    std::deque<std::string> waiting_;         // up to two lines not taken yet
+    RunLogFacts settled_;  // the lines whose two lines after are known
+    // Up to two lines not taken yet (the oldest at waitingFirst_), in UTF-8,
+    // and a room for the line that comes next: each room is used again line
+    // after line.
+    std::array<std::string, 3> waiting_;
+    std::size_t waitingFirst_ = 0, waitingCount_ = 0;
     std::uint64_t blanks_ = 0;                // blank lines not taken yet: the log may end with them
     bool failed_ = false;                     // a read of the log failed
     std::shared_ptr<const RunLogFacts> now_;  // the facts as the log ends now

@@ -308,5 +308,117 @@ TEST_F(LogFacts, ALineNotEndedYetIsLeftForTheNextRead) {
     EXPECT_EQ(*reader.facts()->fromEnd(1), next);
 }
 
+// The log's bytes as they stand in the file: only CR LF ends a line, each
+// line is read in Windows-1252, whatever the piece of the file it is read
+// in (a megabyte at a time) and however long it is.
+struct LogBytes : LogFacts {
+    void write(const std::string& bytes, bool append = false) const {
+        std::ofstream out(timingLogPath(race.RaceFilePath),
+                          std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+        out << bytes;
+    }
+};
+
+// The lines kept (the newest four, oldest first; a long one by its length
+// and first characters), how many there are, and two facts: the racer put
+// in the gate and the newest false start.
+std::string describedLines(const RunLogFacts& f) {
+    std::ostringstream out;
+    out << "lines " << f.lines << ";";
+    for (const std::string& line : f.newest) {
+        if (line.size() > 200)
+            out << " [" << line.size() << " bytes: " << line.substr(0, 12) << "]";
+        else
+            out << " [" << line << "]";
+    }
+    const auto& put = f.run.newestPut[0];
+    out << "; put " << (put ? std::to_string(put->bib) : "none") << "; false start " << f.newestFalseStart;
+    return out.str();
+}
+
+TEST_F(LogBytes, EachLogIsReadToTheLinesItsCrLfsEndInWindows1252) {
+    race.CurRun = 1;
+    const std::string p5 = put(5), p6 = put(6), fs = "False Start 8 Now Back in Start";
+    constexpr std::size_t kMb = 1 << 20;
+    const std::string filler = "Best Time #   1 ...   1 Racer 1                   55.37\r\n";
+    // Filler lines up to the byte at, the last one cut to fit (at least
+    // filler's length from the beginning).
+    const auto filledTo = [&](std::size_t at, std::uint64_t& lines) {
+        std::string bytes;
+        lines = 0;
+        while (at - bytes.size() >= 2 * filler.size()) {
+            bytes += filler;
+            ++lines;
+        }
+        bytes += std::string(at - bytes.size() - 2, '.') + "\r\n";
+        ++lines;
+        return bytes;
+    };
+    std::uint64_t n1 = 0, n2 = 0;
+    // A put line across the first megabyte's end; a put line whose CR ends
+    // the megabyte and whose LF begins the next.
+    const std::string across = filledTo(kMb - 10, n1) + p5 + "\r\n" + fs + "\r\n";
+    const std::string crLfAcross = filledTo(kMb - 1 - p6.size(), n2) + p6 + "\r\n" + "Best Times\r\n";
+    // A line of three megabytes, every thousandth character an e acute.
+    std::string longLine;
+    for (std::size_t i = 0; i < 3 * kMb; ++i) longLine += i % 1000 == 999 ? '\xE9' : 'x';
+    const std::string longUtf8Size = std::to_string(longLine.size() + 3 * kMb / 1000);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"a lone CR or LF is in its line", "Best\rTimes\r\n" + p5 + "\r\nA\nB\r\r\n\n" + fs + "\r\n",
+         "lines 4; [Best\rTimes] [" + p5 + "] [A\nB\r] [\n" + fs + "]; put 5; false start -1"},
+        {"LF line ends end no line", p5 + "\n" + fs + "\n", "lines 0;; put none; false start -1"},
+        {"CR line ends end no line", p5 + "\r" + fs + "\r", "lines 0;; put none; false start -1"},
+        {"the last line not ended is not read", p5 + "\r\n" + fs, "lines 1; [" + p5 + "]; put 5; false start -1"},
+        {"names in Windows-1252",
+         "Best Time #   1 ...   1 Ren\xE9" "e M\x80ller \x81\x9F\xFF  55.37\r\n" + p5 + "\r\n",
+         "lines 2; [Best Time #   1 ...   1 Ren\xC3\xA9" "e M\xE2\x82\xACller \xC2\x81\xC5\xB8\xC3\xBF  55.37] [" +
+             p5 + "]; put 5; false start -1"},
+        {"blank and empty lines at the end are no lines", p5 + "\r\n\r\n   \r\n \r\n",
+         "lines 1; [" + p5 + "]; put 5; false start -1"},
+        {"blank and empty lines before a line are empty lines", p5 + "\r\n\r\n   \r\n" + fs + "\r\n",
+         "lines 4; [" + p5 + "] [] [] [" + fs + "]; put 5; false start 8"},
+        {"a line across a megabyte's end", across,
+         "lines " + std::to_string(n1 + 2) + "; [" + filler.substr(0, filler.size() - 2) + "] [" +
+             std::string(kMb - 10 - n1 * filler.size() + filler.size() - 2, '.') + "] [" + p5 + "] [" + fs +
+             "]; put 5; false start 8"},
+        {"a line ended by the megabyte's last byte and the next one's first", crLfAcross,
+         "lines " + std::to_string(n2 + 2) + "; [" + filler.substr(0, filler.size() - 2) + "] [" +
+             std::string(kMb - 1 - p6.size() - (n2 - 1) * filler.size() - 2, '.') + "] [" + p6 +
+             "] [Best Times]; put 6; false start -1"},
+        {"a line longer than a megabyte", p5 + "\r\n" + longLine + "\r\n" + fs + "\r\n",
+         "lines 3; [" + p5 + "] [" + longUtf8Size + " bytes: xxxxxxxxxxxx] [" + fs + "]; put 5; false start 8"},
+        {"a line longer than a megabyte not ended yet", p5 + "\r\n" + longLine,
+         "lines 1; [" + p5 + "]; put 5; false start -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        RunLogReader whole(texts, race);
+        EXPECT_EQ(describedLines(*whole.facts()), c.lines);
+    }
+}
+
+// The same lines whatever byte the log had reached when it was read
+// before: a line, a CR LF, a Windows-1252 character cut there is read
+// whole once the rest is there.
+TEST_F(LogBytes, ALogReadBeforeItsEndGivesTheLinesOfTheLogReadWhole) {
+    race.CurRun = 1;
+    const std::string bytes = put(5) + "\r\n\r\nRen\xE9" "e\r\r\n" + put(6) + "\r\nFalse Start 8 Now Back in Start\r\n \r\n";
+    write(bytes);
+    const std::string whole = describedLines(*RunLogReader(texts, race).facts());
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        write(bytes.substr(0, cut));
+        RunLogReader reader(texts, race);
+        reader.facts();
+        write(bytes.substr(cut), true);
+        EXPECT_EQ(describedLines(*reader.facts()), whole) << "read first to byte " << cut;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
