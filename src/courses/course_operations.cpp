@@ -226,16 +226,20 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     ranking_.withRacer(b, std::ref(look));  // by reference: no copy of the lambda to the heap
     if (blank) return;
     RacerRec racer = ranking_.readRacer(b);
+    clearPointsPast(racer, section, race_.CurRun);
+    ranking_.writeRacer(b, racer);
+}
+
+void clearPointsPast(RacerRec& racer, int section, int run) {
     for (int k = 0; k <= 6; ++k) {
         if (section >= k) continue;
         const std::size_t kk = static_cast<std::size_t>(k);
         resetPoint(racer.Sect[kk]);
-        if (race_.CurRun == 1) {
+        if (run == 1) {
             resetPoint(racer.Run1Sect[kk]);
             racer.SumSect[kk] = SumPoint{};
         }
     }
-    ranking_.writeRacer(b, racer);
 }
 
 int CourseOps::LastOnCourse(Course course, int& section, int& slot) {

@@ -31,6 +31,10 @@ class StartGate;
 // keeps it). The record part of every undo of a finish.
 void clearFinishedRun(RacerRec& racer, int run);
 
+// The racer's timing points past section (and in run 1 his run-1 points
+// and sums there) blanked in his record: they were not his in this run.
+void clearPointsPast(RacerRec& racer, int section, int run);
+
 // What CourseOps hands on to other parts of the program made over it (the
 // operator's queries aside): the timing core answers each of them with the
 // program's own routine.

@@ -146,6 +146,14 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     // the log what the continued run needs to finish it.
     const ParallelDnsAnswer heat = dns ? ops_.AskParallelDns(course, bib) : ParallelDnsAnswer{};
 
+    // The log shows the status (with the heat a DNS decided) before any
+    // record takes it, his points past where he stood on course cleared
+    // by a DNF among them: a run continued after a stop in between gives it
+    // from the log's lines.
+    const std::string bibText = bibField(bib);
+    RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
+    LogRunLines(std::string(35, '.'), lines, heat.logLines, above);
+
     // The head entry of the last finishers.
     double start = -1;
     if (dns) {
@@ -177,13 +185,6 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     }
     t.LastFinishers[1].setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
     statusInRecord(course, kind, start, racer);
-
-    const std::string bibText = bibField(bib);
-    // The log shows the status (with the heat a DNS decided) before his
-    // record takes it: a run continued after a stop in between gives it
-    // from the log's lines.
-    RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
-    LogRunLines(std::string(35, '.'), lines, heat.logLines, above);
     writeRacer(bib, racer);
 
     if (s_.CurRun == 2) {

@@ -125,6 +125,71 @@ void RacerEditor::onCourseMoves() {
     madeLine_ = line;
 }
 
+std::vector<std::string> RacerEditor::rerankLines() const {
+    std::vector<std::string> lines;
+    const double total = TimeToSecs(TrimStr(TotalText));
+    if (sameTime(total, OrigSecs[6])) return lines;
+    const int run = race_.CurRun;
+    const bool timing = timing_.devices.TimerLinkOpen != 0;
+    const std::string bibField = lastChars("   " + BibText, 3);
+    auto lineA = [&](const std::string& v) { lines.push_back(bibField + " " + text(2221) + " " + v); };
+    auto lineB = [&](const std::string& v) { lines.push_back(std::string(7, ' ') + text(2222) + " " + v); };
+    auto lineC = [&](const std::string& v) { lines.push_back(std::string(7, ' ') + text(2223) + " " + v); };
+
+    if (FinishedThisRun == 1) {
+        // A start or finish line waits for the loop: it logs his run itself.
+        if (!madeLine_.empty()) return lines;
+        if (timing) {
+            const std::string timeText = shownRunText();
+            if (run == 1) {
+                lineA(timeText);
+            } else {
+                lineA(Run1Text);
+                lineB(timeText);
+                lineC(TotalText);
+            }
+        } else if (StatusReplaced) {
+            // Plain numbers, always with a decimal point, whatever the machine's locale.
+            auto number = [](const std::string& field) { return numberText(TimeToSecs(TrimStr(field))); };
+            lineA(number(racer_.E1Sec));
+            if (run == 2) {
+                lineB(number(racer_.E2Sec));
+                lineC(number(racer_.Total));
+            }
+        }
+        return lines;
+    }
+    // A finish line waits for the loop: that finish logs his run.
+    if (madeFinish_) return lines;
+    auto minutes = [](const std::string& field) { return SecsToMinSec(SafeVal(TrimStr(field)), 2); };
+    if (!blank(racer_.E1Sec)) lineA(minutes(racer_.E1Sec));
+    if (run == 2) {
+        if (!blank(racer_.E2Sec)) lineB(minutes(racer_.E2Sec));
+        if (!blank(racer_.Total)) lineC(minutes(racer_.Total));
+    }
+    return lines;
+}
+
+std::string RacerEditor::shownRunText() const {
+    // His run's time, or the status that ended it when it has no time.
+    const int run = race_.CurRun;
+    const std::string& timeText = run == 1 ? Run1Text : Run2Text;
+    const std::string& status = run == 1 ? Stat1Text : Stat2Text;
+    if (toUnits(TimeToSecs(TrimStr(timeText))) == 0 &&
+        (status == "DNS" || status == "DNF" || status == "DSQ" || status == "NPS"))
+        return status;
+    return timeText;
+}
+
+bool RacerEditor::runLinesKnownBeforeWrite() {
+    // Off course, a finisher of this run stays one whatever the commit
+    // gives him: the lines of his run are known before his record is
+    // written. (A racer on course, or one the commit puts on course or
+    // into the finish, is filed by the loop or after the moves.)
+    if (timing_.devices.TimerLinkOpen == 0) return true;
+    return FinishedThisRun == 1 && commitPlace().slot == 0;
+}
+
 void RacerEditor::rerank() {
     const double total = TimeToSecs(TrimStr(TotalText));
     if (sameTime(total, OrigSecs[6])) return;
@@ -132,10 +197,11 @@ void RacerEditor::rerank() {
     const int run = race_.CurRun;
     const bool timing = timing_.devices.TimerLinkOpen != 0;
     const double runSecs = TimeToSecs(TrimStr(run == 2 ? Run2Text : Run1Text));
-    const std::string bibField = lastChars("   " + BibText, 3);
-    auto lineA = [&](const std::string& v) { logLine(bibField + " " + text(2221) + " " + v); };
-    auto lineB = [&](const std::string& v) { logLine(std::string(7, ' ') + text(2222) + " " + v); };
-    auto lineC = [&](const std::string& v) { logLine(std::string(7, ' ') + text(2223) + " " + v); };
+    // The lines of his run, unless the edit's lines took them to the log.
+    const std::vector<std::string> lines = runLinesLogged_ ? std::vector<std::string>{} : rerankLines();
+    auto logRun = [&] {
+        for (const std::string& line : lines) logLine(line);
+    };
     std::string mode = "CHK&RMV";
     std::string bibText = BibText;
 
@@ -154,33 +220,17 @@ void RacerEditor::rerank() {
             e.setRacerText(BibText + " " + NameText);
             e.StartTime = TimeToSecs(TrimStr(runStart(run)));
             e.setRun1Text(run == 1 ? std::string() : Run1Text);
-            std::string timeText = run == 1 ? Run1Text : Run2Text;
-            const std::string& status = run == 1 ? Stat1Text : Stat2Text;
-            if (toUnits(TimeToSecs(TrimStr(timeText))) == 0 &&
-                (status == "DNS" || status == "DNF" || status == "DSQ" || status == "NPS"))
-                timeText = status;
-            e.setRunText(timeText);
+            e.setRunText(shownRunText());
             e.StartPcTime = TimeToSecs(TrimStr(runFinish(run)));
             count = std::min(count + 1, kLastFinishersSize);
             for (int i = count - 1; i >= 1; --i)
                 t.LastFinishers[static_cast<std::size_t>(i + 1)] = t.LastFinishers[static_cast<std::size_t>(i)];
             t.LastFinishers[1] = e;
-            if (run == 1) {
-                lineA(timeText);
-                courses_.newestTotal(c, "");
-            } else {
-                lineA(Run1Text);
-                lineB(timeText);
-                lineC(TotalText);
-                courses_.newestTotal(c, TotalText);
-            }
+            logRun();
+            courses_.newestTotal(c, run == 1 ? std::string() : TotalText);
         } else if (StatusReplaced) {
-            // Plain numbers, always with a decimal point, whatever the machine's locale.
-            auto number = [](const std::string& field) { return numberText(TimeToSecs(TrimStr(field))); };
-            lineA(number(racer_.E1Sec));
+            logRun();
             if (run == 2) {
-                lineB(number(racer_.E2Sec));
-                lineC(number(racer_.Total));
                 if (c == Course::Red) courses_.newestTotal(c, TotalText);
             } else {
                 courses_.newestTotal(c, "");
@@ -194,12 +244,7 @@ void RacerEditor::rerank() {
     if (madeFinish_) return;
     timing_.ops.UpdateBestAndRank(c, BibText, mode);
     timing_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
-    auto minutes = [](const std::string& field) { return SecsToMinSec(SafeVal(TrimStr(field)), 2); };
-    if (!blank(racer_.E1Sec)) lineA(minutes(racer_.E1Sec));
-    if (run == 2) {
-        if (!blank(racer_.E2Sec)) lineB(minutes(racer_.E2Sec));
-        if (!blank(racer_.Total)) lineC(minutes(racer_.Total));
-    }
+    logRun();
 }
 
 }  // namespace vexal

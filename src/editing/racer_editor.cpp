@@ -1075,13 +1075,22 @@ void RacerEditor::Okay() {
     if (unloaded_) return;
     const bool commit = !nothingToCommit();
     const bool timing = timing_.devices.TimerLinkOpen != 0;
-    madeFinish_ = putOn_ = toFinish_ = false;
+    madeFinish_ = putOn_ = toFinish_ = runLinesLogged_ = false;
     if (commit) LogTimeEdits(kEditBoxCount);
     if (commit && timing) askCourseMoves();
-    writeEdits();
     if (commit) {
         fillRecord();
         StoreIntermediates();
+        // The log shows what the commit gives him before his record takes
+        // it: his run's lines go with the edit's when nothing written after
+        // can change them.
+        if (runLinesKnownBeforeWrite()) {
+            for (std::string& line : rerankLines()) edits_.push_back(std::move(line));
+            runLinesLogged_ = true;
+        }
+    }
+    writeEdits();
+    if (commit) {
         timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
         if (timing) onCourseMoves();
         rerank();

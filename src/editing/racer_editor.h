@@ -185,6 +185,15 @@ private:
     };
     CommitPlace commitPlace();
     void onCourseMoves();
+    // The lines of the racer's run the commit logs (none when his total
+    // stayed, or when a start or finish line waits for the loop, which logs
+    // them), and his run as the last finishers show it: its time, or the
+    // status that ended it.
+    std::vector<std::string> rerankLines() const;
+    std::string shownRunText() const;
+    // Whether the commit's writes and moves leave the run lines as they
+    // are before his record is written (they then go with the edit's).
+    bool runLinesKnownBeforeWrite();
     void rerank();
     void closeForm();
     void formUnload();
@@ -226,6 +235,8 @@ private:
     bool putOn_ = false, toFinish_ = false;
     // The commit left a finish line for the loop.
     bool madeFinish_ = false;
+    // The run lines went to the log with the edit's, before his record.
+    bool runLinesLogged_ = false;
     // Audit lines of the edits the boxes took in, held until Okay stores
     // them: a Cancel leaves the racer and the log as they were.
     std::vector<std::string> edits_;

@@ -158,8 +158,8 @@ std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
     // When the log ends with those lines and his record has not finished
     // the run, the stop came in between: he gets the status now, before the
     // courses are rebuilt from the records (a DNF from the start his record
-    // holds). A DNS whose heat the operator decided ends with the heat's
-    // line instead (takeUpHeatDns).
+    // holds, without the finish point). A DNS whose heat the operator
+    // decided ends with the heat's line instead (takeUpHeatDns).
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     const std::optional<EndingPasses::Status>& status = facts.ending.status;
@@ -172,6 +172,10 @@ std::vector<std::string> RunSetUp::takeUpStatus(const RunLogFacts& facts) {
     if (kind == "DNF" && (start < 0 || startTakenBack(racer, run))) return {};
     const Course course = twoCourses() && CategoryOfBib(s, b) == s.CurCat[1] ? Course::Red : Course::Blue;
     p_.pulses.statusInRecord(course, kind, kind == "DNF" ? start : -1, racer);
+    // No finish point of the run is his after a DNF (one kept from a finish
+    // undone before it goes with it); the points above it are those he
+    // passed, or blank.
+    if (kind == "DNF") clearPointsPast(racer, p_.ranking.tables(course).IntCount, run);
     p_.ranking.writeRacer(b, racer);
     std::vector<std::string> taken;
     for (const std::string& l : status->lines) taken.push_back(TrimStr(l));

@@ -60,11 +60,14 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         int bib = kGhostGateBib;
         std::string noCategory;
         const Course c = active();
-        p_.pulses.StartRacer(c, bib, courses[c].LastFinishersCount, noCategory);
         // No file keeps the ghost racer in the gate: the log says he stands
-        // there, for a run continued after a stop to put him back.
-        if (TrimStr(p_.ranking.tables(c).InGateText).rfind("000", 0) == 0)
-            p_.pulses.logLine(ghostGateLogLine(p_.texts, c, true));
+        // there before the course's header is saved with him in it, for a
+        // run continued after a stop to put him back. Refused the gate, he
+        // is logged out of it again.
+        p_.pulses.logLine(ghostGateLogLine(p_.texts, c, true));
+        p_.pulses.StartRacer(c, bib, courses[c].LastFinishersCount, noCategory);
+        if (TrimStr(p_.ranking.tables(c).InGateText).rfind("000", 0) != 0)
+            p_.pulses.logLine(ghostGateLogLine(p_.texts, c, false));
         return AfterCommand::Dispatch;
     }
     if (code == "F4") {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "common/guarded_files.h"
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
 
@@ -590,6 +591,54 @@ TEST_F(EditorCommitTimed, AFinisherWithAStatusIsListedWithItInPlaceOfHisTime) {
         if (*c.shown) {
             EXPECT_NE(std::find(log.begin(), log.end(), "       Run 2 Time: " + std::string(c.shown)), log.end());
         }
+    }
+}
+
+// The commit of such a finisher's status logs his run lines before his
+// record takes the status: a stop in between never leaves a record that the
+// log does not account for. Every write of the commit is watched: once the
+// racer file differs from what it held, the log shows his run-2 line.
+struct CommitWatch {
+    std::string racers, log, line, heldBefore;
+    bool recordFirst = false;
+};
+CommitWatch* watchedCommit = nullptr;
+
+void checkCommitOrder() {
+    CommitWatch* w = watchedCommit;
+    if (!w || w->recordFirst || fileBytes(w->racers) == w->heldBefore) return;
+    w->recordFirst = fileBytes(w->log).find(w->line) == std::string::npos;
+}
+
+TEST_F(EditorCommitTimed, AFinishersStatusIsLoggedBeforeHisRecordTakesIt) {
+    for (const char* status : {"DNS", "DSQ"}) {
+        SCOPED_TRACE(status);
+        EditorRace race;
+        race.start();
+        race.openCourses();
+        race.rig.race.CurRun = 2;
+        RacerRec r = ranBoth(race, false);
+        r.S2Tod = 40000;
+        r.E2Sec = kNine;
+        r.Stat2 = status;
+        r.FinFlg = 2;
+        race.write(4, r);
+        race.clock.setMsOfDay(41000 * 1000);
+        const std::string& file = race.rig.race.RaceFilePath;
+        CommitWatch watch{racerFilePath(file), timingLogPath(file), "       Run 2 Time: " + std::string(status),
+                          fileBytes(racerFilePath(file))};
+        race.scripts.push_back([&](RacerEditor& e) {
+            EditorRace::typeStatus(e, kStatus2Box, status);
+            watchedCommit = &watch;
+            guarded::watchWrites(&checkCommitOrder);
+            e.Okay();
+            guarded::watchWrites(nullptr);
+            watchedCommit = nullptr;
+        });
+        race.command("F7", "4");
+        EXPECT_NE(fileBytes(watch.racers), watch.heldBefore) << "the commit wrote his record";
+        EXPECT_NE(fileBytes(watch.log).find(watch.line), std::string::npos);
+        EXPECT_FALSE(watch.recordFirst) << "his record took the status before the log showed it";
     }
 }
 

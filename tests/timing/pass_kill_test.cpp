@@ -835,6 +835,37 @@ const PassCase kPasses[] = {
      {},
      {},
      true},
+    // A DNF of a finisher moved back up the course: the log shows the DNF
+    // before his record takes it and drops the finish point his undone
+    // finish left (his speed behind the finish), on Blue and Red, run 1
+    // and run 2, in thousandths.
+    {"DnfOfAFinisherMovedBackUp",
+     speedTrapRace,
+     {timy("C0", 1, 0), timyMs("C5", 1, 40, 457), timyMs("C1", 2, 10, 73), timyMs("D6", 2, 11, 1), "#F8 1"},
+     "#F9 1",
+     {timy("C0", 2, 30), timyMs("C5", 3, 5, 139), timyMs("C1", 3, 40, 7)},
+     {},
+     {},
+     {},
+     true},
+    {"DnfOfAFinisherMovedBackUpOnRed",
+     twoStartRace,
+     {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C3", 1, 30, 40), timy("C4", 1, 41, 3), "#F8 5"},
+     "#F9 5",
+     {timyMs("C4", 2, 5, 703), timy("C1", 2, 10)},
+     {{kCourseQuestion, 1}},
+     {},
+     {},
+     true},
+    {"DnfOfAFinisherMovedBackUpInRunTwo",
+     test::sixRacersInRunTwo,
+     {timy("C0", 1, 0), timyMs("C0", 1, 30, 457), timyMs("C1", 1, 40, 73), "#F8 1"},
+     "#F9 1",
+     {timyMs("C1", 2, 10, 139), timy("C0", 2, 20), timyMs("C1", 2, 50, 7)},
+     {},
+     {},
+     {},
+     true},
     // A DNS in a parallel round whose operator reverses it: the racer back
     // in his gate, his run as before. The course asked is Blue.
     {"ReverseDnsInTheQualification",
