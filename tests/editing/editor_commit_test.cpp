@@ -551,6 +551,21 @@ TEST_F(EditorCommitTimed, ARunTwoFinisherCorrectedKeepsHisTotalForTheScreen) {
     EXPECT_EQ(best.BestBib[1], 4);  // his run-1 start position, in run 2 too
 }
 
+// Racer 4 ended run 2 with the given status and no time, started at
+// 11:06:40, the clock standing at 11:23:20.
+void finishedRunTwoWith(EditorRace& race, const std::string& status) {
+    race.start();
+    race.openCourses();
+    race.rig.race.CurRun = 2;
+    RacerRec r = ranBoth(race, false);
+    r.S2Tod = 40000;
+    r.E2Sec = kNine;
+    r.Stat2 = status;
+    r.FinFlg = 2;
+    race.write(4, r);
+    race.clock.setMsOfDay(41000 * 1000);
+}
+
 // A run-2 finisher with a status, edited while the race is timed: leaving
 // his status box as it stands takes his total away, so he is re-ranked and
 // listed on top of the last finishers. The entry the screen shows carries
@@ -565,16 +580,7 @@ TEST_F(EditorCommitTimed, AFinisherWithAStatusIsListedWithItInPlaceOfHisTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         EditorRace race;
-        race.start();
-        race.openCourses();
-        race.rig.race.CurRun = 2;
-        RacerRec r = ranBoth(race, false);
-        r.S2Tod = 40000;
-        r.E2Sec = kNine;
-        r.Stat2 = c.status;
-        r.FinFlg = 2;
-        race.write(4, r);
-        race.clock.setMsOfDay(41000 * 1000);
+        finishedRunTwoWith(race, c.status);
         const std::size_t logged = race.log().size();
         race.scripts.push_back([&](RacerEditor& e) {
             EXPECT_EQ(e.FinishedThisRun, 1);
@@ -614,16 +620,7 @@ TEST_F(EditorCommitTimed, AFinishersStatusIsLoggedBeforeHisRecordTakesIt) {
     for (const char* status : {"DNS", "DSQ"}) {
         SCOPED_TRACE(status);
         EditorRace race;
-        race.start();
-        race.openCourses();
-        race.rig.race.CurRun = 2;
-        RacerRec r = ranBoth(race, false);
-        r.S2Tod = 40000;
-        r.E2Sec = kNine;
-        r.Stat2 = status;
-        r.FinFlg = 2;
-        race.write(4, r);
-        race.clock.setMsOfDay(41000 * 1000);
+        finishedRunTwoWith(race, status);
         const std::string& file = race.rig.race.RaceFilePath;
         CommitWatch watch{racerFilePath(file), timingLogPath(file), "       Run 2 Time: " + std::string(status),
                           fileBytes(racerFilePath(file))};
