@@ -355,10 +355,6 @@ std::string raceHeaderFault(const RaceHeaderFields& h) {
     if (h.RaceType == 3 && h.DualType == 0)
         return "DualType (the kind of parallel race) holds 0 in a parallel race (RaceType 3), where the program "
                "writes 1 to 3";
-    // Both forms clear the kind when the race is set on one course.
-    if (h.RaceType != 3 && h.DualType != 0)
-        return "DualType (the kind of parallel race) holds " + std::to_string(h.DualType) +
-               " in a race on one course (RaceType " + std::to_string(h.RaceType) + "), where the program writes 0";
     // A race in rounds holds its round, 0 before it is set up.
     if (h.RaceType == 3 && h.DualType > 1 && h.ParRound == -1)
         return "ParRound (the parallel round) holds -1 (no rounds) in a race in rounds (DualType " +

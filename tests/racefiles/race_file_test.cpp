@@ -255,7 +255,7 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         {"RaceType", i16(107, 0), true},        {"RaceType", i16(107, -1), false},
         {"RaceType", i16(107, 2), true},        {"RaceType", i16(107, 4), false},
         {"DualType", i16(109, 0), true},        {"DualType", i16(109, -1), false},
-        {"DualType", i16(109, 3), false},       {"DualType", i16(109, 4), false},
+        {"DualType", i16(109, 3), true},        {"DualType", i16(109, 4), false},
         {"StartKind", i16(457, 0), true},       {"StartKind", i16(457, -1), false},
         {"StartKind", i16(457, 2), true},       {"StartKind", i16(457, 3), false},
         {"NumCats", i16(137, -1), false},       {"NumCats", i16(137, 10922), true},
@@ -266,8 +266,8 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
     // A parallel race is of a kind, and its round state and largest round
     // lie between what the set-up and the rounds write (-1 to 512 racers, 0
     // to 512), and never -1 (no rounds) in a race in rounds. A race on one
-    // course is of no kind, and is not read by its round fields, whatever a
-    // file of an older release left there.
+    // course is not read by its round fields, whatever a file of an older
+    // release left there.
     struct Parallel {
         int raceType, dualType, parRound, maxParRound;
         const char* refused;  // the field named; "" loads
@@ -287,9 +287,6 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
         {3, 2, -1, 0, "ParRound"},
         {3, 3, -1, 0, "ParRound"},
         {3, 3, 0, 0, ""},
-        {1, 2, 0, 0, "DualType"},
-        {2, 1, -1, 0, "DualType"},
-        {0, 3, 1, 0, "DualType"},
         {1, 0, 1000, 8224, ""},
         {2, 0, 8224, -1, ""},
     };

@@ -19,7 +19,6 @@ namespace {
 struct Run2Race : RaceFolder {
     explicit Run2Race(const std::vector<std::string>& bibLists, int dualType = 0) : RaceFolder(bibLists, "Y", 2) {
         s.DualType = static_cast<std::int16_t>(dualType);
-        if (dualType > 0) s.RaceType = 3;
         texts.LoadButtonTexts();
     }
     void racer(int bib, int start1, const std::string& e1, const std::string& stat1 = {}, int cat = 1) {

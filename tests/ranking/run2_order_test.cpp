@@ -264,7 +264,6 @@ TEST(Run2Order, EveryWayOfOrderingStoresItsSettingsAndPlan) {
         Run2Race race(c.trigger);
         race.s.ParRound = static_cast<std::int16_t>(c.parRound);
         race.s.DualType = static_cast<std::int16_t>(c.dualType);
-        if (c.dualType > 0) race.s.RaceType = 3;
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         const RacerRec before = race.read(4);
         race.openForRun2();
@@ -407,7 +406,6 @@ TEST(Run2Order, EachQuestionOffersItsButtonsAndEachNumberItsDefault) {
         SCOPED_TRACE(c.name);
         Run2Race race;
         race.s.DualType = static_cast<std::int16_t>(c.dualType);
-        if (c.dualType > 0) race.s.RaceType = 3;
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         race.openForRun2();
         std::vector<int> runsSaved;

@@ -34,7 +34,6 @@ struct Run2Settings {
 struct Run2List : RaceFolder {
     explicit Run2List(const std::vector<std::string>& bibLists, int dualType = 0) : RaceFolder(bibLists, "Y", 2) {
         s.DualType = static_cast<std::int16_t>(dualType);
-        if (dualType > 0) s.RaceType = 3;
         texts.LoadButtonTexts();
     }
     void run1(const Run1& r, int cat = 1) {

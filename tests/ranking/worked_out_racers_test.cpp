@@ -180,7 +180,6 @@ TEST(WorkedOutRacers, RunLinesKeysCountersAndSectionValuesAsTheRecordsRead) {
         {
             SCOPED_TRACE("trigger " + trigger + " run " + std::to_string(run));
             RaceFolder race({"1-" + std::to_string(kRacers)}, trigger, run);
-            race.s.RaceType = 3;
             race.s.DualType = 1;
             useEveryChannel(race);
             writeOddRacers(race);

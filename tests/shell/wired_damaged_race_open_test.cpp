@@ -143,15 +143,13 @@ const std::vector<Damage>& damages() {
         {"ParRound -1 of racers side by side", true, int16At(ParRoundAt, -1), ""},
         {"ParRound -2", true, int16At(ParRoundAt, -2), "ParRound (the parallel round) holds -2"},
         {"ParRound -2 in a race on one course", false, int16At(ParRoundAt, -2), ""},
-        // The kind and the round that go together: no rounds in a race in
-        // rounds, a kind of parallel race in a race on one course.
+        // A race in rounds holds its round: no rounds is for racers side by
+        // side.
         {"ParRound -1 in a round robin", true, roundOfKind(2, -1),
          "ParRound (the parallel round) holds -1 (no rounds) in a race in rounds (DualType 2)"},
         {"ParRound -1 in a race that qualifies first", true, roundOfKind(3, -1),
          "ParRound (the parallel round) holds -1 (no rounds) in a race in rounds (DualType 3)"},
         {"ParRound 0 in a round robin", true, roundOfKind(2, 0), ""},
-        {"DualType 2 in a race on one course", false, int16At(DualTypeAt, 2),
-         "DualType (the kind of parallel race) holds 2 in a race on one course (RaceType 1)"},
         {"MaxParRound 1000", true, int16At(MaxParRoundAt, 1000),
          "MaxParRound (the largest round of the parallel races) holds 1000"},
         {"MaxParRound 512", true, int16At(MaxParRoundAt, 512), ""},
