@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/path_routines.h"
 
@@ -467,6 +468,12 @@ JournalPass::JournalPass(const JournalFiles& files) {
 
 JournalPass::~JournalPass() {
     openPass.files = nullptr;
+}
+
+JournalPassAside::JournalPassAside() : files_(std::exchange(openPass.files, nullptr)) {}
+
+JournalPassAside::~JournalPassAside() {
+    openPass.files = files_;
 }
 
 void checkJournalOrder(JournalFault fault) {

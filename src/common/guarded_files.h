@@ -169,6 +169,22 @@ public:
     JournalPass(const JournalPass&) = delete;
     JournalPass& operator=(const JournalPass&) = delete;
 };
+// Writes inside a pass that no line of the log tells of, and that stand
+// whether the pass goes on or stops: an edit the operator commits in a form
+// opened inside the pass (a bib added to a category at the gate), saved as
+// he commits it, as outside timing; a racer's run-2 start position, which a
+// run list's build derives from the first run and every later build of the
+// list writes the same. The pass's own writes are watched again after them.
+class JournalPassAside {
+public:
+    JournalPassAside();
+    ~JournalPassAside();
+    JournalPassAside(const JournalPassAside&) = delete;
+    JournalPassAside& operator=(const JournalPassAside&) = delete;
+
+private:
+    const JournalFiles* files_;
+};
 // fault: told the record written first and the journal written after it.
 using JournalFault = void (*)(const std::string& record, const std::string& journal);
 void checkJournalOrder(JournalFault fault);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/error_state.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
@@ -30,6 +31,8 @@ int entryBib(const std::string& entry) {
 }  // namespace
 
 bool PulseRoutines::createCategoryFor(Course course, int bib) {
+    // The operator's own edit, not the pass's: saved as he commits it.
+    const guarded::JournalPassAside aside;
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const int oldCat = s_.CurCat[ci];
     const double pcSecs = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
@@ -182,7 +185,7 @@ struct PulseRoutines::GateEntry {
     // log's line: the line names a racer the build decides (the next of a
     // category) or one of another category, and the header it saves is
     // what the line takes the course to.
-    bool savesHeld = false;
+    HeaderSavesHeld savesHeld{pulses};
     int category = 0;       // the racer's category
     bool rebuilt = false;   // the run list was built for category here
     int startPosition = 0;  // his start position, 0 when he is not going in
@@ -386,20 +389,10 @@ struct PulseRoutines::GateEntry {
 
     // From here on, until the log's line or the entry's end.
     void holdHeaderSaves() {
-        if (!logGate) return;
-        pulses.ranking_.holdHeaderSaves();
-        savesHeld = true;
+        if (logGate) savesHeld.hold();
     }
 
-    void releaseHeaderSaves() {
-        if (!savesHeld) return;
-        savesHeld = false;
-        const std::array<bool, 2> held = pulses.ranking_.releaseHeaderSaves();
-        for (Course c : {Course::Blue, Course::Red})
-            if (held[static_cast<size_t>(courseIndex(c))]) pulses.saveHeader(c);
-    }
-
-    ~GateEntry() { releaseHeaderSaves(); }
+    void releaseHeaderSaves() { savesHeld.release(); }
 
     // A finisher put in the gate again: asked twice; his finish taken out of
     // the last finishers, the best times and the ranks.
@@ -485,6 +478,8 @@ void PulseRoutines::MakeReadyInGate(Course course, int bib, RacerRec& racer, int
 }
 
 void PulseRoutines::addBibToCategory(Course course, int cat, int bib) {
+    // The operator's own edit, not the pass's: saved as he commits it.
+    const guarded::JournalPassAside aside;
     ops_.SetCategory(cat, std::to_string(bib));
     s_.cat(cat).CatRacers = 0;
     BibListCursor walk = catBibWalk(s_, cat);

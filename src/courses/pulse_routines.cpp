@@ -119,6 +119,19 @@ void PulseRoutines::saveHeader(Course course) {
                 "): " + failure);
 }
 
+void PulseRoutines::HeaderSavesHeld::hold() {
+    pulses_.ranking_.holdHeaderSaves();
+    held_ = true;
+}
+
+void PulseRoutines::HeaderSavesHeld::release() {
+    if (!held_) return;
+    held_ = false;
+    const std::array<bool, 2> noted = pulses_.ranking_.releaseHeaderSaves();
+    for (Course c : {Course::Blue, Course::Red})
+        if (noted[static_cast<size_t>(courseIndex(c))]) pulses_.saveHeader(c);
+}
+
 void PulseRoutines::buildRunList(Course course, int c) {
     boxes_.runGuarded([&] { ranking_.BuildRunList(course, c, -1); }, "BuildRunList");
 }

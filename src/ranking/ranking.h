@@ -104,6 +104,8 @@ public:
     bool holdsHeaderSave(Course course);
     // Ends the hold: the courses whose save was noted, to be saved now.
     std::array<bool, 2> releaseHeaderSaves();
+    // Saves the course's header, or notes the save while saves are held.
+    void saveHeader(Course course);
 
     // --- Finish ranks ---
     // Moves the racer to his row for a new result (time 0: no result).
@@ -222,8 +224,6 @@ private:
     SectionRankTables::BuildRow buildRow(int bib, int flag, int n, const BuildRacer& r) const;
 
     void intRankRecord(int column, int bib, double value, const RacerRec& racer);
-    // Saves the course's header, or notes the save while saves are held.
-    void saveHeader(Course course);
     // Saves it now.
     void writeHeader(Course course);
     void loadHeader(Course course, int c);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/error_state.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
@@ -348,7 +349,10 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                     if (upperAscii(stat2) != "DNS") ++counts.StartedCount;
                 }
             }
-            if (moved) throwIf(file->PutRacerRec(bib, r), source);
+            if (moved) {
+                const guarded::JournalPassAside derived;
+                throwIf(file->PutRacerRec(bib, r), source);
+            }
             if (blue) {
                 ranking.SectionRanks(m, bib, 0, r);
                 view.AddRosterLine(m, bib, c, r);
@@ -358,7 +362,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
     throwIf(file->closeChecked(), source);
 
     s.CurCat[ci] = static_cast<std::int16_t>(c);
-    throwIf(SaveRaceHdr(s, course), source);
+    ranking.saveHeader(course);
 
     if (!blue || s.DualType != 0) {
         view.ShowCourseHeaders("1", "1");

@@ -57,4 +57,12 @@ inline std::string roundRobinRace(TempDir& dir) {
     return race;
 }
 
+// One course running category 1 (bibs 1-4, start C0, finish C1), and
+// category 2 (5-8) on no course yet.
+inline std::string twoCategoriesOnOneCourse(TempDir& dir) {
+    const std::string race = writeRace(dir, RaceSpec{.racers = 4});
+    addCategory(race, 2, 5);
+    return race;
+}
+
 }  // namespace vexal::test

@@ -1146,6 +1146,19 @@ const PassCase kPasses[] = {
      {},
      true,
      true},
+    // The same on a race of one course, where the course's header is saved
+    // as it leaves a category for another: the finishes of the racers on
+    // course switch it back and forth, three decimals kept.
+    {"InGateOfAnotherCategoryOnOneCourse",
+     test::twoCategoriesOnOneCourse,
+     {timy("C0", 1, 0), timyMs("C0", 1, 20, 500)},
+     "#F1 6",
+     {timyMs("C1", 1, 50, 70), timy("C0", 2, 0), timyMs("C1", 2, 10, 30), timyMs("C1", 2, 40, 305)},
+     {},
+     {},
+     {},
+     true,
+     true},
     // A same finish and a moved finish on the Red course of a parallel race.
     {"SameFinishOnRed",
      twoStartRace,
