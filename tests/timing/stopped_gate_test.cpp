@@ -24,6 +24,7 @@
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "timing/continued_run.h"
+#include "timing/run_two_races.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -230,20 +231,7 @@ std::string qualificationRaceWithSplit(TempDir& dir) {
 // leaves it: each category on the other course, each racer in his run-1
 // place.
 std::string qualificationRaceInRunTwo(TempDir& dir) {
-    const std::string race = qualificationRace(dir);
-    {
-        Timing t(race, 9 * 3600 * 1000);
-        t.openCourses();
-        test::TimerSimulator sim("Timy");
-        for (int heat = 0; heat < 4; ++heat) {
-            t.feed(sim.pulseText("C0", tod(9, heat, 0)));
-            t.feed(sim.pulseText("C3", tod(9, heat, 0, 20)));
-            t.feed(sim.pulseText("C1", tod(9, heat, 40, 7 * heat)));
-            t.feed(sim.pulseText("C4", tod(9, heat, 41, 3 * heat)));
-        }
-    }
-    test::makeRunTwo(race);
-    return race;
+    return test::parallelInRunTwo(qualificationRace(dir), {40000, 70}, {40800, 30});
 }
 
 // A Timy line of a channel at a time of day (h:m:s.hh).
