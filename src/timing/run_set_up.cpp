@@ -414,7 +414,7 @@ void RunSetUp::ShowBoardStatus(const std::string& state) {
 bool RunSetUp::resumeRunFromRecords() {
     RaceSettings& s = p_.race;
     resumeLog_.clear();
-    takenWhole_.clear();
+    found_ = {};
     // The log is read anew for each set-up, as the race's settings now
     // have it (its run, its courses).
     reader_.reset();
@@ -423,9 +423,9 @@ bool RunSetUp::resumeRunFromRecords() {
     // Each take-up is given the log's facts as they stand when it runs.
     for (const TakeUp takeUp : {&RunSetUp::takeUpSameStart, &RunSetUp::takeUpSameFinish, &RunSetUp::takeUpFalseStart,
                                 &RunSetUp::takeUpFalseStartReversal, &RunSetUp::takeUpStatus})
-        for (std::string& line : (this->*takeUp)(*logFacts())) takenWhole_.push_back(std::move(line));
-    takeUpHeatDns(*logFacts());
-    ghost_ = ghostInLog(*logFacts());
+        for (std::string& line : (this->*takeUp)(*logFacts())) found_.takenWhole.push_back(std::move(line));
+    found_.heat = takeUpHeatDns(*logFacts());
+    found_.ghost = ghostInLog(*logFacts());
     RunInProgress run(s, p_.boxes, p_.texts);
     const std::vector<BackFromFinish> backFromFinish = logFacts()->run.backFromFinish;
     const bool two = twoCourses();
@@ -452,7 +452,7 @@ bool RunSetUp::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
         const CourseLogFacts log{
-            loggedStarts(c),           restartedInGate(*facts, c),   backFromFinish,      startedOn,
+            loggedStarts(found_.ghost, c), restartedInGate(*facts, c),   backFromFinish,      startedOn,
             typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
@@ -485,8 +485,8 @@ bool RunSetUp::resumeCourse(RunInProgress& run, Course c, const std::vector<int>
 void RunSetUp::takeUpCutPasses() {
     RaceSettings& s = p_.race;
     if (s.CurRun != 1 && s.CurRun != 2) return;
-    std::vector<std::string> taken = std::move(takenWhole_);
-    takenWhole_.clear();
+    FirstStepFound found = std::exchange(found_, {});
+    std::vector<std::string> taken = std::move(found.takenWhole);
     auto take = [&taken](const std::vector<std::string>& lines) {
         taken.insert(taken.end(), lines.begin(), lines.end());
     };
@@ -497,14 +497,14 @@ void RunSetUp::takeUpCutPasses() {
          {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish, &RunSetUp::takeUpFalseFinishReversal,
           &RunSetUp::takeUpMadeFinish, &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
         take((this->*takeUp)(*logFacts()));
-    take(takeUpHeat());
+    take(takeUpHeat(found.heat));
     take(takeUpRestart(*logFacts()));
     take(takeUpFinish(*logFacts()));
     take(takeUpIntermediate(*logFacts()));
     take(takeUpSpeedTrap(*logFacts()));
     racerInGateAfterResume(*logFacts());
     reversedDnsAfterResume(*logFacts());
-    ghostAfterResume();
+    ghostAfterResume(found.ghost);
     take(takeUpTypedTime(*logFacts()));
     take(takeUpStart(*logFacts()));
     // A wand start cut short goes to whoever stands in the Red gate: the

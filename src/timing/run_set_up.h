@@ -161,8 +161,13 @@ private:
     // the log ends with it, the DNS'd racer's record is finished before the
     // courses are rebuilt (takeUpHeatDns), the rest after (takeUpHeat): the
     // bye, the pair and the ghost racer in the gate, which no file keeps.
-    void takeUpHeatDns(const RunLogFacts& facts);
-    std::vector<std::string> takeUpHeat();
+    struct HeatCut {
+        DnsHeatLine heat;
+        // The DNS was written by the set-up, not by the pass.
+        bool dnsWritten = false;
+    };
+    std::optional<HeatCut> takeUpHeatDns(const RunLogFacts& facts);
+    std::vector<std::string> takeUpHeat(const std::optional<HeatCut>& cut);
     void headWithHeatDns(const DnsHeatLine& heat);
     // The heat's pair put in the race's pairs where the stop left it
     // unwritten or half written; whether it was.
@@ -181,7 +186,7 @@ private:
     std::optional<GhostInLog> ghostInLog(const RunLogFacts& facts);
     // The racers the log alone shows started on the course (the ghost
     // racer), put back with the racers of the records.
-    std::vector<LoggedStart> loggedStarts(Course c) const;
+    static std::vector<LoggedStart> loggedStarts(const std::optional<GhostInLog>& ghost, Course c);
     // The racers the log shows put in the course's gate with no start of
     // theirs since (a restarted finisher among them keeps his old start).
     std::vector<int> restartedInGate(const RunLogFacts& facts, Course c) const;
@@ -198,7 +203,7 @@ private:
     void racerInGateAfterResume(const RunLogFacts& facts);
     // While the log shows no start of the ghost racer since his heat's
     // line, he is put back in the gate.
-    void ghostAfterResume();
+    void ghostAfterResume(const std::optional<GhostInLog>& ghost);
     // The racer whose DNS the operator reversed, not started since, is put
     // back in his gate.
     void reversedDnsAfterResume(const RunLogFacts& facts);
@@ -244,15 +249,18 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
-    // The log lines of the passes a stop cut short that the set-up finished.
-    std::vector<std::string> takenWhole_;
-    // The heat decided after a DNS that the log ends with, till the courses
-    // are rebuilt.
-    std::optional<DnsHeatLine> cutHeat_;
-    bool heatDnsWritten_ = false;
-    // The ghost racer as the log shows him, from the records' rebuild of
-    // the courses till his gate is settled.
-    std::optional<GhostInLog> ghost_;
+    // What the set-up's first step (the records finished, the courses
+    // rebuilt from them) hands the second (the rest of the passes a stop
+    // cut short taken up), which takes it.
+    struct FirstStepFound {
+        // The log lines of the passes the first step finished.
+        std::vector<std::string> takenWhole;
+        // The heat decided after a DNS that the log ends with.
+        std::optional<HeatCut> heat;
+        // The ghost racer as the log shows him.
+        std::optional<GhostInLog> ghost;
+    };
+    FirstStepFound found_;
 
     // The run's timing log, read once as a stream into the facts the
     // continued run takes up; a pass the set-up finishes logs what it takes,

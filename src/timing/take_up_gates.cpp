@@ -38,7 +38,7 @@
 
 namespace vexal {
 
-std::vector<std::string> RunSetUp::takeUpHeat() {
+std::vector<std::string> RunSetUp::takeUpHeat(const std::optional<HeatCut>& cut) {
     // The rest of a DNS pass whose heat the log ends with (takeUpHeatDns):
     // the DNS'd racer at the head of his course's last finishers (a
     // continued run rebuilds them from the times of the records, which a
@@ -46,13 +46,12 @@ std::vector<std::string> RunSetUp::takeUpHeat() {
     // the time the log gives, unless his record has it; the ghost racer
     // into the DNS'd racer's gate (where only the running program kept
     // him); the pair.
-    if (!cutHeat_) return {};
-    const DnsHeatLine heat = *cutHeat_;
-    cutHeat_.reset();
+    if (!cut) return {};
+    const DnsHeatLine& heat = cut->heat;
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     const Course own = heat.course, other = otherCourse(own);
-    bool taken = heatDnsWritten_;
+    bool taken = cut->dnsWritten;
     headWithHeatDns(heat);
     using Heat = ParallelDnsAnswer::Heat;
     ParallelDnsAnswer answer;
@@ -154,9 +153,9 @@ std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog(const RunLogFacts& fact
     return ghost;
 }
 
-std::vector<LoggedStart> RunSetUp::loggedStarts(Course c) const {
-    if (!ghost_ || ghost_->course != c || !ghost_->started) return {};
-    return {*ghost_->started};
+std::vector<LoggedStart> RunSetUp::loggedStarts(const std::optional<GhostInLog>& ghost, Course c) {
+    if (!ghost || ghost->course != c || !ghost->started) return {};
+    return {*ghost->started};
 }
 
 std::vector<int> RunSetUp::restartedInGate(const RunLogFacts& facts, Course c) const {
@@ -236,14 +235,13 @@ void RunSetUp::racerInGateAfterResume(const RunLogFacts& facts) {
     }
 }
 
-void RunSetUp::ghostAfterResume() {
+void RunSetUp::ghostAfterResume(const std::optional<GhostInLog>& inLog) {
     // The ghost racer the log shows started went back with the racers of
     // the records (loggedStarts): his start among the course's, on course
     // among the racers there. One who has not started stands in his gate
     // again, unless he was given "DNS" there.
-    if (!ghost_) return;
-    const GhostInLog ghost = *ghost_;
-    ghost_.reset();
+    if (!inLog) return;
+    const GhostInLog& ghost = *inLog;
     if (ghost.started || ghost.outOfGate) return;
     const Course c = ghost.course;
     if (tables(c).gateBib() == 0 && !TrimStr(tables(c).InGateText).empty()) return;

@@ -71,29 +71,26 @@ std::vector<std::string> RunSetUp::takeUpSameFinish(const RunLogFacts& facts) {
     return {TrimStr(said)};
 }
 
-void RunSetUp::takeUpHeatDns(const RunLogFacts& facts) {
+std::optional<RunSetUp::HeatCut> RunSetUp::takeUpHeatDns(const RunLogFacts& facts) {
     // The DNS pass of a parallel race whose heat the operator decided logs
     // the DNS and the decision first (its last line names the heat), then
     // writes the DNS, then the bye or the ghost racer in the gate, then the
     // pair. When the log ends with that line and the racer has no DNS yet,
     // the stop came before it: he gets it now, before the courses are
     // rebuilt from the records.
-    cutHeat_.reset();
-    heatDnsWritten_ = false;
     const int run = p_.race.CurRun;
     const std::optional<DnsHeatLine>& heat = facts.ending.heat;
-    if (!heat || (heat->course == Course::Red && !twoCourses())) return;
+    if (!heat || (heat->course == Course::Red && !twoCourses())) return std::nullopt;
     RacerRec racer = recordOf(heat->bib);
     if (racer.FinFlg >= run) {
         // Done with the run otherwise: this is no DNS cut short.
-        if (TrimStr(run == 2 ? racer.Stat2 : racer.Stat1) != "DNS") return;
-    } else {
-        if (runStart(racer, run) >= 0 && !startTakenBack(racer, run)) return;
-        p_.pulses.statusInRecord(heat->course, "DNS", -1, racer);
-        p_.ranking.writeRacer(heat->bib, racer);
-        heatDnsWritten_ = true;
+        if (TrimStr(run == 2 ? racer.Stat2 : racer.Stat1) != "DNS") return std::nullopt;
+        return HeatCut{*heat, false};
     }
-    cutHeat_ = heat;
+    if (runStart(racer, run) >= 0 && !startTakenBack(racer, run)) return std::nullopt;
+    p_.pulses.statusInRecord(heat->course, "DNS", -1, racer);
+    p_.ranking.writeRacer(heat->bib, racer);
+    return HeatCut{*heat, true};
 }
 
 std::vector<std::string> RunSetUp::takeUpSameStart(const RunLogFacts& facts) {
