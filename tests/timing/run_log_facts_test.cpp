@@ -146,6 +146,14 @@ TEST_F(LogFacts, EachSmallLogIsReadToTheFactsOfItsRun) {
              }(),
              12, " "),
          "lines 29; last '" + falseFinish(4) + "'; put none; back from finish 4 DNF; puts; false start -1"},
+        {"many blank lines between two racers put in the gate",
+         1,
+         [&] {
+             auto lines = withPrints({put(5)}, 12, " ");
+             lines.push_back(put(6));
+             return lines;
+         }(),
+         "lines 14; last '" + put(6) + "'; put 6 waiting; back from finish; puts 5w 6w; false start -1"},
         // Racers put in the gate below lines of every length: a line is
         // read wherever in the log's bytes it stands.
         {"racers put in the gate below lines of every length",
