@@ -19,22 +19,9 @@ namespace {
 
 // The round robin brought to run 2 after a whole run 1 at nine o'clock:
 // in heat h (0..3) the Blue racer took 40 s and 7 * h + 1 thousandths, the
-// Red one, started 0.2 s later, 40.4 s and 3 * h thousandths.
+// Red one 40.4 s and 3 * h thousandths.
 std::string roundRobinInRunTwo(TempDir& dir) {
-    const std::string race = roundRobinRace(dir);
-    {
-        Timing t(race, 9 * 3600 * 1000);
-        t.openCourses();
-        TimerSimulator sim("Timy");
-        for (int heat = 0; heat < 4; ++heat) {
-            t.feed(sim.pulseText("C0", tod(9, heat, 0)));
-            t.feed(sim.pulseText("C3", tod(9, heat, 0, 20)));
-            t.feed(sim.pulseText("C1", todUnits(9, heat, 40, 100 * (7 * heat + 1))));
-            t.feed(sim.pulseText("C4", todUnits(9, heat, 40, 60000 + 300 * heat)));
-        }
-    }
-    makeRunTwo(race);
-    return race;
+    return parallelInRunTwo(roundRobinRace(dir), {40001, 7}, {40400, 3});
 }
 
 struct RestartCase {

@@ -3,8 +3,10 @@
 // control leaves them after a run 1 timed whole at nine o'clock, their runs
 // differing in the thousandths.
 
+#include <cstdint>
 #include <string>
 
+#include "common/time_units.h"
 #include "racefiles/race_list.h"
 #include "timing/continued_run.h"
 #include "timing/timing_race.h"
@@ -54,26 +56,41 @@ inline std::string sixRacersInRunTwo(TempDir& dir) {
     return race;
 }
 
-// The parallel race of 4 racers a course (Blue C0 and C1, Red C3 and C4)
-// in its qualification race, in run 2: in run 1 heat h (0..3) started at
-// 9:0h:00 (Red 0.2 s later) and its racers took 40 s and 7 * h thousandths
-// (Blue) and 40.8 s and 3 * h thousandths (Red). Run 2 has category 2
-// (racers 5..8) on Blue and category 1 (1..4) on Red, each in bib order.
-inline std::string qualificationInRunTwo(TempDir& dir) {
-    const std::string race = writeQualificationRace(dir);
+// How long the racers of one course took in run 1: the racer of heat h
+// (0..3) firstMs + stepMs * h thousandths.
+struct HeatTimes {
+    int firstMs;
+    int stepMs;
+};
+
+// A parallel race of 4 racers a course (Blue C0 and C1, Red C3 and C4)
+// brought to run 2: in run 1 heat h (0..3) started at 9:0h:00, Red 0.2 s
+// later, and its racers took their course's times.
+inline std::string parallelInRunTwo(const std::string& race, HeatTimes blue, HeatTimes red) {
+    constexpr std::int64_t unitsPerMs = kUnitsPerSecond / 1000;
     {
         Timing t(race, 9 * 3600 * 1000);
         t.openCourses();
         TimerSimulator sim("Timy");
         for (int heat = 0; heat < 4; ++heat) {
-            t.feed(sim.pulseText("C0", tod(9, heat, 0)));
-            t.feed(sim.pulseText("C3", tod(9, heat, 0, 20)));
-            t.feed(sim.pulseText("C1", todUnits(9, heat, 40, 700 * heat)));
-            t.feed(sim.pulseText("C4", todUnits(9, heat, 41, 300 * heat)));
+            const std::int64_t blueStart = tod(9, heat, 0);
+            const std::int64_t redStart = tod(9, heat, 0, 20);
+            t.feed(sim.pulseText("C0", blueStart));
+            t.feed(sim.pulseText("C3", redStart));
+            t.feed(sim.pulseText("C1", blueStart + unitsPerMs * (blue.firstMs + blue.stepMs * heat)));
+            t.feed(sim.pulseText("C4", redStart + unitsPerMs * (red.firstMs + red.stepMs * heat)));
         }
     }
     makeRunTwo(race);
     return race;
+}
+
+// The parallel race of 4 racers a course in its qualification race, in
+// run 2: in run 1 the racers of heat h took 40 s and 7 * h thousandths
+// (Blue) and 40.8 s and 3 * h thousandths (Red). Run 2 has category 2
+// (racers 5..8) on Blue and category 1 (1..4) on Red, each in bib order.
+inline std::string qualificationInRunTwo(TempDir& dir) {
+    return parallelInRunTwo(writeQualificationRace(dir), {40000, 7}, {40800, 3});
 }
 
 }  // namespace vexal::test
