@@ -17,10 +17,13 @@
 //                               each size in a process of its own,
 //                               --benchmark_filter=BM_SetUpAfterLog/100/1/,
 //                               as the peak only grows), the processor time
-//                               of reading the log's bytes once (read_us),
-//                               of cutting them into lines as the set-up
-//                               does (lines_us), and the set-up's time over
-//                               the read's (cpu_per_read).
+//                               of reading the log's bytes once (read_us,
+//                               a megabyte at a time, as the set-up reads
+//                               them), of cutting them into lines one by
+//                               one (lines_us; the set-up counts the lines
+//                               of prints and notes, many at once), and the
+//                               set-up's time over the read's
+//                               (cpu_per_read).
 // The goal is in instructions, which a loaded machine does not change:
 //   valgrind --tool=callgrind --toggle-collect='vexal::TimingSession::Timer1()' \
 //     bench_continued_setup --benchmark_filter=BM_SetUpContinuedFinished --benchmark_min_time=0.001
@@ -331,10 +334,12 @@ void BM_SetUpAfterLog(benchmark::State& state) {
             read += processorUs() - before;
         }
         {
-            // Its lines as the set-up cuts them out, nothing made of them.
+            // Its lines cut out one by one, nothing made of them.
             const auto before = processorUs();
             std::uint64_t offset = 0, count = 0;
-            readLogLinesFrom(race.race.race, offset, [&](std::string_view) { ++count; });
+            readLogLinesFrom(race.race.race, offset, [&](std::string_view bytes) {
+                for (std::size_t at = 0; at < bytes.size(); at = lineEndAt(bytes, at) + 2) ++count;
+            });
             benchmark::DoNotOptimize(count);
             lines += processorUs() - before;
         }

@@ -90,6 +90,14 @@ void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
     bytes += "\r\n";
 }
 
+// The bytes up to the end of the last CR LF at or after byte `from`: 0 when
+// there is none.
+std::size_t lastLineEnd(std::string_view bytes, std::size_t from) {
+    for (std::size_t lf = bytes.size(); lf > from + 1; --lf)
+        if (bytes[lf - 1] == '\n' && bytes[lf - 2] == '\r') return lf;
+    return 0;
+}
+
 }  // namespace
 
 std::string timingLogPath(const std::string& raceFilePath) {
@@ -210,17 +218,38 @@ bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
         const std::string_view bytes(buffer.get(), kept + *read);
         // The bytes kept hold no line end, but their last may be the CR of
         // one whose LF was read now.
-        std::size_t from = 0;
-        for (std::size_t lineEnd = bytes.find("\r\n", kept > 0 ? kept - 1 : 0); lineEnd != std::string_view::npos;
-             lineEnd = bytes.find("\r\n", from)) {
-            take(bytes.substr(from, lineEnd - from));
-            from = lineEnd + 2;
-        }
-        kept = bytes.size() - from;
+        const std::size_t whole = lastLineEnd(bytes, kept > 0 ? kept - 1 : 0);
+        if (whole > 0) take(bytes.substr(0, whole));
+        kept = bytes.size() - whole;
         offset = at - kept;
-        std::memmove(buffer.get(), buffer.get() + from, kept);
+        std::memmove(buffer.get(), buffer.get() + whole, kept);
     }
     return true;
+}
+
+std::size_t lineEndAt(std::string_view bytes, std::size_t from) {
+    for (std::size_t at = from; at < bytes.size();) {
+        const void* lf = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+        if (!lf) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+        if (end > from && bytes[end - 1] == '\r') return end - 1;
+        at = end + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::uint64_t logLineCount(std::string_view bytes) {
+    // Added up a stretch at a time in a narrow count, which the compiler
+    // turns into a look at many bytes at once.
+    std::uint64_t lines = 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 1; i < bytes.size();) {
+        const std::size_t end = std::min(bytes.size(), i + 0xFFFF);
+        std::uint16_t part = 0;
+        for (; i < end; ++i) part = static_cast<std::uint16_t>(part + ((b[i] == '\n') & (b[i - 1] == '\r')));
+        lines += part;
+    }
+    return lines;
 }
 
 std::string cleanLogText(const std::string& text, int timerEol) {

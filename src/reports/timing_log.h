@@ -43,17 +43,25 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
 std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::size_t maxBytes,
                                         std::string* error = nullptr);
 
-// Reads the race's log on from byte `offset` as a stream: each whole line
-// (ended by CR LF) after it is handed to take, oldest first, without its
-// CR LF, as the log's Windows-1252 bytes (see cp1252ToUtf8), which stand
-// only while take runs; offset moves past it. A last line not ended yet is
-// left for a later read. Only a part of the log is held at a time (a
-// megabyte, or the longest line). False with why in error when the log is
-// missing or cannot be read; size: the log's size in bytes, as it was
-// read. A log shorter than offset (made anew since) is not read.
+// Reads the race's log on from byte `offset` as a stream: the whole lines
+// after it (each ended by CR LF) are handed to take, oldest first, a run of
+// them at a time: one piece of the log's Windows-1252 bytes (see
+// cp1252ToUtf8) holding each line with its CR LF, which stands only while
+// take runs; offset moves past it. A last line not ended yet is left for a
+// later read. Only a part of the log is held at a time (a megabyte, or the
+// longest line). False with why in error when the log is missing or cannot
+// be read; size: the log's size in bytes, as it was read. A log shorter
+// than offset (made anew since) is not read.
 bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
                       const std::function<void(std::string_view)>& take, std::uint64_t* size = nullptr,
                       std::string* error = nullptr);
+
+// Where the CR LF that ends the line beginning at byte `from` of the log's
+// bytes stands (a lone CR or LF is in the line); npos when the bytes end
+// before it.
+std::size_t lineEndAt(std::string_view bytes, std::size_t from);
+// How many lines the log's bytes end (their CR LFs).
+std::uint64_t logLineCount(std::string_view bytes);
 
 // The text as it becomes a log line: an empty text is one blank; line feeds,
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.

@@ -286,17 +286,20 @@ public:
 
 private:
     struct Patterns;
-    // Takes one line, knowing the two after it (null past the log's end).
-    void take(RunLogFacts& f, const std::string& line, const std::string* next, const std::string* afterNext) const;
-    void takeWhole(RunLogFacts& f, const std::string& line, const std::string* next, bool plain) const;
+    // Takes one line (words: the bits of the words of the facts' texts it
+    // holds, none for most lines), knowing the two after it (null past the
+    // log's end).
+    void take(RunLogFacts& f, const std::string& line, std::uint32_t words, const std::string* next,
+              const std::string* afterNext) const;
+    void takeWhole(RunLogFacts& f, const std::string& line, const std::string* next, std::uint32_t words) const;
     // The wand's starts of the Blue course, and whether the Red course
     // answered each.
     void takeWand(RunLogFacts& f, const std::string& line) const;
-    void takeRun(RunFacts& r, std::uint64_t at, const std::string& line, const std::string* next,
-                 const std::string* afterNext) const;
-    void takeGhost(RunFacts& r, std::uint64_t at, const std::string& line) const;
+    void takeRun(RunFacts& r, std::uint64_t at, const std::string& line, std::uint32_t words,
+                 const std::string* next, const std::string* afterNext) const;
     // Each fact of the run taken from one line.
     struct Line;
+    void takeGhost(RunFacts& r, const Line& l) const;
     void takePuts(RunFacts& r, const Line& l) const;
     void takeFalseStart(RunFacts& r, const Line& l) const;
     void takeStart(RunFacts& r, const Line& l) const;
@@ -305,10 +308,18 @@ private:
     void takeHeat(RunFacts& r, const Line& l) const;
     void takeDue(RunFacts& r, const Line& l) const;
     void takeTyped(RunFacts& r, const Line& l) const;
+    // Takes a piece of the log: whole lines, each ended by CR LF.
+    void takeLines(std::string_view bytes);
+    // Whether lines holding none of the words may be taken many at once:
+    // only their number and the last few of them count.
+    bool plainRunsTaken() const;
+    struct PlainRun;
+    void pushPlain(std::string_view bytes);
+    void pushPlainRun(const PlainRun& run);
     // Takes the log's next line (its Windows-1252 bytes) once the two after
     // it are known.
-    void push(std::string_view bytes);
-    void pushWaiting(std::string_view bytes);
+    void push(std::string_view bytes, std::uint32_t words);
+    void pushWaiting(std::string_view bytes, std::uint32_t words);
     void readOn();
 
     const Texts& texts_;
@@ -320,6 +331,7 @@ private:
     // and a room for the line that comes next: each room is used again line
     // after line.
     std::array<std::string, 3> waiting_;
+    std::array<std::uint32_t, 3> waitingWords_{};  // the words each holds (see take)
     std::size_t waitingFirst_ = 0, waitingCount_ = 0;
     std::uint64_t blanks_ = 0;                // blank lines not taken yet: the log may end with them
     bool failed_ = false;                     // a read of the log failed

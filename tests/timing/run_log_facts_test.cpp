@@ -46,6 +46,14 @@ struct LogFacts : ::testing::Test {
     std::string put(int bib) const { return racerInGateLogLine(texts, Course::Blue, bib); }
     std::string runOne(int bib, const char* shown) const { return runOneLogLine(texts, std::to_string(bib), shown); }
     std::string falseFinish(int bib) const { return "False Finish " + std::to_string(bib); }
+    // A line of a best-times print, which names no racer a fact is read of.
+    static inline const std::string kPrint = "Best Time #   1 ...   1 Racer 1                   55.37";
+    // The lines with n more lines of a print (or of the text given) below.
+    static std::vector<std::string> withPrints(std::vector<std::string> lines, int n,
+                                               const std::string& print = kPrint) {
+        lines.insert(lines.end(), static_cast<std::size_t>(n), print);
+        return lines;
+    }
 };
 
 // The facts a case looks at, as text: a difference shows what differs.
@@ -118,6 +126,49 @@ TEST_F(LogFacts, EachSmallLogIsReadToTheFactsOfItsRun) {
          2,
          {"False Start 8 Now Back in Start", runOne(7, "1:02.34"), "Best Times"},
          "lines 3; last 'Best Times'; put none; back from finish; puts; false start 8"},
+        // Many lines of prints below a line: the two first below it are
+        // still the lines it is read with.
+        {"in run 2 a racer's two run lines above many lines of prints are the run's",
+         2,
+         withPrints({put(5), runOne(7, "1:02.34"), runTwoLogLine(texts, "1:01.99")}, 20),
+         "lines 23; last '" + kPrint + "'; put 5 waiting; back from finish; puts 5w; false start -1"},
+        {"in run 2 a run-1 line above many lines of prints ends run 1",
+         2,
+         withPrints({put(5), runOne(7, "1:02.34")}, 20),
+         "lines 22; last '" + kPrint + "'; put none; back from finish; puts; false start -1"},
+        {"a false finish below many lines of prints and blank lines, many blank lines below it",
+         1,
+         withPrints(
+             [&] {
+                 auto lines = withPrints(withPrints(withPrints({runOne(4, "DNF")}, 12), 12, " "), 3);
+                 lines.push_back(falseFinish(4));
+                 return lines;
+             }(),
+             12, " "),
+         "lines 29; last '" + falseFinish(4) + "'; put none; back from finish 4 DNF; puts; false start -1"},
+        {"many blank lines between two racers put in the gate",
+         1,
+         [&] {
+             auto lines = withPrints({put(5)}, 12, " ");
+             lines.push_back(put(6));
+             return lines;
+         }(),
+         "lines 14; last '" + put(6) + "'; put 6 waiting; back from finish; puts 5w 6w; false start -1"},
+        // Racers put in the gate below lines of every length: a line is
+        // read wherever in the log's bytes it stands.
+        {"racers put in the gate below lines of every length",
+         1,
+         [&] {
+             std::vector<std::string> lines;
+             for (int bib = 1; bib <= 9; ++bib) {
+                 lines.push_back(std::string(static_cast<std::size_t>(bib), '.'));
+                 lines.push_back(put(bib));
+                 lines.push_back(std::string(static_cast<std::size_t>(bib) + 12, '.'));
+             }
+             return lines;
+         }(),
+         "lines 27; last '" + std::string(21, '.') + "'; put 9 waiting; back from finish; "
+         "puts 1w 2w 3w 4w 5w 6w 7w 8w 9w; false start -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
