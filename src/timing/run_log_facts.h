@@ -43,6 +43,9 @@ inline constexpr int FalseStart = 3163;   // "False Start XbbbX Now Back in Star
 inline constexpr int SameFinish = 3336;   // "False Finish XbbbX - Finish is XnnnX's"
 }  // namespace logtext
 
+// The bib of a run-1 line ("XbbbX -- Run 1 Time: XtttX"), none for any
+// other line.
+std::optional<int> runOneBib(const Texts& texts, const std::string& line);
 // The bib a log line of the text shows at its "XbbbX" (the text centred or
 // not; 0 the ghost racer); -1 when the line is not that text.
 int bibOfLogText(const std::string& line, const std::string& pattern);
