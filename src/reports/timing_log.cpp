@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
@@ -239,16 +243,28 @@ std::size_t lineEndAt(std::string_view bytes, std::size_t from) {
 }
 
 std::uint64_t logLineCount(std::string_view bytes) {
-    // Added up a stretch at a time in a narrow count, which the compiler
-    // turns into a look at many bytes at once.
+    // A line ends where an LF follows a CR: sixteen bytes at a time, each
+    // beside the byte before it, counted in a byte per place for up to 255
+    // rounds and then added up.
     std::uint64_t lines = 0;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 1; i < bytes.size();) {
-        const std::size_t end = std::min(bytes.size(), i + 0xFFFF);
-        std::uint16_t part = 0;
-        for (; i < end; ++i) part = static_cast<std::uint16_t>(part + ((b[i] == '\n') & (b[i - 1] == '\r')));
-        lines += part;
+    std::size_t i = 1;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    while (i + 16 <= bytes.size()) {
+        const std::size_t rounds = std::min<std::size_t>(255, (bytes.size() - i) / 16);
+        __m128i counts = zero;
+        for (std::size_t r = 0; r < rounds; ++r, i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+            counts = _mm_sub_epi8(counts, _mm_and_si128(_mm_cmpeq_epi8(here, lf), _mm_cmpeq_epi8(before, cr)));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        lines += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
+#endif
+    for (; i < bytes.size(); ++i) lines += (b[i] == '\n') & (b[i - 1] == '\r');
     return lines;
 }
 

@@ -154,8 +154,7 @@ RunLogReader::RunLogReader(const Texts& texts, const RaceSettings& race)
                                               : texts.ResText(TxtIntermediateWord) + std::to_string(point);
         p->pointWord[static_cast<std::size_t>(point)] = p->addAnchor(" " + word + " ");
     }
-    static_assert((std::size(kFactTexts) + 7) * Patterns::kMaxStride < 256, "a gram's index is one byte");
-    static_assert(std::size(kFactTexts) + 7 <= 32, "a word is a bit of 32");
+    static_assert(std::size(kFactTexts) + 7 <= WordSearch::kMostWords, "a word is a bit of the search's");
     p->indexAnchors();
     patterns_ = std::move(p);
 }

@@ -471,5 +471,39 @@ TEST_F(LogBytes, ALogReadBeforeItsEndGivesTheLinesOfTheLogReadWhole) {
     }
 }
 
+// The lines the log's bytes end: only an LF that follows a CR ends one,
+// wherever the pair stands in the bytes (the count goes sixteen bytes at a
+// time and adds up every 255 rounds).
+TEST(LogLineCount, OnlyACrLfEndsALineWhereverItStands) {
+    const std::string block(16 * 255, 'x');
+    const auto crLfAt = [](std::string bytes, std::initializer_list<std::size_t> at) {
+        for (std::size_t a : at) bytes.replace(a, 2, "\r\n");
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint64_t lines;
+    } cases[] = {
+        {"nothing", "", 0},
+        {"a lone LF first", "\n", 0},
+        {"one CR LF", "\r\n", 1},
+        {"a lone CR, a lone LF, an LF CR", "a\rb\nc\n\r", 0},
+        {"CR LFs shorter than sixteen bytes", "a\r\nb\r\n\r\n", 3},
+        {"a CR ending one sixteen and its LF beginning the next", crLfAt(std::string(40, 'x'), {16}), 1},
+        {"a CR LF across the first sixteen's end", crLfAt(std::string(40, 'x'), {15}), 1},
+        {"CR LFs at the last bytes", crLfAt(std::string(33, 'x'), {31}), 1},
+        {"a CR LF every second byte past 255 rounds", [] {
+             std::string b;
+             for (int i = 0; i < 3000; ++i) b += "\r\n";
+             return b;
+         }(), 3000},
+        {"CR LFs both sides of the 255th round's end",
+         crLfAt(block + block + "xxxxxxxx", {0, 16 * 255 - 2, 16 * 255, 2 * 16 * 255 - 2, 2 * 16 * 255}), 5},
+        {"a lone CR at a sixteen's end, LF after a byte", std::string(40, 'x').replace(15, 3, "\rx\n"), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(logLineCount(c.bytes), c.lines) << c.what;
+}
+
 }  // namespace
 }  // namespace vexal::test
