@@ -91,8 +91,13 @@ WordSearch::WordSearch(std::vector<std::string> words) : words_(std::move(words)
         if (word.size() < 2) throw std::invalid_argument("a word searched for holds two bytes or more");
         shortest = std::min(shortest, word.size());
     }
+    indexSampled(shortest);
+    indexWide();
+    wide_ = wideWayHere();
+}
 
-    // The sampled way: each gram at one of a word's first stride places.
+void WordSearch::indexSampled(std::size_t shortest) {
+    // Each gram at one of a word's first stride places.
     gram_ = std::min<std::size_t>(3, shortest);
     gramMask_ = gram_ == 3 ? 0xFFFFFF : 0xFFFF;
     stride_ = std::min(kMaxStride, shortest - gram_ + 1);
@@ -114,8 +119,10 @@ WordSearch::WordSearch(std::vector<std::string> words) : words_(std::move(words)
                 grams.alone = true;
         }
     }
+}
 
-    // The wide way: words of one first byte share a bucket, which keeps
+void WordSearch::indexWide() {
+    // Words of one first byte share a bucket, which keeps
     // that byte exact for it (the blank before a timing point's word, say);
     // the smallest buckets share one while there are more than eight.
     std::vector<std::vector<std::size_t>> groups;
@@ -145,7 +152,6 @@ WordSearch::WordSearch(std::vector<std::string> words) : words_(std::move(words)
         low_[k].fill(0xFF);
         high_[k].fill(0xFF);
     }
-    wide_ = wideWayHere();
 }
 
 bool WordSearch::wideWayHere() {

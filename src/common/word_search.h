@@ -49,6 +49,10 @@ public:
     static bool wideWayHere();
 
 private:
+    // Builds each way's tables (the sampled way's for words of `shortest`
+    // bytes or more).
+    void indexSampled(std::size_t shortest);
+    void indexWide();
     std::size_t find(std::string_view bytes, std::size_t from, std::uint32_t* all) const {
         return wide_ ? findWide(bytes, from, all) : findSampled(bytes, from, all);
     }

@@ -47,11 +47,12 @@ void expectAsPlain(const WordSearch& search, std::string_view bytes, std::size_t
 }
 
 // The log's kind of words: a timing point's word between blanks (the
-// shortest, six bytes) and the longest word of a fact's text; more words
-// than the wide look's eight buckets.
+// shortest, six bytes) and the longest word of a fact's text; of more
+// first bytes than the wide look's eight buckets, so that some share one.
 const std::vector<std::string> kLogWords = {
     " Strt ", " Fini ", " Int1 ", " Int2 ", " Int3 ", "put in the gate", "-- Run 1 Time:", "False Finish",
     "Assigned previous start", "DNS reversed - back in his gate", "the ghost racer taken out", "given the start",
+    "races the ghost racer", "gets a bye at", "Now Back in Start", "on course in the order the operator left -",
 };
 // Words of two and three bytes, and of bytes above 127 (Windows-1252).
 const std::vector<std::string> kShortWords = {"ab", "xyz", "M\xFCller", "\xE9t\xE9", "\r\n"};
@@ -86,9 +87,10 @@ TEST(WordSearch, EachWayFindsTheWordsWhereverTheyStand) {
         {"a word of three", shorts, filler + "xyz" + filler, 0},
         {"bytes above 127", shorts, filler + "M\xFCller \xE9t\xE9" + filler, 0},
         {"a line end", shorts, filler.substr(0, 63) + "\r\n" + filler, 0},
-        // " Strt " and "Assigned previous start" share a bucket: "!st" has
-        // the halves of one or the other at each of its three bytes.
-        {"bytes of a bucket's halves that are no word", log, filler + "!st" + filler + " Strt", 0},
+        // The timing points' words share a bucket: " Cd" has the halves of
+        // one or another of them at each of its three bytes.
+        {"bytes of a bucket's halves that are no word", log, filler + " Cd" + filler + " Strt", 0},
+        {"words of buckets that share one", log, filler + "Now Back in Start" + filler + "on course in the order the operator left - 5", 0},
     };
     for (const auto& c : cases) expectAsPlain(c.search, c.bytes, c.from, c.what);
 }
