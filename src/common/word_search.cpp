@@ -16,8 +16,8 @@ namespace vexal {
 namespace {
 
 #ifdef VEXAL_WIDE_WORDS
-// Where the wide look stopped: the byte its blocks ended at, and whether
-// take asked it to stop there.
+// Where the wide look ended: the byte its blocks ended at, or whether take
+// asked it to stop.
 struct WideEnd {
     std::size_t at = 0;
     bool stopped = false;
@@ -63,10 +63,7 @@ __attribute__((target("avx2"))) WideEnd wideBlocks(std::string_view bytes, std::
         _mm256_store_si256(reinterpret_cast<__m256i*>(placeBuckets), buckets);
         for (; places != 0; places &= places - 1) {
             const auto i = static_cast<std::size_t>(std::countr_zero(places));
-            if (take(from + i, placeBuckets[i])) {
-                at = from + i;
-                return true;
-            }
+            if (take(from + i, placeBuckets[i])) return true;
         }
         return false;
     };

@@ -1,8 +1,10 @@
 // The program killed (SIGKILL) at random moments while it times a race: after
-// each kill, every finish the timing log shows is stored in the racer's
-// record, the log ends with a whole line, and the race file and racer file
-// are readable and of their right sizes. The program is vexal-replay, where
-// the build made it beside the tests.
+// each kill the log ends with a whole line and the race file and racer file
+// are readable and of their right sizes; once the run is continued, every
+// finish the timing log shows is stored in the racer's record (a finish is
+// logged before its record is written, so a kill between the two leaves it
+// to the continued run). The program is vexal-replay, where the build made
+// it beside the tests.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -145,15 +147,25 @@ TEST_P(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
         EXPECT_EQ(std::filesystem::file_size(race) % 1280, 0u);
         EXPECT_EQ(std::filesystem::file_size(racerFilePath(race)),
                   static_cast<std::uintmax_t>(kRacerFileRecords) * RacerRec::kSize);
+        // The log holds whole lines only.
+        const std::string killedLog = TempDir::readFile(timingLogPath(race));
+        if (!killedLog.empty()) {
+            EXPECT_EQ(killedLog.substr(killedLog.size() - 2), "\r\n");
+        }
+
+        // The run continued with nothing more to time: a finish the kill cut
+        // between its log line and the racer's record is taken up whole, and
+        // every finish the log shows is stored.
+        TempDir::writeFile(dir.file("nothing.txt"), "");
+        const pid_t continued = startReplay(program.string(), race, dir.file("nothing.txt"));
+        ASSERT_GT(continued, 0);
+        ASSERT_EQ(waitpid(continued, &status, 0), continued);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the continued run ended " << status;
         RaceSettings s;
         s.RaceFilePath = race;
         ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-
-        // The log holds whole lines only, and every finish it shows is stored.
         const std::string log = TempDir::readFile(timingLogPath(race));
-        if (!log.empty()) {
-            EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
-        }
+        EXPECT_EQ(log.substr(0, killedLog.size()), killedLog) << "the continued run changed the log's lines";
         int finishes = 0;
         for (std::size_t at = log.find(" Fini "); at != std::string::npos; at = log.find(" Fini ", at + 1)) {
             const std::size_t end = log.find("\r\n", at);

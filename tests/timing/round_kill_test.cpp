@@ -129,8 +129,6 @@ struct RoundCase {
     // The items whose writes are killed at, from the first to before the
     // last (every item's when empty).
     std::size_t killFrom = 0, killTo = 0;
-    // A fault these kill points still meet, said instead of run ("" none).
-    const char* knownFault = "";
 };
 
 void PrintTo(const RoundCase& c, std::ostream* os) {
@@ -277,7 +275,6 @@ class RoundKilled : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundKilled, AtEveryWriteTheContinuedRunEndsAsTheRunThatNeverStopped) {
     const RoundCase& rc = GetParam();
-    if (*rc.knownFault) GTEST_SKIP() << rc.knownFault;
     TempDir base;
     const std::string race = rc.race(base);
 
@@ -768,7 +765,6 @@ struct SoloPass {
     // start falls in.
     std::vector<Item> (*items)(int bib, int m);
     std::size_t from, count;  // the pass's items among them
-    const char* knownFault = "";
 };
 
 const SoloPass kSoloPasses[] = {
@@ -805,11 +801,7 @@ const SoloPass kSoloPasses[] = {
          return std::vector<Item>{at(timy("C0", m, 10)), at(timy("C1", m + 1, 5, 7)), cmd("#FF", m + 1, 10),
                                   at(timy("C1", m + 1, 20, 9))};
      },
-     2, 2,
-     // The finish writes the racer's record and the lists before its log
-     // line: a stop between them after a false finish leaves the racer back
-     // on course with a finish in his record.
-     "the finish after a false finish, stopped between its record and its log line, is not taken up"},
+     2, 2},
 };
 
 std::vector<RoundCase> generatedRounds() {
@@ -859,7 +851,6 @@ std::vector<RoundCase> generatedRounds() {
                                  (run == 2 ? "InRunTwo" : ""),
                              run == 1 ? individualRace : sixRacersInRunTwo,
                              {}};
-                rc.knownFault = pass.knownFault;
                 int bib = 1, m = 1;
                 if (place == Place::AfterAFalseStart) {
                     // Racer 2's start is false; racer 1 finishes while he
