@@ -7,10 +7,12 @@
 #include <system_error>
 #include <utility>
 
+#include "common/pass_journal_files.h"
 #include "common/path_routines.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -148,7 +150,7 @@ int closeFd(int fd) {
 
 #ifndef _WIN32
 
-Opened open(const std::string& given, OpenFor how) {
+Opened journal::openOnDisk(const std::string& given, OpenFor how) {
     const std::string path = fileSystemPath(given);
     const bool writing = how != OpenFor::Read;
     // A file is emptied only once it is seen to be an ordinary file with no
@@ -222,6 +224,15 @@ Opened createTemporary(const std::string& given) {
 
 std::string whyNotReadable(const std::string& given, std::uint64_t maxBytes, bool* missing) {
     if (missing) *missing = false;
+    if (isRaceFile(given)) {
+        if (std::string refused = journal::beforeOpen(given); !refused.empty()) return refused;
+        if (const journal::PendingFile* f = journal::pending(given)) {
+            if (static_cast<std::uint64_t>(f->size()) > maxBytes)
+                return "The file " + quoted(given) + " holds " + std::to_string(f->size()) + " bytes, more than the " +
+                       std::to_string(maxBytes) + " it may hold: it is not read.";
+            return {};
+        }
+    }
     struct stat st {};
     if (::stat(fileSystemPath(given).c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -252,7 +263,7 @@ std::string whyNotWritableInPlace(const std::string& given) {
 
 #else
 
-Opened open(const std::string& path, OpenFor how) {
+Opened journal::openOnDisk(const std::string& path, OpenFor how) {
     Opened o;
     int flags = _O_BINARY | _O_NOINHERIT;
     switch (how) {
@@ -322,7 +333,74 @@ std::string whyNotWritableInPlace(const std::string& path) {
 
 #endif
 
+namespace {
+
+std::string onlyThroughPass(const std::string& path) {
+    return "The file \"" + path + "\" is one of the race's own files: it is written only through the race's pass.";
+}
+
+// A file the pass standing has written, as the pass sees it, in a file of
+// no name: a reader that takes a descriptor reads what the pass wrote.
+Opened asThePassSeesIt(const std::string& path, const journal::PendingFile& f) {
+    Opened o;
+    std::string bytes;
+    if (!f.readAll(bytes)) {
+        o.error = "Cannot read the file \"" + path + "\": " + sysText(errno);
+        return o;
+    }
+#ifndef _WIN32
+    int fd = ::memfd_create("vexal-pass-file", MFD_CLOEXEC);
+    if (fd < 0) {
+        std::string name = fs::temp_directory_path().string() + "/vexal-pass-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(name.c_str());
+    }
+#else
+    const int fd = -1;
+#endif
+    if (fd < 0 || !writeAll(fd, bytes)) {
+        o.error = "Cannot read the file \"" + path + "\": " + sysText(errno);
+        if (fd >= 0) closeFd(fd);
+        return o;
+    }
+#ifndef _WIN32
+    ::lseek(fd, 0, SEEK_SET);
+#endif
+    o.fd = fd;
+    return o;
+}
+
+}  // namespace
+
+Opened open(const std::string& path, OpenFor how) {
+    if (isRaceFile(path)) {
+        if (std::string refused = journal::beforeOpen(path); !refused.empty()) {
+            Opened o;
+            o.error = refused;
+            return o;
+        }
+        if (how == OpenFor::Append || how == OpenFor::Truncate) {
+            Opened o;
+            o.error = onlyThroughPass(path);
+            return o;
+        }
+        if (const journal::PendingFile* f = journal::pending(path); f && how == OpenFor::Read)
+            return asThePassSeesIt(path, *f);
+    }
+    return journal::openOnDisk(path, how);
+}
+
 bool mayOpen(const std::string& path, OpenFor how, std::string& error) {
+    if (how != OpenFor::Read && isRaceFile(path)) {
+        // Looked at, not opened: its writes wait for its pass.
+        std::string why = journal::beforeOpen(path);
+        if (why.empty()) why = whyNotWritableInPlace(path);
+        if (!why.empty()) {
+            error = why;
+            return false;
+        }
+        return true;
+    }
     Opened o = open(path, how);
     if (!o) {
         error = o.error;
@@ -337,6 +415,10 @@ void closeFile(int fd) {
 }
 
 std::FILE* openStream(const std::string& path, OpenFor how, std::string& error) {
+    if (how != OpenFor::Read && isRaceFile(path)) {
+        error = onlyThroughPass(path);
+        return nullptr;
+    }
     Opened o = open(path, how);
     if (!o) {
         error = o.error;
@@ -372,6 +454,19 @@ std::FILE* openStream(const std::string& path, OpenFor how, std::string& error) 
 
 bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& error) {
     bytes.clear();
+    if (const journal::PendingFile* f = journal::pending(path)) {
+        if (static_cast<std::uint64_t>(f->size()) > maxBytes) {
+            error = "The file \"" + path + "\" holds " + std::to_string(f->size()) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " it may hold: it is not read.";
+            return false;
+        }
+        if (!f->readAll(bytes)) {
+            error = "Cannot read the file \"" + path + "\": " + sysText(errno);
+            bytes.clear();
+            return false;
+        }
+        return true;
+    }
     Opened o = open(path, OpenFor::Read);
     if (!o) {
         error = o.error;
@@ -435,65 +530,20 @@ void watchWrites(WriteWatch watch) {
     writeWatch = watch;
 }
 
-namespace {
-JournalFault journalFault = nullptr;
-// The pass standing: its files, and the record it wrote before its journal
-// ("" while none).
-struct OpenPass {
-    const JournalFiles* files = nullptr;
-    bool logged = false;
-    std::string writtenFirst;
-};
-OpenPass openPass;
-
-std::string samePath(const std::string& path) {
-    return fs::path(path).lexically_normal().string();
-}
-}  // namespace
-
-JournalFiles::JournalFiles(const std::string& journal, const std::vector<std::string>& records)
-    : journal_(samePath(journal)) {
-    for (const std::string& r : records) records_.push_back(samePath(r));
-}
-
-bool JournalFiles::isRecord(const std::string& path) const {
-    return std::find(records_.begin(), records_.end(), path) != records_.end();
-}
-
-JournalPass::JournalPass(const JournalFiles& files) {
-    openPass.files = &files;
-    openPass.logged = false;
-    openPass.writtenFirst.clear();
-}
-
-JournalPass::~JournalPass() {
-    openPass.files = nullptr;
-}
-
-JournalPassAside::JournalPassAside() : files_(std::exchange(openPass.files, nullptr)) {}
-
-JournalPassAside::~JournalPassAside() {
-    openPass.files = files_;
-}
-
-void checkJournalOrder(JournalFault fault) {
-    journalFault = fault;
-}
-
-void beforeWrite(const std::string& path) {
-    if (writeWatch) writeWatch();
-    if (!openPass.files || openPass.logged) return;
-    const std::string written = samePath(path);
-    if (written == openPass.files->journal()) {
-        openPass.logged = true;
-        if (!openPass.writtenFirst.empty() && journalFault)
-            journalFault(openPass.writtenFirst, openPass.files->journal());
-        return;
-    }
-    if (openPass.writtenFirst.empty() && openPass.files->isRecord(written)) openPass.writtenFirst = written;
+int beforeWrite(DiskStep step, const std::string& path) {
+    return writeWatch ? writeWatch(step, path) : 0;
 }
 
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {
+    if (isRaceFile(path)) {
+        if (std::string refused = journal::beforeOpen(path); !refused.empty()) {
+            error = refused;
+            return false;
+        }
+        journal::Write w(path, -1);
+        w.file()->replace(std::string(bytes));
+        return w.finish(error);
+    }
     const std::string temp = path + std::string(tempSuffix);
     Opened o = createTemporary(temp);
     if (!o) {
@@ -508,7 +558,11 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
     }
     // The file changes at the rename: the temporary beside it is no file of
     // the race's.
-    beforeWrite(path);
+    if (const int err = beforeWrite(DiskStep::Rename, path)) {
+        error = "Cannot replace the file \"" + path + "\": " + sysText(err);
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
     fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(path)), ec);
     if (ec) {
         error = "Cannot replace the file \"" + path + "\": " + ec.message();
@@ -519,12 +573,28 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
 }
 
 bool appendTo(const std::string& path, std::string_view bytes, std::string& error) {
+    if (isRaceFile(path)) {
+        // The pass reads the file's end through the file itself.
+        Opened o = open(path, OpenFor::ReadWrite);
+        if (!o && !o.missing) {
+            error = o.error;
+            return false;
+        }
+        journal::Write w(path, o.fd);
+        closeFd(o.fd);
+        w.file()->append(bytes.data(), bytes.size());
+        return w.finish(error);
+    }
     Opened o = open(path, OpenFor::Append);
     if (!o) {
         error = o.error;
         return false;
     }
-    beforeWrite(path);
+    if (const int err = beforeWrite(DiskStep::Write, path)) {
+        closeFd(o.fd);
+        error = "Cannot write to the file \"" + path + "\": " + sysText(err);
+        return false;
+    }
     if (const int err = writeAndClose(o.fd, bytes)) {
         error = "Cannot write to the file \"" + path + "\": " + sysText(err);
         return false;
@@ -606,6 +676,11 @@ int copyPieces(int in, int out, bool& readFailed) {
 }  // namespace
 
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error, std::string_view tempSuffix) {
+    if (isRaceFile(to)) {
+        std::string bytes;
+        if (!readWhole(from, kMaxReadBytes, bytes, error)) return false;
+        return replaceWith(to, bytes, error, tempSuffix);
+    }
     Opened in = open(from, OpenFor::Read);
     if (!in) {
         error = in.error;
@@ -630,6 +705,11 @@ bool copyReplacing(const std::string& from, const std::string& to, std::string& 
         fs::remove(fs::path(fileSystemPath(temp)), ec);
         return false;
     }
+    if (const int err = beforeWrite(DiskStep::Rename, to)) {
+        error = "Cannot replace the file \"" + to + "\": " + sysText(err);
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
     fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(to)), ec);
     if (ec) {
         error = "Cannot replace the file \"" + to + "\": " + ec.message();
@@ -642,6 +722,10 @@ bool copyReplacing(const std::string& from, const std::string& to, std::string& 
 bool OutFile::Buffer::drain() {
     const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(space, space + sizeof space);
+    if (kept) {
+        bytes.append(pending);
+        return true;
+    }
     return fd >= 0 && writeAll(fd, pending);
 }
 
@@ -670,7 +754,24 @@ OutFile::~OutFile() {
 bool OutFile::open(const std::string& path, OpenFor how) {
     close();
     path_ = path;
+    how_ = how;
     error_.clear();
+    if (isRaceFile(path)) {
+        // Its bytes wait for its pass: written whole, or at its end, when
+        // the stream closes.
+        std::string why =
+            how == OpenFor::Truncate || how == OpenFor::Append ? journal::beforeOpen(path) : onlyThroughPass(path);
+        if (why.empty()) why = whyNotWritableInPlace(path);
+        if (!why.empty()) {
+            error_ = why;
+            setstate(std::ios::badbit);
+            return false;
+        }
+        buf_.kept = true;
+        buf_.bytes.clear();
+        clear();
+        return true;
+    }
     Opened o = guarded::open(path, how);
     if (!o) {
         error_ = o.error;
@@ -683,6 +784,22 @@ bool OutFile::open(const std::string& path, OpenFor how) {
 }
 
 bool OutFile::close() {
+    if (buf_.kept) {
+        buf_.drain();
+        buf_.kept = false;
+        const bool failed = bad() || fail();
+        setstate(std::ios::badbit);
+        if (failed) {
+            if (error_.empty()) error_ = "Cannot write the file \"" + path_ + "\".";
+            return false;
+        }
+        std::string error;
+        const bool written =
+            how_ == OpenFor::Append ? appendTo(path_, buf_.bytes, error) : replaceWith(path_, buf_.bytes, error);
+        buf_.bytes.clear();
+        if (!written && error_.empty()) error_ = error;
+        return error_.empty();
+    }
     if (buf_.fd < 0) return error_.empty();
     const bool drained = buf_.drain();
     const int writeErr = errno;

@@ -54,10 +54,16 @@ struct Opened {
     explicit operator bool() const { return fd >= 0; }
 };
 
+// One of a race's own files (common/pass_journal.h) is opened only once its
+// race's journal is settled (refused, naming the journal, while the journal
+// is none of the race's), and is written only through its pass: it is never
+// emptied or appended to here (refused: replaceWith and appendTo write it).
+// Read while the pass standing has written it, it reads as the pass wrote it.
 Opened open(const std::string& path, OpenFor how);
 // Closes a descriptor open() gave.
 void closeFile(int fd);
 // The same as a stdio stream ("b" modes, closed on exec); null with error set.
+// One of a race's own files is opened so for reading only.
 std::FILE* openStream(const std::string& path, OpenFor how, std::string& error);
 
 // Whether path can be opened as `how` says (it is opened and closed again):
@@ -72,9 +78,11 @@ Opened createTemporary(const std::string& path);
 // Writes bytes as the whole content of path: into a temporary beside it
 // (path + tempSuffix), then renamed over it, so the file is never half
 // written and a link standing at path is replaced, not written through.
+// One of a race's own files is replaced so by the end of its pass.
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error,
                  std::string_view tempSuffix = written::Replacement.ext);
-// Writes bytes at the end of path (created when missing).
+// Writes bytes at the end of path (created when missing); at the end of its
+// pass for one of a race's own files.
 bool appendTo(const std::string& path, std::string_view bytes, std::string& error);
 // Copies the ordinary file from over to (through a temporary, as replaceWith),
 // a piece at a time: a file of any size takes one piece's memory, and the
@@ -108,8 +116,10 @@ public:
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
 
+    // One of a race's own files is written whole (Truncate) or at its end
+    // (Append) through its pass when the stream closes.
     bool open(const std::string& path, OpenFor how = OpenFor::Truncate);
-    bool is_open() const { return buf_.fd >= 0; }
+    bool is_open() const { return buf_.fd >= 0 || buf_.kept; }
     // Writes what is buffered and closes: false (error() says why) when any
     // byte written since the open did not reach the file.
     bool close();
@@ -118,6 +128,9 @@ public:
 private:
     struct Buffer : std::streambuf {
         int fd = -1;
+        // One of a race's own files: its bytes, kept for its pass.
+        bool kept = false;
+        std::string bytes;
         char space[8192];
         Buffer() { setp(space, space + sizeof space); }
         bool drain();
@@ -126,68 +139,26 @@ private:
     };
     Buffer buf_;
     std::string path_, error_;
+    OpenFor how_ = OpenFor::Truncate;
 };
 
-// Called before every write that changes a file on the disk (a record
-// written in place, bytes appended, a file replaced whole at its rename),
-// so that a test can stop the program at a chosen write, as a kill or a
-// power cut would, and see what the files hold then. None is set in the
-// program: the writes go on as they always do.
-using WriteWatch = void (*)();
+// Every step that changes a file on the disk, for the watch below.
+enum class DiskStep {
+    Write,     // bytes written (a record in place, an append, a journal, a temporary)
+    Sync,      // a file or a folder handed to the disk itself
+    Rename,    // a temporary renamed over the file it replaces
+    Truncate,  // a file's length cut (a journal emptied)
+};
+// Called before every step that changes a file on the disk, so that a test
+// can stop the program at a chosen step, as a kill would, or make the step
+// fail, as a failing disk or a power cut would (the errno it returns; 0 lets
+// the step go on), and see what the files hold then. None is set in the
+// program: the steps go on as they always do.
+using WriteWatch = int (*)(DiskStep step, const std::string& path);
 void watchWrites(WriteWatch watch);
-// What every writer calls before its write, naming the file it changes.
-void beforeWrite(const std::string& path);
-
-// The order of a timing pass's writes. The timing log is the journal of a
-// pass: its lines are written before any record the pass changes (a racer
-// record, a course's header or lists, the race list, the pairs), so that a
-// run continued after a stop between two writes of the pass finds the pass
-// in the log and takes it up whole. While a JournalPass stands, a write to
-// one of its records before the journal's first write of the pass is
-// handed to the check set by checkJournalOrder, once the journal's write
-// shows the pass logs at all. The program sets no check; every test
-// program sets one, so that every test of every pass watches the order.
-// The files of one race's passes, named once: a pass is made every few
-// milliseconds, and names built anew for each would be work for nothing.
-class JournalFiles {
-public:
-    // The journal's and the records' paths.
-    JournalFiles(const std::string& journal, const std::vector<std::string>& records);
-    const std::string& journal() const { return journal_; }
-    bool isRecord(const std::string& path) const;
-
-private:
-    std::string journal_;
-    std::vector<std::string> records_;
-};
-
-class JournalPass {
-public:
-    // files outlives the pass.
-    explicit JournalPass(const JournalFiles& files);
-    ~JournalPass();
-    JournalPass(const JournalPass&) = delete;
-    JournalPass& operator=(const JournalPass&) = delete;
-};
-// Writes inside a pass that no line of the log tells of, and that stand
-// whether the pass goes on or stops: an edit the operator commits in a form
-// opened inside the pass (a bib added to a category at the gate), saved as
-// he commits it, as outside timing; a racer's run-2 start position, which a
-// run list's build derives from the first run and every later build of the
-// list writes the same. The pass's own writes are watched again after them.
-class JournalPassAside {
-public:
-    JournalPassAside();
-    ~JournalPassAside();
-    JournalPassAside(const JournalPassAside&) = delete;
-    JournalPassAside& operator=(const JournalPassAside&) = delete;
-
-private:
-    const JournalFiles* files_;
-};
-// fault: told the record written first and the journal written after it.
-using JournalFault = void (*)(const std::string& record, const std::string& journal);
-void checkJournalOrder(JournalFault fault);
+// What every writer calls before such a step, naming the file it changes:
+// 0, or the error the step fails with.
+int beforeWrite(DiskStep step, const std::string& path);
 
 // The largest file a reader of a whole file takes unless it names its own.
 inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;

@@ -40,11 +40,14 @@ struct Name {
     std::string_view ext;   // the extension (or the trailing characters)
     Owner owner;
     Form form;
+    // One of the race's own files, named as the race is: written only in
+    // passes, through the race's pass journal (common/pass_journal.h).
+    bool kept = false;
 };
 
 // --- Siblings of the race file: the race's file set and the files beside it.
-inline constexpr Name RaceFile{"race file", "cfg", Owner::RaceFiles, Form::Sibling};
-inline constexpr Name RacerFile{"racer file", "VXL", Owner::RaceFiles, Form::Sibling};
+inline constexpr Name RaceFile{"race file", "cfg", Owner::RaceFiles, Form::Sibling, true};
+inline constexpr Name RacerFile{"racer file", "VXL", Owner::RaceFiles, Form::Sibling, true};
 // The racer file as it was before an older version was converted; it lasts
 // only as long as the conversion.
 inline constexpr Name RacerFileBackup{"racer file backup", "OLD", Owner::RaceFiles, Form::Sibling};
@@ -52,17 +55,17 @@ inline constexpr Name RacerFileBackup{"racer file backup", "OLD", Owner::RaceFil
 // tag of that version ("V000" for a file without one, "V009" ...): the ".V0"
 // and the version's number. It lasts only as long as the conversion.
 inline constexpr Name RaceFileBackup{"race file backup", "V0", Owner::RaceFiles, Form::Sibling};
-inline constexpr Name PairingFile{"pairing file", "PRS", Owner::RaceFiles, Form::Sibling};
-inline constexpr Name RaceList{"race list", "PAR", Owner::RaceFiles, Form::Sibling};
-inline constexpr Name TimingLog{"timing log", "log", Owner::Reports, Form::Sibling};
+inline constexpr Name PairingFile{"pairing file", "PRS", Owner::RaceFiles, Form::Sibling, true};
+inline constexpr Name RaceList{"race list", "PAR", Owner::RaceFiles, Form::Sibling, true};
+inline constexpr Name TimingLog{"timing log", "log", Owner::Reports, Form::Sibling, true};
 // The operator's answers the timing keeps with the race (lines of channels the
 // race does not use); replaced whole through a temporary when answered. A name
 // of its own: nothing else is ever kept in it.
-inline constexpr Name TimingAnswers{"timing answers", "VXA", Owner::Timing, Form::Sibling};
+inline constexpr Name TimingAnswers{"timing answers", "VXA", Owner::Timing, Form::Sibling, true};
 // The ski cross ladder's control file of a qualification race.
-inline constexpr Name LadderControl{"ladder control file", "ini", Owner::SkiCross, Form::Sibling};
-inline constexpr Name Run2OrderBackup{"run-2 start order backup", "CAT", Owner::Ranking, Form::Sibling};
-inline constexpr Name Qualifiers{"round robin qualifiers", "QFY", Owner::Parallel, Form::Sibling};
+inline constexpr Name LadderControl{"ladder control file", "ini", Owner::SkiCross, Form::Sibling, true};
+inline constexpr Name Run2OrderBackup{"run-2 start order backup", "CAT", Owner::Ranking, Form::Sibling, true};
+inline constexpr Name Qualifiers{"round robin qualifiers", "QFY", Owner::Parallel, Form::Sibling, true};
 // Named to the operator as a report's output file when its categories are
 // asked, and copied with the race's file set: the name is the report's.
 inline constexpr Name EetOutput{"EET calculation output", "EET", Owner::Reports, Form::Sibling};
@@ -107,8 +110,8 @@ inline constexpr Name SkelRaceBackup{"sibling race file backup", "RBK", Owner::E
 // A ladder input built from a race: the gender letter of the race's header
 // followed by these ("MRC", "FRC"), as the sibling product names its own.
 inline constexpr Name LadderInput{"ladder input", "RC", Owner::SkiCross, Form::Companion};
-inline constexpr Name MensLadder{"mens ladder file", "MLD", Owner::SkiCross, Form::Companion};
-inline constexpr Name LadiesLadder{"ladies ladder file", "FLD", Owner::SkiCross, Form::Companion};
+inline constexpr Name MensLadder{"mens ladder file", "MLD", Owner::SkiCross, Form::Companion, true};
+inline constexpr Name LadiesLadder{"ladies ladder file", "FLD", Owner::SkiCross, Form::Companion, true};
 inline constexpr Name MensLadderOutput{"mens ladder output", "MdL", Owner::SkiCross, Form::Companion};
 inline constexpr Name LadiesLadderOutput{"ladies ladder output", "FdL", Owner::SkiCross, Form::Companion};
 inline constexpr Name LadderPrint{"ladder print file", "rpf", Owner::SkiCross, Form::Companion};
@@ -116,6 +119,10 @@ inline constexpr Name LadderOrder{"ladder order report", "ord", Owner::SkiCross,
 inline constexpr Name LadderPage{"ladder report page", "HTML", Owner::SkiCross, Form::Companion};
 // A printed document kept as PDF (a report, the ladder's pages).
 inline constexpr Name PrintedPdf{"PDF document", "pdf", Owner::Reports, Form::Companion};
+
+// The journal of a race's passes: what the pass being ended writes, on the
+// disk before any of the race's files changes (common/pass_journal.h).
+inline constexpr Name PassJournal{"pass journal", "VXJ", Owner::Guarded, Form::Sibling};
 
 // --- Temporaries and journals: a file's whole name and these characters.
 inline constexpr Name Replacement{"replacement being written", ".tmp~", Owner::Guarded, Form::Trailing};
@@ -145,7 +152,7 @@ inline constexpr std::array All{
     LadderInput,     MensLadder,        LadiesLadder,      MensLadderOutput, LadiesLadderOutput,
     LadderPrint,     LadderOrder,       LadderPage,        PrintedPdf,       Replacement,
     RaceCopyTemp,    RecordsTemp,       SkelUpdateTemp,    GmsJournal,       GmsWriteAhead,
-    GmsSharedMemory, SoundTemp,         SoundFile};
+    GmsSharedMemory, SoundTemp,         SoundFile,         PassJournal};
 
 // Every name a race's timing writes, appends to or holds open for writing
 // from the timer's lines alone (the timing answers are written when the

@@ -31,8 +31,6 @@ int entryBib(const std::string& entry) {
 }  // namespace
 
 bool PulseRoutines::createCategoryFor(Course course, int bib) {
-    // The operator's own edit, not the pass's: saved as he commits it.
-    const guarded::JournalPassAside aside;
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const int oldCat = s_.CurCat[ci];
     const double pcSecs = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
@@ -478,8 +476,6 @@ void PulseRoutines::MakeReadyInGate(Course course, int bib, RacerRec& racer, int
 }
 
 void PulseRoutines::addBibToCategory(Course course, int cat, int bib) {
-    // The operator's own edit, not the pass's: saved as he commits it.
-    const guarded::JournalPassAside aside;
     ops_.SetCategory(cat, std::to_string(bib));
     s_.cat(cat).CatRacers = 0;
     BibListCursor walk = catBibWalk(s_, cat);

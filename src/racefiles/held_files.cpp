@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -241,19 +240,14 @@ struct HeldRaceFiles::State {
     bool logChecked = false;
     std::string logRacePath;  // the race file's path the log was found for
 
-    // Written to in the pass now open (and not yet flushed).
-    bool racerWritten = false, raceWritten = false, logWritten = false;
+    // The failed passes counted when the race file's records were kept: a
+    // pass that failed since may have left the file without them.
+    std::uint64_t failuresSeen = 0;
 
     // Tells a held file's path unchanged without a look at the disk where
     // the system reports changes; its reports are taken once per pass.
     PathWatch watch;
     bool watchRead = false;
-
-    // The flushes' cost, when a measuring run asked for it; the flushes
-    // left out by a measuring run.
-    bool countFlushes = false;
-    bool leaveOutFlushes = false;
-    PassFlushTimes flushTimes;
 
     void dropRacer() {
         racer.reset();
@@ -279,48 +273,23 @@ struct HeldRaceFiles::State {
         watch.reset();
         watchRead = false;
     }
-    static void wrote(bool& written, int passes) {
-        if (passes > 0) written = true;
-    }
-    // What a pass knew is forgotten when the last one ends. A pass that
-    // wrote hands what it wrote to the racer file, the race file and the log
-    // to the disk itself, so its finishes survive a power cut before the
-    // next pass reads a line.
-    FileStatus endPass() {
+    // What a pass knew is forgotten when the last one ends.
+    void endPass() {
         if (passes > 0) --passes;
-        if (passes > 0) return {};
+        if (passes > 0) return;
         racerChecked = raceChecked = logChecked = false;
         watchRead = false;
         racers.forget();
-        FileStatus synced;
-        if (!racerWritten && !raceWritten && !logWritten) return synced;
-        if (leaveOutFlushes) {
-            racerWritten = raceWritten = logWritten = false;
-            if (countFlushes) ++flushTimes.flushes;
-            return synced;
-        }
-        const bool counted = countFlushes;
-        std::chrono::steady_clock::time_point wallBegan;
-        if (counted) wallBegan = std::chrono::steady_clock::now();
-        auto sync = [&](bool& written, auto& file, auto drop) {
-            if (!written) return;
-            written = false;
-            if (!file) return;
-            if (FileStatus st = file->syncData(); !st) {
-                (this->*drop)();
-                if (synced) synced = st;
-            }
-        };
-        sync(racerWritten, racer, &State::dropRacer);
-        sync(raceWritten, race, &State::dropRace);
-        sync(logWritten, log, &State::dropLog);
-        if (counted) {
-            flushTimes.wallNs +=
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallBegan)
-                    .count();
-            ++flushTimes.flushes;
-        }
-        return synced;
+    }
+    // A pass that did not reach the files leaves what the race file's
+    // records were known to hold untrue: they are read again.
+    void afterFailedPasses() {
+        const std::uint64_t failed = guarded::passesFailed();
+        if (failed == failuresSeen) return;
+        failuresSeen = failed;
+        raceRecords.clear();
+        raceSize = -1;
+        racers.forget();
     }
 };
 
@@ -432,7 +401,6 @@ struct HeldFilesAccess {
 
     static FileStatus appendHeld(HeldRaceFiles::State& st, const std::string& bytes) {
         FileStatus written = st.log->append(bytes);
-        HeldRaceFiles::State::wrote(st.logWritten, st.passes);
         if (!written) st.dropLog();
         return written;
     }
@@ -446,32 +414,33 @@ RaceFilesPass::RaceFilesPass(const RaceSettings& s) : state_(HeldFilesAccess::st
 }
 
 RaceFilesPass::~RaceFilesPass() {
-    (void)end();
+    if (ended_) return;
+    ended_ = true;
+    std::lock_guard<std::recursive_mutex> g(state_.lock);
+    state_.endPass();
+    // pass_ ends with this object: dropped when an error goes through it.
 }
 
-FileStatus RaceFilesPass::end() {
+guarded::PassEnd RaceFilesPass::end() {
     if (ended_) return {};
     ended_ = true;
     std::lock_guard<std::recursive_mutex> g(state_.lock);
-    return state_.endPass();
+    state_.endPass();
+    guarded::PassEnd ended = pass_.end();
+    state_.afterFailedPasses();
+    return ended;
 }
 
 void countPassFlushes(const RaceSettings& s) {
-    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
-    std::lock_guard<std::recursive_mutex> g(st.lock);
-    st.countFlushes = true;
+    guarded::countFlushes(s.RaceFilePath);
 }
 
 void leaveOutPassFlushesForMeasuring(const RaceSettings& s) {
-    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
-    std::lock_guard<std::recursive_mutex> g(st.lock);
-    st.leaveOutFlushes = true;
+    guarded::leaveOutFlushes(s.RaceFilePath);
 }
 
 PassFlushTimes passFlushTimes(const RaceSettings& s) {
-    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
-    std::lock_guard<std::recursive_mutex> g(st.lock);
-    return st.flushTimes;
+    return guarded::flushTimes(s.RaceFilePath);
 }
 
 // ---- The racer file ----
@@ -528,7 +497,6 @@ FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
     const bool current = state_->racer == file_;
     std::uint8_t bytes[RacerRec::kSize];
     FileStatus st = file_->PutRacerRec(n, racer, bytes);
-    if (current) HeldRaceFiles::State::wrote(state_->racerWritten, state_->passes);
     if (!st) {
         if (current) state_->dropRacer();
         return st;
@@ -580,6 +548,7 @@ void RaceFileLease::failed() {
 
 const std::vector<std::uint8_t>* RaceFileLease::lastWritten(long long r) const {
     if (!file_ || state_->race != file_) return nullptr;
+    state_->afterFailedPasses();
     for (const auto& [n, bytes] : state_->raceRecords)
         if (n == r) return &bytes;
     return nullptr;
@@ -587,7 +556,6 @@ const std::vector<std::uint8_t>* RaceFileLease::lastWritten(long long r) const {
 
 void RaceFileLease::wrote(long long r, const std::uint8_t* bytes, std::size_t len) {
     if (!file_ || state_->race != file_) return;
-    HeldRaceFiles::State::wrote(state_->raceWritten, state_->passes);
     for (auto& [n, kept] : state_->raceRecords) {
         if (n == r) {
             kept.assign(bytes, bytes + len);
@@ -599,6 +567,7 @@ void RaceFileLease::wrote(long long r, const std::uint8_t* bytes, std::size_t le
 
 long long& RaceFileLease::knownSize() {
     if (!file_ || state_->race != file_) return unheldSize_;
+    state_->afterFailedPasses();
     return state_->raceSize;
 }
 

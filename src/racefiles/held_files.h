@@ -14,10 +14,9 @@
 // second name given to it (beside it, in another folder) is no change in
 // the folder's names the system would report, and a file with a second name
 // is never written (see guarded_files.h).
-// Every write reaches the file (the system) before it returns: nothing waits
-// in memory for a later flush, so a program killed at any moment loses no
-// record it has written; a timing pass that wrote ends by flushing them to
-// the disk (see RaceFilesPass). Nothing is locked against other programs.
+// What is written goes through the pass standing (common/pass_journal.h):
+// the race's files take it, whole, when the pass ends. Nothing is locked
+// against other programs.
 //
 // A timing pass (one tick of the timing screen) opens a pass on the holder:
 // inside it the files on disk are checked once, not before every record, and
@@ -32,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pass_journal.h"
 #include "racefiles/file_result.h"
 #include "racefiles/racer_rec.h"
 
@@ -63,8 +63,9 @@ private:
 };
 
 // One timing pass over the race's held files (see above); passes nest.
-// When the outermost pass ends, each of the racer file, the race file and
-// the log that it wrote to is flushed to the disk itself (fdatasync).
+// It is a pass over the race's files too (guarded::Pass): when the
+// outermost one ends, what it wrote goes to the race's journal and then to
+// its files, handed to the disk itself.
 class RaceFilesPass {
 public:
     explicit RaceFilesPass(const RaceSettings& s);
@@ -73,35 +74,30 @@ public:
     RaceFilesPass(const RaceFilesPass&) = delete;
     RaceFilesPass& operator=(const RaceFilesPass&) = delete;
 
-    // Ends the pass now; a failed flush names the file (it is reopened by
-    // its next use).
-    FileStatus end();
+    // Ends the pass now; a failure names the file and says what became of
+    // what the pass wrote.
+    guarded::PassEnd end();
 
 private:
     HeldRaceFiles::State& state_;
+    guarded::Pass pass_;
     bool ended_ = false;
 };
 
-// What the flushes that end timing passes take, counted from the moment a
+// What the flushes that end passes take, counted from the moment a
 // measuring run (the replay) asks for it on the race: how many passes ended
-// with a flush (or, flushes left out, would have), and the wall time spent
-// in them (read from the steady clock, which costs no system call). Their
-// processor time is not read around each (reading the process's processor
-// clock is a system call, and a pair per flush would weigh on what is
-// measured): it is the difference between a run with the flushes and one
-// without them (below).
-struct PassFlushTimes {
-    std::uint64_t flushes = 0;
-    std::int64_t wallNs = 0;
-};
+// in the race's journal, and the wall time spent ending them (read from the
+// steady clock, which costs no system call). Their processor time is the
+// difference between a run with the flushes and one without them (below).
+using PassFlushTimes = guarded::FlushTimes;
 void countPassFlushes(const RaceSettings& s);
 PassFlushTimes passFlushTimes(const RaceSettings& s);
 
 // For measuring runs alone (the replay and its benchmark; the program never
-// calls it): from now on the passes on this race end without their flush
-// to the disk. Every write still reaches the file (the system) when it is
-// made, as always; only the fdatasync is left out, so a run made so costs
-// what a run costs without its flushes.
+// calls it): from now on the passes on this race end without handing the
+// journal and the files to the disk itself (fdatasync). Every write still
+// reaches the files when its pass ends, so a run made so costs what a run
+// costs without its flushes.
 void leaveOutPassFlushesForMeasuring(const RaceSettings& s);
 
 // The race's held racer file for a walk over many racers, as RacerFile
@@ -126,7 +122,7 @@ public:
     FileResult<std::int16_t> finFlg(int n);
     int recordCount() const;
     // Gives the file back to the race (it stays open). Every record was
-    // written through when it was put, so nothing is left to fail here.
+    // handed to the pass when it was put, so nothing is left to fail here.
     void close();
     FileStatus closeChecked();
 

@@ -8,6 +8,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/record_codec.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -35,8 +36,15 @@ std::string pairingFilePath(const std::string& raceFilePath) {
     return raceSiblingPath(raceFilePath, std::string(written::PairingFile.ext));
 }
 
-FileStatus createPairingFile(const std::string& pairingPath) {
+namespace {
+FileStatus createPairingFileNow(const std::string& pairingPath) {
     return fileio::replaceFile(pairingPath, std::vector<std::uint8_t>(2 * kPairingRecords, 0));
+}
+
+}  // namespace
+
+FileStatus createPairingFile(const std::string& pairingPath) {
+    return inOwnPass([&] { return createPairingFileNow(pairingPath); });
 }
 
 FileStatus checkPairingFile(const std::string& pairingPath) {
@@ -67,7 +75,8 @@ FileStatus checkPairingFile(const std::string& pairingPath) {
     return {};
 }
 
-FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib) {
+namespace {
+FileStatus putPairNow(const std::string& pairingPath, int a, int b, int& PairedBib) {
     if (a > 0) PairedBib = b;
     if (b > 0) PairedBib = a;
     if (a < 1 || b < 1) return {};
@@ -82,6 +91,12 @@ FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib)
     if (auto st = writePair(*f, a, b); !st) return st;
     if (auto st = writePair(*f, b, a); !st) return st;
     return f->close();
+}
+
+}  // namespace
+
+FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib) {
+    return inOwnPass([&] { return putPairNow(pairingPath, a, b, PairedBib); });
 }
 
 FileResult<int> readPairedBib(const std::string& pairingPath, int bib) {

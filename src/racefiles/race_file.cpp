@@ -18,6 +18,7 @@
 #include "racefiles/race_record_layouts.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -231,7 +232,8 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
     return versionOf(*f);
 }
 
-FileStatus UpgradeRaceFile(const std::string& path) {
+namespace {
+FileStatus upgradeRaceFileNow(const std::string& path) {
     auto version = detectRaceFileVersion(path);
     if (!version) return version.status();
     const RaceFileVersion v = *version;
@@ -310,6 +312,12 @@ FileStatus UpgradeRaceFile(const std::string& path) {
                                    quoted(backup) + " could not be removed: " + gone.message() +
                                    ". Remove it before going on.");
     return {};
+}
+
+}  // namespace
+
+FileStatus UpgradeRaceFile(const std::string& path) {
+    return inOwnPass([&] { return upgradeRaceFileNow(path); });
 }
 
 namespace {
@@ -655,7 +663,8 @@ std::vector<std::string> loadNotices(const RaceLoadReport& report, PortNames& po
     return notices;
 }
 
-FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
+namespace {
+FileStatus saveRaceHdrNow(RaceSettings& s, Course course) {
     const std::string path = s.RaceFilePath;
     if (path.empty()) return FileStatus::failure("No race is open.");
     const int ci = courseIndex(course);
@@ -763,6 +772,12 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
     // Only whole records of the current version were written.
     lease->versionChecked() = true;
     return {};
+}
+
+}  // namespace
+
+FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
+    return inOwnPass([&] { return saveRaceHdrNow(s, course); });
 }
 
 }  // namespace vexal

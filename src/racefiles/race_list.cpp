@@ -15,6 +15,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/record_codec.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -128,7 +129,8 @@ RaceListEntry parseRaceListLine(const std::string& line, int number) {
     return e;
 }
 
-FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races) {
+namespace {
+FileStatus writeRaceListNow(const std::string& path, const std::vector<RaceListEntry>& races) {
     std::string text;
     for (std::size_t i = 0; i < races.size(); ++i) {
         RaceListEntry e = races[i];
@@ -138,6 +140,12 @@ FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntr
         text += singleByteText(*line) + "\r\n";
     }
     return fileio::replaceFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
+FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races) {
+    return inOwnPass([&] { return writeRaceListNow(path, races); });
 }
 
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {

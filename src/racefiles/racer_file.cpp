@@ -19,6 +19,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_layouts.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -118,7 +119,8 @@ FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath
     return versionOf(*f);
 }
 
-FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
+namespace {
+FileStatus upgradeRacerFileNow(const std::string& racerPath, int curRun) {
     auto version = detectRacerFileVersion(racerPath);
     if (!version) return version.status();
     const RacerFileVersion v = *version;
@@ -150,6 +152,12 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
                                    " was converted, but the copy of the old file " + inQuotes(backup) +
                                    " could not be removed: " + gone.message() + ". Remove it before going on.");
     return {};
+}
+
+}  // namespace
+
+FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
+    return inOwnPass([&] { return upgradeRacerFileNow(racerPath, curRun); });
 }
 
 FileStatus checkFilesForTiming(const RaceSettings& s) {
@@ -339,8 +347,7 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
     if (!factorIsNumber(racer.Factor)) std::memcpy(out + kFactorAt, RacerRec::kNeutralFactor, 10);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, out, RacerRec::kSize); !st) return st;
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
-    // Handed to the system at once, so a failure is reported for this racer.
-    return file_->flush();
+    return {};
 }
 
 int RacerFile::recordCount() const {
@@ -353,11 +360,6 @@ bool RacerFile::isStillAt(const std::string& racerPath) const {
 
 bool RacerFile::hasOneName() const {
     return file_ && file_->hasOneName();
-}
-
-FileStatus RacerFile::syncData() {
-    if (!file_) return FileStatus::failure("The racer file \"" + path_ + "\" is not open.");
-    return file_->syncData();
 }
 
 FileStatus RacerFile::closeChecked() {

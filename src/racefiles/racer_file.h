@@ -68,8 +68,6 @@ public:
     bool isStillAt(const std::string& racerPath) const;
     // Whether the open file has no other name (see BinaryFile::hasOneName).
     bool hasOneName() const;
-    // Hands the records written to the disk itself (see BinaryFile::syncData).
-    FileStatus syncData();
     const std::string& path() const { return path_; }
     // Closes the file; a failure to write what was still buffered is reported.
     FileStatus closeChecked();

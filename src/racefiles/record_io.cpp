@@ -4,11 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/guarded_files.h"
+#include "common/pass_journal_files.h"
 #include "common/written_names.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -22,19 +25,67 @@ namespace vexal::fileio {
 
 namespace {
 
-#ifdef _WIN32
-int seekTo(std::FILE* f, long long offset) {
-    return _fseeki64(f, offset, SEEK_SET);
-}
-
-long long tellEnd(std::FILE* f) {
-    if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
-    return _ftelli64(f);
-}
-#endif
-
 FileStatus ioFailure(const std::string& what, const std::string& path) {
     return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
+}
+
+// Positioned reads and writes straight to the file: nothing is buffered
+// between two calls, so a record written is in the file when its pass ends
+// and a read never sees bytes another handle has since replaced.
+long long readSpan(int fd, long long offset, std::uint8_t* buf, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+#ifndef _WIN32
+        const ssize_t n =
+            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+#else
+        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return -1;
+        const int n = ::_read(fd, buf + done, static_cast<unsigned>(len - done));
+#endif
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+bool writeSpan(int fd, long long offset, const std::uint8_t* buf, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+#ifndef _WIN32
+        const ssize_t n =
+            ::pwrite(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+#else
+        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return false;
+        const int n = ::_write(fd, buf + done, static_cast<unsigned>(len - done));
+#endif
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+long long sizeOf(int fd) {
+#ifndef _WIN32
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 ? static_cast<long long>(now.st_size) : -1;
+#else
+    struct _stat64 now {};
+    return _fstat64(fd, &now) == 0 ? static_cast<long long>(now.st_size) : -1;
+#endif
+}
+
+int closeDescriptor(int fd) {
+#ifndef _WIN32
+    return ::close(fd);
+#else
+    return ::_close(fd);
+#endif
 }
 
 }  // namespace
@@ -45,26 +96,52 @@ std::string systemErrorText() {
 
 FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bool writable) {
     // Never through a link out of the race's folder, never a FIFO or a
-    // device (see guarded_files.h).
+    // device (see guarded_files.h); one of a race's files only once its
+    // journal is settled.
     BinaryFile bf;
     bf.path_ = path;
-    std::string error;
-    bf.f_ = guarded::openStream(path, writable ? guarded::OpenFor::ReadWrite : guarded::OpenFor::Read, error);
-    if (!bf.f_ && create && writable) {
-        bf.f_ = guarded::openStream(path, guarded::OpenFor::ReadWriteCreate, error);
-        if (!bf.f_) return FileStatus::failure(error);
+    bf.writable_ = writable;
+    bf.raceFile_ = guarded::isRaceFile(path);
+    if (bf.raceFile_) {
+        if (std::string refused = guarded::journal::beforeOpen(path); !refused.empty())
+            return FileStatus::failure(refused);
     }
-    if (!bf.f_) return FileStatus::failure(error);
+    guarded::Opened o =
+        guarded::journal::openOnDisk(path, writable ? guarded::OpenFor::ReadWrite : guarded::OpenFor::Read);
+    if (!o && o.missing && create && writable) {
+        if (bf.raceFile_) {
+            // Made by the pass that writes it first; a pass that made it
+            // already reads it as it wrote it.
+            if (std::string why = guarded::whyNotWritableInPlace(path); !why.empty()) return FileStatus::failure(why);
+            bf.open_ = true;
+            return bf;
+        }
+        o = guarded::journal::openOnDisk(path, guarded::OpenFor::ReadWriteCreate);
+    }
+    if (!o) {
+        // A file that the pass standing makes is there for the pass.
+        if (o.missing && bf.raceFile_ && guarded::journal::pending(path)) {
+            bf.open_ = true;
+            return bf;
+        }
+        return FileStatus::failure(o.error);
+    }
+    bf.fd_ = o.fd;
+    bf.open_ = true;
     bf.rememberIdentity();
     return bf;
 }
 
 FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
+    if (guarded::isRaceFile(path)) return open(path, true, true);
     BinaryFile bf;
     bf.path_ = path;
-    std::string error;
-    bf.f_ = guarded::openStream(path, guarded::OpenFor::Append, error);
-    if (!bf.f_) return FileStatus::failure(error);
+    bf.writable_ = true;
+    bf.append_ = true;
+    guarded::Opened o = guarded::open(path, guarded::OpenFor::Append);
+    if (!o) return FileStatus::failure(o.error);
+    bf.fd_ = o.fd;
+    bf.open_ = true;
     bf.rememberIdentity();
     return bf;
 }
@@ -74,157 +151,137 @@ FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
 void BinaryFile::rememberIdentity() {
 #ifndef _WIN32
     struct stat held {};
-    if (::fstat(fileno(f_), &held) == 0) {
+    if (::fstat(fd_, &held) == 0) {
         dev_ = static_cast<unsigned long long>(held.st_dev);
         ino_ = static_cast<unsigned long long>(held.st_ino);
     }
 #endif
 }
 
+BinaryFile::BinaryFile(BinaryFile&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      open_(std::exchange(o.open_, false)),
+      writable_(o.writable_),
+      raceFile_(o.raceFile_),
+      append_(o.append_),
+      path_(std::move(o.path_)),
+      dev_(o.dev_),
+      ino_(o.ino_) {}
+
 BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     if (this != &o) {
-        if (f_) std::fclose(f_);
-        f_ = o.f_;
+        if (fd_ >= 0) closeDescriptor(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+        open_ = std::exchange(o.open_, false);
+        writable_ = o.writable_;
+        raceFile_ = o.raceFile_;
+        append_ = o.append_;
         path_ = std::move(o.path_);
         dev_ = o.dev_;
         ino_ = o.ino_;
-        o.f_ = nullptr;
     }
     return *this;
 }
 
 BinaryFile::~BinaryFile() {
-    if (f_) std::fclose(f_);
+    if (fd_ >= 0) closeDescriptor(fd_);
 }
 
 FileResult<long long> BinaryFile::size() {
-#ifndef _WIN32
-    // Asked of the system: the stream's own position and buffer stay out of it.
-    struct stat now {};
-    if (::fstat(fileno(f_), &now) != 0) return ioFailure("Cannot read the size of", path_);
-    return static_cast<long long>(now.st_size);
-#else
-    long long n = tellEnd(f_);
+    if (raceFile_) {
+        if (const guarded::journal::PendingFile* f = guarded::journal::pending(path_)) return f->size();
+    }
+    if (fd_ < 0) return 0LL;
+    // Asked of the system: nothing of ours stands between.
+    const long long n = sizeOf(fd_);
     if (n < 0) return ioFailure("Cannot read the size of", path_);
     return n;
-#endif
 }
-
-// Positioned reads and writes straight to the file: no stdio buffer stands
-// between two calls, so a record written is in the file when the call
-// returns and a read never sees bytes another handle has since replaced.
-#ifndef _WIN32
-namespace {
-
-long long readSpan(std::FILE* f, long long offset, std::uint8_t* buf, std::size_t len) {
-    const int fd = fileno(f);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n =
-            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
-}
-
-bool writeSpan(std::FILE* f, long long offset, const std::uint8_t* buf, std::size_t len) {
-    const int fd = fileno(f);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n =
-            ::pwrite(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-#else
-namespace {
-
-long long readSpan(std::FILE* f, long long offset, std::uint8_t* buf, std::size_t len) {
-    if (seekTo(f, offset) != 0) return -1;
-    std::size_t n = std::fread(buf, 1, len, f);
-    const bool failed = n < len && std::ferror(f);
-    std::clearerr(f);
-    return failed ? -1 : static_cast<long long>(n);
-}
-
-bool writeSpan(std::FILE* f, long long offset, const std::uint8_t* buf, std::size_t len) {
-    if (seekTo(f, offset) != 0) return false;
-    const bool ok = std::fwrite(buf, 1, len, f) == len && std::fflush(f) == 0;
-    std::clearerr(f);
-    return ok;
-}
-
-}  // namespace
-#endif
 
 FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, std::size_t len) {
-    const long long n = readSpan(f_, offset, buf, len);
+    if (raceFile_) {
+        if (const guarded::journal::PendingFile* f = guarded::journal::pending(path_)) {
+            const long long n = f->read(fd_, offset, buf, len);
+            if (n < 0) return ioFailure("Cannot read from", path_);
+            return static_cast<std::size_t>(n);
+        }
+    }
+    if (fd_ < 0) return std::size_t{0};
+    const long long n = readSpan(fd_, offset, buf, len);
     if (n < 0) return ioFailure("Cannot read from", path_);
     return static_cast<std::size_t>(n);
 }
 
 FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
-    guarded::beforeWrite(path_);
-    if (!writeSpan(f_, offset, buf, len)) return ioFailure("Cannot write to", path_);
+    if (!writable_) {
+        errno = EBADF;
+        return ioFailure("Cannot write to", path_);
+    }
+    if (raceFile_) {
+        guarded::journal::Write w(path_, fd_);
+        w.file()->writeAt(offset, buf, len);
+        if (std::string error; !w.finish(error)) return FileStatus::failure(error);
+        return {};
+    }
+    if (const int err = guarded::beforeWrite(guarded::DiskStep::Write, path_)) {
+        errno = err;
+        return ioFailure("Cannot write to", path_);
+    }
+    if (!writeSpan(fd_, offset, buf, len)) return ioFailure("Cannot write to", path_);
     return {};
 }
 
 FileStatus BinaryFile::append(const std::string& bytes) {
-    guarded::beforeWrite(path_);
-#ifndef _WIN32
-    const int fd = fileno(f_);
-    // A write the disk could take only in part is cut off again: the file
-    // ends where it ended before, never inside the new bytes (the part
-    // written stands last in the file, so the file ended that much earlier).
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            const FileStatus failed = ioFailure("Cannot write to", path_);
-            struct stat now {};
-            if (done > 0 && ::fstat(fd, &now) == 0 && now.st_size >= static_cast<off_t>(done)) {
-                const off_t before = now.st_size - static_cast<off_t>(done);
-                while (::ftruncate(fd, before) != 0 && errno == EINTR) {
-                }
-            }
-            return failed;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!writable_) {
+        errno = EBADF;
+        return ioFailure("Cannot write to", path_);
     }
-    return {};
+    if (raceFile_) {
+        guarded::journal::Write w(path_, fd_);
+        w.file()->append(bytes.data(), bytes.size());
+        if (std::string error; !w.finish(error)) return FileStatus::failure(error);
+        return {};
+    }
+    if (const int err = guarded::beforeWrite(guarded::DiskStep::Write, path_)) {
+        errno = err;
+        return ioFailure("Cannot write to", path_);
+    }
+    // A write the disk could take only in part is cut off again: the file
+    // ends where it ended before, never inside the new bytes.
+    const long long before = sizeOf(fd_);
+    bool ok = false;
+    if (append_) {
+        std::size_t done = 0;
+        ok = true;
+        while (done < bytes.size()) {
+#ifndef _WIN32
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
 #else
-    const long long before = tellEnd(f_);
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f_) == bytes.size() && std::fflush(f_) == 0;
-    std::clearerr(f_);
+            const int n = ::_write(fd_, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+#endif
+            if (n <= 0) {
+                if (n == 0) errno = ENOSPC;
+                ok = false;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    } else {
+        ok = before >= 0 && writeSpan(fd_, before, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
     if (!ok) {
         const FileStatus failed = ioFailure("Cannot write to", path_);
-        if (before >= 0) _chsize_s(_fileno(f_), before);
+        if (before >= 0) {
+#ifndef _WIN32
+            while (::ftruncate(fd_, static_cast<off_t>(before)) != 0 && errno == EINTR) {
+            }
+#else
+            _chsize_s(fd_, before);
+#endif
+        }
         return failed;
     }
-    return {};
-#endif
-}
-
-FileStatus BinaryFile::syncData() {
-#ifndef _WIN32
-    int rc = 0;
-    while ((rc = ::fdatasync(fileno(f_))) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) return ioFailure("Cannot flush to the disk", path_);
-#else
-    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f_)))))
-        return FileStatus::failure("Cannot flush to the disk \"" + path_ + "\".");
-#endif
     return {};
 }
 
@@ -233,7 +290,7 @@ bool BinaryFile::isStillAt(const std::string& path) const {
     // The name itself, not where a link at it leads: a link or a second name
     // put at the path since makes the caller reopen, and the open refuses it.
     struct stat named {};
-    if (ino_ == 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    if (fd_ < 0 || ino_ == 0 || ::lstat(path.c_str(), &named) != 0) return false;
     return static_cast<unsigned long long>(named.st_dev) == dev_ &&
            static_cast<unsigned long long>(named.st_ino) == ino_ && named.st_nlink == 1;
 #else
@@ -245,21 +302,17 @@ bool BinaryFile::isStillAt(const std::string& path) const {
 bool BinaryFile::hasOneName() const {
 #ifndef _WIN32
     struct stat held {};
-    return f_ && ::fstat(fileno(f_), &held) == 0 && held.st_nlink == 1;
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && held.st_nlink == 1;
 #else
     return false;  // no cheap look here: the caller reopens, and the open checks
 #endif
 }
 
-FileStatus BinaryFile::flush() {
-    if (std::fflush(f_) != 0) return ioFailure("Cannot write to", path_);
-    return {};
-}
-
 FileStatus BinaryFile::close() {
-    if (!f_) return {};
-    int rc = std::fclose(f_);
-    f_ = nullptr;
+    open_ = false;
+    if (fd_ < 0) return {};
+    const int rc = closeDescriptor(fd_);
+    fd_ = -1;
     if (rc != 0) return ioFailure("Cannot write to", path_);
     return {};
 }

@@ -4,7 +4,6 @@
 // file and a rename, so a file is never left half written.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,44 +14,49 @@ namespace vexal::fileio {
 class BinaryFile {
 public:
     // Opens for reading and writing (or reading only). create: a missing file
-    // is created empty; otherwise a missing file is a failure.
+    // is created empty; otherwise a missing file is a failure. One of a race's
+    // own files (common/pass_journal.h) that is missing is made by the pass
+    // that first writes it: until then it reads as empty.
     static FileResult<BinaryFile> open(const std::string& path, bool create, bool writable = true);
-    // Opens for appending only (a missing file is created): every append
-    // lands at the end of the file as it is then, whoever else wrote to it.
+    // Opens for appending (a missing file is created, as open does): every
+    // append lands at the end of the file as it is then.
     static FileResult<BinaryFile> openAppend(const std::string& path);
 
-    BinaryFile(BinaryFile&& o) noexcept : f_(o.f_), path_(std::move(o.path_)), dev_(o.dev_), ino_(o.ino_) {
-        o.f_ = nullptr;
-    }
+    BinaryFile(BinaryFile&& o) noexcept;
     BinaryFile& operator=(BinaryFile&& o) noexcept;
     ~BinaryFile();
 
+    // The file's size, as the pass standing sees it.
     FileResult<long long> size();
-    // Reads up to len bytes at offset; the count read (short at the end of the file).
+    // Reads up to len bytes at offset; the count read (short at the end of
+    // the file). Inside a pass, what the pass wrote is read.
     FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
+    // One of a race's own files takes the write in the pass standing (or in
+    // a pass of its own); any other file at once.
     FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
-    // Writes the bytes at the end of a file opened by openAppend, all of
-    // them or none: a failed append leaves the file as it was.
+    // Writes the bytes at the end of the file, all of them or none: a failed
+    // append leaves the file as it was.
     FileStatus append(const std::string& bytes);
-    FileStatus flush();
-    // Hands what was written to the disk itself (fdatasync, FlushFileBuffers):
-    // it survives a power cut once this returns.
-    FileStatus syncData();
     // Whether `path` still names this open file (not replaced, moved or
-    // removed since it was opened). False when that cannot be told cheaply.
+    // removed since it was opened). False when that cannot be told cheaply,
+    // and for a file a pass has yet to make.
     bool isStillAt(const std::string& path) const;
     // Whether the open file has no name but its own (asked of the open
     // descriptor, which costs no look at any folder): a second hard link
     // given to it anywhere, even after it was opened, makes this false.
     bool hasOneName() const;
     FileStatus close();
-    bool isOpen() const { return f_ != nullptr; }
+    bool isOpen() const { return open_; }
     const std::string& path() const { return path_; }
 
 private:
     BinaryFile() = default;
     void rememberIdentity();
-    std::FILE* f_ = nullptr;
+    int fd_ = -1;  // -1 while the pass that makes the file has not ended
+    bool open_ = false;
+    bool writable_ = false;
+    bool raceFile_ = false;  // one of a race's own files: written through passes
+    bool append_ = false;    // opened for appending (a file not of a race: O_APPEND)
     std::string path_;
     // The file's identity on disk when it was opened (0: not known).
     unsigned long long dev_ = 0, ino_ = 0;

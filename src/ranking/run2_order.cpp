@@ -349,10 +349,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                     if (upperAscii(stat2) != "DNS") ++counts.StartedCount;
                 }
             }
-            if (moved) {
-                const guarded::JournalPassAside derived;
-                throwIf(file->PutRacerRec(bib, r), source);
-            }
+            if (moved) throwIf(file->PutRacerRec(bib, r), source);
             if (blue) {
                 ranking.SectionRanks(m, bib, 0, r);
                 view.AddRosterLine(m, bib, c, r);

@@ -20,6 +20,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -51,18 +52,6 @@ std::optional<OpenedLog> openLog(const std::string& raceFilePath, std::string* e
         return std::nullopt;
     }
     return OpenedLog{std::move(*f), *size};
-}
-
-FileStatus writeBytes(const std::string& path, const char* mode, const std::string& bytes) {
-    // Never through a link out of the race's folder (see guarded_files.h).
-    std::string why;
-    std::FILE* f = guarded::openStream(
-        path, std::string(mode).front() == 'a' ? guarded::OpenFor::Append : guarded::OpenFor::Truncate, why);
-    if (!f) return FileStatus::failure("The timing log \"" + path + "\" cannot be opened for writing: " + why);
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) return FileStatus::failure("The timing log \"" + path + "\" could not be written.");
-    return {};
 }
 
 // A line the log could not take says which line is missing from it: the
@@ -110,7 +99,15 @@ std::string timingLogPath(const std::string& raceFilePath) {
 
 FileStatus createEmptyTimingLog(const std::string& raceFilePath) {
     if (raceFilePath.empty()) return FileStatus::failure("No race is open.");
-    return writeBytes(timingLogPath(raceFilePath), "wb", {});
+    const std::string path = timingLogPath(raceFilePath);
+    // Never through a link out of the race's folder (see guarded_files.h);
+    // a step of its own unless a pass stands.
+    return inOwnPass([&] {
+        std::string why;
+        if (!guarded::replaceWith(path, {}, why))
+            return FileStatus::failure("The timing log \"" + path + "\" cannot be opened for writing: " + why);
+        return FileStatus();
+    });
 }
 
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol) {
@@ -212,7 +209,7 @@ bool readLogLinesFrom(const std::string& raceFilePath, std::uint64_t& offset,
             room *= 2;
         }
         auto read = f.readAt(static_cast<long long>(at), reinterpret_cast<std::uint8_t*>(buffer.get() + kept),
-                              static_cast<std::size_t>(std::min<std::uint64_t>(room - kept, end - at)));
+                             static_cast<std::size_t>(std::min<std::uint64_t>(room - kept, end - at)));
         if (!read) {
             if (error) *error = read.message();
             return false;

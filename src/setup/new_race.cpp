@@ -14,6 +14,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/step_pass.h"
 #include "reports/timing_log.h"
 #include "setup/race_setup.h"
 #include "setup/setup_texts.h"
@@ -30,19 +31,21 @@ std::string rightAligned(long value, int width) {
     return s.substr(s.size() - static_cast<std::size_t>(width));
 }
 
-// Creates the racer file afresh with 999 blank records.
+// Creates the racer file afresh with 999 blank records: emptied through no
+// link out of the race's folder (see guarded_files.h), and made whole in one
+// step.
 FileStatus writeBlankRacerFile(const std::string& path) {
-    // Emptied through no link out of the race's folder (see guarded_files.h).
-    std::string why;
-    std::FILE* f = guarded::openStream(path, guarded::OpenFor::Truncate, why);
-    if (!f) return FileStatus::failure("The racer file \"" + path + "\" cannot be created: " + why);
-    std::fclose(f);
-    auto file = RacerFile::open(path, 0, true);
-    if (!file) return file.status();
-    const RacerRec blank;
-    for (int n = 1; n <= BlankRacerRecords; ++n)
-        if (auto st = file->PutRacerRec(n, blank); !st) return st;
-    return file->closeChecked();
+    return inOwnPass([&] {
+        std::string why;
+        if (!guarded::replaceWith(path, {}, why))
+            return FileStatus::failure("The racer file \"" + path + "\" cannot be created: " + why);
+        auto file = RacerFile::open(path, 0, true);
+        if (!file) return file.status();
+        const RacerRec blank;
+        for (int n = 1; n <= BlankRacerRecords; ++n)
+            if (auto st = file->PutRacerRec(n, blank); !st) return st;
+        return file->closeChecked();
+    });
 }
 
 // One new race being made: what the wizard's steps share, from its files

@@ -5,12 +5,14 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/required.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_journal.h"
 #include "racefiles/race_list.h"
 #include "shell/race_copy.h"
 
@@ -370,6 +372,14 @@ void RaceChooser::OpenRaceFile() {
     const std::string wanted =
         folder + ChangeExt(cut == std::string::npos ? path : path.substr(cut + 1), written::RaceFile.ext);
 
+    // The race's journal first: the last step a stop cut is finished or
+    // dropped before anything of the race is looked at; a journal that is
+    // none of the race's refuses it.
+    if (FileStatus settled = settleRaceJournal(wanted, boxes.texts()); !settled) {
+        errorOkay(settled.message());
+        errors.ErrFlag = 1;
+        return;
+    }
     // A race made on Windows may spell its files in any case.
     std::string existing = findFileAnyCase(wanted);
     std::string whyNot;
@@ -415,7 +425,11 @@ void RaceChooser::OpenRaceFile() {
         [&] {
             race = before;
             race.RaceFilePath = racePath;
+            // One step: the open reads the race and saves it as it loaded it.
+            guarded::Pass pass;
             warnings = loadOpenedRace();
+            if (const guarded::PassEnd saved = pass.end(); !saved)
+                throw VexalError(errnum::PathFileAccess, saved.error, "OpenRaceFile");
         },
         "OpenRaceFile");
     if (outcome == Boxes::Outcome::Ignored) {

@@ -59,19 +59,16 @@ void TimingLogFile::open(const std::string& raceFilePath) {
     // Every line of the race goes to one log: one spelled otherwise (a race
     // made on Windows) is appended to under the name it has.
     const std::string path = raceSiblingPath(raceFilePath, std::string(written::TimingLog.ext));
-    // Never through a link out of the race's folder (see guarded_files.h).
+    // Never through a link out of the race's folder (see guarded_files.h):
+    // its lines are appended by the passes that write them.
     std::string why;
-    std::FILE* f = guarded::openStream(path, guarded::OpenFor::Append, why);
-    if (!f)
+    if (!guarded::mayOpen(path, guarded::OpenFor::Append, why))
         throw VexalError(errnum::PathFileAccess,
                          "The timing log \"" + path + "\" cannot be opened for appending: " + why, "ChooseRun");
-    file_ = f;
     path_ = path;
 }
 
 void TimingLogFile::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
     path_.clear();
 }
 

@@ -31,12 +31,11 @@ public:
     // VexalError when it cannot be opened.
     void open(const std::string& raceFilePath);
     void close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return !path_.empty(); }
     // The log file open now; "" when closed.
     const std::string& path() const { return path_; }
 
 private:
-    std::FILE* file_ = nullptr;
     std::string path_;
 };
 

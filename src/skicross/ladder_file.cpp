@@ -7,6 +7,7 @@
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
+#include "racefiles/record_io.h"
 
 namespace vexal {
 
@@ -184,14 +185,14 @@ FileStatus WriteLadderRecord(const std::string& path, int heat, int position, co
         return FileStatus::failure(LadderWriteRefused);
     }
 
-    // Never through a link out of the race's folder, never a FIFO or a device.
-    std::string why;
-    std::FILE* io = guarded::openStream(path, guarded::OpenFor::ReadWriteCreate, why);
-    if (!io) return FileStatus::failure("Ladder file " + path + " cannot be written: " + why);
-    const bool written = std::fseek(io, static_cast<long>(n - 1) * LadderRecordLen, SEEK_SET) == 0 &&
-                         std::fwrite(bytes.data(), 1, LadderRecordLen, io) == static_cast<std::size_t>(LadderRecordLen);
-    const bool closed = std::fclose(io) == 0;
-    if (!written || !closed) return FileStatus::failure("Ladder file " + path + " cannot be written");
+    // Never through a link out of the race's folder, never a FIFO or a
+    // device; written with the step (the pass) that writes it.
+    auto io = fileio::BinaryFile::open(path, true);
+    if (!io) return FileStatus::failure("Ladder file " + path + " cannot be written: " + io.message());
+    if (auto st = io->writeAt(static_cast<long long>(n - 1) * LadderRecordLen,
+                              reinterpret_cast<const std::uint8_t*>(bytes.data()), LadderRecordLen);
+        !st)
+        return FileStatus::failure("Ladder file " + path + " cannot be written: " + st.message());
     return {};
 }
 

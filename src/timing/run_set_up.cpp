@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -23,6 +24,7 @@
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_journal.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/best_lists.h"
@@ -37,6 +39,7 @@ namespace vexal {
 namespace {
 
 // Texts of the set-up's own notes.
+constexpr int TxtNotSavedBox = 7833;         // "What the last step wrote could not be saved:"
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
 constexpr int TxtPassTakenUp = 7663;         // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
@@ -159,13 +162,26 @@ double RunSetUp::pcSeconds() const {
 
 bool RunSetUp::StartTimingSession() {
     p_.screen.recordsMayHaveChanged();
-    // Each step runs under the error box: Retry runs the failing step again,
-    // Ignore goes on with the next one. A step that ends the set-up (a
-    // refusal, or the operator's cancel) makes it fail.
+    // The race's journal first: the last step a stop cut is finished or
+    // dropped before anything of the race is read.
+    if (FileStatus settled = settleRaceJournal(p_.race.RaceFilePath, p_.texts); !settled) {
+        p_.boxes.ShowMsg(0, settled.message());
+        return true;
+    }
+    // The set-up is one step: whatever stops it leaves the race's files as
+    // they were before it, or as it made them. Each part runs under the error
+    // box: Retry runs the failing part again, Ignore goes on with the next
+    // one. A part that ends the set-up (a refusal, or the operator's cancel)
+    // makes it fail.
+    guarded::Pass pass;
     for (const auto& step : setUpSteps()) {
         bool ends = false;
         p_.boxes.runGuarded([&] { ends = step(); }, "StartTimingSession");
         if (ends) return true;
+    }
+    if (const guarded::PassEnd saved = pass.end(); !saved) {
+        p_.boxes.ShowMsg(0, p_.texts.ResText(TxtNotSavedBox) + "\r\n" + saved.error);
+        return !saved.journalKept;
     }
     return false;
 }
@@ -453,7 +469,7 @@ bool RunSetUp::resumeRunFromRecords() {
         const auto facts = logFacts();
         const CourseLogFacts log{
             loggedStarts(found_.ghost, c), restartedInGate(*facts, c),   backFromFinish,      startedOn,
-            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
+            typedFinishing(*facts, c),     operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {

@@ -42,6 +42,9 @@ constexpr int TxtNoTimeLines = 7408;
 constexpr int TxtLinkClosedBox = 7409;  // "The timer link is closed:"
 constexpr int TxtAnswerNotKept = 7410;
 constexpr int TxtTakeBeforeFalseStart = 7413;
+constexpr int TxtNotSavedNote = 7832;    // "** THE LAST STEP WAS NOT SAVED - XeeeX **"
+constexpr int TxtNotSavedBox = 7833;     // "What the last step wrote could not be saved:"
+constexpr int TxtTimingStops = 7834;     // why timing stops, and how to go on
 constexpr int TxtTimerBibMark = 7661;    // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
 constexpr int TxtTimerBibNotice = 7662;  // the notice of such a finish
 
@@ -170,10 +173,6 @@ void TimingPass::TimingLoop() {
 
     RunLogLines runLines;
     p_.boxes.runGuarded([&] { p_.screen.refresh(PulseLine, lineWaited()); }, "TimingLoop");
-    // The log is the journal of the commands and the line the pass takes:
-    // their lines come before the records they tell of. (The screen's
-    // refresh above keeps the timer's clock offset, which no line tells.)
-    const guarded::JournalPass journal(journalFiles());
     bool endsPass = false;
     p_.boxes.runGuarded([&] { endsPass = runCommands(); }, "TimingLoop");
     if (!endsPass) {
@@ -182,17 +181,27 @@ void TimingPass::TimingLoop() {
     }
     p_.TimingCommand.clear();
     // What the pass wrote is on the disk before the next pass reads a line.
-    if (const FileStatus flushed = pass.end(); !flushed) p_.boxes.ShowMsg(0, flushed.message());
+    if (const guarded::PassEnd saved = pass.end(); !saved) passNotSaved(saved);
 }
 
-const guarded::JournalFiles& TimingPass::journalFiles() {
-    const std::string& race = p_.race.RaceFilePath;
-    if (!journalFiles_ || journalRace_ != race) {
-        journalFiles_.emplace(timingLogPath(race), std::vector<std::string>{racerFilePath(race), race,
-                                                                             pairingFilePath(race), raceListPath(race)});
-        journalRace_ = race;
+void TimingPass::passNotSaved(const guarded::PassEnd& saved) {
+    // Said in the log, as a step of its own, when the log can take it.
+    {
+        guarded::Pass said;
+        p_.pulses.logLine(replacePlaceholder(text(TxtNotSavedNote), "XeeeX", saved.error));
+        (void)said.end();
     }
-    return *journalFiles_;
+    if (saved.journalKept) {
+        // Kept whole in its journal: the race's files take it before the
+        // next step is saved, and timing goes on.
+        p_.boxes.ShowMsg(0, text(TxtNotSavedBox) + "\r\n" + saved.error);
+        return;
+    }
+    // The race's files lack the step the screen and the courses show: timing
+    // stops, and a continued run puts back what the files hold.
+    p_.boxes.ShowMsg(0, text(TxtNotSavedBox) + "\r\n" + saved.error + "\r\n\r\n" + text(TxtTimingStops));
+    p_.host.closeOpenFiles();
+    p_.host.exitTimingRace(false);
 }
 
 bool TimingPass::readTimerLine() {

@@ -18,6 +18,7 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/texts.h"
 #include "courses/pulse_routines.h"
 #include "devices/devices.h"
@@ -150,9 +151,10 @@ private:
     // Reads at most one line from the timer into PulseLine (a battery line
     // is read past); false when the link failed and timing was shut down.
     bool readTimerLine();
-    // The files a pass journals, named once for the race timed.
-    const guarded::JournalFiles& journalFiles();
     void holdLine(const std::string& line);
+    // The pass's writes did not all reach the race's files: said, logged,
+    // and timing stops when the files lack them.
+    void passNotSaved(const guarded::PassEnd& saved);
     double pcSeconds() const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     bool yes(const std::string& answer) const { return answer == p_.texts.YesText; }
@@ -168,8 +170,6 @@ private:
     std::string PulseLine;
     // The timer line held over to the next pass.
     std::string heldLine_;
-    std::optional<guarded::JournalFiles> journalFiles_;
-    std::string journalRace_;
     // The line in hand was read from the link in this pass (not held over).
     bool lineFresh_ = false;
     // Monotonic time of the last read step, to tell a line that waited.

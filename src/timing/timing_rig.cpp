@@ -1,6 +1,7 @@
 #include "timing/timing_rig.h"
 
 #include "racefiles/race_file.h"
+#include "racefiles/race_journal.h"
 
 namespace vexal {
 
@@ -65,6 +66,8 @@ void TimingRig::setCategory(int category, const std::string& startAtBib) {
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {
+    // The race's journal first, as every road into a race settles it.
+    if (FileStatus settled = settleRaceJournal(raceFile, texts); !settled) return settled;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     auto version = detectRaceFileVersion(raceFile);

@@ -610,10 +610,11 @@ struct CommitWatch {
 };
 CommitWatch* watchedCommit = nullptr;
 
-void checkCommitOrder() {
+int checkCommitOrder(guarded::DiskStep, const std::string&) {
     CommitWatch* w = watchedCommit;
-    if (!w || w->recordFirst || fileBytes(w->racers) == w->heldBefore) return;
+    if (!w || w->recordFirst || fileBytes(w->racers) == w->heldBefore) return 0;
     w->recordFirst = fileBytes(w->log).find(w->line) == std::string::npos;
+    return 0;
 }
 
 TEST_F(EditorCommitTimed, AFinishersStatusIsLoggedBeforeHisRecordTakesIt) {

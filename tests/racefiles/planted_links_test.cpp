@@ -68,7 +68,7 @@ TEST_F(PlantedLinksTest, EachRaceFileThatIsALinkOutIsRefusedWithItsName) {
         for (bool inPass : {false, true}) {
             RaceFilesPass pass(race);
             if (!inPass) {
-                EXPECT_TRUE(pass.end().ok()) << c.name;
+                EXPECT_TRUE(pass.end().ok) << c.name;
             }
             const FileStatus st = c.write();
             EXPECT_FALSE(st.ok()) << c.name;
@@ -195,7 +195,7 @@ TEST_F(PlantedLinksTest, ASecondNameGivenAfterManyPassesIsRefusedAtEveryLaterPas
             for (int k = 0; k < 5; ++k) {
                 RaceFilesPass pass(race);
                 ASSERT_TRUE(h.write(k).ok());
-                ASSERT_TRUE(pass.end().ok());
+                ASSERT_TRUE(pass.end().ok);
             }
             fs::create_hard_link(h.path, second);
             const std::string bytes = TempDir::readFile(second);

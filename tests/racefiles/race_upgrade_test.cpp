@@ -663,12 +663,13 @@ TEST_F(RaceUpgradeDetail, NoBackupMeansNoConversion) {
 // the copy, so the operator knows what is left beside the race; the race
 // file itself is converted whole.
 std::string plantedAtCopy;
-void plantAFolderAtTheCopy() {
+int plantAFolderAtTheCopy(guarded::DiskStep, const std::string&) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(plantedAtCopy, ec)) return;
+    if (!std::filesystem::is_regular_file(plantedAtCopy, ec)) return 0;
     std::filesystem::remove(plantedAtCopy, ec);
     std::filesystem::create_directory(plantedAtCopy, ec);
     test::writeBytes(plantedAtCopy + "/held", Bytes{1, 2, 3});
+    return 0;
 }
 
 TEST_F(RaceUpgradeDetail, ACopyThatCannotBeRemovedFailsTheOpenByName) {

@@ -108,36 +108,36 @@ TEST(RacerCodec, ATextOfItsFieldsBytesOutsideAsciiIsWrittenAsWindows1252) {
     // than their fields (padded with blanks) and longer (cut).
     enum class Others { AsTimed, Short, Long };
     for (const Others others : {Others::AsTimed, Others::Short, Others::Long})
-    for (const auto& f : racerRecFields()) {
-        if (f.kind != FieldKind::Text) continue;
-        SCOPED_TRACE(f.name + " others " + std::to_string(static_cast<int>(others)));
-        RacerRec r = timedRacer();
-        for (const auto& g : racerRecFields()) {
-            if (g.kind != FieldKind::Text || others == Others::AsTimed) continue;
-            const auto gw = static_cast<std::size_t>(g.width);
-            g.text(r) = others == Others::Short ? std::string("7") : std::string(gw + 3, 'L');
+        for (const auto& f : racerRecFields()) {
+            if (f.kind != FieldKind::Text) continue;
+            SCOPED_TRACE(f.name + " others " + std::to_string(static_cast<int>(others)));
+            RacerRec r = timedRacer();
+            for (const auto& g : racerRecFields()) {
+                if (g.kind != FieldKind::Text || others == Others::AsTimed) continue;
+                const auto gw = static_cast<std::size_t>(g.width);
+                g.text(r) = others == Others::Short ? std::string("7") : std::string(gw + 3, 'L');
+            }
+            const auto w = static_cast<std::size_t>(f.width);
+            // A width of one holds a lone byte that is no UTF-8 at all.
+            f.text(r) = w >= 2 ? std::string(w - 2, 'q') + "\xC3\xBC" : std::string("\xFC");
+            Bytes direct(RacerRec::kSize, 0), table(RacerRec::kSize, 0);
+            encodeRacerRec(r, direct.data());
+            encodeFields(racerRecFields(), r, table.data());
+            EXPECT_EQ(direct, table);
+            if (w >= 2) {
+                EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 2], 0xFC);
+                EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 1], ' ');
+            }
+            for (const auto& g : racerRecFields()) {
+                if (g.kind != FieldKind::Text || g.name == f.name || others == Others::AsTimed) continue;
+                const auto at = static_cast<std::size_t>(g.offset);
+                const auto gw = static_cast<std::size_t>(g.width);
+                const std::string stored(direct.begin() + static_cast<std::ptrdiff_t>(at),
+                                         direct.begin() + static_cast<std::ptrdiff_t>(at + gw));
+                EXPECT_EQ(stored, others == Others::Short ? ("7" + std::string(gw - 1, ' ')) : std::string(gw, 'L'))
+                    << g.name;
+            }
         }
-        const auto w = static_cast<std::size_t>(f.width);
-        // A width of one holds a lone byte that is no UTF-8 at all.
-        f.text(r) = w >= 2 ? std::string(w - 2, 'q') + "\xC3\xBC" : std::string("\xFC");
-        Bytes direct(RacerRec::kSize, 0), table(RacerRec::kSize, 0);
-        encodeRacerRec(r, direct.data());
-        encodeFields(racerRecFields(), r, table.data());
-        EXPECT_EQ(direct, table);
-        if (w >= 2) {
-            EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 2], 0xFC);
-            EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 1], ' ');
-        }
-        for (const auto& g : racerRecFields()) {
-            if (g.kind != FieldKind::Text || g.name == f.name || others == Others::AsTimed) continue;
-            const auto at = static_cast<std::size_t>(g.offset);
-            const auto gw = static_cast<std::size_t>(g.width);
-            const std::string stored(direct.begin() + static_cast<std::ptrdiff_t>(at),
-                                     direct.begin() + static_cast<std::ptrdiff_t>(at + gw));
-            EXPECT_EQ(stored, others == Others::Short ? ("7" + std::string(gw - 1, ' ')) : std::string(gw, 'L'))
-                << g.name;
-        }
-    }
 }
 
 // Every byte value in every text and every number: a record read and written
@@ -228,8 +228,7 @@ TEST(BestTimesCodec, AgreesWithTheFieldTable) {
     }
 }
 
-class RacerCodecFileTest : public test::RaceFolderTest {
-};
+class RacerCodecFileTest : public test::RaceFolderTest {};
 
 // Racers with Windows-1252 letters written and read through the race's held
 // racer file, in a timing pass (where the pass decodes a racer again over the
@@ -251,7 +250,7 @@ TEST_F(RacerCodecFileTest, RacersWithWindows1252LettersReadBackAsWritten) {
             ASSERT_TRUE(WriteRacerRec(race, 5, plain).ok());
         }
         ASSERT_TRUE(WriteRacerRec(race, 6, accented).ok());
-        ASSERT_TRUE(pass.end().ok());
+        ASSERT_TRUE(pass.end().ok);
     }
     EXPECT_EQ(*ReadRacerRec(race, 6), accented);
     EXPECT_EQ(*ReadRacerRec(race, 5), plain);
@@ -337,18 +336,21 @@ TEST_F(FilesForTimingTest, EachRacersCategoryMustBeOneOfTheRace) {
         {"1  ", ""},
         {" 12", ""},
         {"012", ""},
-        {"   ", ""},         // no category
-        {"  0", ""},         // no category
-        {"000", ""},         // a number, and none beyond the race's
-        {" 13", "13"},       // one more than the race has
+        {"   ", ""},    // no category
+        {"  0", ""},    // no category
+        {"000", ""},    // a number, and none beyond the race's
+        {" 13", "13"},  // one more than the race has
         {"999", "999"},
         {" 1x", "1x"},
         {"-1 ", "-1"},
         {"1 2", "1 2"},
         {"+1 ", "+1"},
-        {"\xB9  ", "¹"},     // superscript one, Windows-1252: shown as the letter
+        {"\xB9  ", "¹"},  // superscript one, Windows-1252: shown as the letter
         {"\xE9t\xE9", "été"},
-        {"\xA0" "1 ", "\xC2\xA0" "1"},  // a no-break space is no blank
+        {"\xA0"
+         "1 ",
+         "\xC2\xA0"
+         "1"},  // a no-break space is no blank
     };
     const Bytes raceBefore = test::readBytes(race.RaceFilePath);
     for (const Case& c : cases) {
@@ -448,7 +450,8 @@ TEST_F(FilesForTimingTest, AMissingEmptyOrUnusableFileIsNamedAndNothingIsTimed) 
              test::writeBytes(vxl, b);
          },
          "The racer file " + racerPath + " is damaged: it holds " +
-             std::to_string((kRacerFileRecords - 1) * RacerRec::kSize) + " bytes, not the 999 racers of " + std::to_string(RacerRec::kSize) + " bytes. Nothing was timed."},
+             std::to_string((kRacerFileRecords - 1) * RacerRec::kSize) + " bytes, not the 999 racers of " +
+             std::to_string(RacerRec::kSize) + " bytes. Nothing was timed."},
         {"no category: the header alone, racers without one",
          [&] {
              race.NumCats = 0;
@@ -464,8 +467,9 @@ TEST_F(FilesForTimingTest, AMissingEmptyOrUnusableFileIsNamedAndNothingIsTimed) 
              race.NumCats = 0;
              test::writeBytes(race.RaceFilePath, Bytes(raceBytes.begin(), raceBytes.begin() + kRaceRecordSize + 1));
          },
-         "The race file " + racePath + " is damaged: it holds 1281 bytes, not the records of its 0 categories. "
-         "Nothing was timed."},
+         "The race file " + racePath +
+             " is damaged: it holds 1281 bytes, not the records of its 0 categories. "
+             "Nothing was timed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

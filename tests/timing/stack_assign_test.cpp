@@ -93,9 +93,9 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
             fillPlaceholders(race.rig.texts.ResText(7671),
                              {{"XlllX", race.rig.stacks().lines(Course::Blue)[0]}, {"XbbbX", std::to_string(g.bib)}});
         const auto log = race.log();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                                [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
-            << refusal;
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(refusal) != std::string::npos;
+        })) << refusal;
     }
     EXPECT_EQ(race.rig.blue().OnCourseCount[0], static_cast<int>(race.onCourse().size()));
     EXPECT_LE(race.rig.blue().OnCourseCount[0], race.rig.blue().MaxPerSection);
@@ -119,8 +119,8 @@ TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
     FullCourse race;
     race.rig.texts.setLanguageNo(1);
     race.giveStacked(tod(10, 3, 0), 5);  // before his start
-    const std::string refusal = fillPlaceholders(
-        race.rig.texts.ResText(7671), {{"XlllX", race.rig.stacks().lines(Course::Blue)[0]}, {"XbbbX", "5"}});
+    const std::string refusal = fillPlaceholders(race.rig.texts.ResText(7671),
+                                                 {{"XlllX", race.rig.stacks().lines(Course::Blue)[0]}, {"XbbbX", "5"}});
     EXPECT_EQ(refusal.rfind("L'impulsion d'arrivée en pile ", 0), 0u) << refusal;
     // The box wraps its text: its opening words.
     EXPECT_EQ(race.ui.lastBoxText().rfind("L'impulsion d'arrivée en pile", 0), 0u) << race.ui.lastBoxText();
@@ -270,7 +270,6 @@ TEST(StackAssign, ALineStackedWhileTheFinishIsDisarmedFinishesTheRacerItIsGiven)
     EXPECT_EQ(race.loop.courses[0].FinishArmed, 0);
 }
 
-
 // F6 for a racer with no finish to undo: one who never started the run is
 // told so (message 40), one who finished but is no longer among his course's
 // last ten finishers is told to edit the racer (message 41). Nothing moves
@@ -308,7 +307,6 @@ TEST(StackAssign, ARacerWithNoFinishToUndoIsToldWhyAndTheLineStays) {
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00040.00");
     }
 }
-
 
 // A finisher given a slower stacked line: his old finish is undone before the
 // line finishes him, so the best-times and top-ranked lists hold him once,
@@ -383,10 +381,10 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
     struct Case {
         const char* name;
         const char* trigger;
-        bool partnerFirst;        // the partner finishes before the line is given
-        const char* runTime;      // the racer's stored run time ("" none: he stays on course)
-        std::int64_t start;       // the racer's stored start
-        const char* partnerRun;   // the partner's run once he finished (10:02:00.25)
+        bool partnerFirst;       // the partner finishes before the line is given
+        const char* runTime;     // the racer's stored run time ("" none: he stays on course)
+        std::int64_t start;      // the racer's stored start
+        const char* partnerRun;  // the partner's run once he finished (10:02:00.25)
         std::int64_t partnerStart;
     };
     const std::int64_t line = tod(10, 0, 30, 37), heat = tod(10, 1, 0), partnerFinish = tod(10, 2, 0, 25);
@@ -429,7 +427,7 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
 
                 if (stacked) {
                     std::string l = race.rig.pulses().BuildPulseLine(red ? "FINISH RED" : "FINISH",
-                                                                   static_cast<double>(line) / 100000.0);
+                                                                     static_cast<double>(line) / 100000.0);
                     race.rig.stacks().push(own, l);
                     race.ui.listAnswers = {race.rig.stacks().lines(own)[0]};
                     race.rig.bibAnswers = {bib};
@@ -469,12 +467,13 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
 // file to take away, that write fails, as a full disk fails it.
 std::string racerFileToMove;
 int writesBeforeFault = 0;
-void faultAtWrite() {
-    if (writesBeforeFault <= 0 || --writesBeforeFault > 0) return;
+int faultAtWrite(guarded::DiskStep, const std::string&) {
+    if (writesBeforeFault <= 0 || --writesBeforeFault > 0) return 0;
     if (racerFileToMove.empty())
         throw VexalError(errnum::DeviceIo, "Cannot write to the racer file: no space left on device", "WriteRacerRec");
     std::filesystem::rename(racerFileToMove, racerFileToMove + ".away");
     racerFileToMove.clear();
+    return 0;
 }
 
 // A stacked line given to a finisher whose racer file goes away once the log
@@ -493,21 +492,45 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
     struct Case {
         const char* name;
         bool byCommand;
-        int atWrite;           // the write the racer file goes at, or that fails
+        int atWrite;  // the write the racer file goes at, or that fails
         bool fileGoes;
-        const char* runOne;    // racer 1's run 1 afterwards
-        const char* shown;     // his newest finisher's row
-        int stacked;           // lines left on the stack
+        const char* runOne;  // racer 1's run 1 afterwards
+        const char* shown;   // his newest finisher's row
+        int stacked;         // lines left on the stack
         bool refused;
         const char* why;       // what the operator is told of the file
         const char* ranks[2];  // the ranks the finish rows show once racer 2 finished, newest first
     };
-    for (const Case& c : {Case{"F6 in a pass", true, 1, true, "00052.125", "0:52.125", 0, false, "does not exist",
+    for (const Case& c : {Case{"F6 in a pass",
+                               true,
+                               1,
+                               true,
+                               "00052.125",
+                               "0:52.125",
+                               0,
+                               false,
+                               "does not exist",
                                {"RNK 1  ", "RNK 2  "}},
-                          Case{"the assignment alone", false, 1, true, "00040.370", "0:40.370", 1, true,
-                               "does not exist", {"RNK 2  ", "RNK 1  "}},
-                          Case{"the assignment alone, his record's write failing", false, 2, false, "00040.370",
-                               "0:40.370", 1, true, "no space left", {"RNK 2  ", "RNK 1  "}}}) {
+                          Case{"the assignment alone",
+                               false,
+                               1,
+                               true,
+                               "00040.370",
+                               "0:40.370",
+                               1,
+                               true,
+                               "does not exist",
+                               {"RNK 2  ", "RNK 1  "}},
+                          Case{"the assignment alone, his record's write failing",
+                               false,
+                               2,
+                               false,
+                               "00040.370",
+                               "0:40.370",
+                               1,
+                               true,
+                               "no space left",
+                               {"RNK 2  ", "RNK 1  "}}}) {
         SCOPED_TRACE(c.name);
         test::TimingRace race({.racers = 4});
         race.start();

@@ -26,8 +26,10 @@ using test::tod;
 // disk gone away would fail it (none while failAt is 0).
 int writesSeen = 0;
 int failAt = 0;
-void failOneWrite() {
-    if (++writesSeen == failAt) throw VexalError(errnum::DeviceIo, "The disk holding the race is gone.", "WriteRacerRec");
+int failOneWrite(guarded::DiskStep, const std::string&) {
+    if (++writesSeen == failAt)
+        throw VexalError(errnum::DeviceIo, "The disk holding the race is gone.", "WriteRacerRec");
+    return 0;
 }
 
 // Four racers, three decimals kept. In run 2 run 1 is timed whole first
@@ -159,7 +161,8 @@ TEST(StackRollbackRules, AWriteFailingInsideTheAssignmentLeavesTheRaceAsItStood)
             if (taken || escaped || writesSeen < k) continue;
             ++refusals;
 
-            EXPECT_EQ(standing(race, c.course, {c.bib, c.other}), stackedBefore) << "before the line was stacked: " << before;
+            EXPECT_EQ(standing(race, c.course, {c.bib, c.other}), stackedBefore)
+                << "before the line was stacked: " << before;
             EXPECT_TRUE(inHand.empty());
             EXPECT_EQ(lines.run1 + lines.run2 + lines.total, "");
 
@@ -178,7 +181,8 @@ TEST(StackRollbackRules, AWriteFailingInsideTheAssignmentLeavesTheRaceAsItStood)
             EXPECT_NE((assigned + 3)->find(notTaken), std::string::npos) << *(assigned + 3);
             std::vector<std::string> boxes;
             for (std::size_t i = shownBefore; i < race.ui.shown.size(); ++i)
-                if (race.ui.shown[i].kind != "sound" && race.ui.shown[i].kind != "beep") boxes.push_back(race.ui.shown[i].text);
+                if (race.ui.shown[i].kind != "sound" && race.ui.shown[i].kind != "beep")
+                    boxes.push_back(race.ui.shown[i].text);
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_NE(boxes[0].find(notTaken), std::string::npos) << boxes[0];
             EXPECT_NE(boxes[0].find("The disk holding the race is gone."), std::string::npos) << boxes[0];

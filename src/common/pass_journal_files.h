@@ -1,0 +1,104 @@
+#pragma once
+// The file layer's side of a pass (see pass_journal.h): what the guarded
+// writers and readers of files ask of the pass standing. Nothing else uses
+// this: every other routine writes and reads through the guarded access.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/guarded_files.h"
+#include "common/pass_journal.h"
+
+namespace vexal::guarded {
+struct Committer;
+}
+
+namespace vexal::guarded::journal {
+
+// One of a race's files as the pass standing has written it.
+class PendingFile {
+public:
+    // path: as the writer named it; fd: the writer's own descriptor of the
+    // file (the pass keeps a copy of it), -1 when it has none (a file the
+    // pass replaces whole, or one it makes).
+    PendingFile(std::string path, int fd);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The file's size as the pass sees it.
+    long long size() const { return size_; }
+    // Whether the file stands in the pass as a whole new content.
+    bool whole() const { return whole_; }
+    // Whether the pass makes the file (it was not there when the pass first
+    // wrote it).
+    bool made() const { return made_; }
+
+    // Reads up to len bytes at offset as the pass sees the file: what the
+    // disk holds (read through fd, the reader's own descriptor, or the
+    // pass's copy when -1) with the pass's writes over it. The count read,
+    // or -1 when the disk could not be read (errno says why).
+    long long read(int fd, long long offset, std::uint8_t* buf, std::size_t len) const;
+    // The whole file as the pass sees it; false when the disk could not be read.
+    bool readAll(std::string& bytes) const;
+
+    void writeAt(long long offset, const void* bytes, std::size_t len);
+    // Writes at the end of the file as the pass sees it.
+    void append(const void* bytes, std::size_t len);
+    // The file's whole content becomes bytes.
+    void replace(std::string bytes);
+
+private:
+    friend struct vexal::guarded::Committer;
+    std::string path_;
+    int fd_ = -1;
+    bool whole_ = false;
+    bool made_ = false;
+    std::string content_;                     // whole_: the file's content
+    std::map<long long, std::string> spans_;  // otherwise: the bytes written, by offset, none touching another
+    long long diskSize_ = 0;                  // the file's size on the disk when the pass first wrote it
+    long long size_ = 0;
+};
+
+// The pass standing's copy of the file at path, or null when no pass stands
+// or it has not written the file: a reader reads it through the copy.
+const PendingFile* pending(const std::string& path);
+
+// One write to a file. When the file is one of a race's, the write goes to
+// the pass standing, or to a pass made for this write alone when none stands
+// (which the test programs fail); otherwise file() is null and the writer
+// writes the file at once, as always.
+class Write {
+public:
+    // fd: the writer's descriptor of the file, -1 when it has none.
+    Write(const std::string& path, int fd);
+    ~Write();
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+
+    PendingFile* file() const { return file_; }
+    // Ends the pass made for this write, when one was: false with error
+    // naming the file when it did not reach the disk.
+    bool finish(std::string& error);
+
+private:
+    std::optional<Pass> own_;
+    PendingFile* file_ = nullptr;
+};
+
+// The file as the disk holds it, whatever a pass wrote: for the file
+// layer's own writers and readers, which take the pass's writes into account
+// themselves. As open(), without that.
+Opened openOnDisk(const std::string& path, OpenFor how);
+
+// Before one of a race's files is first opened in this program: its
+// journal settled (see settleJournal). "" when the file may be used, or
+// why not (the race's journal is refused).
+std::string beforeOpen(const std::string& path);
+
+}  // namespace vexal::guarded::journal
