@@ -113,9 +113,10 @@ struct RaceName {
     std::string name;
     std::string stem;
     std::string key;
+    std::string same;  // the path as the pass keeps it
 };
 
-std::optional<RaceName> raceNameOf(std::string_view given) {
+std::optional<RaceName> raceNameNow(std::string_view given) {
     const std::string path = fileSystemPath(given);
 #ifdef _WIN32
     const std::size_t cut = path.find_last_of("\\/");
@@ -132,12 +133,28 @@ std::optional<RaceName> raceNameOf(std::string_view given) {
     r.folder = fs::path(folder).lexically_normal().string();
     if (r.folder.size() > 1 && (r.folder.back() == '/' || r.folder.back() == '\\')) r.folder.pop_back();
     r.key = r.folder + '/' + upperAscii(r.stem);
+    r.same = fs::path(path).lexically_normal().string();
     return r;
 }
 
-std::string samePath(std::string_view path) {
-    return fs::path(fileSystemPath(path)).lexically_normal().string();
+// What a path names, looked up among the few paths met last: a pass meets
+// the same few files again and again, and working a name out anew for each
+// read and write would be work for nothing.
+std::optional<RaceName> raceNameOf(std::string_view given) {
+    struct Met {
+        std::string path;
+        std::optional<RaceName> name;
+    };
+    static std::array<Met, 8> met;
+    static std::size_t next = 0;
+    for (const Met& m : met)
+        if (!m.path.empty() && m.path == given) return m.name;
+    Met& slot = met[next++ % met.size()];
+    slot.path.assign(given);
+    slot.name = raceNameNow(given);
+    return slot.name;
 }
+
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -459,7 +476,8 @@ void PendingFile::replace(std::string bytes) {
 
 const PendingFile* pending(const std::string& path) {
     if (!standing()) return nullptr;
-    return findPending(samePath(path));
+    const auto name = raceNameOf(path);
+    return name ? findPending(name->same) : nullptr;
 }
 
 Write::Write(const std::string& path, int fd) {
@@ -469,11 +487,10 @@ Write::Write(const std::string& path, int fd) {
         if (outsideFault) outsideFault(path);
         own_.emplace();
     }
-    const std::string same = samePath(path);
-    file_ = findPending(same);
+    file_ = findPending(name->same);
     if (!file_) {
         auto& s = *standing();
-        s.files.push_back(std::make_unique<PendingFile>(same, fd));
+        s.files.push_back(std::make_unique<PendingFile>(name->same, fd));
         s.keys.push_back(name->key);
         file_ = s.files.back().get();
     }
