@@ -15,11 +15,15 @@
 # keeps a row and a process of its own, named after it. A test that
 # EXCLUDE (a negative GoogleTest filter, "-*Pattern*") names gets no row here.
 #
+# A row's COST (what ctest starts first on a build with no times of its
+# own yet) is its count of tests times WEIGHT: the window tests, each of
+# which builds a whole program, weigh more than the core's.
+#
 #   vexal_test_rows(EXECUTABLE <file> ROWS_FILE <file> WORKING_DIRECTORY <dir>
-#                   PER_ROW <n> TEST_TIMEOUT <seconds> [EXCLUDE <-filter>]
+#                   PER_ROW <n> TEST_TIMEOUT <seconds> WEIGHT <n> [EXCLUDE <-filter>]
 #                   [ENVIRONMENT <var=value>...] [OWN_PROCESS <pattern>...])
 function(vexal_test_rows)
-  cmake_parse_arguments(A "" "EXECUTABLE;ROWS_FILE;WORKING_DIRECTORY;PER_ROW;TEST_TIMEOUT;EXCLUDE"
+  cmake_parse_arguments(A "" "EXECUTABLE;ROWS_FILE;WORKING_DIRECTORY;PER_ROW;TEST_TIMEOUT;WEIGHT;EXCLUDE"
     "ENVIRONMENT;OWN_PROCESS" ${ARGN})
   execute_process(COMMAND "${A_EXECUTABLE}" --gtest_list_tests "--gtest_filter=*${A_EXCLUDE}"
     WORKING_DIRECTORY "${A_WORKING_DIRECTORY}" TIMEOUT 120
@@ -67,7 +71,7 @@ function(vexal_test_rows)
         string(APPEND rows "add_test([==[${program} ${suite}.${test}]==] [==[${A_EXECUTABLE}]==] "
           "[==[--gtest_filter=${suite}.${test}]==])\n"
           "set_tests_properties([==[${program} ${suite}.${test}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==] "
-          "TIMEOUT ${A_TEST_TIMEOUT} COST 1 ENVIRONMENT [==[${A_ENVIRONMENT}]==])\n")
+          "TIMEOUT ${A_TEST_TIMEOUT} COST ${A_WEIGHT} ENVIRONMENT [==[${A_ENVIRONMENT}]==])\n")
       else()
         list(APPEND grouped "${test}")
       endif()
@@ -96,9 +100,10 @@ function(vexal_test_rows)
       endif()
       math(EXPR in_row "(${count} - ${shard} + ${shards} - 1) / ${shards}")
       math(EXPR timeout "${in_row} * ${A_TEST_TIMEOUT}")
+      math(EXPR cost "${in_row} * ${A_WEIGHT}")
       string(APPEND rows "add_test([==[${name}]==] [==[${A_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==] "
-        "TIMEOUT ${timeout} COST ${in_row} ENVIRONMENT [==[${environment}]==])\n")
+        "TIMEOUT ${timeout} COST ${cost} ENVIRONMENT [==[${environment}]==])\n")
     endforeach()
   endforeach()
   file(WRITE "${A_ROWS_FILE}" "${rows}")
