@@ -11,8 +11,10 @@
 # The row is named after its program and suite ("test_timing TimingLoop",
 # "test_timing RoundKilled 3/22": two programs may hold suites of one name);
 # a failure's output names the test that failed ("[  FAILED  ] TimingLoop.X").
-# A test named in OWN_PROCESS (a suite "Suite.*" or a test "Suite.Test")
-# keeps a row and a process of its own, named after it. A test that
+# A test named in ALONE (a suite "Suite.*" or a test "Suite.Test") has a
+# row and a process of its own, named after it: one that needs a process of
+# its own, or one so long that beside others in a row it would hold the
+# whole run up at its end. A test that
 # EXCLUDE (a negative GoogleTest filter, "-*Pattern*") names gets no row here.
 #
 # A row's COST (what ctest starts first on a build with no times of its
@@ -21,10 +23,10 @@
 #
 #   vexal_test_rows(EXECUTABLE <file> ROWS_FILE <file> WORKING_DIRECTORY <dir>
 #                   PER_ROW <n> TEST_TIMEOUT <seconds> WEIGHT <n> [EXCLUDE <-filter>]
-#                   [ENVIRONMENT <var=value>...] [OWN_PROCESS <pattern>...])
+#                   [ENVIRONMENT <var=value>...] [ALONE <pattern>...])
 function(vexal_test_rows)
   cmake_parse_arguments(A "" "EXECUTABLE;ROWS_FILE;WORKING_DIRECTORY;PER_ROW;TEST_TIMEOUT;WEIGHT;EXCLUDE"
-    "ENVIRONMENT;OWN_PROCESS" ${ARGN})
+    "ENVIRONMENT;ALONE" ${ARGN})
   execute_process(COMMAND "${A_EXECUTABLE}" --gtest_list_tests "--gtest_filter=*${A_EXCLUDE}"
     WORKING_DIRECTORY "${A_WORKING_DIRECTORY}" TIMEOUT 120
     OUTPUT_VARIABLE listed ERROR_VARIABLE errors RESULT_VARIABLE result)
@@ -57,12 +59,14 @@ function(vexal_test_rows)
   endforeach()
 
   get_filename_component(program "${A_EXECUTABLE}" NAME)
+  # A test alone is started with the longest rows.
+  math(EXPR alone_cost "${A_PER_ROW} * ${A_WEIGHT}")
   set(rows "")
   foreach(suite IN LISTS suites)
     set(grouped "")
     foreach(test IN LISTS tests_${suite})
       set(own FALSE)
-      foreach(pattern IN LISTS A_OWN_PROCESS)
+      foreach(pattern IN LISTS A_ALONE)
         if(pattern STREQUAL "${suite}.*" OR pattern STREQUAL "${suite}.${test}")
           set(own TRUE)
         endif()
@@ -71,7 +75,7 @@ function(vexal_test_rows)
         string(APPEND rows "add_test([==[${program} ${suite}.${test}]==] [==[${A_EXECUTABLE}]==] "
           "[==[--gtest_filter=${suite}.${test}]==])\n"
           "set_tests_properties([==[${program} ${suite}.${test}]==] PROPERTIES WORKING_DIRECTORY [==[${A_WORKING_DIRECTORY}]==] "
-          "TIMEOUT ${A_TEST_TIMEOUT} COST ${A_WEIGHT} ENVIRONMENT [==[${A_ENVIRONMENT}]==])\n")
+          "TIMEOUT ${A_TEST_TIMEOUT} COST ${alone_cost} ENVIRONMENT [==[${A_ENVIRONMENT}]==])\n")
       else()
         list(APPEND grouped "${test}")
       endif()
@@ -80,7 +84,7 @@ function(vexal_test_rows)
     if(count EQUAL 0)
       continue()
     endif()
-    # With an own-process test taken out, the rest run by their names.
+    # With a test taken out to run alone, the rest run by their names.
     list(LENGTH tests_${suite} all)
     if(count EQUAL all)
       set(filter "${suite}.*${A_EXCLUDE}")
