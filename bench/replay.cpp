@@ -45,8 +45,10 @@
 
 #include "bench_race.h"
 #include "bench_smoke.h"
+#include "io_floor.h"
 #include "replay_race.h"
 #include "racefiles/race_file.h"
+#include "racefiles/racer_rec.h"
 #include "reports/timing_log.h"
 
 #if defined(__unix__)
@@ -160,6 +162,11 @@ void replay(benchmark::State& state, int racers, int categories) {
     state.counters["set_up_us"] = mean(setUp);
     state.counters["set_up_cpu_us"] = mean(setUpCpu);
     state.counters["peak_kb"] = static_cast<double>(peakKb());
+    // The floor, measured now beside the lines it is read against.
+    const double floor = bench::ioFloorCpuUs(race.dir / "floor", static_cast<int>(RacerRec::kSize));
+    state.counters["floor_cpu_us"] = floor;
+    state.counters["cpu_per_line_in_floors"] = floor > 0 ? mean(cpu) / floor : 0;
+    state.counters["cpu_unflushed_in_floors"] = floor > 0 ? mean(cpuUnflushed) / floor : 0;
 }
 
 void BM_Replay(benchmark::State& state) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark program in bench/.
+# Builds every benchmark program in bench/ (and what they need) and runs them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+VEXAL_BUILD_TARGETS=benchmarks "$root/scripts/build.sh"
 build=${VEXAL_BUILD_DIR:-$root/build}
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue

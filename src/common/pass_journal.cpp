@@ -37,15 +37,20 @@ namespace {
 
 // ---- Bytes of the journal ----
 //
-// "VXJ1", the count of files (4 bytes), the race's name (2 bytes of length
-// and its bytes); then each file: its name in the race's folder (2 + n
-// bytes), 'W' and its whole content (8 bytes of length and the bytes) or 'P'
-// and the count of its spans (4 bytes), each its offset and length (8 bytes
-// each) and its bytes; then the CRC-32 of everything before it (4 bytes) and
-// "VXJ.". Numbers are little-endian. A journal is whole when it parses to
-// its end mark and its CRC agrees.
+// "VXJ1", the length of the whole journal (8 bytes), the count of files (4
+// bytes), the race's name (2 bytes of length and its bytes); then each file:
+// its name in the race's folder (2 + n bytes), 'W' and its whole content (8
+// bytes of length and the bytes) or 'P' and the count of its spans (4
+// bytes), each its offset and length (8 bytes each) and its bytes; then the
+// CRC-32 of everything before it (4 bytes) and "VXJ.". Numbers are
+// little-endian. A journal is whole when it parses to its end mark and its
+// CRC agrees. Bytes past its length are those of a longer journal before it:
+// the file is written over in place and never cut, and a journal the files
+// have taken is cleared by its first four bytes becoming "VXJ-" and its
+// length 0, so a pass costs the file system no change of the journal's size.
 
 constexpr std::string_view kMagic = "VXJ1";
+constexpr std::string_view kCleared = "VXJ-";
 constexpr std::string_view kEndMark = "VXJ.";
 // No race file comes near this; a journal saying more is none of ours.
 constexpr std::uint64_t kMaxFileBytes = 1ull << 32;
@@ -72,23 +77,37 @@ bool getBytes(std::string_view& in, std::uint64_t n, std::string_view& bytes) {
     return true;
 }
 
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+// CRC-32 (the polynomial of zip and Ethernet), eight bytes a step: a pass
+// journals a racer's record and a line or two, and the sum is taken of each.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const CrcTables& crcTables() {
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 std::uint32_t crc32(std::string_view bytes) {
-    const auto& t = crcTable();
+    const CrcTables& t = crcTables();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : bytes) c = t[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                      std::uint32_t{p[3]} << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -113,9 +132,10 @@ struct RaceName {
     std::string name;
     std::string stem;
     std::string key;
+    std::string same;  // the path as the pass keeps it
 };
 
-std::optional<RaceName> raceNameOf(std::string_view given) {
+std::optional<RaceName> raceNameNow(std::string_view given) {
     const std::string path = fileSystemPath(given);
 #ifdef _WIN32
     const std::size_t cut = path.find_last_of("\\/");
@@ -132,12 +152,28 @@ std::optional<RaceName> raceNameOf(std::string_view given) {
     r.folder = fs::path(folder).lexically_normal().string();
     if (r.folder.size() > 1 && (r.folder.back() == '/' || r.folder.back() == '\\')) r.folder.pop_back();
     r.key = r.folder + '/' + upperAscii(r.stem);
+    r.same = fs::path(path).lexically_normal().string();
     return r;
 }
 
-std::string samePath(std::string_view path) {
-    return fs::path(fileSystemPath(path)).lexically_normal().string();
+// What a path names, looked up among the few paths met last: a pass meets
+// the same few files again and again, and working a name out anew for each
+// read and write would be work for nothing.
+std::optional<RaceName> raceNameOf(std::string_view given) {
+    struct Met {
+        std::string path;
+        std::optional<RaceName> name;
+    };
+    static std::array<Met, 8> met;
+    static std::size_t next = 0;
+    for (const Met& m : met)
+        if (!m.path.empty() && m.path == given) return m.name;
+    Met& slot = met[next++ % met.size()];
+    slot.path.assign(given);
+    slot.name = raceNameNow(given);
+    return slot.name;
 }
+
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -189,17 +225,6 @@ int syncFd(int fd) {
     return 0;
 #else
     return ::_commit(fd) == 0 ? 0 : errno;
-#endif
-}
-
-int truncateFd(int fd, long long size) {
-#ifndef _WIN32
-    while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-#else
-    return _chsize_s(fd, size);
 #endif
 }
 
@@ -360,17 +385,46 @@ journal::PendingFile* findPending(const std::string& same) {
 
 namespace journal {
 
-PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_(copyFd(fd)) {
+PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
     if (fd < 0) {
         made_ = true;
-        return;
+        diskSize_ = 0;
     }
-    diskSize_ = std::max(0LL, sizeOfFd(fd));
-    size_ = diskSize_;
 }
 
 PendingFile::~PendingFile() {
-    closeFd(fd_);
+    if (ownsFd_) closeFd(fd_);
+}
+
+std::string_view PendingFile::name() const {
+#ifdef _WIN32
+    const std::size_t cut = path_.find_last_of("\\/");
+#else
+    const std::size_t cut = path_.find_last_of('/');
+#endif
+    return cut == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(cut + 1);
+}
+
+long long PendingFile::diskSize() const {
+    if (diskSize_ < 0) diskSize_ = fd_ < 0 ? 0 : std::max(0LL, sizeOfFd(fd_));
+    return diskSize_;
+}
+
+long long PendingFile::size() const {
+    if (whole_) return static_cast<long long>(content_.size());
+    return std::max(diskSize(), spanEnd_);
+}
+
+void releaseDescriptor(int fd) {
+    auto& s = standing();
+    if (!s || fd < 0) return;
+    for (auto& f : s->files) {
+        if (f->fd_ != fd || f->ownsFd_) continue;
+        // What it needs of the descriptor is taken now.
+        (void)f->diskSize();
+        f->fd_ = copyFd(fd);
+        f->ownsFd_ = f->fd_ >= 0;
+    }
 }
 
 long long PendingFile::read(int fd, long long offset, std::uint8_t* buf, std::size_t len) const {
@@ -381,14 +435,16 @@ long long PendingFile::read(int fd, long long offset, std::uint8_t* buf, std::si
         std::memcpy(buf, content_.data() + offset, n);
         return static_cast<long long>(n);
     }
-    if (offset >= size_) return 0;
-    const std::size_t n = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(len), size_ - offset));
+    const long long size = this->size();
+    if (offset >= size) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(len), size - offset));
     std::memset(buf, 0, n);
     // What the disk held when the pass began, then what the pass wrote.
     const int from = fd >= 0 ? fd : fd_;
-    if (from >= 0 && offset < diskSize_) {
+    const long long onDiskSize = diskSize();
+    if (from >= 0 && offset < onDiskSize) {
         const std::size_t onDisk =
-            static_cast<std::size_t>(std::min<long long>(static_cast<long long>(n), diskSize_ - offset));
+            static_cast<std::size_t>(std::min<long long>(static_cast<long long>(n), onDiskSize - offset));
         if (posRead(from, offset, buf, onDisk) < 0) return -1;
     }
     const long long end = offset + static_cast<long long>(n);
@@ -408,8 +464,9 @@ bool PendingFile::readAll(std::string& bytes) const {
         bytes = content_;
         return true;
     }
-    bytes.assign(static_cast<std::size_t>(size_), '\0');
-    return read(-1, 0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()) == size_;
+    const long long size = this->size();
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    return read(-1, 0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()) == size;
 }
 
 void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) {
@@ -419,7 +476,6 @@ void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) 
         const std::size_t at = static_cast<std::size_t>(offset);
         if (content_.size() < at + len) content_.resize(at + len, '\0');
         std::memcpy(content_.data() + at, data, len);
-        size_ = static_cast<long long>(content_.size());
         return;
     }
     // The new span takes in every span it touches or overlaps.
@@ -443,23 +499,24 @@ void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) 
     std::memcpy(merged.data() + (offset - start), data, len);
     spans_.erase(first, last);
     spans_.emplace(start, std::move(merged));
-    size_ = std::max(size_, offset + static_cast<long long>(len));
+    spanEnd_ = std::max(spanEnd_, offset + static_cast<long long>(len));
 }
 
 void PendingFile::append(const void* bytes, std::size_t len) {
-    writeAt(size_, bytes, len);
+    writeAt(size(), bytes, len);
 }
 
 void PendingFile::replace(std::string bytes) {
     whole_ = true;
     spans_.clear();
+    spanEnd_ = 0;
     content_ = std::move(bytes);
-    size_ = static_cast<long long>(content_.size());
 }
 
 const PendingFile* pending(const std::string& path) {
     if (!standing()) return nullptr;
-    return findPending(samePath(path));
+    const auto name = raceNameOf(path);
+    return name ? findPending(name->same) : nullptr;
 }
 
 Write::Write(const std::string& path, int fd) {
@@ -469,11 +526,10 @@ Write::Write(const std::string& path, int fd) {
         if (outsideFault) outsideFault(path);
         own_.emplace();
     }
-    const std::string same = samePath(path);
-    file_ = findPending(same);
+    file_ = findPending(name->same);
     if (!file_) {
         auto& s = *standing();
-        s.files.push_back(std::make_unique<PendingFile>(same, fd));
+        s.files.push_back(std::make_unique<PendingFile>(name->same, fd));
         s.keys.push_back(name->key);
         file_ = s.files.back().get();
     }
@@ -505,13 +561,20 @@ struct Committer {
     static int step(DiskStep kind, const std::string& path) { return beforeWrite(kind, path); }
 
     static std::string bytesOf(const RaceSet& r, const Files& files) {
+        std::size_t size = 32 + r.stem.size();
+        for (const journal::PendingFile* f : files) {
+            size += 16 + f->path_.size() + f->content_.size();
+            for (const auto& span : f->spans_) size += 16 + span.second.size();
+        }
         std::string out;
+        out.reserve(size);
         out += kMagic;
+        put<std::uint64_t>(out, 0);  // its length, once it is known
         put<std::uint32_t>(out, static_cast<std::uint32_t>(files.size()));
         put<std::uint16_t>(out, static_cast<std::uint16_t>(r.stem.size()));
         out += r.stem;
         for (const journal::PendingFile* f : files) {
-            const std::string name = fs::path(f->path_).filename().string();
+            const std::string_view name = f->name();
             put<std::uint16_t>(out, static_cast<std::uint16_t>(name.size()));
             out += name;
             if (f->whole_) {
@@ -528,6 +591,9 @@ struct Committer {
                 }
             }
         }
+        std::string length;
+        put<std::uint64_t>(length, out.size() + 4 + kEndMark.size());
+        out.replace(kMagic.size(), length.size(), length);
         put<std::uint32_t>(out, crc32(out));
         out += kEndMark;
         return out;
@@ -538,12 +604,12 @@ struct Committer {
     static int journalFd(RaceSet& r, std::string& error) {
         const std::string path = findJournal(r);
         if (r.fd >= 0) {
-            std::string why = whyNotWritableInPlace(path);
+            // Still the file at its name with no other: a name taken away
+            // (to put a link or another file there) or a second name given
+            // to it changes its count of names, which the held file tells.
 #ifndef _WIN32
-            struct stat held {
-            }, named{};
-            const bool same = why.empty() && ::fstat(r.fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                              held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+            struct stat held {};
+            const bool same = ::fstat(r.fd, &held) == 0 && held.st_nlink == 1;
 #else
             const bool same = false;
 #endif
@@ -597,19 +663,21 @@ struct Committer {
         if (int err = step(DiskStep::Write, path); err) return failed("Cannot write the pass journal", path, err);
         if (int err = posWrite(fd, 0, bytes.data(), bytes.size()); err)
             return failed("Cannot write the pass journal", path, err);
-        // A longer journal left by a pass whose truncation did not happen.
-        if (sizeOfFd(fd) > static_cast<long long>(bytes.size())) {
-            if (int err = step(DiskStep::Truncate, path); err)
-                return failed("Cannot write the pass journal", path, err);
-            if (int err = truncateFd(fd, static_cast<long long>(bytes.size())); err)
-                return failed("Cannot write the pass journal", path, err);
-        }
         if (!r.leaveOut) {
             if (int err = step(DiskStep::Sync, path); err)
                 return failed("Cannot hand the pass journal to the disk", path, err);
             if (int err = syncFd(fd); err) return failed("Cannot hand the pass journal to the disk", path, err);
         }
         return {};
+    }
+
+    // The journal's first bytes made its cleared mark: a journal that no
+    // longer holds a pass.
+    // Its length goes too: a later journal cut short after its first four
+    // bytes must not be read as this one's length over this one's bytes.
+    static int clearMark(int fd) {
+        static constexpr char mark[12] = {'V', 'X', 'J', '-', 0, 0, 0, 0, 0, 0, 0, 0};
+        return posWrite(fd, 0, mark, sizeof mark);
     }
 
     // The journal emptied once the files have taken it. A failure here
@@ -619,7 +687,7 @@ struct Committer {
         const std::string& path = r.journal;
         if (r.fd < 0) return {};
         if (int err = step(DiskStep::Truncate, path); err) return failed("Cannot empty the pass journal", path, err);
-        if (int err = truncateFd(r.fd, 0); err) return failed("Cannot empty the pass journal", path, err);
+        if (int err = clearMark(r.fd); err) return failed("Cannot empty the pass journal", path, err);
         return {};
     }
 
@@ -729,14 +797,18 @@ struct Committer {
             return torn();
         if (all.size() >= kMagic.size() && all.substr(0, kMagic.size()) != kMagic)
             return refused("no pass journal of this program");
-        if (all.size() < kMagic.size() + kEndMark.size() + 4) return torn();
+        std::string_view head = all.size() >= kMagic.size() ? all.substr(kMagic.size()) : std::string_view();
+        std::uint64_t length = 0;
+        if (!get(head, length) || length == 0 || length > all.size()) return torn();
+        if (length < kMagic.size() + 8 + 4 + kEndMark.size()) return refused("a damaged pass journal");
+        all = all.substr(0, static_cast<std::size_t>(length));
         if (all.substr(all.size() - kEndMark.size()) != kEndMark) return torn();
         std::string_view body = all.substr(0, all.size() - kEndMark.size() - 4);
         std::string_view crcBytes = all.substr(body.size(), 4);
         std::uint32_t crc = 0;
         if (!get(crcBytes, crc) || crc != crc32(body)) return torn();
 
-        std::string_view in = body.substr(kMagic.size());
+        std::string_view in = body.substr(kMagic.size() + 8);
         std::uint32_t count = 0;
         std::uint16_t stemLen = 0;
         std::string_view stem;
@@ -829,7 +901,7 @@ struct Committer {
         }
         std::string bytes, error;
         if (!readWhole(path, kMaxJournalBytes, bytes, error)) return notNow(JournalFound::Refused, error);
-        if (bytes.empty()) {
+        if (bytes.empty() || std::string_view(bytes).substr(0, kCleared.size()) == kCleared) {
             r.left = false;
             r.refused.clear();
             return;
@@ -890,7 +962,7 @@ struct Committer {
             const std::string bytes = bytesOf(*r, files);
             if (std::string error = writeJournal(*r, bytes); !error.empty()) {
                 for (RaceSet* done : journaled) (void)emptyJournal(*done);
-                if (r->fd >= 0) (void)truncateFd(r->fd, 0);
+                if (r->fd >= 0) (void)clearMark(r->fd);
                 return absent(error);
             }
             journaled.push_back(r);
