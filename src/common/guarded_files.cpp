@@ -581,8 +581,9 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
             return false;
         }
         journal::Write w(path, o.fd);
-        closeFd(o.fd);
         w.file()->append(bytes.data(), bytes.size());
+        journal::releaseDescriptor(o.fd);
+        closeFd(o.fd);
         return w.finish(error);
     }
     Opened o = open(path, OpenFor::Append);

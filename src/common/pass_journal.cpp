@@ -72,23 +72,37 @@ bool getBytes(std::string_view& in, std::uint64_t n, std::string_view& bytes) {
     return true;
 }
 
-const std::array<std::uint32_t, 256>& crcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+// CRC-32 (the polynomial of zip and Ethernet), eight bytes a step: a pass
+// journals a racer's record and a line or two, and the sum is taken of each.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const CrcTables& crcTables() {
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 std::uint32_t crc32(std::string_view bytes) {
-    const auto& t = crcTable();
+    const CrcTables& t = crcTables();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : bytes) c = t[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                      std::uint32_t{p[3]} << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -282,8 +296,10 @@ struct RaceSet {
     bool looked = false;  // its journal was looked at in this program
     std::string refused;  // why the race's files may not be used
     JournalOutcome untold;
-    // The journal held open between passes.
+    // The journal held open between passes, and its length as our writes
+    // left it.
     int fd = -1;
+    long long length = -1;
     // A journal on the disk that a failed pass left: the files have not
     // all taken it.
     bool left = false;
@@ -377,17 +393,46 @@ journal::PendingFile* findPending(const std::string& same) {
 
 namespace journal {
 
-PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_(copyFd(fd)) {
+PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
     if (fd < 0) {
         made_ = true;
-        return;
+        diskSize_ = 0;
     }
-    diskSize_ = std::max(0LL, sizeOfFd(fd));
-    size_ = diskSize_;
 }
 
 PendingFile::~PendingFile() {
-    closeFd(fd_);
+    if (ownsFd_) closeFd(fd_);
+}
+
+std::string_view PendingFile::name() const {
+#ifdef _WIN32
+    const std::size_t cut = path_.find_last_of("\\/");
+#else
+    const std::size_t cut = path_.find_last_of('/');
+#endif
+    return cut == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(cut + 1);
+}
+
+long long PendingFile::diskSize() const {
+    if (diskSize_ < 0) diskSize_ = fd_ < 0 ? 0 : std::max(0LL, sizeOfFd(fd_));
+    return diskSize_;
+}
+
+long long PendingFile::size() const {
+    if (whole_) return static_cast<long long>(content_.size());
+    return std::max(diskSize(), spanEnd_);
+}
+
+void releaseDescriptor(int fd) {
+    auto& s = standing();
+    if (!s || fd < 0) return;
+    for (auto& f : s->files) {
+        if (f->fd_ != fd || f->ownsFd_) continue;
+        // What it needs of the descriptor is taken now.
+        (void)f->diskSize();
+        f->fd_ = copyFd(fd);
+        f->ownsFd_ = f->fd_ >= 0;
+    }
 }
 
 long long PendingFile::read(int fd, long long offset, std::uint8_t* buf, std::size_t len) const {
@@ -398,14 +443,16 @@ long long PendingFile::read(int fd, long long offset, std::uint8_t* buf, std::si
         std::memcpy(buf, content_.data() + offset, n);
         return static_cast<long long>(n);
     }
-    if (offset >= size_) return 0;
-    const std::size_t n = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(len), size_ - offset));
+    const long long size = this->size();
+    if (offset >= size) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(len), size - offset));
     std::memset(buf, 0, n);
     // What the disk held when the pass began, then what the pass wrote.
     const int from = fd >= 0 ? fd : fd_;
-    if (from >= 0 && offset < diskSize_) {
+    const long long onDiskSize = diskSize();
+    if (from >= 0 && offset < onDiskSize) {
         const std::size_t onDisk =
-            static_cast<std::size_t>(std::min<long long>(static_cast<long long>(n), diskSize_ - offset));
+            static_cast<std::size_t>(std::min<long long>(static_cast<long long>(n), onDiskSize - offset));
         if (posRead(from, offset, buf, onDisk) < 0) return -1;
     }
     const long long end = offset + static_cast<long long>(n);
@@ -425,8 +472,9 @@ bool PendingFile::readAll(std::string& bytes) const {
         bytes = content_;
         return true;
     }
-    bytes.assign(static_cast<std::size_t>(size_), '\0');
-    return read(-1, 0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()) == size_;
+    const long long size = this->size();
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    return read(-1, 0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()) == size;
 }
 
 void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) {
@@ -436,7 +484,6 @@ void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) 
         const std::size_t at = static_cast<std::size_t>(offset);
         if (content_.size() < at + len) content_.resize(at + len, '\0');
         std::memcpy(content_.data() + at, data, len);
-        size_ = static_cast<long long>(content_.size());
         return;
     }
     // The new span takes in every span it touches or overlaps.
@@ -460,18 +507,18 @@ void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) 
     std::memcpy(merged.data() + (offset - start), data, len);
     spans_.erase(first, last);
     spans_.emplace(start, std::move(merged));
-    size_ = std::max(size_, offset + static_cast<long long>(len));
+    spanEnd_ = std::max(spanEnd_, offset + static_cast<long long>(len));
 }
 
 void PendingFile::append(const void* bytes, std::size_t len) {
-    writeAt(size_, bytes, len);
+    writeAt(size(), bytes, len);
 }
 
 void PendingFile::replace(std::string bytes) {
     whole_ = true;
     spans_.clear();
+    spanEnd_ = 0;
     content_ = std::move(bytes);
-    size_ = static_cast<long long>(content_.size());
 }
 
 const PendingFile* pending(const std::string& path) {
@@ -522,13 +569,19 @@ struct Committer {
     static int step(DiskStep kind, const std::string& path) { return beforeWrite(kind, path); }
 
     static std::string bytesOf(const RaceSet& r, const Files& files) {
+        std::size_t size = 32 + r.stem.size();
+        for (const journal::PendingFile* f : files) {
+            size += 16 + f->path_.size() + f->content_.size();
+            for (const auto& span : f->spans_) size += 16 + span.second.size();
+        }
         std::string out;
+        out.reserve(size);
         out += kMagic;
         put<std::uint32_t>(out, static_cast<std::uint32_t>(files.size()));
         put<std::uint16_t>(out, static_cast<std::uint16_t>(r.stem.size()));
         out += r.stem;
         for (const journal::PendingFile* f : files) {
-            const std::string name = fs::path(f->path_).filename().string();
+            const std::string_view name = f->name();
             put<std::uint16_t>(out, static_cast<std::uint16_t>(name.size()));
             out += name;
             if (f->whole_) {
@@ -555,12 +608,12 @@ struct Committer {
     static int journalFd(RaceSet& r, std::string& error) {
         const std::string path = findJournal(r);
         if (r.fd >= 0) {
-            std::string why = whyNotWritableInPlace(path);
+            // Still the file at its name with no other: a name taken away
+            // (to put a link or another file there) or a second name given
+            // to it changes its count of names, which the held file tells.
 #ifndef _WIN32
-            struct stat held {
-            }, named{};
-            const bool same = why.empty() && ::fstat(r.fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                              held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+            struct stat held {};
+            const bool same = ::fstat(r.fd, &held) == 0 && held.st_nlink == 1;
 #else
             const bool same = false;
 #endif
@@ -587,6 +640,7 @@ struct Committer {
         static std::uint64_t uses = 0;
         closeFd(r.fd);
         r.fd = fd;
+        r.length = sizeOfFd(fd);
         r.used = ++uses;
         std::size_t held = 0;
         RaceSet* oldest = nullptr;
@@ -612,15 +666,19 @@ struct Committer {
         if (fd < 0) return error;
         const std::string& path = r.journal;
         if (int err = step(DiskStep::Write, path); err) return failed("Cannot write the pass journal", path, err);
-        if (int err = posWrite(fd, 0, bytes.data(), bytes.size()); err)
+        if (int err = posWrite(fd, 0, bytes.data(), bytes.size()); err) {
+            r.length = -1;
             return failed("Cannot write the pass journal", path, err);
+        }
         // A longer journal left by a pass whose truncation did not happen.
-        if (sizeOfFd(fd) > static_cast<long long>(bytes.size())) {
+        if (r.length < 0 || r.length > static_cast<long long>(bytes.size())) {
+            r.length = -1;
             if (int err = step(DiskStep::Truncate, path); err)
                 return failed("Cannot write the pass journal", path, err);
             if (int err = truncateFd(fd, static_cast<long long>(bytes.size())); err)
                 return failed("Cannot write the pass journal", path, err);
         }
+        r.length = static_cast<long long>(bytes.size());
         if (!r.leaveOut) {
             if (int err = step(DiskStep::Sync, path); err)
                 return failed("Cannot hand the pass journal to the disk", path, err);
@@ -635,8 +693,10 @@ struct Committer {
     static std::string emptyJournal(RaceSet& r) {
         const std::string& path = r.journal;
         if (r.fd < 0) return {};
+        r.length = -1;
         if (int err = step(DiskStep::Truncate, path); err) return failed("Cannot empty the pass journal", path, err);
         if (int err = truncateFd(r.fd, 0); err) return failed("Cannot empty the pass journal", path, err);
+        r.length = 0;
         return {};
     }
 

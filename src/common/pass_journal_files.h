@@ -23,16 +23,19 @@ namespace vexal::guarded::journal {
 class PendingFile {
 public:
     // path: as the writer named it; fd: the writer's own descriptor of the
-    // file (the pass keeps a copy of it), -1 when it has none (a file the
-    // pass replaces whole, or one it makes).
+    // file, -1 when it has none (a file the pass replaces whole, or one it
+    // makes). The pass uses the writer's descriptor while the writer holds
+    // it, and a copy of it once the writer lets it go (releaseDescriptor).
     PendingFile(std::string path, int fd);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     const std::string& path() const { return path_; }
+    // Its name in the race's folder.
+    std::string_view name() const;
     // The file's size as the pass sees it.
-    long long size() const { return size_; }
+    long long size() const;
     // Whether the file stands in the pass as a whole new content.
     bool whole() const { return whole_; }
     // Whether the pass makes the file (it was not there when the pass first
@@ -55,15 +58,25 @@ public:
 
 private:
     friend struct vexal::guarded::Committer;
+    friend void releaseDescriptor(int fd);
+    // The file's size on the disk, asked of it the first time it is needed.
+    long long diskSize() const;
+
     std::string path_;
     int fd_ = -1;
+    bool ownsFd_ = false;  // fd_ is the pass's own copy
     bool whole_ = false;
     bool made_ = false;
     std::string content_;                     // whole_: the file's content
     std::map<long long, std::string> spans_;  // otherwise: the bytes written, by offset, none touching another
-    long long diskSize_ = 0;                  // the file's size on the disk when the pass first wrote it
-    long long size_ = 0;
+    mutable long long diskSize_ = -1;         // -1: not asked yet
+    long long spanEnd_ = 0;                   // where the last span written ends
 };
+
+// A writer that handed its descriptor of a file to the pass lets it go (it
+// is about to close it): the pass takes a copy of its own. Every writer calls
+// it before it closes a descriptor it handed to a Write.
+void releaseDescriptor(int fd);
 
 // The pass standing's copy of the file at path, or null when no pass stands
 // or it has not written the file: a reader reads it through the copy.

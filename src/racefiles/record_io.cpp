@@ -170,7 +170,10 @@ BinaryFile::BinaryFile(BinaryFile&& o) noexcept
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     if (this != &o) {
-        if (fd_ >= 0) closeDescriptor(fd_);
+        if (fd_ >= 0) {
+            guarded::journal::releaseDescriptor(fd_);
+            closeDescriptor(fd_);
+        }
         fd_ = std::exchange(o.fd_, -1);
         open_ = std::exchange(o.open_, false);
         writable_ = o.writable_;
@@ -184,7 +187,9 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
 }
 
 BinaryFile::~BinaryFile() {
-    if (fd_ >= 0) closeDescriptor(fd_);
+    if (fd_ < 0) return;
+    guarded::journal::releaseDescriptor(fd_);
+    closeDescriptor(fd_);
 }
 
 FileResult<long long> BinaryFile::size() {
@@ -311,6 +316,7 @@ bool BinaryFile::hasOneName() const {
 FileStatus BinaryFile::close() {
     open_ = false;
     if (fd_ < 0) return {};
+    guarded::journal::releaseDescriptor(fd_);
     const int rc = closeDescriptor(fd_);
     fd_ = -1;
     if (rc != 0) return ioFailure("Cannot write to", path_);
