@@ -252,7 +252,7 @@ int copyFd(int fd) {
 #endif
 }
 
-void closeFd(int fd) {
+void closeJournalFd(int fd) {
     if (fd < 0) return;
 #ifndef _WIN32
     ::close(fd);
@@ -283,7 +283,7 @@ int syncFolder(const std::string& folder) {
 #endif
 }
 
-std::string sysText(int err) {
+std::string journalSysText(int err) {
     return std::strerror(err);
 }
 
@@ -401,7 +401,7 @@ PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_
 }
 
 PendingFile::~PendingFile() {
-    if (ownsFd_) closeFd(fd_);
+    if (ownsFd_) closeJournalFd(fd_);
 }
 
 std::string_view PendingFile::name() const {
@@ -622,7 +622,7 @@ struct Committer {
                 r.used = ++uses;
                 return r.fd;
             }
-            closeFd(r.fd);
+            closeJournalFd(r.fd);
             r.fd = -1;
         }
         Opened o = open(path, OpenFor::ReadWriteCreate);
@@ -638,7 +638,7 @@ struct Committer {
     // when too many are held.
     static void hold(RaceSet& r, int fd) {
         static std::uint64_t uses = 0;
-        closeFd(r.fd);
+        closeJournalFd(r.fd);
         r.fd = fd;
         r.length = sizeOfFd(fd);
         r.used = ++uses;
@@ -650,13 +650,13 @@ struct Committer {
             if (&other != &r && (!oldest || other.used < oldest->used)) oldest = &other;
         }
         if (held > kHeldJournals && oldest) {
-            closeFd(oldest->fd);
+            closeJournalFd(oldest->fd);
             oldest->fd = -1;
         }
     }
 
     static std::string failed(const std::string& what, const std::string& path, int err) {
-        return what + " " + inQuotes(path) + ": " + sysText(err);
+        return what + " " + inQuotes(path) + ": " + journalSysText(err);
     }
 
     // The journal on the disk. Empty error when it is.
@@ -713,7 +713,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(o.fd);
         }
-        closeFd(o.fd);
+        closeJournalFd(o.fd);
         std::error_code ec;
         if (err) {
             fs::remove(fs::path(temp), ec);
@@ -753,7 +753,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(fd);
         }
-        if (own) closeFd(fd);
+        if (own) closeJournalFd(fd);
         return err ? failed("Cannot write to the file", path, err) : std::string();
     }
 
