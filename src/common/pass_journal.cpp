@@ -513,13 +513,24 @@ void PendingFile::replace(std::string bytes) {
     content_ = std::move(bytes);
 }
 
+// A pass that failed once its journal was on the disk left the race's files
+// short of it: they take it before anything of the race is read or written
+// again, through a file held open as well as one opened anew.
+bool& journalsLeft() {
+    static bool any = false;
+    return any;
+}
+void finishLeftJournal(const std::string& path);
+
 const PendingFile* pending(const std::string& path) {
+    if (journalsLeft()) finishLeftJournal(path);
     if (!standing()) return nullptr;
     const auto name = raceNameOf(path);
     return name ? findPending(name->same) : nullptr;
 }
 
 Write::Write(const std::string& path, int fd) {
+    if (journalsLeft()) finishLeftJournal(path);
     const auto name = raceNameOf(path);
     if (!name) return;
     if (!standing()) {
@@ -970,6 +981,7 @@ struct Committer {
         for (auto& [r, files] : byRace) {
             if (std::string error = apply(*r, files); !error.empty()) {
                 r->left = true;
+                journal::journalsLeft() = true;
                 r->looked = false;
                 result.ok = false;
                 result.journalKept = true;
@@ -980,6 +992,7 @@ struct Committer {
             if (std::string error = emptyJournal(*r); !error.empty()) {
                 // The files have the pass: the journal only makes them so again.
                 r->left = true;
+                journal::journalsLeft() = true;
                 r->looked = false;
                 if (result.ok) {
                     result.ok = false;
@@ -999,6 +1012,18 @@ struct Committer {
         return result;
     }
 };
+
+namespace journal {
+
+void finishLeftJournal(const std::string& path) {
+    const auto name = raceNameOf(path);
+    if (!name) return;
+    RaceSet& r = raceOf(*name);
+    if (r.left && !r.looking) Committer::look(r);
+    journalsLeft() = std::any_of(races().begin(), races().end(), [](const auto& e) { return e.second.left; });
+}
+
+}  // namespace journal
 
 // ---- Passes ----
 

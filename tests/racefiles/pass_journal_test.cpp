@@ -298,6 +298,41 @@ TEST(PassJournal, AJournalLeftByAFailedPassIsFinishedBeforeTheNextPass) {
     EXPECT_EQ(r.state(), expected);
 }
 
+TEST(PassJournal, AJournalLeftByAFailedPassIsFinishedBeforeAFileHeldOpenIsUsedAgain) {
+    // The timing log and the racer file stay open from pass to pass; the
+    // first file the failed pass changes is the one that fails, so the disk
+    // holds none of the pass when the next one reads and writes them.
+    Race r;
+    auto logFile = fileio::BinaryFile::openAppend(r.log);
+    ASSERT_TRUE(logFile.ok());
+    auto racers = fileio::BinaryFile::open(r.racers, false);
+    ASSERT_TRUE(racers.ok());
+    auto pass = [&](const std::string& line, const char* name) {
+        guarded::Pass p;
+        EXPECT_TRUE(logFile->append(line).ok());
+        std::uint8_t record[3] = {};
+        EXPECT_TRUE(racers->readAt(4, record, 3).ok());
+        std::string seen(reinterpret_cast<const char*>(record), 3);
+        EXPECT_TRUE(racers->writeAt(4, reinterpret_cast<const std::uint8_t*>(name), 3).ok());
+        const auto ended = p.end();
+        return std::make_pair(ended, seen);
+    };
+    // The journal's write and flush, then the log's write fails.
+    stepsSeen = 0;
+    failAt = 3;
+    guarded::watchWrites(&failOne);
+    const auto [failed, before] = pass("10:01:40.370 FINISH 1\r\n", "ONE");
+    guarded::watchWrites(nullptr);
+    ASSERT_FALSE(failed.ok);
+    ASSERT_TRUE(failed.journalKept) << failed.error;
+    EXPECT_EQ(before, "rrr");
+    const auto [next, seen] = pass("10:01:50.120 FINISH 2\r\n", "TWO");
+    ASSERT_TRUE(next.ok) << next.error;
+    EXPECT_EQ(seen, "ONE") << "the next pass read the racer file without the kept pass";
+    EXPECT_EQ(bytesOf(r.log), "10:01:00.000 START\r\n10:01:40.370 FINISH 1\r\n10:01:50.120 FINISH 2\r\n");
+    EXPECT_EQ(bytesOf(r.racers).substr(4, 3), "TWO");
+}
+
 // ---- Journals the race does not take ----
 
 TEST(PassJournal, AJournalCutShortIsDroppedAtEachLength) {
