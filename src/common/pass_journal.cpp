@@ -246,7 +246,7 @@ int copyFd(int fd) {
 #endif
 }
 
-void closeFd(int fd) {
+void closeJournalFd(int fd) {
     if (fd < 0) return;
 #ifndef _WIN32
     ::close(fd);
@@ -277,7 +277,7 @@ int syncFolder(const std::string& folder) {
 #endif
 }
 
-std::string sysText(int err) {
+std::string journalSysText(int err) {
     return std::strerror(err);
 }
 
@@ -393,7 +393,7 @@ PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_
 }
 
 PendingFile::~PendingFile() {
-    if (ownsFd_) closeFd(fd_);
+    if (ownsFd_) closeJournalFd(fd_);
 }
 
 std::string_view PendingFile::name() const {
@@ -618,7 +618,7 @@ struct Committer {
                 r.used = ++uses;
                 return r.fd;
             }
-            closeFd(r.fd);
+            closeJournalFd(r.fd);
             r.fd = -1;
         }
         Opened o = open(path, OpenFor::ReadWriteCreate);
@@ -634,7 +634,7 @@ struct Committer {
     // when too many are held.
     static void hold(RaceSet& r, int fd) {
         static std::uint64_t uses = 0;
-        closeFd(r.fd);
+        closeJournalFd(r.fd);
         r.fd = fd;
         r.used = ++uses;
         std::size_t held = 0;
@@ -645,13 +645,13 @@ struct Committer {
             if (&other != &r && (!oldest || other.used < oldest->used)) oldest = &other;
         }
         if (held > kHeldJournals && oldest) {
-            closeFd(oldest->fd);
+            closeJournalFd(oldest->fd);
             oldest->fd = -1;
         }
     }
 
     static std::string failed(const std::string& what, const std::string& path, int err) {
-        return what + " " + inQuotes(path) + ": " + sysText(err);
+        return what + " " + inQuotes(path) + ": " + journalSysText(err);
     }
 
     // The journal on the disk. Empty error when it is.
@@ -704,7 +704,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(o.fd);
         }
-        closeFd(o.fd);
+        closeJournalFd(o.fd);
         std::error_code ec;
         if (err) {
             fs::remove(fs::path(temp), ec);
@@ -744,7 +744,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(fd);
         }
-        if (own) closeFd(fd);
+        if (own) closeJournalFd(fd);
         return err ? failed("Cannot write to the file", path, err) : std::string();
     }
 
