@@ -9,6 +9,7 @@
 #include "boards/board_settings.h"
 #include "boards/display_test_text.h"
 #include "ranking/race_folder.h"
+#include "timing/fixture_pass.h"
 #include "timing/race_board_view.h"
 
 namespace vexal {
@@ -26,6 +27,7 @@ protected:
         race.s.Cats[2].CatBibPad = 20;
         race.s.Cats[2].CatForerunner = " y ";
         race.s.CurCat = {1, 0};
+        test::FixturePass pass;
         for (int b = 1; b <= 40; ++b) race.write({b, (b - 1) % 20 + 1, "Racer " + std::to_string(b), b > 20 ? 2 : 1});
     }
 };
@@ -58,8 +60,11 @@ TEST_F(RaceBoardViewRules, ARecordNumberReadsItsRacerFromTheRacerFile) {
 // A racer file edited by hand may name a category the race does not have,
 // or none: the board still names the racer of the bib.
 TEST_F(RaceBoardViewRules, TheBoardNamesTheRacerOfABibWhateverCategoryHisRecordNames) {
-    race.write({5, 5, "Racer 5", 3});
-    race.write({6, 6, "Racer 6", 0});
+    {
+        test::FixturePass pass;
+        race.write({5, 5, "Racer 5", 3});
+        race.write({6, 6, "Racer 6", 0});
+    }
     BoardSettings boards{race.s};
     const struct {
         const char* bib;

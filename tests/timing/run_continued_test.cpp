@@ -370,7 +370,7 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     first.pulse("C0", tod(10, 2, 10));  // racer 3 starts
     ASSERT_EQ(first.onCourse(), (std::vector<int>{3, 2}));
     // Racer 3's start was false: he goes back into the gate, his start kept.
-    ASSERT_TRUE(first.rig.pulses().FalseStart(Course::Blue, first.loop.courses[0].LastStartTime));
+    ASSERT_TRUE(test::inTimingPass([&] { return first.rig.pulses().FalseStart(Course::Blue, first.loop.courses[0].LastStartTime); }));
     ASSERT_EQ(first.onCourse(), (std::vector<int>{2}));
     ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();

@@ -347,7 +347,7 @@ TEST(StackAssign, ALineTheFinishCannotTakeLeavesTheCourseAsItWas) {
     std::filesystem::rename(racers, racers + ".away");
     std::string inHand;
     RunLogLines lines;
-    EXPECT_FALSE(race.rig.assign().AssignStackPulse(Course::Blue, 2, chosen, inHand, lines));
+    EXPECT_FALSE(test::inTimingPass([&] { return race.rig.assign().AssignStackPulse(Course::Blue, 2, chosen, inHand, lines); }));
     std::filesystem::rename(racers + ".away", racers);
     EXPECT_EQ(race.onCourse(), before);
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 0);

@@ -15,11 +15,22 @@
 #include "support/board_hooks.h"
 #include "support/recording_live_results.h"
 #include "support/virtual_serial_pair.h"
+#include "timing/fixture_pass.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
 
 namespace vexal {
 namespace {
+
+// A racer written as the import or the editor writes him: a step of its own.
+void put(test::RaceFolder& race, const test::RacerSpec& r) {
+    test::FixturePass pass;
+    race.write(r);
+}
+void put(test::RaceFolder& race, int bib, const RacerRec& rec) {
+    test::FixturePass pass;
+    race.writeRecord(bib, rec);
+}
 
 class RecordingLinks : public BoardLinks {
 public:
@@ -87,7 +98,7 @@ protected:
         race.s.CurCat = {1, 2};
         boards.BoardsOn = 1;
         boards.DspDelay = 15;
-        for (int b = 1; b <= 40; ++b) race.write({b, (b - 1) % 20 + 1, "Racer " + std::to_string(b), b > 20 ? 2 : 1});
+        for (int b = 1; b <= 40; ++b) put(race, {b, (b - 1) % 20 + 1, "Racer " + std::to_string(b), b > 20 ? 2 : 1});
     }
     NewestFinisher finisher(int bib, const std::string& run, const std::string& rank = "1") {
         NewestFinisher f;
@@ -146,19 +157,19 @@ TEST_F(BoardTick, CategoryDecidesRankAndWhetherTheLineGoesOut) {
     ASSERT_EQ(links.sent.size(), 1u);
     EXPECT_EQ(links.sent[0], "007         0:52.31   <CR>");
     // A bib in no category: nothing is sent.
-    race.write({50, 50, "Racer 50", 1});
+    put(race, {50, 50, "Racer 50", 1});
     NewestFinisher none = finisher(50, "0:50.00");
     tick(none);
     EXPECT_EQ(links.sent.size(), 1u);
     // Nor for one whose record names no category either.
-    race.write({51, 51, "Racer 51", 0});
+    put(race, {51, 51, "Racer 51", 0});
     ASSERT_EQ(finisher(51, "0:50.00").category, 0);
     tick(finisher(51, "0:50.00"));
     EXPECT_EQ(links.sent.size(), 1u);
     // A racer whose record names another category than the bib list that
     // holds his bib (moved on file): nothing is sent, on either course.
     race.s.DualType = 1;
-    race.write({25, 25, "Racer 25", 1});
+    put(race, {25, 25, "Racer 25", 1});
     for (Course c : {Course::Blue, Course::Red}) {
         tick(finisher(25, "0:49.00"), c);
         EXPECT_EQ(links.sent.size(), 1u) << (c == Course::Blue ? "Blue" : "Red");
@@ -227,7 +238,7 @@ TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
 TEST_F(BoardTick, Run2TotalIsHeldOnRedWithoutTheCategoryTest) {
     race.s.CurRun = 2;
     race.s.DualType = 1;
-    race.write({25, 25, "Racer 25", 1});  // in category 2's bib list, his record says 1
+    put(race, {25, 25, "Racer 25", 1});  // in category 2's bib list, his record says 1
     const struct {
         Course course;
         int bib;
@@ -363,7 +374,7 @@ TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("Racer 20 "), std::string::npos) << sent[0];
     // A racer running whose record names no category is named by his bib.
-    race.write({51, 51, "Racer 51", 0});
+    put(race, {51, 51, "Racer 51", 0});
     race.clock.advanceMs(20'000);
     const std::size_t runMark = links.sent.size();
     out.runningTimeToBoard("51", "12.00", 0, "51");
@@ -372,7 +383,7 @@ TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
     ASSERT_EQ(running.size(), 1u);
     EXPECT_NE(running[0].find("Racer 51 "), std::string::npos) << running[0];
     // So is one whose record names a category the race does not have.
-    race.write({52, 52, "Racer 52", 9});
+    put(race, {52, 52, "Racer 52", 9});
     const std::size_t strayMark = links.sent.size();
     out.runningTimeToBoard("52", "13.00", 9, "52");
     out.endTick();
@@ -407,7 +418,7 @@ TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
     boards.DspBestOf = "Y";
     RacerRec r = race.read(7);
     r.TotalKey = "00049.50 ";
-    race.writeRecord(7, r);
+    put(race, 7, r);
     const NewestFinisher f = finisher(7, "0:51.00", "2");
     loop.courses[0].FinisherTotalText1 = "1:40.50";
     tick(f, Course::Blue, "8", "10.00");
@@ -429,7 +440,7 @@ TEST_F(BoardTick, Run2BestOfHoldsNothingWithoutACategoryOnTheBlueCourse) {
     boards.DspBestOf = "Y";
     RacerRec r = race.read(7);
     r.TotalKey = "00049.50 ";
-    race.writeRecord(7, r);
+    put(race, 7, r);
     const NewestFinisher f = finisher(7, "0:51.00", "2");
     loop.courses[0].FinisherTotalText1 = "1:40.50";
     tick(f, Course::Blue, "8", "10.00");
@@ -485,10 +496,10 @@ TEST_F(BoardTick, RunningTimeInRun2AddsTheFirstRun) {
     boards.DspRun1andRun2 = "Y";
     RacerRec r = race.read(8);
     r.E1Sec = "00061.03 ";
-    race.writeRecord(8, r);
+    put(race, 8, r);
     r = race.read(9);
     r.Stat1 = "DNF";
-    race.writeRecord(9, r);
+    put(race, 9, r);
     struct Case {
         const char* bib;
         const char* setting;
@@ -584,7 +595,7 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     race.s.TimerComPort = "COM1 ";
     race.s.DspBoard = test::listedBoard("ALGE ");
     race.s.CurCat = {1, 0};
-    for (int b = 1; b <= 20; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+    for (int b = 1; b <= 20; ++b) put(race, {b, b, "Racer " + std::to_string(b)});
     PtyBoardTick board{race, pair.programEnd()};
     TickOutput& out = board.out;
     NewestFinisher& f = board.racer7;
@@ -632,7 +643,7 @@ TEST_P(BoardTickNames, TheNameGoesOutCutByCharactersInSingleBytes) {
     race.s.CurCat = {1, 0};
     // Twenty characters, eight of them outside ASCII, in the racer file's
     // single-byte form on disk and UTF-8 in memory.
-    race.write({7, 7, "Zo\u00eb \u00c6r\u00f8sk\u00f8bing-N\u00fa\u00f1ez"});
+    put(race, {7, 7, "Zo\u00eb \u00c6r\u00f8sk\u00f8bing-N\u00fa\u00f1ez"});
     PtyBoardTick board{race, pair.programEnd()};
     TickOutput& out = board.out;
     NewestFinisher& f = board.racer7;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "boards/board_models.h"
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
 #include "racefiles/cat_bibs.h"
@@ -69,6 +70,17 @@ public:
     void command(const std::string& code) {
         rig.TimingCommand = code;
         tick();
+    }
+    // A stacked line given to a racer as the F6 command gives it: in the
+    // timing pass, whose writes are on the disk when it returns.
+    bool assignStacked(Course course, int bib, const std::string& line) {
+        std::string inHand;
+        RunLogLines lines;
+        guarded::Pass pass;
+        const bool made = assign.AssignStackPulse(course, bib, line, inHand, lines);
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_TRUE(ended.ok) << ended.error;
+        return made;
     }
     void pulse(const std::string& channel, std::int64_t units) {
         const std::int64_t ms = units / 100;
@@ -302,9 +314,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     const std::string first = stackAt(tod(10, 2, 40));
     EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES < 1 >");
 
-    std::string inHand;
-    RunLogLines lines;
-    EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, first, inHand, lines));
+    EXPECT_TRUE(race.assignStacked(Course::Blue, 2, first));
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00070.00");
     EXPECT_EQ(race.rig.blue().NumOnCourse(), 1);
@@ -315,7 +325,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
 
     // The same racer again: his old finish is undone, the new line is his.
     const std::string second = stackAt(tod(10, 2, 35));
-    EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, second, inHand, lines));
+    EXPECT_TRUE(race.assignStacked(Course::Blue, 2, second));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00065.00");
     EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(race.rig.blue().NumOnCourse(), 1);
@@ -323,7 +333,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
 
     // A racer who never started the run is refused; the line stays stacked.
     const std::string third = stackAt(tod(10, 2, 50));
-    EXPECT_FALSE(race.assign.AssignStackPulse(Course::Blue, 9, third, inHand, lines));
+    EXPECT_FALSE(race.assignStacked(Course::Blue, 9, third));
     EXPECT_EQ(race.ui.lastBoxText(), "Racer Never Started Run");
     EXPECT_EQ(race.stacks.count(Course::Blue), 1);
 }
@@ -427,9 +437,7 @@ TEST_P(OldFinishLine, GoesBehindTheOtherStacksLinesUnlessThatStackIsFull) {
     const std::string chosen = race.stacks.lines(Course::Blue)[0];
 
     race.ui.buttonAnswers = {1};  // yes: the old line goes on the Red stack
-    std::string inHand;
-    RunLogLines lines;
-    ASSERT_TRUE(race.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
+    ASSERT_TRUE(race.assignStacked(Course::Blue, 1, chosen));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 1).value().E1Sec), "00055.00");
     std::string old = race.rig.pulses().BuildPulseLine("FINISH RED", 36000 + 110);
     while (!old.empty() && old.back() == ' ') old.pop_back();

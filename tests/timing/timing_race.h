@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
@@ -129,6 +130,18 @@ inline std::string timy(const char* channel, int m, int s, int hundredths = 0) {
 
 // A file's bytes; empty where there is no such file (a run stopped before
 // it made the file).
+// A routine of the timing called alone (a pulse routine, a stacked line's
+// assignment) stands in a pass, as the timing pass holds one around every
+// pulse and command: what it wrote is on the disk when it returns.
+template <class Step>
+auto inTimingPass(Step&& step) {
+    guarded::Pass pass;
+    auto result = step();
+    const guarded::PassEnd ended = pass.end();
+    EXPECT_TRUE(ended.ok) << ended.error;
+    return result;
+}
+
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -36,13 +36,16 @@ TEST(TimingSetUp, TheSavedGatePositionPassesADisqualifiedRacer) {
                           Case{"finished this run", "   ", 1, -1, 4}, Case{"on course", "   ", 0, 36060, 4}}) {
         SCOPED_TRACE(c.name);
         TimingRace race({.racers = 5});
-        race.rig.race.NextStartPos[0] = 3;
-        ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
-        RacerRec r = race.racer(3);
-        r.Stat1 = c.stat1;
-        r.FinFlg = static_cast<std::int16_t>(c.finFlg);
-        r.S1Tod = c.startTod;
-        ASSERT_TRUE(WriteRacerRec(race.rig.race, 3, r).ok());
+        {
+            test::FixturePass pass;
+            race.rig.race.NextStartPos[0] = 3;
+            ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
+            RacerRec r = race.racer(3);
+            r.Stat1 = c.stat1;
+            r.FinFlg = static_cast<std::int16_t>(c.finFlg);
+            r.S1Tod = c.startTod;
+            ASSERT_TRUE(WriteRacerRec(race.rig.race, 3, r).ok());
+        }
         race.ui.buttonAnswers = {1};  // a racer on course: "Are ALL of them on course?" Yes
         race.start();
         const CourseTables& t = race.rig.ranking().tables(Course::Blue);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "common/pass_journal.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
 
@@ -116,7 +117,14 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
         EXPECT_TRUE(f->isVisible()) << "No leaves the list open";
         f->cmdClear->click();
     });
-    EXPECT_EQ(view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
+    {
+        // The list is shown by the F6 command, inside the timing pass: the
+        // dump is logged in it.
+        guarded::Pass pass;
+        EXPECT_EQ(view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_TRUE(ended.ok) << ended.error;
+    }
     EXPECT_EQ(race.rig.stacks().count(Course::Blue), 0);
 
     // The timing asks the pick lists, which show the list in their window.
