@@ -20,6 +20,8 @@
 // is the same run: it is continued once.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,9 +176,43 @@ private:
 // The ordinary files of a folder, by name.
 using Files = std::map<std::string, std::string>;
 
+// Read whole, in one go: a kill table reads the race's files at every stop.
 inline std::string bytesOf(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::string bytes;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(got + 65536);
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
+// Writes the file whole, in one go.
+inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot write " << p;
+        return;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ADD_FAILURE() << "cannot write " << p;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 inline Files filesIn(const std::string& folder) {
@@ -214,8 +250,7 @@ inline void makeFolderHold(const std::string& folder, const Files& files) {
     for (const auto& [name, bytes] : files) {
         const std::filesystem::path p = std::filesystem::path(folder) / name;
         if (std::filesystem::exists(p) && bytesOf(p) == bytes) continue;
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        writeBytes(p, bytes);
     }
 }
 
@@ -461,7 +496,13 @@ public:
 
     void run() {
         if (plan_.empty()) return;
-        if (!uncut()) return;
+        // The run that never stopped runs over this folder in a child: the
+        // prepared program's folder is put back after it.
+        const Files prepared = filesIn(folder_);
+        const bool ran = uncut();
+        makeFolderHold(folder_, prepared);
+        subject_.folderPutBack();
+        if (!ran) return;
         std::size_t at = plan_.front().step;
         for (const StepKills& p : plan_) {
             for (; at < p.step; ++at) {

@@ -250,7 +250,11 @@ inline std::string builtRace(std::string (*write)(TempDir&)) {
     auto& b = built[write];
     if (!b.first) {
         b.first = std::make_unique<TempDir>();
+        // The fixture's writers write records and headers one by one: the
+        // whole build is one step.
+        guarded::Pass pass;
         b.second = write(*b.first);
+        EXPECT_TRUE(pass.end().ok);
     }
     return b.second;
 }

@@ -902,5 +902,41 @@ std::vector<TimingCase> setUpKilledAfterAFirstHeatBye() {
 INSTANTIATE_TEST_SUITE_P(AfterAFirstHeatBye, SetUpKilled, ::testing::ValuesIn(setUpKilledAfterAFirstHeatBye()),
                          [](const auto& info) { return info.param.name; });
 
+// A power cut: each write and each flush of a pass fails in turn (the
+// disk stops taking what is written). The program says the step was not
+// saved and logs it; the race opens whole, as before the pass or as after
+// it, and the run continued over it ends as the run that never stopped.
+class DiskFailing : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(DiskFailing, AtEveryWriteAndFlushThePassIsAbsentSaidAndLoggedAndTheRaceOpensWhole) {
+    killTimingCase(GetParam());
+}
+
+std::vector<TimingCase> diskFailingInPasses() {
+    std::vector<TimingCase> out;
+    const disk::StepKills cut{.kills = false, .powerCuts = true};
+    for (const RoundCase& rc : kLostBefore) {
+        // The bye's pass and the wand's start after it; the racer put in the
+        // gate of a course and his start.
+        if (rc.name != "SeededByeInTheFirstHeatOnRed" && rc.name != "RacerOfTheRedCategoryPutInTheBlueGate") continue;
+        TimingCase c = killed(rc);
+        c.tried = rc.name == "SeededByeInTheFirstHeatOnRed" ? killedIn(0, 2, cut) : killedIn(2, 5, cut);
+        out.push_back(c);
+    }
+    for (const RoundCase& rc : generatedRounds()) {
+        // A finish of the individual race in run 2, a ghost racer of the
+        // qualification on Blue.
+        if (rc.name != "IndividualFinishOfTheFirstRacerInRunTwo" && rc.name != "TwoStartsGhostMidRoundOnBlue") continue;
+        TimingCase c = killed(rc);
+        c.tried = killedIn(rc.killFrom, rc.killTo, cut);
+        c.name += "DiskFailing";
+        out.push_back(c);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, DiskFailing, ::testing::ValuesIn(diskFailingInPasses()),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vexal::test
