@@ -461,8 +461,8 @@ bool RunSetUp::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
         const CourseLogFacts log{
-            loggedStarts(ghost_, c),       restartedInGate(*facts, c),   backFromFinish,      startedOn,
-            typedFinishing(*facts, c),     operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
+            loggedStarts(ghost_, c),   restartedInGate(*facts, c),   backFromFinish,      startedOn,
+            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {
