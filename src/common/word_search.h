@@ -70,7 +70,6 @@ private:
     // none of the words' first places (or for none of the grams whose key
     // it shares).
     std::vector<std::uint8_t> gramIndex_ = std::vector<std::uint8_t>(1 << 16);
-
 };
 
 }  // namespace vexal

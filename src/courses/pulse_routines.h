@@ -178,10 +178,10 @@ public:
     // line) already.
     bool RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
                        std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged = false);
-    // The rest of a pass a stop cut short after the log showed it (a moved
-    // finish, a stacked line given), in a continued run: the racer whose
-    // finish it undid is on course already and is finished with line at
-    // the end of the course. False when he is not on the course.
+    // A continued run's finish from the log (a finish typed in the racer
+    // editor that the loop had not taken, a DNF left due): the racer is on
+    // course already and is finished with line at the end of the course.
+    // False when he is not on the course.
     bool RefinishFromCourse(Course course, int& count, int bib, std::string& line, std::string& heading,
                             RunLogLines& lines, double& lastFinishTime);
     // The log's lines of a move: "False Finish F", "FINISH PULSE moved from

@@ -1,9 +1,10 @@
 #pragma once
 // The timing log's line of a heat decided after a DNS in a parallel race:
 // the opponent of the racer DNS'd races the ghost racer, or gets a bye at a
-// time of day, or the DNS is reversed and the racer goes back in his gate. The DNS pass writes it with the DNS's own lines before any
-// record; a continued run reads it back from the log's end to finish a pass
-// a stop cut short.
+// time of day, or the DNS is reversed and the racer goes back in his gate.
+// The DNS pass writes it with the DNS's own lines; a continued run reads it
+// back to put the ghost racer (whom no file keeps) or the racer of a
+// reversed DNS back in his gate, and to tell a bye from a finish.
 
 #include <optional>
 #include <string>

@@ -255,7 +255,6 @@ void RunLogReader::takeGhost(RunFacts& r, const Line& l) const {
         r.ghost = GhostFacts{};
         r.ghost->course = l.heat->course;
         r.ghost->heat = l.heat;
-        r.ghost->heatAt = l.at;
         return;
     }
     const auto& gateLine = l.ghost;
@@ -294,54 +293,6 @@ void RunLogReader::takeGhost(RunFacts& r, const Line& l) const {
                 g.section = n;
                 g.arrivalLine = l.text;
             }
-    }
-}
-
-void RunLogReader::takeWand(RunLogFacts& f, const std::string& line) const {
-    // A line of a pulse the wand started the Blue course with answers
-    // that start: its line begins with the pulse's.
-    for (auto len = f.wandLengths.begin(); len != f.wandLengths.end();) {
-        const auto size = len->first;
-        ++len;
-        if (size > line.size()) break;
-        const auto pending = f.wandPending.find(std::string_view(line).substr(0, size));
-        if (pending == f.wandPending.end()) continue;
-        for (int bib : pending->second) {
-            f.wandAnswered[bib] = true;
-            f.wandPrefix.erase(bib);
-        }
-        f.wandPending.erase(pending);
-        if (--f.wandLengths[size] == 0) f.wandLengths.erase(size);
-    }
-    const std::string& mark = patterns_->startMark;
-    if (line.size() > mark.size() + 4 && line.compare(line.size() - 4 - mark.size(), mark.size(), mark) == 0) {
-        const std::string field = line.substr(line.size() - 4);
-        const std::string bibText = TrimStr(field);
-        const bool digits = !bibText.empty() &&
-                            std::all_of(bibText.begin(), bibText.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits && bibText.size() <= 3 && rightText(bibText, 4) == field) {
-            const int bib = bibText == "000" ? 0 : std::stoi(bibText);
-            if (bibText == "000" || std::to_string(bib) == bibText) {
-                const std::string prefix = line.substr(0, line.size() - 4 - mark.size());
-                // Only his newest start waits for its answer.
-                if (const auto old = f.wandPrefix.find(bib); old != f.wandPrefix.end()) {
-                    const auto it = f.wandPending.find(old->second);
-                    auto& bibs = it->second;
-                    bibs.erase(std::remove(bibs.begin(), bibs.end(), bib), bibs.end());
-                    if (bibs.empty()) {
-                        const std::size_t size = it->first.size();
-                        f.wandPending.erase(it);
-                        if (--f.wandLengths[size] == 0) f.wandLengths.erase(size);
-                    }
-                    f.wandPrefix.erase(old);
-                }
-                f.wandAnswered[bib] = false;
-                f.wandPrefix[bib] = prefix;
-                auto& bibs = f.wandPending[prefix];
-                if (bibs.empty()) ++f.wandLengths[prefix.size()];
-                bibs.push_back(bib);
-            }
-        }
     }
 }
 

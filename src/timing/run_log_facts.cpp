@@ -136,7 +136,6 @@ RunLogReader::RunLogReader(const Texts& texts, const RaceSettings& race)
     p->sameFinish = texts.ResText(TxtSameFinish);
     const std::string runTwo = texts.ResText(TxtRunTwo);
     p->runTwo = TrimStr(runTwo.substr(0, runTwo.find("XtttX")));
-    p->startMark = " " + texts.ResText(TxtStartWord) + " ";
     p->twoCourses = race.DualType > 0;
     p->oneWand = p->twoCourses && isSingleTriggerRace(race);
     p->blueChannel = TrimStr(race.ChannelCodes[kChanStart]);
@@ -172,7 +171,6 @@ std::shared_ptr<const RunLogFacts> RunLogReader::facts() {
         } else if (waitingCount_ == 1) {
             take(f, waiting_[first], waitingWords_[first], nullptr, nullptr);
         }
-        f.ending = readEndingPasses(texts_, race_, f);
         now_ = std::make_shared<const RunLogFacts>(std::move(f));
     }
     return now_;
@@ -208,33 +206,19 @@ void RunLogReader::readOn() {
 void RunLogReader::takeLines(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         // The lines before the first that holds a word are taken at once.
-        std::size_t line = at;
-        if (plainRunsTaken()) {
-            const std::size_t word = patterns_->firstWord(bytes, at);
-            if (word != std::string_view::npos) {
-                const std::size_t before = bytes.substr(at, word - at).rfind("\r\n");
-                line = before == std::string_view::npos ? at : at + before + 2;
-            } else {
-                line = bytes.size();
-            }
-            if (line > at) pushPlain(bytes.substr(at, line - at));
-            if (line == bytes.size()) break;
+        std::size_t line = bytes.size();
+        const std::size_t word = patterns_->firstWord(bytes, at);
+        if (word != std::string_view::npos) {
+            const std::size_t before = bytes.substr(at, word - at).rfind("\r\n");
+            line = before == std::string_view::npos ? at : at + before + 2;
         }
+        if (line > at) pushPlain(bytes.substr(at, line - at));
+        if (line == bytes.size()) break;
         const std::size_t end = lineEndAt(bytes, line);
         const std::string_view text = bytes.substr(line, end - line);
         push(text, patterns_->wordsIn(text));
         at = end + 2;
     }
-}
-
-bool RunLogReader::plainRunsTaken() const {
-    // A line of a pulse the wand started the Blue course with answers the
-    // start, whatever words it holds: while a start waits for its answer
-    // (or a line waiting may make one wait), every line is looked at.
-    if (!patterns_->oneWand) return true;
-    for (std::size_t k = 0; k < waitingCount_; ++k)
-        if (waitingWords_[(waitingFirst_ + k) % waiting_.size()] != 0) return false;
-    return settled_.wandLengths.empty();
 }
 
 // Lines holding none of the words, blank ones as empty lines: how many,
@@ -330,12 +314,10 @@ void RunLogReader::push(std::string_view bytes, std::uint32_t words) {
         ++blanks_;
         return;
     }
-    if (blanks_ > 0 && plainRunsTaken()) {
+    if (blanks_ > 0) {
         PlainRun run;
         run.addEmpty(blanks_);
         pushPlainRun(run);
-    } else {
-        for (; blanks_ > 0; --blanks_) pushWaiting({}, 0);
     }
     blanks_ = 0;
     pushWaiting(bytes, words);
@@ -378,8 +360,6 @@ std::vector<LoggedRun> RunLogFacts::newestRuns() const {
 void RunLogReader::takeWhole(RunLogFacts& f, const std::string& line, const std::string* next,
                              std::uint32_t words) const {
     const Patterns& p = *patterns_;
-    if ((words & p.wordOf(TxtAssigned)) && f.lines >= 2 && bibOfLogText(line, p.assigned) >= 0)
-        f.sameStart = std::array<std::string, 2>{*f.fromEnd(2), line};
     if (const int b = (words & p.wordOf(TxtFalseStart)) ? bibOfLogText(line, p.falseStart) : -1; b >= 0)
         f.newestFalseStart = b;
     if ((words & p.wordOf(TxtRunOne)) && runOneBib(texts_, line)) {
@@ -387,7 +367,6 @@ void RunLogReader::takeWhole(RunLogFacts& f, const std::string& line, const std:
             readLoggedRuns(texts_, next ? std::vector<std::string>{line, *next} : std::vector<std::string>{line});
         if (runs.front().run == p.run) f.newestRun[runs.front().bib] = RunLogFacts::RunAt{f.lines, runs.front()};
     }
-    if (p.oneWand) takeWand(f, line);
     newestRoom(f).assign(line);
     ++f.lines;
 }

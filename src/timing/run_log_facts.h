@@ -4,15 +4,14 @@
 // order (a racer put there, the ghost racer), who went back on course from
 // the finish, the order the operator left a course in, the false starts and
 // their starts, the heats decided after a DNS, the DNFs left due, a typed
-// time not taken yet, and the newest lines of the log (a pass the stop cut
-// short is known by the lines the log ends with). The facts hold no line
-// of the log beyond the few they name: their size does not grow with the
-// log, whatever number of prints and notes it holds.
+// time not taken yet, each racer's newest run, the log's newest lines. The
+// facts hold no line of the log beyond the few they name: their size does
+// not grow with the log, whatever number of prints and notes it holds.
 //
 // The lines of the current run are those after the newest racer's run of
 // run 1 alone (in run 1, the whole log). A fact of the current run is read
-// from those lines only; the newest lines, the newest same start and false
-// start and the wand's starts are read from the whole log.
+// from those lines only; the newest lines, the newest false start and the
+// runs are read from the whole log.
 
 #include <array>
 #include <cstdint>
@@ -23,7 +22,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/texts.h"
@@ -35,8 +33,7 @@
 
 namespace vexal {
 
-// The texts of the lines the reader takes a fact from that the passes the
-// log ends with are known by too.
+// The texts of the false start and finish lines the reader takes facts from.
 namespace logtext {
 inline constexpr int FalseFinish = 3161;  // "False Finish XbbbX"
 inline constexpr int FalseStart = 3163;   // "False Start XbbbX Now Back in Start"
@@ -71,11 +68,9 @@ struct PutInGate {
 // DNS). No file keeps him.
 struct GhostFacts {
     Course course = Course::Blue;
-    // Put there by this heat (its line the log's line heatAt); its racer's
-    // record says whether the pass was whole. A heat whose line is the
-    // log's last is the pass itself.
+    // Put there by this heat: it stands while its racer's record keeps
+    // his DNS.
     std::optional<DnsHeatLine> heat;
-    std::uint64_t heatAt = 0;
     // His newest start since (the line): while it stands he is on course or
     // has finished; none while he waits in the gate.
     std::optional<std::string> startLine;
@@ -146,116 +141,14 @@ struct RunFacts {
     std::optional<Course> ghostCourse;
 };
 
-// The passes the log's newest lines show begun, each kind by the lines it
-// logs before it writes any record: a stop that cut one short left them
-// the log's last. Whether its records lack what the lines give is for its
-// take-up to see.
-struct EndingPasses {
-    // A line given to a racer (his bib), below the heading the pass logs
-    // first where it has one.
-    struct Given {
-        int bib = 0;
-        std::string heading;
-        std::string line;
-    };
-    // "False Start B Now Back in Start" (a same start's is followed by its
-    // row of dots).
-    std::optional<Given> falseStart;
-    // "*** REVERSE False Start ***" and B's start line given back.
-    std::optional<Given> falseStartReversal;
-    // A row of dots, "False Finish B - Finish is A's", a row of dots.
-    struct SameFinish {
-        int bib = 0;  // B
-        int to = 0;   // A
-        std::string line;
-    };
-    std::optional<SameFinish> sameFinish;
-    // A DNS or DNF: a row of dots above the racer's run lines (in run 2 the
-    // run-1 line and the run-2 line) with the status.
-    struct Status {
-        int bib = 0;
-        std::string kind;  // "DNS" or "DNF"
-        std::vector<std::string> lines;
-    };
-    std::optional<Status> status;
-    // A DNS whose heat the operator decided: the heat's line.
-    std::optional<DnsHeatLine> heat;
-    // "In Gate": a racer put in a gate.
-    struct PutIn {
-        Course course = Course::Blue;
-        int bib = 0;
-        std::string line;
-    };
-    std::optional<PutIn> inGate;
-    // A finish moved to the finisher before ("False Finish F" where F had
-    // finished, "*** REVERSE False Finish ***", "FINISH PULSE moved from F
-    // to B", the line moved).
-    struct Moved {
-        int from = 0;                            // F
-        int to = 0;                              // B
-        std::optional<std::string> falseFinish;  // F's false finish above the heading
-        std::string moved;
-        std::string line;
-    };
-    std::optional<Moved> movedFinish;
-    // "False Finish B" (a false finish, or a finisher moved back up).
-    std::optional<Given> falseFinish;
-    // "*** REVERSE False Finish ***" and B's finish line given back.
-    std::optional<Given> falseFinishReversal;
-    // A finish line given to B alone (not below a reversal's heading): the
-    // finish a DNF made in a heat of one wand.
-    std::optional<Given> madeFinish;
-    // "Pulse ASSIGNED FROM STACK TO B" and the line given to him below it.
-    std::optional<Given> stacked;
-    // A start's line and its Red twin of one wand's start (up to two, oldest
-    // first), each the run's newest start of its racer, above only the run
-    // lines of a finish the pass made first.
-    std::vector<std::string> starts;
-    // A finish of a timer's line and its racer's run lines below it.
-    struct Finish {
-        int bib = 0;
-        std::string logged;   // the finish's line as logged
-        std::string line;     // the line given to him, without the note of the timer's bib
-        std::string runLine;  // his run-1 line below it
-    };
-    std::optional<Finish> finish;
-    // A pulse's line given to a racer at a timing point: the point (an
-    // intermediate's 1 to 5; a speed trap's 0 behind the start, 6 behind
-    // the finish), his bib (-1 none), the line the timer sent.
-    struct Pulse {
-        int point = 0;
-        int bib = 0;
-        std::string line;
-        std::string logged;
-    };
-    std::optional<Pulse> intermediate;
-    std::vector<Pulse> traps;  // each trap of the race whose label the line shows
-};
-
 struct RunLogFacts {
     // The log was read to its end (else it could not be read, and the facts
     // are those of the part read).
     bool whole = true;
     std::uint64_t lines = 0;         // the log's lines, without the blank ones at its end
-    std::deque<std::string> newest;  // its newest lines, up to four, oldest first
-    // The newest same start of the log: its false start's line and the
-    // line of the racer assigned the start (two lines below).
-    std::optional<std::array<std::string, 2>> sameStart;
+    std::deque<std::string> newest;  // its newest lines, up to four, oldest first (what was read last)
     // The bib of the log's newest false start, -1 none.
     int newestFalseStart = -1;
-    // By the bib of a start by one wand on the Blue course (its start line
-    // ends with his bib): whether a line of the same pulse follows the
-    // newest one (the Red course answered it).
-    std::map<int, bool> wandAnswered;
-    // The pulse lines of those not answered yet, to their bibs, and how many
-    // of them have each length.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> wandPending;
-    std::map<int, std::string> wandPrefix;
-    std::map<std::size_t, int> wandLengths;
     // Each racer's newest run of the current run as the log's run lines show
     // it (in run 2 a run-1 line with its run-2 line below), and where.
     struct RunAt {
@@ -264,7 +157,6 @@ struct RunLogFacts {
     };
     std::map<int, RunAt> newestRun;
     RunFacts run;
-    EndingPasses ending;
 
     // The runs of newestRun in the log's order.
     std::vector<LoggedRun> newestRuns() const;
@@ -275,12 +167,9 @@ struct RunLogFacts {
     }
 };
 
-// The passes the newest lines of the facts show begun.
-EndingPasses readEndingPasses(const Texts& texts, const RaceSettings& race, const RunLogFacts& facts);
-
 // Reads the race's log as a stream. Each call of facts() reads only what
-// the log grew by since the call before: a pass the continued run finishes
-// logs what it takes, and the facts after it see those lines.
+// the log grew by since the call before: a line the continued run logs is
+// seen by the facts after it.
 class RunLogReader {
 public:
     RunLogReader(const Texts& texts, const RaceSettings& race);
@@ -295,9 +184,6 @@ private:
     void take(RunLogFacts& f, const std::string& line, std::uint32_t words, const std::string* next,
               const std::string* afterNext) const;
     void takeWhole(RunLogFacts& f, const std::string& line, const std::string* next, std::uint32_t words) const;
-    // The wand's starts of the Blue course, and whether the Red course
-    // answered each.
-    void takeWand(RunLogFacts& f, const std::string& line) const;
     void takeRun(RunFacts& r, std::uint64_t at, const std::string& line, std::uint32_t words,
                  const std::string* next, const std::string* afterNext) const;
     // Each fact of the run taken from one line.
@@ -313,9 +199,6 @@ private:
     void takeTyped(RunFacts& r, const Line& l) const;
     // Takes a piece of the log: whole lines, each ended by CR LF.
     void takeLines(std::string_view bytes);
-    // Whether lines holding none of the words may be taken many at once:
-    // only their number and the last few of them count.
-    bool plainRunsTaken() const;
     struct PlainRun;
     void pushPlain(std::string_view bytes);
     void pushPlainRun(const PlainRun& run);

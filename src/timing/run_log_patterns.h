@@ -37,7 +37,7 @@ inline constexpr int TxtCourseOrder = 7692;              // "XcccX: on course in
 
 // The texts and settings every line is read against, looked up once.
 struct RunLogReader::Patterns {
-    std::string falseFinish, falseStart, assigned, sameFinish, runTwo, startMark;
+    std::string falseFinish, falseStart, assigned, sameFinish, runTwo;
     std::string blueChannel, redChannel;
     bool twoCourses = false, oneWand = false, startChannels = false;
     int run = 1, intCount = 0;

@@ -42,8 +42,6 @@ namespace {
 constexpr int TxtNotSavedBox = 7833;         // "What the last step wrote could not be saved:"
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
-constexpr int TxtPassTakenUp = 7663;         // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
-constexpr int TxtPassTakenUpBox = 7664;      // the same, to the operator, with the line
 constexpr int TxtTakenBack = 7660;           // the racers whose starts the continued run took back ("XcccX")
 constexpr int TxtBackOnCourse = 7211;        // the racers put back on course ("XcccX")
 
@@ -141,8 +139,8 @@ private:
 
 std::shared_ptr<const RunLogFacts> RunSetUp::logFacts() const {
     // What a run's log shows (a racer put in the gate, the ghost racer, a
-    // false start's time, a pass a kill cut short) holds however much log
-    // came after it: best-times prints and other notes of any length follow
+    // false start's time, a DNF left due) holds however much log came after
+    // it: best-times prints and other notes of any length follow
     // a fact without hiding it.
     if (!reader_ || reader_->path() != p_.race.RaceFilePath) reader_.emplace(p_.texts, p_.race);
     return reader_->facts();
@@ -300,7 +298,7 @@ void RunSetUp::addCourseSteps(std::vector<std::function<bool()>>& steps, bool tw
             return false;
         });
         steps.emplace_back([this] {
-            takeUpCutPasses();
+            settleFromLog();
             return false;
         });
         steps.emplace_back([this] {
@@ -312,7 +310,7 @@ void RunSetUp::addCourseSteps(std::vector<std::function<bool()>>& steps, bool tw
         steps.emplace_back([this] { return !p_.services.LoadNextParRace(p_.screen.rows.ParRaceNameSlot); });
         steps.emplace_back([this] { return !resumeRunFromRecords(); });
         steps.emplace_back([this] {
-            takeUpCutPasses();
+            settleFromLog();
             return false;
         });
     }
@@ -430,18 +428,13 @@ void RunSetUp::ShowBoardStatus(const std::string& state) {
 bool RunSetUp::resumeRunFromRecords() {
     RaceSettings& s = p_.race;
     resumeLog_.clear();
-    found_ = {};
+    ghost_.reset();
     // The log is read anew for each set-up, as the race's settings now
     // have it (its run, its courses).
     reader_.reset();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
     categoryOfRacerInGate(*logFacts());
-    // Each take-up is given the log's facts as they stand when it runs.
-    for (const TakeUp takeUp : {&RunSetUp::takeUpSameStart, &RunSetUp::takeUpSameFinish, &RunSetUp::takeUpFalseStart,
-                                &RunSetUp::takeUpFalseStartReversal, &RunSetUp::takeUpStatus})
-        for (std::string& line : (this->*takeUp)(*logFacts())) found_.takenWhole.push_back(std::move(line));
-    found_.heat = takeUpHeatDns(*logFacts());
-    found_.ghost = ghostInLog(*logFacts());
+    ghost_ = ghostInLog(*logFacts());
     RunInProgress run(s, p_.boxes, p_.texts);
     const std::vector<BackFromFinish> backFromFinish = logFacts()->run.backFromFinish;
     const bool two = twoCourses();
@@ -468,8 +461,8 @@ bool RunSetUp::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         const auto facts = logFacts();
         const CourseLogFacts log{
-            loggedStarts(found_.ghost, c), restartedInGate(*facts, c),   backFromFinish,      startedOn,
-            typedFinishing(*facts, c),     operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
+            loggedStarts(ghost_, c),   restartedInGate(*facts, c),   backFromFinish,      startedOn,
+            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {
@@ -498,47 +491,18 @@ bool RunSetUp::resumeCourse(RunInProgress& run, Course c, const std::vector<int>
     return true;
 }
 
-void RunSetUp::takeUpCutPasses() {
+void RunSetUp::settleFromLog() {
     RaceSettings& s = p_.race;
     if (s.CurRun != 1 && s.CurRun != 2) return;
-    FirstStepFound found = std::exchange(found_, {});
-    std::vector<std::string> taken = std::move(found.takenWhole);
-    auto take = [&taken](const std::vector<std::string>& lines) {
-        taken.insert(taken.end(), lines.begin(), lines.end());
-    };
-    // Each take-up is given the log's facts as they stand when it runs: a
-    // pass taken up before it logged what it took.
-    take(takeUpPartnerStarts(*logFacts()));
-    for (const TakeUp takeUp :
-         {&RunSetUp::takeUpMoveFinish, &RunSetUp::takeUpFalseFinish, &RunSetUp::takeUpFalseFinishReversal,
-          &RunSetUp::takeUpMadeFinish, &RunSetUp::takeUpDueDnf, &RunSetUp::takeUpStackedFinish})
-        take((this->*takeUp)(*logFacts()));
-    take(takeUpHeat(found.heat));
-    take(takeUpRestart(*logFacts()));
-    take(takeUpFinish(*logFacts()));
-    take(takeUpIntermediate(*logFacts()));
-    take(takeUpSpeedTrap(*logFacts()));
+    // Each is given the log's facts as they stand when it runs: a DNF left
+    // due given now logs its lines.
+    wandStartOrder(*logFacts());
+    dueDnfsAfterResume(*logFacts());
     racerInGateAfterResume(*logFacts());
     reversedDnsAfterResume(*logFacts());
-    ghostAfterResume(found.ghost);
-    take(takeUpTypedTime(*logFacts()));
-    take(takeUpStart(*logFacts()));
-    // A wand start cut short goes to whoever stands in the Red gate: the
-    // heat a DNS decided, the racer put in the gate and the ghost racer are
-    // back there first.
-    take(takeUpWandStart(*logFacts()));
+    ghostAfterResume(ghost_);
+    for (std::string& line : typedTimeAfterResume(*logFacts())) resumeLog_.push_back(std::move(line));
     falseStartAfterResume(*logFacts());
-    mendCutBestLists(logFacts()->run);
-    if (taken.empty()) return;
-    // The log says it after the run's heading, with the racers put back;
-    // the operator is told at once.
-    resumeLog_.push_back(text(TxtPassTakenUp));
-    std::string shown = text(TxtPassTakenUpBox);
-    for (const std::string& line : taken) {
-        resumeLog_.push_back(line);
-        shown += "\r\n" + line;
-    }
-    p_.boxes.ShowMsg(0, shown);
 }
 
 // ---- Parallel race, rank table ----

@@ -100,81 +100,29 @@ private:
     // One course rebuilt from the records of its categories and what the
     // log shows of it, its gate settled; false when the operator cancelled.
     bool resumeCourse(RunInProgress& run, Course c, const std::vector<int>& categories, const CourseLogFacts& log);
-    // A pass that a kill cut short between its records is finished as the
-    // records and the timing log show it taken, so that the continued run
-    // goes on from the whole pass: the Red start of a start by one wand, the
-    // partner's start from the finish of the first of a heat, a moved
-    // finish, a stacked finish line given to a racer. Each pass
-    // finished is said in the log and to the operator.
-    void takeUpCutPasses();
-    // A take-up of a pass the stop cut short, given the log's facts.
-    using TakeUp = std::vector<std::string> (RunSetUp::*)(const RunLogFacts& facts);
-    // The lines of the log each pass finished writes, or nothing. A same
-    // start, a same finish, a false start and a DNS or DNF are finished in
-    // the records before the courses are rebuilt from them.
-    std::vector<std::string> takeUpSameStart(const RunLogFacts& facts);
-    std::vector<std::string> takeUpSameFinish(const RunLogFacts& facts);
-    std::vector<std::string> takeUpFalseStart(const RunLogFacts& facts);
-    std::vector<std::string> takeUpFalseStartReversal(const RunLogFacts& facts);
-    std::vector<std::string> takeUpStatus(const RunLogFacts& facts);
-    std::vector<std::string> takeUpWandStart(const RunLogFacts& facts);
-    // The start the log ends with, whose racer's record lacks it.
-    std::vector<std::string> takeUpStart(const RunLogFacts& facts);
-    // The start of one of those lines taken, as the pass takes it; whether
-    // it was (his record has it already, or he has another of his own).
-    bool takeUpStartLine(const RunLogFacts& facts, const std::string& logged);
-    void gateAfterTypedStart(Course c, int bib);
-    // The Blue course's newest start by the wand on course: its racer (0 the
-    // ghost racer) and time of day (-1 none).
-    std::pair<int, double> newestBlueWandStart();
+    // What of the run no record keeps, read back from the log once the
+    // courses are rebuilt: one wand's starts' order on course, the DNFs
+    // left due, who stands in each gate, a time typed in the racer editor
+    // the loop had not taken, the false start each course keeps.
+    void settleFromLog();
+    // A racer whose partner of one wand's heat finished first holds that
+    // finish as his start: he goes back to his heat's place on course.
+    void wandStartOrder(const RunLogFacts& facts);
+    void placeByWandStart(const RunLogFacts& facts, Course c, const std::vector<int>& startedByPartner);
     // The racer of a finish the racer editor gave him, on the course (his
     // record shows the run already).
     std::vector<int> typedFinishing(const RunLogFacts& facts, Course c) const;
-    std::vector<std::string> takeUpTypedTime(const RunLogFacts& facts);
-    std::vector<std::string> takeUpPartnerStarts(const RunLogFacts& facts);
-    std::vector<std::string> takeUpOutOfHeatStarts(const RunLogFacts& facts);
-    void placeByWandStart(const RunLogFacts& facts, Course c, const std::vector<int>& startedByPartner);
-    std::vector<std::string> takeUpMoveFinish(const RunLogFacts& facts);
-    std::vector<std::string> takeUpFalseFinish(const RunLogFacts& facts);
-    std::vector<std::string> takeUpFalseFinishReversal(const RunLogFacts& facts);
-    std::vector<std::string> takeUpMadeFinish(const RunLogFacts& facts);
-    // The partner's DNF a made finish left due, which the log shows and no
-    // record does yet.
-    std::vector<std::string> takeUpDueDnf(const RunLogFacts& facts);
+    // The time typed in the racer editor that the loop had not taken, taken
+    // now; the lines it logs.
+    std::vector<std::string> typedTimeAfterResume(const RunLogFacts& facts);
+    // The DNFs the log shows left due, given now in the order they were made.
+    void dueDnfsAfterResume(const RunLogFacts& facts);
     // Finishes the racer with a line the log shows given to him, from the
     // course the rebuilt courses put him on; that course's timing, nothing
     // when he is on none or the finish did not take him.
     CourseTiming* finishFromLog(int bib, std::string line);
-    // The course the racer is on or is among the last finishers of (the
-    // Red one when both), none when neither.
-    std::optional<Course> courseHolding(int bib);
-    std::vector<std::string> takeUpStackedFinish(const RunLogFacts& facts);
-    std::vector<std::string> takeUpRestart(const RunLogFacts& facts);
-    // The finish, the intermediate and the speed trap of a timer's line
-    // that the log ends with, whose racer's record lacks it.
-    std::optional<EndingPasses::Finish> cutFinish(const RunLogFacts& facts) const;
-    std::vector<std::string> takeUpFinish(const RunLogFacts& facts);
-    std::vector<std::string> takeUpIntermediate(const RunLogFacts& facts);
-    std::vector<std::string> takeUpSpeedTrap(const RunLogFacts& facts);
-    // A DNS in a parallel race whose heat the operator decided (a ghost
-    // racer, a bye) logs the decision with the DNS before any record. When
-    // the log ends with it, the DNS'd racer's record is finished before the
-    // courses are rebuilt (takeUpHeatDns), the rest after (takeUpHeat): the
-    // bye, the pair and the ghost racer in the gate, which no file keeps.
-    struct HeatCut {
-        DnsHeatLine heat;
-        // The DNS was written by the set-up, not by the pass.
-        bool dnsWritten = false;
-    };
-    std::optional<HeatCut> takeUpHeatDns(const RunLogFacts& facts);
-    std::vector<std::string> takeUpHeat(const std::optional<HeatCut>& cut);
-    void headWithHeatDns(const DnsHeatLine& heat);
-    // The heat's pair put in the race's pairs where the stop left it
-    // unwritten or half written; whether it was.
-    bool pairAfterHeat(const DnsHeatLine& heat);
     // The ghost racer whom the log shows put in a gate (by the operator's
-    // command, or by a heat decided after a DNS once the log has gone on
-    // past the heat's line), whom no file keeps: his course, and his start
+    // command, or by a heat decided after a DNS), whom no file keeps: his course, and his start
     // since that line as it goes back among the course's (none while he
     // waits in the gate).
     struct GhostInLog {
@@ -216,14 +164,6 @@ private:
     // The course's gate moved on when it stands on the racer, as his DNS
     // or bye moves it.
     void passGate(Course course, int bib);
-    // The category's best-times and top-ranked lists a stop left behind
-    // the racer records made to hold what the records say: a finisher left
-    // out (or with an old time) filed as his finish files him, the entries
-    // of a racer whose finish was taken away cleared.
-    void mendCutBestLists(const RunFacts& facts);
-    // The racer's entries in the course's lists made to hold what his
-    // record says; whether they changed.
-    bool mendBestEntries(const RunFacts& facts, BestTimes& lists, int bib, const RacerRec& racer) const;
     // Two starts taken back at one time of day (a same start, then a false
     // start of the racer who took it) leave the records without an order
     // between them: the newest false start the timing log shows names the
@@ -235,9 +175,6 @@ private:
     void gateAfterResume(Course course);
     // A racer given "DNS" while he stood in the gate is not put back there.
     void gatePastDns(Course course);
-    // A moved finish whose record is written but whose run lines a stop cut
-    // off: its racer heads the course's last finishers, as the move put him.
-    void headFinishers(Course course, int bib);
     double pcSeconds() const;
     // The racer's record; one that cannot be read ends the set-up.
     RacerRec recordOf(int bib) const;
@@ -249,22 +186,14 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
-    // What the set-up's first step (the records finished, the courses
-    // rebuilt from them) hands the second (the rest of the passes a stop
-    // cut short taken up), which takes it.
-    struct FirstStepFound {
-        // The log lines of the passes the first step finished.
-        std::vector<std::string> takenWhole;
-        // The heat decided after a DNS that the log ends with.
-        std::optional<HeatCut> heat;
-        // The ghost racer as the log shows him.
-        std::optional<GhostInLog> ghost;
-    };
-    FirstStepFound found_;
+    // The ghost racer as the log shows him, found before the courses are
+    // rebuilt (he goes back on course with them) and put back in his gate
+    // after.
+    std::optional<GhostInLog> ghost_;
 
     // The run's timing log, read once as a stream into the facts the
-    // continued run takes up; a pass the set-up finishes logs what it takes,
-    // and the facts after it see those lines.
+    // continued run reads back; a line the set-up logs (a DNF left due given
+    // now) is seen by the facts after it.
     std::shared_ptr<const RunLogFacts> logFacts() const;
     mutable std::optional<RunLogReader> reader_;
 };

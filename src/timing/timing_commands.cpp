@@ -310,11 +310,11 @@ ParallelDnsAnswer TimingCommands::AskParallelDns(Course course, int bib) {
         answer.heat = got == yes ? Heat::Ghost : Heat::Reverse;
     }
     answer.opponent = opponent;
-    // A ghost racer, a bye or a reversal is written to the log, with the
-    // DNS, before any record: the line names the heat and (a bye) its time
-    // of day, which a continued run needs to finish the pass a stop cut
-    // short. A DNS that stands writes no such line: a continued run tells
-    // it from a reversal by that.
+    // A ghost racer, a bye or a reversal is written to the log with the
+    // DNS: the line names the heat and (a bye) its time of day, which a
+    // continued run reads back (the ghost racer in the gate, a bye told
+    // from a finish). A DNS that stands writes no such line: a continued
+    // run tells it from a reversal by that.
     DnsHeatLine line{.course = course, .bib = bib, .opponent = opponent};
     if (answer.heat == Heat::Reverse) {
         line.reverse = true;

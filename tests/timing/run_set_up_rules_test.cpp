@@ -1,9 +1,10 @@
 // What a timing session opened over a run in progress puts in each gate of
 // a parallel race, on the Blue course and on the Red: the racer a false
 // start sent back, with the racers due after him in start order as NEXT UP
-// and ON DECK; the ghost racer a DNS put there, also by a DNS pass the stop
-// cut short, which the session finishes and names; and the Red racer of a
-// one-wand start the stop cut short, started with the Blue one.
+// and ON DECK; the ghost racer a DNS put there, also when the program was
+// killed at any write of that DNS (the DNS and its heat whole or absent);
+// and the Red racer of a one-wand start killed at any write, started with
+// the Blue one or not at all.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -107,10 +108,10 @@ TEST(ContinuedGateRules, TheGhostRacerStaysInHisGatePastAReversedDnsOnTheOtherCo
 }
 
 // A DNS pass in the qualification whose heat the operator gave the ghost
-// racer, stopped at each of its writes: where the log ends with the heat's
-// line, the session opened over the run finishes the pass and says so, in
-// the log and to the operator, naming the heat.
-TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
+// racer, killed at each of its writes: the session opened over the run
+// finds it whole (the heat's line the log's last, the racer's DNS, the
+// ghost racer in the gate) or absent (none of them).
+TEST(ContinuedGateRules, AGhostHeatKilledAtAnyWriteIsWholeOrAbsent) {
     TempDir base;
     const std::string race = writeRace(base, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
     ASSERT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
@@ -129,7 +130,7 @@ TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
     }
     const std::vector<std::pair<std::string, int>> answers{{"is being DNS'd", 2}};  // Yes: the ghost racer
     const std::string heatLine = "Blue course: racer 1 DNS - racer 5 races the ghost racer";
-    int cutAfterHeat = 0;
+    int whole = 0, absent = 0;
     for (int k = 1; k <= 12; ++k) {
         SCOPED_TRACE("stopped before write " + std::to_string(k));
         TempDir dir;
@@ -149,22 +150,25 @@ TEST(ContinuedGateRules, AGhostHeatCutShortIsTakenWholeAndSaid) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         if (WEXITSTATUS(status) == 3) break;
-        std::vector<std::string> log = TempDir::readLines(timingLogPath(copy));
-        while (!log.empty() && TrimStr(log.back()).empty()) log.pop_back();
-        const bool endsWithHeat = !log.empty() && TrimStr(log.back()) == heatLine;
+        // The session's opening finishes a journal the kill left whole.
         Timing t(copy, 10 * 3600 * 1000 + 60000, answers);
-        if (!endsWithHeat) continue;
-        ++cutAfterHeat;
-        EXPECT_EQ(TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)), "000");
-        EXPECT_EQ(TrimStr(ReadRacerRec(t.rig.race, 1).value().Stat1), "DNS");
-        const std::vector<std::string> after = TempDir::readLines(timingLogPath(copy));
-        std::size_t said = 0;
-        for (std::size_t i = log.size(); i + 1 < after.size(); ++i)
-            if (after[i].find("NOW TAKEN WHOLE") != std::string::npos && TrimStr(after[i + 1]) == heatLine) said = i;
-        EXPECT_GT(said, 0u) << "the continued run's log does not name the heat it took whole";
-        EXPECT_NE(t.said.str().find(heatLine), std::string::npos) << t.said.str();
+        const std::vector<std::string> log = TempDir::readLines(timingLogPath(copy));
+        const bool heatLogged =
+            std::any_of(log.begin(), log.end(), [&](const std::string& l) { return TrimStr(l) == heatLine; });
+        const bool ghostInGate = TrimStr(t.rig.ranking().tables(Course::Blue).InGateText.substr(0, 4)) == "000";
+        const std::string stat = TrimStr(ReadRacerRec(t.rig.race, 1).value().Stat1);
+        if (heatLogged) {
+            ++whole;
+            EXPECT_TRUE(ghostInGate);
+            EXPECT_EQ(stat, "DNS");
+        } else {
+            ++absent;
+            EXPECT_FALSE(ghostInGate);
+            EXPECT_EQ(stat, "");
+        }
     }
-    EXPECT_GT(cutAfterHeat, 0) << "no stop came between the heat's line and the rest of the pass";
+    EXPECT_GT(whole, 0) << "no kill came after the pass was saved";
+    EXPECT_GT(absent, 0) << "no kill came before the pass was saved";
 }
 
 // The ghost racer the operator put in the Blue gate, gave "DNS" there and
@@ -193,11 +197,11 @@ TEST(ContinuedGateRules, TheGhostRacerPutInTheGateAgainAfterHisDnsStandsThere) {
 }
 
 // One wand starts both courses of the second heat, the first heat timed
-// whole before it; the program stopped at each write of that start: where
+// whole before it; the program killed at each write of that start: where
 // the Blue racer has the start, the Red racer beside him has it too in the
 // session opened over the run, though the Red course's newest start is
 // the first heat's.
-TEST(ContinuedGateRules, TheSecondHeatsOneWandStartCutShortStartsBothCourses) {
+TEST(ContinuedGateRules, TheSecondHeatsOneWandStartKilledAtAnyWriteStartsBothCoursesOrNeither) {
     TempDir base;
     const std::string race = writeOneWandPenaltyRace(base);
     {

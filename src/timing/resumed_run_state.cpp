@@ -1,19 +1,18 @@
-// Who stands in each gate after a stop: the heat a DNS decided, the ghost
-// racer, a racer the operator put there, a finisher restarted, a reversed
-// DNS, the false start the course keeps, as the timing log's facts show
-// them; the gate moved past the racers back on course.
+// What of a run no racer record keeps, read back from the timing log when
+// the run is continued: who stands in each gate (a racer put there, the
+// ghost racer, a reversed DNS, a finisher restarted, the false start the
+// course keeps), the gate moved past the racers back on course and past a
+// DNS, the order the operator or one wand's starts left a course in, a time
+// typed in the racer editor that the timing loop had not taken, and the
+// DNFs left due.
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <limits>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -21,114 +20,83 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_log_lines.h"
-#include "devices/timer_lines.h"
-#include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
-#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
-#include "ranking/best_lists.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
-#include "reports/timing_log.h"
 #include "timing/run_in_progress.h"
 #include "timing/run_set_up.h"
 #include "timing/timing_commands.h"
 
 namespace vexal {
 
-std::vector<std::string> RunSetUp::takeUpHeat(const std::optional<HeatCut>& cut) {
-    // The rest of a DNS pass whose heat the log ends with (takeUpHeatDns):
-    // the DNS'd racer at the head of his course's last finishers (a
-    // continued run rebuilds them from the times of the records, which a
-    // DNS has none of) and his gate moved past him; the opponent's bye at
-    // the time the log gives, unless his record has it; the ghost racer
-    // into the DNS'd racer's gate (where only the running program kept
-    // him); the pair.
-    if (!cut) return {};
-    const DnsHeatLine& heat = cut->heat;
-    RaceSettings& s = p_.race;
+std::map<int, Course> courseOfNewestStarts(const RaceSettings& s, const RunFacts& facts) {
+    // Only where each course has a start channel of its own does a start
+    // line say which course it was taken on. A racer of a category only one
+    // course runs is that course's: only the racers of a category both
+    // courses run, or neither, are placed by their start lines (a start
+    // line the program rebuilds for a correction on Red names the Blue
+    // start channel).
+    std::map<int, Course> on;
+    for (const auto& [b, course] : facts.startChannel) {
+        const int cat = CategoryOfBib(s, b);
+        if ((cat == s.CurCat[0]) == (cat == s.CurCat[1])) on[b] = course;
+    }
+    return on;
+}
+
+std::vector<OrderedRacer> operatorOrder(const RunFacts& facts, Course course) {
+    const auto k = static_cast<std::size_t>(courseIndex(course));
+    const std::optional<CourseOrderLine>& newest = facts.order[k];
+    if (!newest) return {};
+    const std::set<int>& since = facts.namedSinceOrder[k];
+    std::vector<OrderedRacer> ordered;
+    for (std::size_t s = 0; s < newest->sections.size(); ++s) {
+        const std::vector<int>& section = newest->sections[s];
+        for (std::size_t k = 0; k < section.size(); ++k)
+            if (section[k] >= 1 && !since.contains(section[k]))
+                ordered.push_back({section[k], static_cast<int>(s), static_cast<int>(section.size() - k)});
+    }
+    return ordered;
+}
+
+bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer) {
+    const double finish = runFinish(racer, run);
+    return std::any_of(facts.heats.begin(), facts.heats.end(), [&](const DnsHeatLine& h) {
+        return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(finish);
+    });
+}
+
+std::optional<TypedTimeLine> typedTimeUntaken(const RaceSettings& s, const RunFacts& facts) {
+    // The racer editor gives a racer a start (putting him in the gate) or a
+    // finish (on course) as a timer line that the timing loop takes in the
+    // pass right after the commit; the commit logs that time with the
+    // edit's lines, before any record is written. When the run's newest
+    // such line is followed by no start (finish) of his and he has not
+    // finished the run, the stop came before that pass took the line.
     const int run = s.CurRun;
-    const Course own = heat.course, other = otherCourse(own);
-    bool taken = cut->dnsWritten;
-    headWithHeatDns(heat);
-    using Heat = ParallelDnsAnswer::Heat;
-    ParallelDnsAnswer answer;
-    answer.opponent = heat.opponent;
-    if (heat.reverse) {
-        // The racer back in his gate, his DNS taken away, as the answer
-        // does it (his restart confirmed again).
-        answer.heat = Heat::Reverse;
-        answer.opponent = 0;
-        p_.commands.ParallelDns(own, heat.bib, p_.loop.courses[Course::Blue].LastFinishersCount,
-                                p_.loop.courses[Course::Red].LastFinishersCount, answer);
-        return {dnsHeatLineText(p_.texts, heat)};
-    }
-    if (!heat.bye) {
-        answer.heat = Heat::Ghost;
-    } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
-        auto read = ReadRacerRec(s, heat.opponent);
-        if (!read) throw std::runtime_error(read.message());
-        if (read->FinFlg < run && tables(other).gateBib() == heat.opponent) {
-            answer.heat = Heat::Bye;
-            answer.byeTime = heat.byeTime;
-        } else {
-            passGate(other, heat.opponent);
-        }
-    }
-    if (answer.heat != Heat::Stands) {
-        p_.commands.ParallelDns(own, heat.bib, p_.loop.courses[Course::Blue].LastFinishersCount,
-                                p_.loop.courses[Course::Red].LastFinishersCount, answer);
-        taken = true;
-    } else if (heat.opponent >= 1 && heat.opponent <= kMaxBib) {
-        taken = pairAfterHeat(heat) || taken;
-    }
-    if (!taken) return {};
-    return {dnsHeatLineText(p_.texts, heat)};
-}
-
-void RunSetUp::headWithHeatDns(const DnsHeatLine& heat) {
-    // The DNS'd racer heads his course's last finishers, unless they list
-    // him already, and his gate moves past him.
-    const Course own = heat.course;
-    CourseTables& t = tables(own);
-    int& count = p_.loop.courses[own].LastFinishersCount;
-    bool listed = false;
-    for (int i = 1; i <= count && i <= kLastFinishersSize; ++i)
-        listed = listed || t.LastFinishers[static_cast<std::size_t>(i)].bib() == heat.bib;
-    if (!listed) {
-        auto read = ReadRacerRec(p_.race, heat.bib);
-        if (!read) throw std::runtime_error(read.message());
-        p_.pulses.headWithDns(own, *read, count);
-    }
-    passGate(own, heat.bib);
-}
-
-bool RunSetUp::pairAfterHeat(const DnsHeatLine& heat) {
-    // The pair is written one racer after the other: each must name the
-    // other, or the stop came between them.
-    RaceSettings& s = p_.race;
-    const std::string pairs = pairingFilePath(s.RaceFilePath);
-    auto paired = readPairedBib(pairs, heat.bib);
-    auto pairedBack = readPairedBib(pairs, heat.opponent);
-    if (paired && *paired == heat.opponent && pairedBack && *pairedBack == heat.bib) return false;
-    if (auto st = PutPair(pairs, heat.bib, heat.opponent, s.PairedBib); !st) throw std::runtime_error(st.message());
-    return true;
+    const std::optional<TypedTimeLine>& typed = facts.typed;
+    if (!typed || typed->bib > kMaxBib || (typed->course == Course::Red && s.DualType <= 0)) return std::nullopt;
+    if (facts.typedTaken) return std::nullopt;
+    auto read = ReadRacerRec(s, typed->bib);
+    if (!read) throw std::runtime_error(read.message());
+    if (read->FinFlg >= run) return std::nullopt;
+    return typed;
 }
 
 std::optional<RunSetUp::GhostInLog> RunSetUp::ghostInLog(const RunLogFacts& facts) {
     // The ghost racer as the log's lines since the newest line of this run
-    // that put him in a gate show him. (A heat line the log ends with is the
-    // pass itself, taken up by takeUpHeat.)
+    // that put him in a gate show him.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return std::nullopt;
     if (!facts.run.ghost) return std::nullopt;
     const GhostFacts& seen = *facts.run.ghost;
     if (const auto& heat = seen.heat) {
-        if (seen.heatAt + 1 >= facts.lines || heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
-        // The pass was whole: the racer DNS'd.
+        if (heat->bib < 1 || heat->bib > kMaxBib) return std::nullopt;
+        // The heat stands while its racer's DNS does.
         auto read = ReadRacerRec(s, heat->bib);
         if (!read) throw std::runtime_error(read.message());
         if (read->FinFlg < run || TrimStr(run == 2 ? read->Stat2 : read->Stat1) != "DNS") return std::nullopt;
@@ -222,16 +190,6 @@ void RunSetUp::racerInGateAfterResume(const RunLogFacts& facts) {
         if (pos < 1) continue;
         t.GatePos = pos;
         p_.gate.ShowGate(c);
-        // Put in the gate, he was made ready with the course's start
-        // position counted from its first racer, and the course's header
-        // saved with it: a category the course took for him whose header the
-        // stop left unsaved has no position yet, and his start would leave
-        // the gate on him.
-        std::int16_t& next = s.NextStartPos[static_cast<std::size_t>(courseIndex(c))];
-        if (next == 0) {
-            next = 1;
-            p_.pulses.saveHeader(c);
-        }
     }
 }
 
@@ -255,8 +213,7 @@ void RunSetUp::reversedDnsAfterResume(const RunLogFacts& facts) {
     // moved it past him; the course's start position stays past him, and
     // no file keeps the gate. While no newer line of the course put another
     // racer (or the ghost racer) in the gate and he has not started since,
-    // he stands there again. (A reversal the log ends with is the pass
-    // itself, taken up by takeUpHeat.)
+    // he stands there again.
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
     if (!twoCourses()) return;
@@ -320,23 +277,6 @@ void RunSetUp::passGate(Course course, int bib) {
     p_.gate.MovePast(course);
 }
 
-std::vector<std::string> RunSetUp::takeUpRestart(const RunLogFacts& facts) {
-    // A finisher put in the gate again logs "In Gate" first, then takes his
-    // finish out of the course's lists and makes his record ready for the
-    // run. When the log ends with that line and his record still has him
-    // finished, the stop came in between: his restart is finished now.
-    RaceSettings& s = p_.race;
-    const std::optional<EndingPasses::PutIn>& put = facts.ending.inGate;
-    if (!put || (put->course == Course::Red && !twoCourses())) return {};
-    const Course c = put->course;
-    if (recordOf(put->bib).FinFlg < s.CurRun || p_.gate.FindStartBib(c, put->bib) < 1) return {};
-    p_.pulses.UndoFinishForRestart(c, put->bib, p_.loop.courses[c].LastFinishersCount);
-    RacerRec undone = recordOf(put->bib);
-    p_.pulses.MakeReadyInGate(c, put->bib, undone, s.CurCat[static_cast<std::size_t>(courseIndex(c))]);
-    p_.pulses.saveHeader(c);
-    return {TrimStr(put->line)};
-}
-
 void RunSetUp::gateAfterTiedFalseStarts(const RunLogFacts& facts, Course course, const std::vector<int>& takenBack) {
     RaceSettings& s = p_.race;
     const int run = s.CurRun;
@@ -392,9 +332,7 @@ void RunSetUp::gateAfterResume(Course course) {
 void RunSetUp::gatePastDns(Course course) {
     // The DNS moved the gate past him, and no file keeps where the gate
     // stood: the next start goes to the racer after him. (A DNS the
-    // operator reversed logs the reversal before any record; a run
-    // continued after a stop inside it puts him back in the gate when it
-    // finishes the pass.)
+    // operator reversed puts him back in the gate: reversedDnsAfterResume.)
     CourseTables& t = tables(course);
     const int run = p_.race.CurRun;
     for (int passed = 0; passed < t.StartCount; ++passed) {
@@ -409,6 +347,174 @@ void RunSetUp::gatePastDns(Course course) {
         passGate(course, bib);
         if (t.GatePos == before) return;
     }
+}
+
+void RunSetUp::wandStartOrder(const RunLogFacts& facts) {
+    // The first of a heat started by one wand to finish starts his
+    // partner's clock: the partner keeps that finish as his start. A bye is
+    // no finish: the racer paired with its winner takes no start from it.
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return;
+    const int run = s.CurRun;
+    for (Course c : {Course::Blue, Course::Red}) {
+        CourseTables& t = tables(c);
+        std::vector<int> startedByPartner;
+        for (int sec = 0; sec <= t.IntCount && sec < static_cast<int>(t.CourseTable.size()); ++sec)
+            for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(sec)]; ++k) {
+                const int bib = t.CourseTable[static_cast<std::size_t>(sec)][static_cast<std::size_t>(k)].bib();
+                if (bib < 1 || bib > kMaxBib) continue;
+                auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), bib);
+                if (!paired || *paired < 1 || *paired > kMaxBib) continue;
+                auto partner = ReadRacerRec(s, *paired);
+                if (!partner || !RunInProgress::finishedWithTime(*partner, run)) continue;
+                const double finish = runFinish(*partner, run);
+                if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run, run, *paired, *partner))
+                    continue;
+                startedByPartner.push_back(bib);
+            }
+        placeByWandStart(facts, c, startedByPartner);
+    }
+}
+
+void RunSetUp::placeByWandStart(const RunLogFacts& facts, Course c, const std::vector<int>& startedByPartner) {
+    // A racer whose partner has finished holds that finish as his start, in
+    // his record too; on his course he stays where the wand put him, behind
+    // the racers of the heats started before his and ahead of those after.
+    // Taken back from the records, he would be placed by the finish and
+    // take the finish of a later heat's racer: he goes back to the place of
+    // his heat's wand start, as the log shows it.
+    if (startedByPartner.empty()) return;
+    CourseTables& t = tables(c);
+    if (t.CourseTable.empty()) return;
+    std::map<int, double> wandStart;
+    for (int bib : startedByPartner)
+        if (const auto at = facts.run.newestStart.find(bib); at != facts.run.newestStart.end())
+            wandStart[bib] = p_.pulses.pulseSeconds(at->second.line);
+    if (wandStart.empty()) return;
+    // Only the first section: a racer past an intermediate is placed by
+    // his time there, which his partner's finish does not change.
+    std::vector<OnCourseEntry>& first = t.CourseTable[0];
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(t.OnCourseCount[0], 0)),
+                                       first.empty() ? std::size_t{0} : first.size() - 1);
+    auto placedAt = [&](const OnCourseEntry& e) {
+        const auto at = wandStart.find(e.bib());
+        return at == wandStart.end() ? e.StartTime : at->second;
+    };
+    std::vector<double> times;
+    for (std::size_t k = 1; k <= count; ++k) times.push_back(placedAt(first[k]));
+    const DayOrder order(times);
+    // The newest start in slot 1, the racer longest on course last.
+    std::stable_sort(first.begin() + 1, first.begin() + 1 + static_cast<std::ptrdiff_t>(count),
+                     [&](const OnCourseEntry& a, const OnCourseEntry& b) {
+                         return order.key(placedAt(a)) > order.key(placedAt(b));
+                     });
+}
+
+std::vector<int> RunSetUp::typedFinishing(const RunLogFacts& facts, Course c) const {
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken(p_.race, facts.run);
+    if (typed && typed->finish && typed->course == c) return {typed->bib};
+    return {};
+}
+
+std::vector<std::string> RunSetUp::typedTimeAfterResume(const RunLogFacts& facts) {
+    // The time the racer editor gave a racer is taken by the timing loop in
+    // the pass after the editor's own: one the loop had not taken when
+    // timing stopped is taken now, as that pass takes it. The lines it logs
+    // come back.
+    const std::optional<TypedTimeLine> typed = typedTimeUntaken(p_.race, facts.run);
+    if (!typed) return {};
+    const int bib = typed->bib;
+    const Course c = typed->course;
+    std::string line = typedTimerLine(p_.race, c, typed->finish, typed->time);
+    CourseTiming& timing = p_.loop.courses[c];
+    CourseTables& t = tables(c);
+    if (typed->finish) {
+        // He is on course, whether his record shows the run already or not:
+        // he finishes at the end of the course.
+        std::string heading;
+        RunLogLines lines;
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
+                                          timing.LastFinishTime))
+            return {};
+        return {TrimStr(heading)};
+    }
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+        // His record holds the start the editor wrote: he is on course
+        // from it, and the gate moves on from him as his start moves it.
+        const int pos = p_.gate.FindStartBib(c, bib);
+        if (pos < 1) return {};
+        t.GatePos = pos;
+        p_.gate.ShowGate(c);
+        const std::string bibText(charColumns(t.StartList[static_cast<std::size_t>(pos)], 1, 4));
+        p_.gate.MovePast(c);
+        return {pulseLogLine(p_.texts, p_.pulses.cleanLine(line), 0, bibText)};
+    }
+    // His record has no start yet: he goes in the gate, as the commit puts
+    // him there, and the start takes him out of it.
+    if (t.gateBib() != bib) {
+        int work = bib;
+        std::string categoryText;
+        p_.pulses.StartRacer(c, work, timing.LastFinishersCount, categoryText, true);
+    }
+    if (t.gateBib() != bib) return {};
+    const std::string logged = p_.pulses.StartPulse(c, line, timing.StartedBib, timing.LastStartTime);
+    if (pulseLogBib(p_.texts, logged, 0) != bib) return {};
+    return {logged};
+}
+
+CourseTiming* RunSetUp::finishFromLog(int bib, std::string line) {
+    for (Course c : {Course::Blue, Course::Red}) {
+        if (c == Course::Red && !twoCourses()) break;
+        if (tables(c).ONCOURSE(bib, OnCourseOp::Check) < 1) continue;
+        CourseTiming& timing = p_.loop.courses[c];
+        std::string heading;
+        RunLogLines lines;
+        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
+                                          timing.LastFinishTime))
+            return nullptr;
+        return &timing;
+    }
+    return nullptr;
+}
+
+void RunSetUp::dueDnfsAfterResume(const RunLogFacts& facts) {
+    // A DNF while both racers of a heat started by one wand are on course
+    // finishes the one closer to the finish at once and gives his
+    // partner's DNF in a pass after, the DNFs left due one a pass in the
+    // order they were made; only the running program holds them, and the
+    // log says each is due with its finish's line. A due line followed by
+    // nothing of its racer's (no finish given to him, no run line) whose
+    // racer is still on his course was left due when timing stopped: the
+    // DNFs are given now, in the log's order, each by the command the pass
+    // runs (in a run with the penalty, the penalty behind his partner).
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return;
+    const std::vector<DueDnf> dues = facts.run.dues;
+
+    PulseLoopState& loop = p_.loop;
+    const int active = loop.ActiveCourse;
+    bool given = false;
+    for (const DueDnf& due : dues) {
+        if (tables(due.racer.course).ONCOURSE(due.racer.bib, OnCourseOp::Check) < 1) continue;
+        loop.ActiveCourse = due.racer.course == Course::Red ? 2 : 1;
+        loop.CommandBib = std::to_string(due.racer.bib);
+        std::string line;
+        p_.commands.run("F9", line);
+        // A finish the DNF makes (the penalty) is given from the course he
+        // is on; nothing is left due after it, his partner having finished.
+        if (!TrimStr(line).empty()) finishFromLog(due.racer.bib, line);
+        loop.ForcePulse = 0;
+        loop.MadeFinishLead.clear();
+        loop.MadeFinishBib = 0;
+        given = true;
+    }
+    if (!given) return;
+    p_.run.PendingDnfBibs.clear();
+    loop.ActiveCourse = active;
+    if (active == 2)
+        p_.screen.SelectRedCourse();
+    else
+        p_.screen.SelectBlueCourse();
 }
 
 }  // namespace vexal
