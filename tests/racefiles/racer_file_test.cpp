@@ -17,6 +17,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file_by_path.h"
 #include "racefiles/record_io.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -47,7 +48,7 @@ TEST_F(RacerFileTest, WriteThenReadByBib) {
     a.Name = "Anna Zoë";
     a.S1Tod = 36000.25;
     a.Stat1 = "DNF";
-    ASSERT_TRUE(WriteRacerRec(race, 12, a).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 12, a); }).ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), 12u * kRec);
 
     auto back = ReadRacerRec(race, 12);
@@ -76,7 +77,7 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     auto nameOnDisk = [](const std::string& path, int bib) {
         return test::txtAt(test::readBytes(path), static_cast<std::size_t>(bib - 1) * kRec + kNameAt, 4);
     };
-    ASSERT_TRUE(WriteRacerRec(race, 3, named("Anna")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 3, named("Anna")); }).ok());
 
     // Replaced through a temporary file and a rename: the next write lands in
     // the new file, not in the deleted one still held.
@@ -84,7 +85,7 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * kRec);
     ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
     EXPECT_EQ(ReadRacerRec(race, 3)->Name.substr(0, 4), "Bert");
-    ASSERT_TRUE(WriteRacerRec(race, 4, named("Cleo")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 4, named("Cleo")); }).ok());
     EXPECT_EQ(nameOnDisk(vxl, 4), "Cleo");
     EXPECT_EQ(nameOnDisk(vxl, 5), "Bert");
 
@@ -93,11 +94,11 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     {
         auto other = RacerFile::open(vxl, 1, false);
         ASSERT_TRUE(other.ok()) << other.message();
-        ASSERT_TRUE(other->PutRacerRec(4, named("Dora")).ok());
-        ASSERT_TRUE(other->PutRacerRec(8, named("Emil")).ok());
+        ASSERT_TRUE(test::inPass([&] { return other->PutRacerRec(4, named("Dora")); }).ok());
+        ASSERT_TRUE(test::inPass([&] { return other->PutRacerRec(8, named("Emil")); }).ok());
     }
     EXPECT_EQ(ReadRacerRec(race, 4)->Name.substr(0, 4), "Dora");
-    ASSERT_TRUE(WriteRacerRec(race, 10, named("Finn")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 10, named("Finn")); }).ok());
     EXPECT_EQ(nameOnDisk(vxl, 8), "Emil");
     EXPECT_EQ(nameOnDisk(vxl, 10), "Finn");
 
@@ -106,9 +107,9 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     EXPECT_FALSE(ReadRacerRec(race, 4).ok());
 
     // Another race opened in the same settings: its own file.
-    ASSERT_TRUE(WriteRacerRec(race, 2, named("Gust")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 2, named("Gust")); }).ok());
     race.RaceFilePath = dir.file("SL.cfg");
-    ASSERT_TRUE(WriteRacerRec(race, 1, named("Hugo")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, named("Hugo")); }).ok());
     EXPECT_EQ(nameOnDisk(racerFilePath(race.RaceFilePath), 1), "Hugo");
     EXPECT_EQ(std::filesystem::file_size(vxl), 2u * kRec);
 }
@@ -119,13 +120,13 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
     for (int bib = 1; bib <= 5; ++bib) {
         RacerRec r;
         r.Bib = std::to_string(bib);
-        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(bib, r); }).ok());
     }
     ASSERT_TRUE(f->closeChecked().ok());
     Bytes before = test::readBytes(vxl);
     RacerRec c;
     c.Name = "Changed";
-    ASSERT_TRUE(WriteRacerRec(race, 3, c).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 3, c); }).ok());
     Bytes after = test::readBytes(vxl);
     ASSERT_EQ(after.size(), before.size());
     for (int r : {1, 2, 4, 5}) EXPECT_EQ(test::record(after, r, kRec), test::record(before, r, kRec));
@@ -133,7 +134,7 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
 }
 
 TEST_F(RacerFileTest, BibZeroTouchesNothing) {
-    EXPECT_TRUE(WriteRacerRec(race, 0, RacerRec()).ok());
+    EXPECT_TRUE(test::inPass([&] { return WriteRacerRec(race, 0, RacerRec()); }).ok());
     EXPECT_FALSE(std::filesystem::exists(vxl));
     EXPECT_FALSE(ReadRacerRec(race, 0).ok());
     EXPECT_FALSE(ReadRacerRec(race, -4).ok());
@@ -150,25 +151,25 @@ TEST_F(RacerFileTest, ReadsThatCannotGiveThisRacerAreFailures) {
     // A racer file that cannot be opened.
     std::filesystem::create_directory(vxl);
     EXPECT_FALSE(ReadRacerRec(race, 5).ok());
-    EXPECT_FALSE(WriteRacerRec(race, 5, RacerRec()).ok());
+    EXPECT_FALSE(test::inPass([&] { return WriteRacerRec(race, 5, RacerRec()); }).ok());
     std::filesystem::remove(vxl);
 
     // A race in a folder that is gone.
     RaceSettings gone;
     gone.RaceFilePath = dir.file("gone/GS.cfg");
-    auto w = WriteRacerRec(gone, 1, RacerRec());
+    auto w = test::inPass([&] { return WriteRacerRec(gone, 1, RacerRec()); });
     EXPECT_FALSE(w.ok());
     EXPECT_NE(w.message().find("Cannot create"), std::string::npos) << w.message();
 
     RaceSettings none;
     EXPECT_FALSE(ReadRacerRec(none, 1).ok());
-    EXPECT_FALSE(WriteRacerRec(none, 1, RacerRec()).ok());
+    EXPECT_FALSE(test::inPass([&] { return WriteRacerRec(none, 1, RacerRec()); }).ok());
 }
 
 TEST_F(RacerFileTest, ReadPastTheEndIsABlankRacerAndConvertsNothing) {
     RacerRec a;
     a.Name = "Only";
-    ASSERT_TRUE(WriteRacerRec(race, 2, a).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 2, a); }).ok());
     Bytes before = test::readBytes(vxl);
     auto r = ReadRacerRec(race, 900);
     ASSERT_TRUE(r.ok());
@@ -219,7 +220,7 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
         // Written by us: normalised before it reaches the file.
         RacerRec w;
         w.Factor = c.stored;
-        ASSERT_TRUE(WriteRacerRec(race, 1, w).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, w); }).ok());
         EXPECT_EQ(test::txtAt(test::readBytes(vxl), kFactorAt, 10), c.read);
     }
 }
@@ -227,7 +228,7 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
 TEST_F(RacerFileTest, EveryRecordWrittenCarriesTheVersion) {
     RacerRec r;
     r.Version = "XXXX";
-    ASSERT_TRUE(WriteRacerRec(race, 1, r).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, r); }).ok());
     EXPECT_EQ(test::txtAt(test::readBytes(vxl), kVersionAt, 4), "V003");
 }
 
@@ -237,7 +238,7 @@ TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
     for (int bib = 1; bib <= 999; ++bib) {
         RacerRec r;
         r.Bib = std::to_string(bib);
-        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(bib, r); }).ok());
     }
     EXPECT_EQ(f->recordCount(), 999);
     for (int bib = 1; bib <= 999; bib += 97) {
@@ -246,7 +247,7 @@ TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
         EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
     }
     EXPECT_FALSE(f->GetRacerRec(0).ok());
-    EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
+    EXPECT_FALSE(test::inPass([&] { return f->PutRacerRec(-1, RacerRec()); }).ok());
     EXPECT_TRUE(f->closeChecked().ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), 999u * kRec);
 }
@@ -258,7 +259,7 @@ TEST_F(RacerFileTest, RecordNumbersOutsideOneTo32767AreNoRecords) {
     ASSERT_TRUE(f.ok());
     RacerRec one;
     one.Bib = "   1";
-    ASSERT_TRUE(f->PutRacerRec(1, one).ok());
+    ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(1, one); }).ok());
     for (const int n : {-1, 0, 32768}) {
         auto r = f->GetRacerRec(n);
         ASSERT_FALSE(r.ok()) << n;
@@ -667,7 +668,7 @@ TEST(RacerUpgrade, ForeignFilesAreRefusedUntouched) {
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(test::readBytes(vxl), b);
         EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
-        auto w = WriteRacerRec(vxl, 1, 1, RacerRec());
+        auto w = test::inPass([&] { return WriteRacerRec(vxl, 1, 1, RacerRec()); });
         EXPECT_FALSE(w.ok());
         EXPECT_EQ(test::readBytes(vxl), b);
     }
