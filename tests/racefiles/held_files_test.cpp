@@ -51,9 +51,13 @@ protected:
     }
     // Another program writes one racer record in place.
     void writeElsewhere(int bib, const std::string& name) {
-        auto other = RacerFile::open(vxl, 1, false);
-        ASSERT_TRUE(other.ok()) << other.message();
-        ASSERT_TRUE(test::inPass([&] { return other->PutRacerRec(bib, named(name)); }).ok());
+        // Straight into the file's bytes, as a program that is not this one
+        // writes: never through this program's pass.
+        test::Bytes bytes = test::readBytes(vxl);
+        const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
+        if (bytes.size() < at + RacerRec::kSize) bytes.resize(at + RacerRec::kSize, 0);
+        encodeRacerRec(named(name), bytes.data() + at);
+        test::writeBytes(vxl, bytes);
     }
     std::string nameOnDisk(int bib) const {
         return TrimStr(
@@ -73,9 +77,10 @@ TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
         EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Racer 5");
         EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Racer 6");
 
-        // Its own write is on disk before the call returns, and read back as written.
+        // Its own write is read back as written at once (and reaches the
+        // disk when the pass ends).
         ASSERT_TRUE(WriteRacerRec(race, 5, named("Timed 5")));
-        EXPECT_EQ(nameOnDisk(5), "Timed 5");
+        EXPECT_EQ(nameOnDisk(5), "Outside 5");
         EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Timed 5");
 
         // A walk over the category borrows the same file: what it writes
@@ -91,8 +96,12 @@ TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
         EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "");
         ASSERT_TRUE(WriteRacerRec(race, 45, named("Late 45")));
         EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "Late 45");
-        EXPECT_EQ(nameOnDisk(44), "");
+        ASSERT_TRUE(pass.end().ok);
     }
+    EXPECT_EQ(nameOnDisk(5), "Timed 5");
+    EXPECT_EQ(nameOnDisk(7), "Walked 7");
+    EXPECT_EQ(nameOnDisk(44), "");
+    EXPECT_EQ(nameOnDisk(45), "Late 45");
     // The next pass reads the file as it is now.
     RaceFilesPass next(race);
     EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Outside 6");

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "common/pass_journal.h"
 #include "file_bytes.h"
 #include "race_folder_test.h"
 #include "racefiles/held_files.h"
@@ -83,7 +84,7 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     // the new file, not in the deleted one still held.
     Bytes fresh(5 * kRec);
     for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * kRec);
-    ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
+    ASSERT_TRUE(test::inPass([&] { return fileio::replaceFile(vxl, fresh); }).ok());
     EXPECT_EQ(ReadRacerRec(race, 3)->Name.substr(0, 4), "Bert");
     ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 4, named("Cleo")); }).ok());
     EXPECT_EQ(nameOnDisk(vxl, 4), "Cleo");
@@ -154,12 +155,18 @@ TEST_F(RacerFileTest, ReadsThatCannotGiveThisRacerAreFailures) {
     EXPECT_FALSE(test::inPass([&] { return WriteRacerRec(race, 5, RacerRec()); }).ok());
     std::filesystem::remove(vxl);
 
-    // A race in a folder that is gone.
+    // A race in a folder that is gone: the pass cannot end (its journal has
+    // no folder to go into), and nothing is made.
     RaceSettings gone;
     gone.RaceFilePath = dir.file("gone/GS.cfg");
-    auto w = test::inPass([&] { return WriteRacerRec(gone, 1, RacerRec()); });
-    EXPECT_FALSE(w.ok());
-    EXPECT_NE(w.message().find("Cannot create"), std::string::npos) << w.message();
+    {
+        guarded::Pass pass;
+        EXPECT_TRUE(WriteRacerRec(gone, 1, RacerRec()).ok());
+        const guarded::PassEnd w = pass.end();
+        EXPECT_FALSE(w.ok);
+        EXPECT_NE(w.error.find("Cannot create"), std::string::npos) << w.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
 
     RaceSettings none;
     EXPECT_FALSE(ReadRacerRec(none, 1).ok());
@@ -233,45 +240,51 @@ TEST_F(RacerFileTest, EveryRecordWrittenCarriesTheVersion) {
 }
 
 TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
-    auto f = RacerFile::open(vxl, 1, true);
-    ASSERT_TRUE(f.ok());
-    for (int bib = 1; bib <= 999; ++bib) {
-        RacerRec r;
-        r.Bib = std::to_string(bib);
-        ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(bib, r); }).ok());
+    {
+        test::FixtureWrites pass;
+        auto f = RacerFile::open(vxl, 1, true);
+        ASSERT_TRUE(f.ok());
+        for (int bib = 1; bib <= 999; ++bib) {
+            RacerRec r;
+            r.Bib = std::to_string(bib);
+            ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+        }
+        EXPECT_EQ(f->recordCount(), 999);
+        for (int bib = 1; bib <= 999; bib += 97) {
+            auto r = f->GetRacerRec(bib);
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
+        }
+        EXPECT_FALSE(f->GetRacerRec(0).ok());
+        EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
+        EXPECT_TRUE(f->closeChecked().ok());
     }
-    EXPECT_EQ(f->recordCount(), 999);
-    for (int bib = 1; bib <= 999; bib += 97) {
-        auto r = f->GetRacerRec(bib);
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
-    }
-    EXPECT_FALSE(f->GetRacerRec(0).ok());
-    EXPECT_FALSE(test::inPass([&] { return f->PutRacerRec(-1, RacerRec()); }).ok());
-    EXPECT_TRUE(f->closeChecked().ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), 999u * kRec);
 }
 
 // Record numbers run from 1 to 32767: outside them a read names the record
 // that is not there; inside, a record past the file's end is a blank racer.
 TEST_F(RacerFileTest, RecordNumbersOutsideOneTo32767AreNoRecords) {
-    auto f = RacerFile::open(vxl, 1, true);
-    ASSERT_TRUE(f.ok());
-    RacerRec one;
-    one.Bib = "   1";
-    ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(1, one); }).ok());
-    for (const int n : {-1, 0, 32768}) {
-        auto r = f->GetRacerRec(n);
-        ASSERT_FALSE(r.ok()) << n;
-        EXPECT_EQ(r.status().message(), "There is no racer record " + std::to_string(n) + " in the racer file.");
+    {
+        test::FixtureWrites pass;
+        auto f = RacerFile::open(vxl, 1, true);
+        ASSERT_TRUE(f.ok());
+        RacerRec one;
+        one.Bib = "   1";
+        ASSERT_TRUE(f->PutRacerRec(1, one).ok());
+        for (const int n : {-1, 0, 32768}) {
+            auto r = f->GetRacerRec(n);
+            ASSERT_FALSE(r.ok()) << n;
+            EXPECT_EQ(r.status().message(), "There is no racer record " + std::to_string(n) + " in the racer file.");
+        }
+        auto first = f->GetRacerRec(1);
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first->Bib, "   1");
+        auto last = f->GetRacerRec(32767);
+        ASSERT_TRUE(last.ok()) << last.status().message();
+        EXPECT_EQ(*last, RacerRec());
+        EXPECT_TRUE(f->closeChecked().ok());
     }
-    auto first = f->GetRacerRec(1);
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first->Bib, "   1");
-    auto last = f->GetRacerRec(32767);
-    ASSERT_TRUE(last.ok()) << last.status().message();
-    EXPECT_EQ(*last, RacerRec());
-    EXPECT_TRUE(f->closeChecked().ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), kRec);
 }
 
