@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
-#include "common/pass_journal.h"
 #include "common/path_routines.h"
 
 namespace vexal {
@@ -34,10 +33,8 @@ void NewRaceFiles::begin() {
 }
 
 void NewRaceFiles::aboutToWrite(const std::string& path) {
-    if (!open_ || path.empty()) return;
-    // The race's pass journal comes with the first of its files written.
-    for (const std::string& p : {path, guarded::isRaceFile(path) ? guarded::journalPath(path) : std::string()})
-        if (!p.empty() && !listed(made_, p) && !listed(foundEmpty_, p) && !present(p)) made_.push_back(p);
+    if (!open_ || path.empty() || listed(made_, path) || listed(foundEmpty_, path)) return;
+    if (!present(path)) made_.push_back(path);
 }
 
 void NewRaceFiles::foundEmpty(const std::string& path) {

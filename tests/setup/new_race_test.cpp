@@ -159,15 +159,14 @@ TEST_F(NewRaceTest, CancelOnTheReviewRemovesExactlyTheFilesItCreated) {
     view.categoryScripts = {addRanges({{1, 10}})};
     scriptPlainCategory();
     ASSERT_TRUE(setup.NewRace(made));
-    // The set-up made these four files (the race's pass journal with them)
-    // and no other.
-    for (const char* made : {"GS.cfg", "GS.VXL", "GS.log", "GS.VXJ"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 8);
+    // The set-up made these three files and no other.
+    for (const char* made : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
 
     setup.parms.mouseDownCancel();
     setup.parms.Cancel();
 
-    for (const char* gone : {"GS.cfg", "GS.VXL", "GS.log", "GS.VXJ"}) EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
+    for (const char* gone : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
     for (const char* other : {"GS.Men.cfg", "GS.Men.VXL", "GS.Men.log", "GS.bak"}) {
         ASSERT_TRUE(fs::exists(dir.file(other))) << other;
         EXPECT_EQ(TempDir::readFile(dir.file(other)), "keep");
