@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 
 namespace vexal {
@@ -495,6 +496,17 @@ Boxes::Outcome Boxes::runGuarded(const std::function<void()>& op, const std::str
         if (errors_.ErrAnswer != ErrRetry) return Outcome::Ignored;
         errors_.ErrFlag = 0;
     }
+}
+
+Boxes::Outcome Boxes::runInPass(const std::function<void()>& op, const std::string& source) {
+    return runGuarded(
+        [&] {
+            guarded::Pass pass;
+            op();
+            if (const guarded::PassEnd ended = pass.end(); !ended)
+                throw VexalError(errnum::PathFileAccess, ended.error, source);
+        },
+        source);
 }
 
 void Boxes::showFieldFormatMessage(const std::string& picture) {

@@ -147,6 +147,11 @@ public:
     // skipped without a box, and other errors leave ErrFlag 0.
     Outcome runGuarded(const std::function<void()>& op, const std::string& source = "Vexal",
                        bool subscriptQuiet = false);
+    // Runs op as one pass over the race's files (common/pass_journal.h)
+    // under the error box: a failure of op or of the pass's end leaves none
+    // of op's writes on the files, and Retry runs op again in a new pass.
+    // For a step that can be made again from what it reads.
+    Outcome runInPass(const std::function<void()>& op, const std::string& source);
 
     // "Entry Error- Field Format is" and the picture, in a plain box.
     void showFieldFormatMessage(const std::string& picture);

@@ -6,6 +6,7 @@
 
 #include "common/boxes.h"
 #include "common/page_writer.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
@@ -254,6 +255,9 @@ int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFile
         category >= 1 && category <= race.catTableBound() ? std::max<int>(0, race.cat(category).CatBibPad) : 0;
     int applied = 0;
     bool first = true;
+    // The racers' times reach the racer file in one pass: every line
+    // applied, or none when the pass cannot end.
+    guarded::Pass pass;
     for (const std::string& raw : lines) {
         const std::string line = TrimStr(raw);
         if (line.empty()) continue;
@@ -307,6 +311,10 @@ int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFile
             },
             "PrepareEet");
         if (written) ++applied;
+    }
+    if (const guarded::PassEnd ended = pass.end(); !ended) {
+        boxes.ShowMsg(0, ended.error);
+        return 0;
     }
     return applied;
 }

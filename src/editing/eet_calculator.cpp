@@ -347,7 +347,7 @@ void EetCalculator::Apply(const std::function<void()>& leaveScreen) {
     const auto block = eetReportBlock(rows, result, withMark(6264, "XbbbX", rows[0].bib));
     PrintBuffer.insert(PrintBuffer.end(), block.begin(), block.end());
     if (found) {
-        boxes_.runGuarded(
+        boxes_.runInPass(
             [&] {
                 const FileStatus st = WriteRacerRec(race_, bib, r);
                 if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "WriteRacerRec");

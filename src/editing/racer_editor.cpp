@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/entry_field.h"
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -1089,11 +1090,18 @@ void RacerEditor::Okay() {
             runLinesLogged_ = true;
         }
     }
-    writeEdits();
-    if (commit) {
-        timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
-        if (timing) onCourseMoves();
-        rerank();
+    {
+        // The commit is one pass: its log lines, his record and what the
+        // moves and the re-ranking write reach the race's files together,
+        // or none of them when the pass cannot end.
+        guarded::Pass pass;
+        writeEdits();
+        if (commit) {
+            timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
+            if (timing) onCourseMoves();
+            rerank();
+        }
+        if (const guarded::PassEnd ended = pass.end(); !ended) timing_.boxes.ShowMsg(0, ended.error);
     }
     closeForm();
 }

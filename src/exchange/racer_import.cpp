@@ -9,6 +9,7 @@
 
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/gms_table.h"
@@ -603,13 +604,19 @@ struct RacerLoad {
 
     // ---- The end ----
 
+    // The racers' records go to the racer file in one pass: all of them, or
+    // (a record that cannot be written, a pass that cannot end) none.
     void writePending() {
+        guarded::Pass pass;
         for (const auto& [bib, rec] : pending)
             if (FileStatus st = WriteRacerRec(race, bib, rec); !st) {
+                pass.drop();
+                pending.clear();
                 okayBox(st.message(), textid::ErrorTitle);
-                break;
+                return;
             }
         pending.clear();
+        if (const guarded::PassEnd ended = pass.end(); !ended) okayBox(ended.error, textid::ErrorTitle);
     }
 
     // A GMS step given up: what was read so far is kept, nothing more is said.
@@ -650,7 +657,9 @@ struct RacerLoad {
 
     // Every racer of the category without para class and factor (a para
     // category in which a racer lacked them).
+    // One pass: every racer of the category loses them, or none does.
     void removeFactors() {
+        guarded::Pass pass;
         BibListCursor walk = catBibWalk(race, category);
         for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
             auto read = ReadRacerRec(race, bib);
@@ -659,10 +668,12 @@ struct RacerLoad {
             r.ParaClass = std::string(10, ' ');
             r.Factor = RacerRec::kNeutralFactor;
             if (FileStatus st = WriteRacerRec(race, bib, r); !st) {
+                pass.drop();
                 okayBox(st.message(), textid::ErrorTitle);
-                break;
+                return;
             }
         }
+        if (const guarded::PassEnd ended = pass.end(); !ended) okayBox(ended.error, textid::ErrorTitle);
     }
 
     // The names loaded, and while the live link is on the offer to send the

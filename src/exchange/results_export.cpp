@@ -6,6 +6,7 @@
 
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -150,6 +151,24 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
         return lines > 0 && result;
     };
 
+    // The racers whose statuses the export fills in, written back in one
+    // pass at the category's end (or when the operator ends the export):
+    // the whole category's, or none when a record or the pass fails.
+    std::map<int, RacerRec> writeBacks;
+    auto writeBackPending = [&] {
+        guarded::Pass pass;
+        for (const auto& [bib, rec] : writeBacks)
+            if (FileStatus st = WriteRacerRec(race_, bib, rec); !st) {
+                pass.drop();
+                writeBacks.clear();
+                boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+                return;
+            }
+        writeBacks.clear();
+        if (const guarded::PassEnd ended = pass.end(); !ended)
+            boxes_.ButtonBox(ended.error, t.ResText(textid::ErrorTitle), {}, t.OkayText);
+    };
+
     while (true) {
         std::string answer;
         if (boxes_.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) == 0) {
@@ -176,7 +195,8 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
                 walk.restart();
                 bib = NextCatBib(walk);
             }
-            auto read = ReadRacerRec(race_, bib);
+            // A racer met again sees what the export filled in for him.
+            auto read = writeBacks.count(bib) ? FileResult<RacerRec>(writeBacks.at(bib)) : ReadRacerRec(race_, bib);
             if (!read) {
                 boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
                 continue;
@@ -207,6 +227,7 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
                         int a = boxes_.ButtonBox(t.ResText(3340) + CrLf + CrLf + t.ResText(3341),
                                                  t.ResText(textid::MessageTitle), "NONE", "DNQ", "DNS");
                         if (a == 0) {
+                            writeBackPending();
                             out.close();
                             std::error_code ec;
                             std::filesystem::remove(fileSystemPath(fileName), ec);
@@ -283,10 +304,10 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
                 r.Stat2 = PutField("", s2, 1, 3);
                 r.E2Sec = PutField("", t2, 1, 9);
                 r.Total = std::string(9, ' ');
-                if (FileStatus st = WriteRacerRec(race_, bib, r); !st)
-                    boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+                writeBacks[bib] = r;
             }
         }
+        writeBackPending();
         out.flush();
         services_.updateStandings(cat, {});
         if (boxes_.QueryButtons(t.ResText(2930), t.ResText(textid::QueryTitle), t.NoText) == t.NoText) {

@@ -233,7 +233,7 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
 }
 
 namespace {
-FileStatus upgradeRaceFileNow(const std::string& path) {
+FileStatus upgradeRaceFileNow(const std::string& path, std::string& backup) {
     auto version = detectRaceFileVersion(path);
     if (!version) return version.status();
     const RaceFileVersion v = *version;
@@ -298,26 +298,32 @@ FileStatus upgradeRaceFileNow(const std::string& path) {
     // and the copy goes once it has. A conversion that fails leaves the race
     // file as it was (and the copy beside it).
     const std::string tag = v == RaceFileVersion::Unversioned ? "V000" : std::string(releasedRaceLayout(v).tag);
-    const std::string backup = raceSiblingPath(path, std::string(written::RaceFileBackup.ext) + tag.substr(2));
+    backup = raceSiblingPath(path, std::string(written::RaceFileBackup.ext) + tag.substr(2));
     if (auto st = fileio::copyFile(path, backup); !st)
         return FileStatus::failure("The race file " + quoted(path) +
                                    " was not converted: its backup copy could not be made. " + st.message());
     if (auto st = fileio::replaceFile(path, image); !st)
         return FileStatus::failure("The race file " + quoted(path) + " was not converted and is unchanged. " +
                                    st.message());
-    std::error_code gone;
-    std::filesystem::remove(fileSystemPath(backup), gone);
-    if (gone)
-        return FileStatus::failure("The race file " + quoted(path) + " was converted, but the copy of the old file " +
-                                   quoted(backup) + " could not be removed: " + gone.message() +
-                                   ". Remove it before going on.");
     return {};
 }
 
 }  // namespace
 
 FileStatus UpgradeRaceFile(const std::string& path) {
-    return inOwnPass([&] { return upgradeRaceFileNow(path); });
+    // The copy of the old file goes once the converted file is on the disk
+    // (when this is a pass of its own).
+    std::string backup;
+    if (FileStatus converted = inOwnPass([&] { return upgradeRaceFileNow(path, backup); });
+        !converted || backup.empty())
+        return converted;
+    std::error_code gone;
+    std::filesystem::remove(fileSystemPath(backup), gone);
+    if (gone)
+        return FileStatus::failure("The race file " + vexal::quoted(path) +
+                                   " was converted, but the copy of the old file " + vexal::quoted(backup) +
+                                   " could not be removed: " + gone.message() + ". Remove it before going on.");
+    return {};
 }
 
 namespace {

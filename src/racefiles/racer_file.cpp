@@ -120,7 +120,7 @@ FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath
 }
 
 namespace {
-FileStatus upgradeRacerFileNow(const std::string& racerPath, int curRun) {
+FileStatus upgradeRacerFileNow(const std::string& racerPath, int curRun, std::string& backup) {
     auto version = detectRacerFileVersion(racerPath);
     if (!version) return version.status();
     const RacerFileVersion v = *version;
@@ -138,13 +138,25 @@ FileStatus upgradeRacerFileNow(const std::string& racerPath, int curRun) {
     // conversion; the racer file is replaced only once the whole converted
     // file is written, and the copy goes once it has. A conversion that
     // fails leaves the racer file as it was (and the copy beside it).
-    const std::string backup = raceSiblingPath(racerPath, std::string(written::RacerFileBackup.ext));
+    backup = raceSiblingPath(racerPath, std::string(written::RacerFileBackup.ext));
     if (auto st = fileio::copyFile(racerPath, backup); !st)
         return FileStatus::failure("The racer file " + inQuotes(racerPath) +
                                    " was not converted: its backup copy could not be made. " + st.message());
     if (auto st = fileio::replaceFile(racerPath, image); !st)
         return FileStatus::failure("The racer file " + inQuotes(racerPath) + " was not converted and is unchanged. " +
                                    st.message());
+    return {};
+}
+
+}  // namespace
+
+FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
+    // The copy of the old file goes once the converted file is on the disk
+    // (when this is a pass of its own).
+    std::string backup;
+    if (FileStatus converted = inOwnPass([&] { return upgradeRacerFileNow(racerPath, curRun, backup); });
+        !converted || backup.empty())
+        return converted;
     std::error_code gone;
     std::filesystem::remove(fileSystemPath(backup), gone);
     if (gone)
@@ -152,12 +164,6 @@ FileStatus upgradeRacerFileNow(const std::string& racerPath, int curRun) {
                                    " was converted, but the copy of the old file " + inQuotes(backup) +
                                    " could not be removed: " + gone.message() + ". Remove it before going on.");
     return {};
-}
-
-}  // namespace
-
-FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
-    return inOwnPass([&] { return upgradeRacerFileNow(racerPath, curRun); });
 }
 
 FileStatus checkFilesForTiming(const RaceSettings& s) {

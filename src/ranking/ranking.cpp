@@ -4,10 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "common/error_state.h"
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
@@ -621,15 +622,24 @@ struct Ranking::RunListBuild {
 };
 
 void Ranking::BuildRunList(Course course, int c, int liveFlag) {
+    // What the build writes (the course's header, run-2 start positions) is
+    // one pass: whole on the race's files, or absent after a failure.
+    guarded::Pass pass;
+    auto endPass = [&] {
+        if (const guarded::PassEnd ended = pass.end(); !ended)
+            throw VexalError(errnum::DeviceIo, ended.error, "BuildRunList");
+    };
     if (c == 0) {
         s_.CurCat[static_cast<size_t>(courseIndex(course))] = 0;
         saveHeader(course);
+        endPass();
         return;
     }
     loadBuildCategory(course, c);
     if (TrimStr(s_.StartTrigger) == "Y" && s_.CurRun == 2) {
         // Run 2 of a race with separate starts is built from run 1.
         Run2StartList(*this, course, c);
+        endPass();
         return;
     }
 
@@ -640,6 +650,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     build.endBuild();
     build.rankRunLines();
     if (s_.Run2Invert > 0) build.invertStartList();
+    endPass();
     build.showBuiltCategory(liveFlag);
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <locale>
 #include <sstream>
 #include <system_error>
 
 #include "common/error_state.h"
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
@@ -19,6 +21,7 @@
 #include "racefiles/race_records.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 #include "ranking/best_lists.h"
 #include "ranking/ranking.h"
 #include "ranking/result_sort.h"
@@ -160,6 +163,8 @@ bool readCatFileLine(const std::string& line, Run2Backup& b) {
 // ---- Racer records for run 2 ----
 
 void Run2Prep(const RaceSettings& s, int category) {
+    // Every racer of the category is made ready, or (a failure) none is.
+    guarded::Pass pass;
     auto file = leaseRacerFile(s, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "Run2Prep");
     const int records = file->recordCount();
@@ -175,6 +180,7 @@ void Run2Prep(const RaceSettings& s, int category) {
         throwIf(file->PutRacerRec(bib, r), "Run2Prep");
     }
     throwIf(file->closeChecked(), "Run2Prep");
+    throwIf(passEnded(pass.end()), "Run2Prep");
 }
 
 // ---- The run-2 start list ----
@@ -187,6 +193,9 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     CourseTables& t = ranking.tables(course);
     const std::string source = blue ? "Run2StartList" : "Run2StartListR";
+    // The list's build is one pass over the race's files: the racers' run-2
+    // start positions and the course's header, whole or (a failure) absent.
+    guarded::Pass pass;
 
     if (blue) ranking.RankTable().clear();
     if (s.CurRun < 2) return;
@@ -360,6 +369,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
 
     s.CurCat[ci] = static_cast<std::int16_t>(c);
     ranking.saveHeader(course);
+    throwIf(passEnded(pass.end()), source);
 
     if (!blue || s.DualType != 0) {
         view.ShowCourseHeaders("1", "1");
@@ -415,6 +425,7 @@ std::string Run2Setup::planLine(int category) const {
 }
 
 void Run2Setup::writeBackup() {
+    guarded::Pass pass;
     std::string bytes;
     for (int c = 1; c <= race.NumCats; ++c) {
         load(c);
@@ -428,46 +439,55 @@ void Run2Setup::writeBackup() {
     if (!st)
         throw VexalError(errnum::PathFileAccess, "The run-2 backup \"" + path + "\" cannot be written. " + st.message(),
                          "Run2Order");
+    if (const guarded::PassEnd ended = pass.end(); !ended)
+        throw VexalError(errnum::PathFileAccess, "The run-2 backup \"" + path + "\" cannot be written. " + ended.error,
+                         "Run2Order");
 }
 
 void Run2Setup::restoreBackup(int blueBefore, int redBefore) {
-    const std::string path = catFilePath(race.RaceFilePath);
-    std::vector<std::string> lines;
-    boxes.runGuarded(
+    // The race goes back whole: every category's header, or none.
+    boxes.runInPass(
         [&] {
-            auto bytes = fileio::readWholeFile(path, kMaxRun2BackupBytes);
-            if (!bytes)
-                throw VexalError(errnum::FileNotFound,
-                                 "The run-2 backup \"" + path + "\" cannot be read. " + bytes.message(), "Run2Order");
-            std::istringstream in(std::string(bytes.value().begin(), bytes.value().end()));
-            lines.clear();
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
+            const std::string path = catFilePath(race.RaceFilePath);
+            std::vector<std::string> lines;
+            boxes.runGuarded(
+                [&] {
+                    auto bytes = fileio::readWholeFile(path, kMaxRun2BackupBytes);
+                    if (!bytes)
+                        throw VexalError(errnum::FileNotFound,
+                                         "The run-2 backup \"" + path + "\" cannot be read. " + bytes.message(),
+                                         "Run2Order");
+                    std::istringstream in(std::string(bytes.value().begin(), bytes.value().end()));
+                    lines.clear();
+                    for (std::string l; std::getline(in, l);) lines.push_back(l);
+                },
+                "Run2Order");
+            for (int c = 1; c <= race.NumCats; ++c) {
+                load(c);
+                Run2Backup b;
+                const bool read = static_cast<std::size_t>(c) <= lines.size() &&
+                                  readCatFileLine(lines[static_cast<std::size_t>(c - 1)], b);
+                // A category the backup cannot give back keeps what is stored now.
+                if (read) {
+                    race.NextStartPos = {b.nextStartBlue, b.nextStartRed};
+                    race.Run2Reverse = b.reverse;
+                    race.Run2Invert = b.inverted;
+                    race.Run2ByFinish = b.byFinish;
+                    race.Run2IncludeDnx = b.includeDnx;
+                    race.cat(c).CatPenaltyTime = b.penaltyTime;
+                    race.cat(c).CatPenaltyRuns = b.penaltyRuns;
+                } else {
+                    boxes.ShowMsg(0, replacePlaceholder(boxes.texts().ResText(tid::BackupLacksCategory), "XcccX",
+                                                        std::to_string(c)));
+                }
+                race.CurRun = 1;
+                save();
+            }
+            load(blueBefore);
+            race.CurCat = {static_cast<std::int16_t>(blueBefore), static_cast<std::int16_t>(redBefore)};
+            save();
         },
         "Run2Order");
-    for (int c = 1; c <= race.NumCats; ++c) {
-        load(c);
-        Run2Backup b;
-        const bool read =
-            static_cast<std::size_t>(c) <= lines.size() && readCatFileLine(lines[static_cast<std::size_t>(c - 1)], b);
-        // A category the backup cannot give back keeps what is stored now.
-        if (read) {
-            race.NextStartPos = {b.nextStartBlue, b.nextStartRed};
-            race.Run2Reverse = b.reverse;
-            race.Run2Invert = b.inverted;
-            race.Run2ByFinish = b.byFinish;
-            race.Run2IncludeDnx = b.includeDnx;
-            race.cat(c).CatPenaltyTime = b.penaltyTime;
-            race.cat(c).CatPenaltyRuns = b.penaltyRuns;
-        } else {
-            boxes.ShowMsg(
-                0, replacePlaceholder(boxes.texts().ResText(tid::BackupLacksCategory), "XcccX", std::to_string(c)));
-        }
-        race.CurRun = 1;
-        save();
-    }
-    load(blueBefore);
-    race.CurCat = {static_cast<std::int16_t>(blueBefore), static_cast<std::int16_t>(redBefore)};
-    save();
 }
 
 int Run2Setup::Run2Order() {
@@ -617,18 +637,25 @@ int Run2Setup::Run2Order() {
     }
 
     hooks.resetLiveState();
-    for (int c = 1; c <= race.NumCats; ++c) {
-        load(c);
-        // The run starts afresh: no gate position, empty best-time lists,
-        // which go into both courses' records.
-        race.NextStartPos = {0, 0};
-        ResetBestTimes(race.best(Course::Blue));
-        save();
-        boxes.runGuarded([&] { Run2Prep(race, c); }, "Run2Prep");
-    }
-    race.CurRun = 2;
-    race.CurCat = {0, 0};
-    save();
+    // The race goes into run 2 in one step: every category made ready and
+    // the run switched, or nothing of it.
+    boxes.runInPass(
+        [&] {
+            race.CurRun = 1;
+            for (int c = 1; c <= race.NumCats; ++c) {
+                load(c);
+                // The run starts afresh: no gate position, empty best-time lists,
+                // which go into both courses' records.
+                race.NextStartPos = {0, 0};
+                ResetBestTimes(race.best(Course::Blue));
+                save();
+                boxes.runGuarded([&] { Run2Prep(race, c); }, "Run2Prep");
+            }
+            race.CurRun = 2;
+            race.CurCat = {0, 0};
+            save();
+        },
+        "Run2Order");
     removeBackup();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "reports/timing_log.h"
 
@@ -90,7 +91,15 @@ void ActivityPrinter::NewActivityPage() {
 bool ActivityPrinter::ChooseActivityOutput(const std::string& raceFilePath) {
     Texts& t = boxes_.texts();
     // The log must take lines before timing starts: a missing log is created.
-    if (std::string why; !guarded::appendTo(timingLogPath(raceFilePath), {}, why)) boxes_.ShowMsg(0, why);
+    {
+        guarded::Pass pass;
+        if (std::string why; !guarded::appendTo(timingLogPath(raceFilePath), {}, why)) {
+            pass.drop();
+            boxes_.ShowMsg(0, why);
+        } else if (const guarded::PassEnd ended = pass.end(); !ended) {
+            boxes_.ShowMsg(0, ended.error);
+        }
+    }
     const std::string crlf2 = "\r\n\r\n";
     int answer = boxes_.ButtonBox(t.ResText(2714) + crlf2 + t.ResText(2715) + crlf2 + t.ResText(2716),
                                   t.ResText(textid::QueryTitle), t.ResText(2717), t.ResText(2718));

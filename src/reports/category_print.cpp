@@ -5,6 +5,7 @@
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -63,23 +64,33 @@ FileStatus PrintCatList(const RaceSettings& race, ActivityPrinter& activity, Box
         CatListHeading1,
         CatListHeading2,
         ""};
-    for (const auto& line : heading)
-        if (FileStatus st = log(line); !st) return st;
-    auto file = leaseRacerFile(race, false);
-    if (!file) return file.status();
-    int counter = 6;
-    for (int bib : bibs) {
-        if (bib < 1) continue;  // a start-list filler names no racer
-        auto racer = file->GetRacerRec(bib);
-        if (!racer) return racer.status();
-        if (counter >= 62) {
-            if (FileStatus st = log(""); !st) return st;
-            counter = 1;
+    // The list's lines reach the log in one pass; the lines logged before a
+    // failure were printed too, so they stay.
+    auto logList = [&]() -> FileStatus {
+        for (const auto& line : heading)
+            if (FileStatus st = log(line); !st) return st;
+        auto file = leaseRacerFile(race, false);
+        if (!file) return file.status();
+        int counter = 6;
+        for (int bib : bibs) {
+            if (bib < 1) continue;  // a start-list filler names no racer
+            auto racer = file->GetRacerRec(bib);
+            if (!racer) return racer.status();
+            if (counter >= 62) {
+                if (FileStatus st = log(""); !st) return st;
+                counter = 1;
+            }
+            if (FileStatus st = log(catListLine(*racer)); !st) return st;
+            ++counter;
         }
-        if (FileStatus st = log(catListLine(*racer)); !st) return st;
-        ++counter;
-    }
-    file->close();
+        file->close();
+        return {};
+    };
+    guarded::Pass pass;
+    const FileStatus logged = logList();
+    const FileStatus ended = passEnded(pass.end());
+    if (!logged) return ended ? logged : FileStatus::failure(logged.message() + "\r\n" + ended.message());
+    if (!ended) return ended;
     boxes.ButtonBox(t.ResText(3232), t.ResText(textid::QueryTitle), {}, t.OkayText);
     activity.NewActivityPage();
     return {};

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
@@ -100,6 +101,9 @@ void RaceParmsForm::reenterCategories(int n) {
     }
     Answers[12] = r.text;
 
+    // The racers' new numbers, the placeholders and the headers reach the
+    // race's files in one pass.
+    guarded::Pass pass;
     // Empty categories are squeezed out: a later category takes the place,
     // and its racers take its new number.
     if (race.NumCats > 1) {
@@ -176,6 +180,7 @@ void RaceParmsForm::reenterCategories(int n) {
     }
     race.CurCat = {0, 0};
     setup_.saveHeader();
+    if (const guarded::PassEnd ended = pass.end(); !ended) setup_.boxes.ShowMsg(0, ended.error);
 }
 
 bool RaceParmsForm::ParmsChangeCats(int races) {

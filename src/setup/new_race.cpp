@@ -487,8 +487,14 @@ bool RaceSetup::NewRace(NewRaceFiles& made) {
         return false;
     }
     walk.keepFinishedCategories();
-    walk.writePlaceholderRacers();
-    walk.saveCategoryHeaders();
+    // The racers and the categories' headers reach the race's files in one
+    // pass; Retry writes them again.
+    boxes.runInPass(
+        [&] {
+            walk.writePlaceholderRacers();
+            walk.saveCategoryHeaders();
+        },
+        "NewRace");
     // The race choice reads -1 as "a ski cross ladder race was created".
     if (walk.ladder) errors.ErrFlag = -1;
     return true;

@@ -15,6 +15,7 @@
 
 #include "common/guarded_files.h"
 #include "common/ini_file.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -62,10 +63,10 @@ TEST(GuardedLimitRules, AWriteThatCannotReplaceItsFileLeavesNoTemporary) {
     TempDir::writeFile(target + "/inside.txt", "kept");
 
     std::string error;
-    EXPECT_FALSE(guarded::copyReplacing(source, target, error, ".copying"));
+    EXPECT_FALSE(test::inPass([&] { return guarded::copyReplacing(source, target, error, ".copying"); }));
     EXPECT_NE(error.find(target), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(target + ".copying"));
-    EXPECT_FALSE(guarded::replaceWith(target, "pairs\r\n", error, ".writing"));
+    EXPECT_FALSE(test::inPass([&] { return guarded::replaceWith(target, "pairs\r\n", error, ".writing"); }));
     EXPECT_NE(error.find(target), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(target + ".writing"));
     EXPECT_EQ(TempDir::readFile(target + "/inside.txt"), "kept");
@@ -98,9 +99,9 @@ TEST(GuardedLimitRules, AppendingCreatesTheFileAndKeepsWhatItHeld) {
     TempDir dir;
     const std::string log = dir.file("GS.log");
     std::string error;
-    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 7 1:02.345\r\n", error)) << error;
-    ASSERT_TRUE(guarded::appendTo(log, "", error)) << error;
-    ASSERT_TRUE(guarded::appendTo(log, "R2 Bib 12 0:59.990\r\n", error)) << error;
+    ASSERT_TRUE(test::inPass([&] { return guarded::appendTo(log, "R2 Bib 7 1:02.345\r\n", error); })) << error;
+    ASSERT_TRUE(test::inPass([&] { return guarded::appendTo(log, "", error); })) << error;
+    ASSERT_TRUE(test::inPass([&] { return guarded::appendTo(log, "R2 Bib 12 0:59.990\r\n", error); })) << error;
     EXPECT_EQ(error, "");
     EXPECT_EQ(TempDir::readFile(log), "R2 Bib 7 1:02.345\r\nR2 Bib 12 0:59.990\r\n");
 }
@@ -112,7 +113,8 @@ TEST(GuardedLimitRules, AppendingCreatesTheFileAndKeepsWhatItHeld) {
 // file of the program.
 TEST(GuardedLimitRules, AnOutFileClosedTwiceClosesItsDescriptorOnce) {
     TempDir dir;
-    const std::string path = dir.file("results.csv"), other = dir.file("timing.log");
+    // (A file of no race: a race's own files are never opened for appending.)
+    const std::string path = dir.file("results.csv"), other = dir.file("timing.txt");
     guarded::OutFile out(path);
     ASSERT_TRUE(out) << out.error();
     out << "1,Bib 12,1:02.345\r\n";

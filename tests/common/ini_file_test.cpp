@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -60,8 +61,9 @@ TEST(IniFileTest, ReadOnceAndAnsweredFromMemory) {
 TEST(IniFileTest, OnlyABracketedLineOpensASection) {
     TempDir dir;
     const std::string path = dir.file("config.ini");
-    TempDir::writeFile(path, "[Settings]\r\nTitle = Spring Cup [GS]\r\n[Mens Ladder\r\n  [ Ladies ]  \r\nPort = 3307\r\n"
-                             "[Server]\nHost = db.local");
+    TempDir::writeFile(path,
+                       "[Settings]\r\nTitle = Spring Cup [GS]\r\n[Mens Ladder\r\n  [ Ladies ]  \r\nPort = 3307\r\n"
+                       "[Server]\nHost = db.local");
     const IniFile ini(path);
     EXPECT_EQ(ini.section("Settings"), (std::vector<std::string>{"Title = Spring Cup [GS]", "[Mens Ladder"}));
     EXPECT_EQ(ini.value("Settings", "Title"), "Spring Cup [GS]");
@@ -79,11 +81,11 @@ TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
     const std::string path = dir.file("new.ini");
     EXPECT_TRUE(IniFile(path).section("ANY").empty());
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_TRUE(writeIniLines(path, {"[A]", "x", ""}));
+    ASSERT_TRUE(test::inPass([&] { return writeIniLines(path, {"[A]", "x", ""}); }));
     EXPECT_EQ(TempDir::readFile(path), "[A]\r\nx\r\n\r\n");
-    ASSERT_TRUE(writeIniLines(path, {"[B]"}));
+    ASSERT_TRUE(test::inPass([&] { return writeIniLines(path, {"[B]"}); }));
     EXPECT_EQ(TempDir::readFile(path), "[B]\r\n");
-    EXPECT_FALSE(writeIniLines(dir.file("no/such/folder/x.ini"), {"[A]"}));
+    EXPECT_FALSE(test::inPass([&] { return writeIniLines(dir.file("no/such/folder/x.ini"), {"[A]"}); }));
 }
 
 }  // namespace

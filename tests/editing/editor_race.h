@@ -16,6 +16,7 @@
 #include "common/time_units.h"
 #include "editing/racer_editor.h"
 #include "racefiles/race_list.h"
+#include "support/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -109,7 +110,9 @@ public:
         EXPECT_TRUE(r.ok()) << r.message();
         return r.ok() ? r.value() : RacerRec{};
     }
-    void write(int bib, const RacerRec& r) { ASSERT_TRUE(WriteRacerRec(rig.race, bib, r).ok()); }
+    void write(int bib, const RacerRec& r) {
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(rig.race, bib, r); }).ok());
+    }
     // A racer of run 1 with a start and a finish (times of day in seconds).
     void finished(int bib, double start, double finish) {
         RacerRec r = racer(bib);

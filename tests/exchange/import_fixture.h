@@ -11,6 +11,7 @@
 #include "exchange/racer_import.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -70,7 +71,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     TempDir dir;
     RaceSettings race;
-    std::string chosenFile;  // what the file dialog answers ("" = cancelled)
+    std::string chosenFile;             // what the file dialog answers ("" = cancelled)
     bool dialogGivesEmptyName = false;  // "" is an empty name, not a cancel
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFilters;
@@ -100,7 +101,8 @@ protected:
         race.CurRun = 1;
         race.RacerLoadCols = {1, 40, 60, 3, 63, 3, 48, 5};
         // Racers already timed: their times must survive every load.
-        for (int bib : {7, 100, 105}) ASSERT_TRUE(WriteRacerRec(race, bib, timed(bib)).ok());
+        for (int bib : {7, 100, 105})
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, timed(bib)); }).ok());
     }
 
     void TearDown() override { ::alarm(0); }

@@ -2,12 +2,11 @@
 // identity fields of the racer records exactly, the times they already held
 // untouched, and the messages of bad lines and files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "exchange/gms_table.h"
 #include "import_fixture.h"
 #include "skel_records.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -272,14 +272,14 @@ TEST_F(ImportTest, EachKindOfFileIsAskedForWithItsOwnTitleAndFilter) {
 
 TEST_F(ImportTest, ParaCategoryWithARacerWithoutClassLosesEveryFactor) {
     race.ParaEvent = "1";
-    ASSERT_TRUE(WriteRacerRec(race, 2,
-                              [] {
-                                  RacerRec r;
-                                  r.ParaClass = PutField("", "LW9", 1, 10);
-                                  r.Factor = "00.9000000";
-                                  return r;
-                              }())
-                    .ok());
+    ASSERT_TRUE(test::inPass([&] {
+                    return WriteRacerRec(race, 2, [] {
+                        RacerRec r;
+                        r.ParaClass = PutField("", "LW9", 1, 10);
+                        r.Factor = "00.9000000";
+                        return r;
+                    }());
+                }).ok());
     std::string head = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor\r\n";
     std::string text = head + csv({"1", "7", "", "", "Lee Ann", "", "", "", "", "", "", "", "LW2", "0.875"}) + "\r\n" +
                        csv({"2", "9", "", "", "Bo Lind", "", "", "", "", "", "", "", "", "0.9"}) + "\r\n" +
@@ -422,9 +422,9 @@ TEST_F(ImportTest, ALineHoldingANulIsSaidByItsLineAndDoubledQuotesAreOneQuote) {
     const std::string heading = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor";
     std::string text = heading + "\r\n";
     text += "1,1,,,Ann Lee,1991,CAN,SKI\r\n";
-    text += std::string("2,2,,,Bo") + '\0' + "Ng,1990,USA,ALP\r\n";  // in the name
+    text += std::string("2,2,,,Bo") + '\0' + "Ng,1990,USA,ALP\r\n";    // in the name
     text += std::string("3,3,") + '\0' + ",,Cy Dee,1989,GBR,RUN\r\n";  // in the card
-    text += std::string("4,4,,,Di Eck,1988,FRA,") + '\0' + "\r\n";  // in the club, at the end
+    text += std::string("4,4,,,Di Eck,1988,FRA,") + '\0' + "\r\n";     // in the club, at the end
     text += "5,5,,,\"Lee \"\"Al\"\" Ann\",1987,ITA,SNO\r\n";
     text += "6,6,,,\"\"\"Ed\"\", Fay\",1986,AUT,ICE\r\n";
     text += "7,7,,,Gus O\"Hara,1985,SUI,WIN\r\n";
@@ -816,7 +816,7 @@ TEST_F(ImportTest, Utf8FilesWithAndWithoutTheirMarkAreConverted) {
         {"Windows-1252", heading + "1,5,1,U16,M\xFCller Zo\xEB,1990,CAN,SKI\r\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(WriteRacerRec(race, 5, RacerRec()).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 5, RacerRec()); }).ok());
         ui.shown.clear();
         ASSERT_EQ(load(file("racers.csv", c.bytes), 1, 3), 3) << c.name;
         EXPECT_EQ(identity(racer(5)), fields("Müller Zoë", "1", "CAN", "SKI", "1990", "U16")) << c.name;
@@ -845,7 +845,7 @@ TEST_F(ImportTest, EveryLineEndLoadsEveryRacer) {
     const std::vector<std::string> lines = {"Pos,Bib,Card,Cat,Name,Birth,Team,Club", "1,5,1,U16,Ann Lee,1990,CAN,SKI",
                                             "2,6,2,U16,Bo Lind,1991,SWE,ARE", "3,8,3,U16,Cy Dee,1992,USA,SUN"};
     for (const std::string end : {"\r\n", "\n", "\r"}) {
-        for (int bib : {5, 6, 8}) ASSERT_TRUE(WriteRacerRec(race, bib, RacerRec()).ok());
+        for (int bib : {5, 6, 8}) ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, RacerRec()); }).ok());
         std::string bytes;
         for (const auto& l : lines) bytes += l + end;
         ui.shown.clear();

@@ -19,6 +19,7 @@
 #include "exchange/skel_file.h"
 #include "import_fixture.h"
 #include "skel_records.h"
+#include "support/fixture_pass.h"
 #include "support/plants.h"
 #include "support/scripted_clock.h"
 
@@ -101,7 +102,7 @@ protected:
             r.E2Sec = PutField("", t.e2, 1, 9);
             r.Stat2 = PutField("", t.stat2, 1, 3);
             r.Total = "999999999";
-            ASSERT_TRUE(WriteRacerRec(race, t.bib, r).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, t.bib, r); }).ok());
         }
     }
     void category(const std::string& cat) { ui.inputAnswers.push_back(InputBoxAnswer{1, cat, -1}); }
@@ -150,7 +151,7 @@ TEST_F(ExportTest, ChosenFieldsQuoteNamesAndKeepParaRunsOfAThousandSeconds) {
     para.S1Tod = 36000;
     para.F1Tod = 37000.50;
     para.E1Sec = "01000.50 ";
-    ASSERT_TRUE(WriteRacerRec(race, 102, para).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 102, para); }).ok());
     savedAs = dir.file("VexalOut.csv");
     category("1");
     category("2");
@@ -320,7 +321,7 @@ TEST_F(ExportTest, TheNoTimesWarningComesOnlyForALineWithNoValueBeyondTheBib) {
         r.F1Tod = 36050;
         r.E1Sec = "00050.00 ";
         r.Edit1 = c.edit1;
-        ASSERT_TRUE(WriteRacerRec(race, 101, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 101, r); }).ok());
         ui.shown.clear();
         savedAs = dir.file("edit.csv");
         category("2");
@@ -396,7 +397,7 @@ TEST_F(ExportTest, HandAndEquivalentRunsAreWrittenAsStoredWithTheirFactor) {
                 r.H2Calc = c.hand;
                 r.Stat2 = PutField("", c.status, 1, 3);
             }
-            ASSERT_TRUE(WriteRacerRec(race, c.bib, r).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, c.bib, r); }).ok());
             const std::string bib = "   " + std::to_string(c.bib - 100);
             expected.push_back(run == 1 ? bib + "," + c.time + "," + c.time
                                         : bib + ",50.00," + c.time + "," + c.total2);
@@ -430,7 +431,7 @@ protected:
         r.Start1 = "  1";
         r.Name = PutField("", "Ann Bee", 1, 30);
         fill(r);
-        ASSERT_TRUE(WriteRacerRec(race, 101, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 101, r); }).ok());
     }
     // "Other Ascii File Formats" with the fields typed; the lines written, or
     // none when no "Output Complete" came.
@@ -481,7 +482,7 @@ TEST_F(ExportPathTest, EachResultFieldIsWrittenFromItsSourceInTheOrderTyped) {
     b.Stat2 = "DNF";
     b.Edit2 = "*";
     b.Total = std::string(9, ' ');
-    ASSERT_TRUE(WriteRacerRec(race, 102, b).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 102, b); }).ok());
     category("2");
     ui.buttonAnswers = {1};
     EXPECT_EQ(chosenFields("14,13,12,11,10,9,8,7,6,5,4,3,2,1"),
@@ -779,14 +780,14 @@ protected:
                              PutField("", "Timing: Vexal", 1, 65);
         TempDir::writeFile(dir.file("Cup.HDR"), header);
         chosenFile = rcr;
-        ASSERT_TRUE(WriteRacerRec(race, 4,
-                                  [&] {
-                                      RacerRec r = racer(4);
-                                      r.Stat1 = "DSQ";
-                                      r.E1Sec = std::string(9, ' ');
-                                      return r;
-                                  }())
-                        .ok());
+        ASSERT_TRUE(test::inPass([&] {
+                        return WriteRacerRec(race, 4, [&] {
+                            RacerRec r = racer(4);
+                            r.Stat1 = "DSQ";
+                            r.E1Sec = std::string(9, ' ');
+                            return r;
+                        }());
+                    }).ok());
     }
     // Continue with Upload, discipline S, Male, confirmed.
     void confirm() {
@@ -1038,7 +1039,7 @@ TEST_F(SiblingUpdateTest, ARunOfAnHourOrMoreIsNoTime) {
         r.S2Tod = -1;
         r.F2Tod = -1;
         r.E2Sec = PutField("", c.e2, 1, 9);
-        ASSERT_TRUE(WriteRacerRec(race, 5, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 5, r); }).ok());
         confirm();
         category("1");
         ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});  // the gate of Cy Dee's DSQ
@@ -1056,7 +1057,7 @@ TEST_F(SiblingUpdateTest, RunTimesOfAThousandSecondsAndMoreKeepEveryDigit) {
     RacerRec lee = racer(1);
     lee.F2Tod = 40000 + 1234.5;
     lee.E2Sec = "01234.50 ";
-    ASSERT_TRUE(WriteRacerRec(race, 1, lee).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, lee); }).ok());
     updateWithoutStatuses(currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 999.5f}) +
                           currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "", "", 1500.25f}));
     const SkelFields lees = record(1);
@@ -1211,7 +1212,7 @@ TEST_F(SiblingUpdateTest, RunTwoKeepsTheFilesDnqAndClosesTheRunOfARacerOutInRunO
     race.CurRun = 2;
     RacerRec smith = racer(3);
     smith.E2Sec = "00060.30 ";  // his 67.00 with his factor of 0.9
-    ASSERT_TRUE(WriteRacerRec(race, 3, smith).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 3, smith); }).ok());
     original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "DNQ", 65.10f}) +
                currentRecord({"Smith Jo", "", "", "3", "", "", "", "", "", 1, "", "", 70.55f}) +
                currentRecord({"Di Eck", "", "", "5", "", "", "", "", "", 1, "", "", 65.00f}) +
@@ -1242,7 +1243,7 @@ TEST_F(SiblingUpdateTest, ARacerOutInRunOneWhoRanRunTwoGetsHisRunTwoTime) {
     bo.S2Tod = 40010;
     bo.F2Tod = 40071.2;
     bo.E2Sec = "00061.20 ";
-    ASSERT_TRUE(WriteRacerRec(race, 2, bo).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 2, bo); }).ok());
     updateWithoutStatuses(currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
                           currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "DNF", ""}));
     const SkelFields f = record(2);

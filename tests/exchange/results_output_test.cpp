@@ -4,7 +4,6 @@
 #include "exchange/results_output.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "common/written_names.h"
 #include "import_fixture.h"
+#include "support/fixture_pass.h"
 #include "support/plants.h"
 #include "support/scripted_clock.h"
 
@@ -64,7 +64,7 @@ protected:
         r.F1Tod = 36065.10;
         r.E1Sec = "00065.10 ";
         r.Stat2 = "   ";
-        ASSERT_TRUE(WriteRacerRec(race, 7, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 7, r); }).ok());
         race.cat(1).CatBibList = "7";
         race.cat(1).CatRacers = 1;
     }
@@ -360,7 +360,7 @@ TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
     r.E1Sec = "00065.10 ";
     r.E2Sec = "00066.25 ";
     r.Stat1 = r.Stat2 = "   ";
-    ASSERT_TRUE(WriteRacerRec(race, 107, r).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 107, r); }).ok());
     race.cat(1).CatBibList = "107";
     race.cat(1).CatRacers = 1;
     race.CurRun = 2;

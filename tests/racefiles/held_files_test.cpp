@@ -21,6 +21,7 @@
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
 #include "racefiles/record_io.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -45,13 +46,18 @@ class HeldFilesTest : public test::RaceFolderTest {
 protected:
     // Racers 1..n named "Racer <bib>".
     void fillRacers(int n) {
+        test::FixtureWrites written;
         for (int bib = 1; bib <= n; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, named("Racer " + std::to_string(bib))));
     }
     // Another program writes one racer record in place.
     void writeElsewhere(int bib, const std::string& name) {
-        auto other = RacerFile::open(vxl, 1, false);
-        ASSERT_TRUE(other.ok()) << other.message();
-        ASSERT_TRUE(other->PutRacerRec(bib, named(name)).ok());
+        // Straight into the file's bytes, as a program that is not this one
+        // writes: never through this program's pass.
+        test::Bytes bytes = test::readBytes(vxl);
+        const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
+        if (bytes.size() < at + RacerRec::kSize) bytes.resize(at + RacerRec::kSize, 0);
+        encodeRacerRec(named(name), bytes.data() + at);
+        test::writeBytes(vxl, bytes);
     }
     std::string nameOnDisk(int bib) const {
         return TrimStr(
@@ -71,9 +77,10 @@ TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
         EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Racer 5");
         EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Racer 6");
 
-        // Its own write is on disk before the call returns, and read back as written.
+        // Its own write is read back as written at once (and reaches the
+        // disk when the pass ends).
         ASSERT_TRUE(WriteRacerRec(race, 5, named("Timed 5")));
-        EXPECT_EQ(nameOnDisk(5), "Timed 5");
+        EXPECT_EQ(nameOnDisk(5), "Outside 5");
         EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Timed 5");
 
         // A walk over the category borrows the same file: what it writes
@@ -89,8 +96,12 @@ TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
         EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "");
         ASSERT_TRUE(WriteRacerRec(race, 45, named("Late 45")));
         EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "Late 45");
-        EXPECT_EQ(nameOnDisk(44), "");
+        ASSERT_TRUE(pass.end().ok);
     }
+    EXPECT_EQ(nameOnDisk(5), "Timed 5");
+    EXPECT_EQ(nameOnDisk(7), "Walked 7");
+    EXPECT_EQ(nameOnDisk(44), "");
+    EXPECT_EQ(nameOnDisk(45), "Late 45");
     // The next pass reads the file as it is now.
     RaceFilesPass next(race);
     EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Outside 6");
@@ -449,28 +460,34 @@ TEST_F(HeldFilesTest, APassThatWroteHandsItToTheDiskOnce) {
     const std::vector<Case> cases = {
         {"racers read", [&] { EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Racer 2"); }, 0},
         {"a racer written", [&] { ASSERT_TRUE(WriteRacerRec(race, 2, named("Timed 2"))); }, 1},
-        {"two racers written", [&] {
+        {"two racers written",
+         [&] {
              ASSERT_TRUE(WriteRacerRec(race, 1, named("Timed 1")));
              ASSERT_TRUE(WriteRacerRec(race, 3, named("Timed 3")));
-         }, 1},
-        {"the race saved", [&] {
+         },
+         1},
+        {"the race saved",
+         [&] {
              race.MaxOnCourse = 12;
              ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
-         }, 1},
+         },
+         1},
         {"the race loaded", [&] { ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); }, 0},
         {"a log line", [&] { ASSERT_TRUE(appendRaceLog(race, "line\r\n")); }, 1},
-        {"a walk that reads whole records, then writes", [&] {
+        {"a walk that reads whole records, then writes",
+         [&] {
              auto walk = leaseRacerFile(race, false);
              ASSERT_TRUE(walk.ok()) << walk.message();
              std::vector<std::uint8_t> bytes(3 * static_cast<std::size_t>(RacerRec::kSize));
              auto got = walk->readRecords(1, 3, bytes.data());
              ASSERT_TRUE(got.ok()) << got.message();
              EXPECT_EQ(*got, 3);
-             EXPECT_EQ(TrimStr(std::string(reinterpret_cast<const char*>(bytes.data()) + RacerRec::kSize + nameAt(),
-                                           30)),
-                       "Timed 2");
+             EXPECT_EQ(
+                 TrimStr(std::string(reinterpret_cast<const char*>(bytes.data()) + RacerRec::kSize + nameAt(), 30)),
+                 "Timed 2");
              ASSERT_TRUE(walk->PutRacerRec(2, named("Walked 2")));
-         }, 1},
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -84,8 +85,11 @@ TEST_F(PlantedLinksTest, EachRaceFileThatIsALinkOutIsRefusedWithItsName) {
 // the change, and the link is refused.
 TEST_F(PlantedLinksTest, AHeldFileReplacedByALinkOutIsRefusedAtTheNextPass) {
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
-    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    {
+        test::FixtureWrites written;
+        ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+        ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    }
     for (const std::string& path : {vxl, log()}) {
         {
             RaceFilesPass pass(race);
@@ -111,8 +115,11 @@ TEST_F(PlantedLinksTest, AHeldFileReplacedByALinkOutIsRefusedAtTheNextPass) {
 TEST_F(PlantedLinksTest, AHeldFileSwappedOrGivenASecondNameIsRefusedAtTheNextPass) {
     enum class Swap { LinkBeside, HardLinkSwappedIn, SecondNameAdded };
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
-    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    {
+        test::FixtureWrites written;
+        ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+        ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    }
     struct Held {
         const char* name;
         std::string path;
@@ -171,8 +178,11 @@ TEST_F(PlantedLinksTest, AHeldFileSwappedOrGivenASecondNameIsRefusedAtTheNextPas
 // once the second name is gone, the next pass writes again.
 TEST_F(PlantedLinksTest, ASecondNameGivenAfterManyPassesIsRefusedAtEveryLaterPass) {
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
-    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    {
+        test::FixtureWrites written;
+        ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+        ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    }
     fs::create_directory(dir.file("sub"));
     struct Held {
         const char* name;

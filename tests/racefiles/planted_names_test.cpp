@@ -30,6 +30,8 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
+#include "support/fixture_pass.h"
 #include "support/plants.h"
 #include "support/temp_dir.h"
 
@@ -80,14 +82,16 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles
             race.heldFiles.drop();
             // The race as it stood before: its file, a racer, a line logged.
             ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-            ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, named("First")); }).ok());
             race.heldFiles.drop();
             const std::string name = at(road.name);
             const std::string other =
                 at(road.name.ext == written::RacerFile.ext ? written::RaceFile : written::RacerFile);
             std::map<std::string, std::string> victims;
             ASSERT_NO_FATAL_FAILURE(plantAt(plant, name, other, elsewhere, victims));
-            const FileStatus st = road.write();
+            // The write is a step of its own: refused when it is made or when
+            // its pass ends.
+            const FileStatus st = inOwnPass(road.write);
             bool kept = true;
             for (const auto& [victim, bytes] : victims) {
                 const bool same = TempDir::readFile(victim) == bytes;
@@ -141,7 +145,7 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
     const std::vector<Road> roads = {
         {written::RaceFileBackup, "09", "racer",
          [&] {
-             ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+             ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, named("First")); }).ok());
              race.heldFiles.drop();
              oldRaceFile();
          },
@@ -190,10 +194,10 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
                 kept = kept && same;
             }
             const bool refusedNamingIt = !st.ok() && st.message().find(name) != std::string::npos;
-            const bool replaced = st.ok() && (road.backupStays ? fs::is_regular_file(fs::symlink_status(name)) &&
-                                                                     fs::hard_link_count(name) == 1 &&
-                                                                     TempDir::readFile(name) == original
-                                                               : !fs::exists(fs::symlink_status(name)));
+            const bool replaced =
+                st.ok() && (road.backupStays ? fs::is_regular_file(fs::symlink_status(name)) &&
+                                                   fs::hard_link_count(name) == 1 && TempDir::readFile(name) == original
+                                             : !fs::exists(fs::symlink_status(name)));
             EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
             // Refused: the old file is as it was, to be converted once the
             // name is free.

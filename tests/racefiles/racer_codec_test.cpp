@@ -17,6 +17,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -240,7 +241,10 @@ TEST_F(RacerCodecFileTest, RacersWithWindows1252LettersReadBackAsWritten) {
     accented.Name = rec::fitText("Zoë Müller-Lüdenscheid", 30);
     accented.Club = rec::fitText("Bâle", 5);
     accented.Sect[5].TrapSpd = "€     ";
-    for (int bib = 1; bib <= 20; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, plain).ok());
+    {
+        test::FixtureWrites written;
+        for (int bib = 1; bib <= 20; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, plain).ok());
+    }
     {
         RaceFilesPass pass(race);
         for (int round = 0; round < 2; ++round) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "common/pass_journal.h"
 #include "file_bytes.h"
 #include "race_folder_test.h"
 #include "racefiles/held_files.h"
@@ -17,6 +18,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file_by_path.h"
 #include "racefiles/record_io.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -47,7 +49,7 @@ TEST_F(RacerFileTest, WriteThenReadByBib) {
     a.Name = "Anna Zoë";
     a.S1Tod = 36000.25;
     a.Stat1 = "DNF";
-    ASSERT_TRUE(WriteRacerRec(race, 12, a).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 12, a); }).ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), 12u * kRec);
 
     auto back = ReadRacerRec(race, 12);
@@ -76,15 +78,15 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     auto nameOnDisk = [](const std::string& path, int bib) {
         return test::txtAt(test::readBytes(path), static_cast<std::size_t>(bib - 1) * kRec + kNameAt, 4);
     };
-    ASSERT_TRUE(WriteRacerRec(race, 3, named("Anna")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 3, named("Anna")); }).ok());
 
     // Replaced through a temporary file and a rename: the next write lands in
     // the new file, not in the deleted one still held.
     Bytes fresh(5 * kRec);
     for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * kRec);
-    ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
+    ASSERT_TRUE(test::inPass([&] { return fileio::replaceFile(vxl, fresh); }).ok());
     EXPECT_EQ(ReadRacerRec(race, 3)->Name.substr(0, 4), "Bert");
-    ASSERT_TRUE(WriteRacerRec(race, 4, named("Cleo")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 4, named("Cleo")); }).ok());
     EXPECT_EQ(nameOnDisk(vxl, 4), "Cleo");
     EXPECT_EQ(nameOnDisk(vxl, 5), "Bert");
 
@@ -93,11 +95,11 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     {
         auto other = RacerFile::open(vxl, 1, false);
         ASSERT_TRUE(other.ok()) << other.message();
-        ASSERT_TRUE(other->PutRacerRec(4, named("Dora")).ok());
-        ASSERT_TRUE(other->PutRacerRec(8, named("Emil")).ok());
+        ASSERT_TRUE(test::inPass([&] { return other->PutRacerRec(4, named("Dora")); }).ok());
+        ASSERT_TRUE(test::inPass([&] { return other->PutRacerRec(8, named("Emil")); }).ok());
     }
     EXPECT_EQ(ReadRacerRec(race, 4)->Name.substr(0, 4), "Dora");
-    ASSERT_TRUE(WriteRacerRec(race, 10, named("Finn")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 10, named("Finn")); }).ok());
     EXPECT_EQ(nameOnDisk(vxl, 8), "Emil");
     EXPECT_EQ(nameOnDisk(vxl, 10), "Finn");
 
@@ -106,9 +108,9 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     EXPECT_FALSE(ReadRacerRec(race, 4).ok());
 
     // Another race opened in the same settings: its own file.
-    ASSERT_TRUE(WriteRacerRec(race, 2, named("Gust")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 2, named("Gust")); }).ok());
     race.RaceFilePath = dir.file("SL.cfg");
-    ASSERT_TRUE(WriteRacerRec(race, 1, named("Hugo")).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, named("Hugo")); }).ok());
     EXPECT_EQ(nameOnDisk(racerFilePath(race.RaceFilePath), 1), "Hugo");
     EXPECT_EQ(std::filesystem::file_size(vxl), 2u * kRec);
 }
@@ -119,13 +121,13 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
     for (int bib = 1; bib <= 5; ++bib) {
         RacerRec r;
         r.Bib = std::to_string(bib);
-        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return f->PutRacerRec(bib, r); }).ok());
     }
     ASSERT_TRUE(f->closeChecked().ok());
     Bytes before = test::readBytes(vxl);
     RacerRec c;
     c.Name = "Changed";
-    ASSERT_TRUE(WriteRacerRec(race, 3, c).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 3, c); }).ok());
     Bytes after = test::readBytes(vxl);
     ASSERT_EQ(after.size(), before.size());
     for (int r : {1, 2, 4, 5}) EXPECT_EQ(test::record(after, r, kRec), test::record(before, r, kRec));
@@ -133,7 +135,7 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
 }
 
 TEST_F(RacerFileTest, BibZeroTouchesNothing) {
-    EXPECT_TRUE(WriteRacerRec(race, 0, RacerRec()).ok());
+    EXPECT_TRUE(test::inPass([&] { return WriteRacerRec(race, 0, RacerRec()); }).ok());
     EXPECT_FALSE(std::filesystem::exists(vxl));
     EXPECT_FALSE(ReadRacerRec(race, 0).ok());
     EXPECT_FALSE(ReadRacerRec(race, -4).ok());
@@ -150,25 +152,31 @@ TEST_F(RacerFileTest, ReadsThatCannotGiveThisRacerAreFailures) {
     // A racer file that cannot be opened.
     std::filesystem::create_directory(vxl);
     EXPECT_FALSE(ReadRacerRec(race, 5).ok());
-    EXPECT_FALSE(WriteRacerRec(race, 5, RacerRec()).ok());
+    EXPECT_FALSE(test::inPass([&] { return WriteRacerRec(race, 5, RacerRec()); }).ok());
     std::filesystem::remove(vxl);
 
-    // A race in a folder that is gone.
+    // A race in a folder that is gone: the pass cannot end (its journal has
+    // no folder to go into), and nothing is made.
     RaceSettings gone;
     gone.RaceFilePath = dir.file("gone/GS.cfg");
-    auto w = WriteRacerRec(gone, 1, RacerRec());
-    EXPECT_FALSE(w.ok());
-    EXPECT_NE(w.message().find("Cannot create"), std::string::npos) << w.message();
+    {
+        guarded::Pass pass;
+        EXPECT_TRUE(WriteRacerRec(gone, 1, RacerRec()).ok());
+        const guarded::PassEnd w = pass.end();
+        EXPECT_FALSE(w.ok);
+        EXPECT_NE(w.error.find("Cannot create"), std::string::npos) << w.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
 
     RaceSettings none;
     EXPECT_FALSE(ReadRacerRec(none, 1).ok());
-    EXPECT_FALSE(WriteRacerRec(none, 1, RacerRec()).ok());
+    EXPECT_FALSE(test::inPass([&] { return WriteRacerRec(none, 1, RacerRec()); }).ok());
 }
 
 TEST_F(RacerFileTest, ReadPastTheEndIsABlankRacerAndConvertsNothing) {
     RacerRec a;
     a.Name = "Only";
-    ASSERT_TRUE(WriteRacerRec(race, 2, a).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 2, a); }).ok());
     Bytes before = test::readBytes(vxl);
     auto r = ReadRacerRec(race, 900);
     ASSERT_TRUE(r.ok());
@@ -219,7 +227,7 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
         // Written by us: normalised before it reaches the file.
         RacerRec w;
         w.Factor = c.stored;
-        ASSERT_TRUE(WriteRacerRec(race, 1, w).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, w); }).ok());
         EXPECT_EQ(test::txtAt(test::readBytes(vxl), kFactorAt, 10), c.read);
     }
 }
@@ -227,50 +235,56 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
 TEST_F(RacerFileTest, EveryRecordWrittenCarriesTheVersion) {
     RacerRec r;
     r.Version = "XXXX";
-    ASSERT_TRUE(WriteRacerRec(race, 1, r).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, 1, r); }).ok());
     EXPECT_EQ(test::txtAt(test::readBytes(vxl), kVersionAt, 4), "V003");
 }
 
 TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
-    auto f = RacerFile::open(vxl, 1, true);
-    ASSERT_TRUE(f.ok());
-    for (int bib = 1; bib <= 999; ++bib) {
-        RacerRec r;
-        r.Bib = std::to_string(bib);
-        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+    {
+        test::FixtureWrites pass;
+        auto f = RacerFile::open(vxl, 1, true);
+        ASSERT_TRUE(f.ok());
+        for (int bib = 1; bib <= 999; ++bib) {
+            RacerRec r;
+            r.Bib = std::to_string(bib);
+            ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+        }
+        EXPECT_EQ(f->recordCount(), 999);
+        for (int bib = 1; bib <= 999; bib += 97) {
+            auto r = f->GetRacerRec(bib);
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
+        }
+        EXPECT_FALSE(f->GetRacerRec(0).ok());
+        EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
+        EXPECT_TRUE(f->closeChecked().ok());
     }
-    EXPECT_EQ(f->recordCount(), 999);
-    for (int bib = 1; bib <= 999; bib += 97) {
-        auto r = f->GetRacerRec(bib);
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
-    }
-    EXPECT_FALSE(f->GetRacerRec(0).ok());
-    EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
-    EXPECT_TRUE(f->closeChecked().ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), 999u * kRec);
 }
 
 // Record numbers run from 1 to 32767: outside them a read names the record
 // that is not there; inside, a record past the file's end is a blank racer.
 TEST_F(RacerFileTest, RecordNumbersOutsideOneTo32767AreNoRecords) {
-    auto f = RacerFile::open(vxl, 1, true);
-    ASSERT_TRUE(f.ok());
-    RacerRec one;
-    one.Bib = "   1";
-    ASSERT_TRUE(f->PutRacerRec(1, one).ok());
-    for (const int n : {-1, 0, 32768}) {
-        auto r = f->GetRacerRec(n);
-        ASSERT_FALSE(r.ok()) << n;
-        EXPECT_EQ(r.status().message(), "There is no racer record " + std::to_string(n) + " in the racer file.");
+    {
+        test::FixtureWrites pass;
+        auto f = RacerFile::open(vxl, 1, true);
+        ASSERT_TRUE(f.ok());
+        RacerRec one;
+        one.Bib = "   1";
+        ASSERT_TRUE(f->PutRacerRec(1, one).ok());
+        for (const int n : {-1, 0, 32768}) {
+            auto r = f->GetRacerRec(n);
+            ASSERT_FALSE(r.ok()) << n;
+            EXPECT_EQ(r.status().message(), "There is no racer record " + std::to_string(n) + " in the racer file.");
+        }
+        auto first = f->GetRacerRec(1);
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first->Bib, "   1");
+        auto last = f->GetRacerRec(32767);
+        ASSERT_TRUE(last.ok()) << last.status().message();
+        EXPECT_EQ(*last, RacerRec());
+        EXPECT_TRUE(f->closeChecked().ok());
     }
-    auto first = f->GetRacerRec(1);
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first->Bib, "   1");
-    auto last = f->GetRacerRec(32767);
-    ASSERT_TRUE(last.ok()) << last.status().message();
-    EXPECT_EQ(*last, RacerRec());
-    EXPECT_TRUE(f->closeChecked().ok());
     EXPECT_EQ(std::filesystem::file_size(vxl), kRec);
 }
 
@@ -667,7 +681,7 @@ TEST(RacerUpgrade, ForeignFilesAreRefusedUntouched) {
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(test::readBytes(vxl), b);
         EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
-        auto w = WriteRacerRec(vxl, 1, 1, RacerRec());
+        auto w = test::inPass([&] { return WriteRacerRec(vxl, 1, 1, RacerRec()); });
         EXPECT_FALSE(w.ok());
         EXPECT_EQ(test::readBytes(vxl), b);
     }

@@ -30,9 +30,11 @@ constexpr std::size_t kRec = RacerRec::kSize;
 // refused with the file's name; the append is cut back to where the file
 // ended, the record write leaves every byte before its record as it was.
 // An errno left at EINTR by an interrupted call before does not matter.
+// (A file of no race: its writes reach the disk at once. A race's own files
+// take them at the end of the pass, whose end says such a failure.)
 TEST(RecordFile, AWriteTheDiskCannotTakeIsRefusedAndAnAppendLeavesTheFileAsItWas) {
     test::TempDir dir;
-    const std::string path = dir.file("GS.VXL");
+    const std::string path = dir.file("GS.BIN");
     const Bytes before(3000, 0x41);
     for (const bool staleEintr : {false, true}) {
         SCOPED_TRACE(staleEintr ? "errno EINTR before" : "errno clear before");
@@ -81,9 +83,10 @@ TEST(RecordFile, AWriteTheDiskCannotTakeIsRefusedAndAnAppendLeavesTheFileAsItWas
 
 // Reads and writes that succeed are whole whatever errno held before them:
 // a read that reaches the end of the file gives the bytes there are.
+// (A file of no race, whose writes reach the disk at once.)
 TEST(RecordFile, ReadsAndWritesThatSucceedDoNotLookAtAnOldErrno) {
     test::TempDir dir;
-    const std::string path = dir.file("GS.VXL");
+    const std::string path = dir.file("GS.BIN");
     test::writeBytes(path, Bytes(1000, 0x41));
     auto f = fileio::BinaryFile::open(path, false);
     ASSERT_TRUE(f.ok()) << f.message();

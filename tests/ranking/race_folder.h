@@ -18,6 +18,7 @@
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -127,12 +128,15 @@ public:
             s.Cats[c].CatCodex = "NONE";
             s.Cats[c].CatForerunner = "N";
         }
-        for (size_t c = 1; c <= bibLists.size(); ++c) {
-            s.CurCat[0] = static_cast<std::int16_t>(c);
+        {
+            FixtureWrites pass;
+            for (size_t c = 1; c <= bibLists.size(); ++c) {
+                s.CurCat[0] = static_cast<std::int16_t>(c);
+                EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+            }
+            s.CurCat[0] = 0;
             EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         }
-        s.CurCat[0] = 0;
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         ranking = std::make_unique<Ranking>(s, boxes, clock, blue, red, view);
     }
 
@@ -143,7 +147,14 @@ public:
     }
 
     void write(const RacerSpec& r) { writeRecord(r.bib, makeRacer(r)); }
-    void writeRecord(int bib, const RacerRec& rec) { ASSERT_TRUE(WriteRacerRec(s, bib, rec).ok()); }
+    void writeRecord(int bib, const RacerRec& rec) {
+        ASSERT_TRUE(inPass([&] { return WriteRacerRec(s, bib, rec); }).ok());
+    }
+    // Many racers in one pass, as the import writes them.
+    void writeAll(const std::vector<RacerSpec>& racers) {
+        FixtureWrites pass;
+        for (const RacerSpec& r : racers) ASSERT_TRUE(WriteRacerRec(s, r.bib, makeRacer(r)).ok());
+    }
     RacerRec read(int bib) {
         auto r = ReadRacerRec(s, bib);
         EXPECT_TRUE(r.ok()) << r.message();

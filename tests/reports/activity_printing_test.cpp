@@ -9,6 +9,7 @@
 #include "reports/activity_printer.h"
 #include "reports/timing_log.h"
 #include "scripted_printer.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -87,10 +88,10 @@ TEST_F(ActivityPrintingTest, EachLoggedLineIsOneJobWhilePrintingIsOn) {
     EXPECT_EQ(sel.PrinterIndex, 1);
     EXPECT_EQ(ui.ofKind("list").at(0).defaultButton, 1);  // the default printer offered first
 
-    ASSERT_TRUE(activity.LogLine(race, "START  12  10:15:20.12", 0).ok());
-    ASSERT_TRUE(activity.LogLine(race, "", 0).ok());
-    ASSERT_TRUE(activity.LogLine(race, "A\r\nB\x03", 3).ok());
-    ASSERT_TRUE(activity.LogLine(race, "Müller", 0).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "START  12  10:15:20.12", 0); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "", 0); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "A\r\nB\x03", 3); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "Müller", 0); }).ok());
     EXPECT_EQ(printer.jobBytes(), (Lines{"START  12  10:15:20.12\r\n", " \r\n", "AB\r\n", "M\xFCller\r\n"}));
     for (const auto& job : printer.jobs) {
         EXPECT_EQ(job.printer, "Timing Desk ");
@@ -108,7 +109,7 @@ TEST_F(ActivityPrintingTest, NothingIsPrintedWithLogOnlyOrWithoutAPrinter) {
         sel.LogOnly = c.logOnly;
         sel.PrinterIndex = c.printerIndex;
         activity.SelectPrinter("Office");
-        ASSERT_TRUE(activity.LogLine(race, "FINISH 7", 0).ok());
+        ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "FINISH 7", 0); }).ok());
     }
     EXPECT_TRUE(printer.jobs.empty());
     EXPECT_EQ(log(), "FINISH 7\r\nFINISH 7\r\n");
@@ -125,8 +126,12 @@ TEST_F(ActivityPrintingTest, RawJobsKeepTheFormFeedAndDropOtherControlCharacters
         "1;2m é");
     // Characters of the same lead byte beyond the controls stay: the degree
     // sign and the non-breaking space of a weather line.
-    activity.PrintRaw("-5\xC2\xA0\xC2\xB0" "C \xC2\xBD");
-    EXPECT_EQ(printer.jobBytes(), (Lines{"\r\n", "\f\r\n", "LeeE Ann1;2m \xE9\r\n", "-5\xA0\xB0" "C \xBD\r\n"}));
+    activity.PrintRaw(
+        "-5\xC2\xA0\xC2\xB0"
+        "C \xC2\xBD");
+    EXPECT_EQ(printer.jobBytes(), (Lines{"\r\n", "\f\r\n", "LeeE Ann1;2m \xE9\r\n",
+                                         "-5\xA0\xB0"
+                                         "C \xBD\r\n"}));
 }
 
 TEST_F(ActivityPrintingTest, AnUnreachablePrinterIsReportedForEveryLineAndTheLogStillGetsIt) {
@@ -134,8 +139,8 @@ TEST_F(ActivityPrintingTest, AnUnreachablePrinterIsReportedForEveryLineAndTheLog
     sel.PrinterIndex = 0;
     activity.SelectPrinter("Office");
     printer.offline = {"Office"};
-    ASSERT_TRUE(activity.LogLine(race, "one", 0).ok());
-    ASSERT_TRUE(activity.LogLine(race, "two", 0).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "one", 0); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return activity.LogLine(race, "two", 0); }).ok());
     EXPECT_EQ(texts_of("button"),
               (Lines{"The Printer Name was not recognized.", "The Printer Name was not recognized."}));
     EXPECT_EQ(log(), "one\r\ntwo\r\n");
@@ -193,7 +198,7 @@ TEST_F(ActivityPrintingTest, ALogThatIsALinkOutOfTheFolderIsNeverWrittenThrough)
     const std::string victim = elsewhere.file(".bashrc");
     TempDir::writeFile(victim, "export PATH=/usr/bin\n");
     std::filesystem::create_symlink(victim, dir.file("Cup.log"));
-    const FileStatus line = LogLine(race, "START  12  10:15:20.12");
+    const FileStatus line = test::inPass([&] { return LogLine(race, "START  12  10:15:20.12"); });
     EXPECT_FALSE(line.ok());
     EXPECT_NE(line.message().find(dir.file("Cup.log")), std::string::npos) << line.message();
     const FileStatus emptied = createEmptyTimingLog(race);

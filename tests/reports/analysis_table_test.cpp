@@ -13,6 +13,7 @@
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "reports/report_ports.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -62,7 +63,7 @@ struct AnalysisRace : ReportPorts {
             r.S1Tod = 36000;
             r.F1Tod = 36062.5;
         }
-        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, r); }).ok());
     }
     void build() {
         util.UtilCats = {0, 1};
@@ -159,7 +160,7 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
         RacerRec r = ReadRacerRec(f.race, bib).value();
         r.Start1 = rightText(std::to_string(4 - bib), 3);
         r.S2Tod = 37000 + bib;
-        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, bib, r); }).ok());
     }
     ASSERT_NO_FATAL_FAILURE(f.build());
     EXPECT_EQ(f.row(1).IntRank[1], "1  ");
@@ -181,7 +182,7 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     {
         RacerRec r = ReadRacerRec(f.race, 2).value();
         r.Stat2 = "DNF";
-        ASSERT_TRUE(WriteRacerRec(f.race, 2, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 2, r); }).ok());
     }
     f.util.UtilRun = 2;
     f.util.LoadSelectedRacers();
@@ -257,7 +258,7 @@ TEST(AnalysisTable, RunTwoBlanksARacerOutOfRunOneByEitherStatus) {
         r.Stat1 = fitText(c.stat1, 3);
         r.Stat2 = fitText(c.stat2, 3);
         r.S2Tod = 37000 + bib;  // each started run 2
-        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, bib, r); }).ok());
     }
     ASSERT_NO_FATAL_FAILURE(f.build());
     f.util.UtilRun = 2;

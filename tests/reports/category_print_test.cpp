@@ -9,6 +9,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "scripted_printer.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -86,7 +87,9 @@ protected:
         race.CurCat[0] = 1;
         race.CurRun = 1;
         for (int bib = 1; bib <= 60; ++bib)
-            ASSERT_TRUE(WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", "")).ok());
+            ASSERT_TRUE(test::inPass([&] {
+                            return WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", ""));
+                        }).ok());
         printer.installed = {"Desk Laser", "Generic / Text Only"};
         activity.ListPrinters();
         sel.LogOnly = 0;
@@ -141,7 +144,9 @@ TEST_F(CategoryPrintTest, TheWholeCategoryBetweenTwoFormFeeds) {
 TEST_F(CategoryPrintTest, AnEmptyLineBeforeRacer57AndEvery61stAfter) {
     race.cat(1).CatBibList = "1-130";
     for (int bib = 61; bib <= 130; ++bib)
-        ASSERT_TRUE(WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", "")).ok());
+        ASSERT_TRUE(test::inPass([&] {
+                        return WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", ""));
+                    }).ok());
     ui.buttonAnswers = {1};  // "No": every bib of the category
     ASSERT_TRUE(PrintCatList(race, activity, boxes, {}).ok());
     const Lines log = logLines();

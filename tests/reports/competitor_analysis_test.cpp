@@ -7,7 +7,6 @@
 #include "reports/competitor_analysis.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <iostream>
@@ -16,11 +15,12 @@
 #include "common/cp1252.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "reports/report_ports.h"
-#include "common/written_names.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/plants.h"
 #include "support/scripted_clock.h"
@@ -70,7 +70,7 @@ struct AnalysisFixture : ReportPorts {
             r.Sect[1].IntSec = fitText(x.int1, 9);
             r.Sect[1].IntTod = r.S1Tod + SafeVal(x.int1);
             r.Sect[1].TrapSpd = fitText(x.spd, 6);
-            EXPECT_TRUE(WriteRacerRec(race, x.bib, r).ok());
+            EXPECT_TRUE(test::inPass([&] { return WriteRacerRec(race, x.bib, r); }).ok());
         }
     }
     std::vector<std::string> reportLines() const {
@@ -172,7 +172,7 @@ TEST(AnalyzeCompetitors, RunTwoOfCategoryTwoWithTrapsAtThePushStartAndTheFinish)
             r.Sect[6].TrapTod = r.F2Tod - 0.5;
             r.Sect[6].TrapSpd = fitText(x.finSpd, 6);
         }
-        ASSERT_TRUE(WriteRacerRec(f.race, x.bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, x.bib, r); }).ok());
     }
     // Category 2; analyse: Yes; limits 5 and 40; statistics: Next, Next,
     // Finish; RANK; continue: Yes; the title; no copy.
@@ -234,7 +234,7 @@ TEST(AnalyzeCompetitors, APageHoldsWholeBlocksOfTwoRacers) {
             r.Sect[1].IntSec = fitText("00030.00", 9);
             r.Sect[1].IntTod = r.S1Tod + 30;
             r.Sect[1].TrapSpd = fitText(" 80.0", 6);
-            ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, bib, r); }).ok());
         }
         f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
                              InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};

@@ -22,6 +22,7 @@
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
 #include "reports/report_ports.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -85,7 +86,7 @@ struct FinishOrderRace : ReportPorts {
             rec.TotalKey = rec.Total;
             rec.Stat1 = fitText(r.stat1, 3);
             rec.Stat2 = fitText(r.stat2, 3);
-            ASSERT_TRUE(WriteRacerRec(race, r.bib, rec).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, r.bib, rec); }).ok());
         }
     }
     std::vector<std::string> reportLines() const {
@@ -226,7 +227,7 @@ TEST(FinishOrderReport, EqualTotalsOfStartsNineAndTenWhicheverWayTheyAreStored) 
             for (int bib : {101, 102, 103}) {
                 RacerRec r = ReadRacerRec(f.race, bib).value();
                 r.Start1 = fitText(TrimStr(r.Start1), 3);
-                ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+                ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, bib, r); }).ok());
             }
         }
         f.reportCategory1ByTotal();
@@ -430,7 +431,7 @@ TEST(FinishOrderReport, ARacerWithoutTimeOrStatusIsListedOnlyWhenBothCoursesStar
                 {2, 2, 1, "", "", ""},
                 {3, 3, 1, "", "", "", "DNF"},
                 {4, 4, 1, "00062.00", "", "", "", "DSQ"}});
-        ASSERT_TRUE(WriteRacerRec(f.race, 5, RacerRec{}).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 5, RacerRec{}); }).ok());
         f.util.UtilCats = {0, 1};
         f.util.UtilCatCount = 1;
         f.ui.buttonAnswers = {2};  // the total
@@ -500,16 +501,11 @@ TEST(FinishOrderReport, ARacerWithRunOneOnlyIsKeyedByOrderingAndRun) {
         std::string stat1 = {};
     };
     const std::vector<Case> cases = {
-        {2, 1, "00061.00", "00061.00"},
-        {2, 1, "01799.99", "01799.99"},
-        {2, 1, "01850.00", "01800.00"},
-        {2, 2, "00061.00", "01861.00"},
-        {2, 2, "01850.00", "03650.00"},
-        {1, 1, "00061.00", "00061.00"},
-        {1, 2, "00061.00", "00061.00"},
-        {2, 2, "00061.37", "00061.37", "HND"},
-        {2, 1, "01850.00", "01850.00", "HND"},
-        {1, 2, "00061.37", "00061.37", "HND"},
+        {2, 1, "00061.00", "00061.00"},        {2, 1, "01799.99", "01799.99"},
+        {2, 1, "01850.00", "01800.00"},        {2, 2, "00061.00", "01861.00"},
+        {2, 2, "01850.00", "03650.00"},        {1, 1, "00061.00", "00061.00"},
+        {1, 2, "00061.00", "00061.00"},        {2, 2, "00061.37", "00061.37", "HND"},
+        {2, 1, "01850.00", "01850.00", "HND"}, {1, 2, "00061.37", "00061.37", "HND"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.curRun) + " " + std::to_string(c.button) + " " + c.e1 + " '" + c.stat1 + "'");

@@ -17,10 +17,11 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "reports/report_ports.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
+#include "support/plants.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
-#include "support/plants.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -50,7 +51,7 @@ struct FrameFixture : ReportPorts {
             // Bib 3's record was never completed: its bib text is blank.
             if (bib != 3) r.Bib = std::string(4 - std::to_string(bib).size(), ' ') + std::to_string(bib);
             r.Start1 = std::string(3 - std::to_string(bib % 20).size(), ' ') + std::to_string(bib % 20);
-            EXPECT_TRUE(WriteRacerRec(race, bib, r).ok());
+            EXPECT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, r); }).ok());
         }
     }
     void type(std::initializer_list<std::string> answers) {
@@ -151,16 +152,16 @@ TEST(ReportFrame, RacersNotStartedInRunTwoAreReadSoAndLeftAlone) {
     RacerRec started = ReadRacerRec(f.race, 2).value();
     started.S2Tod = 36000;
     started.Start2 = "  1";
-    ASSERT_TRUE(WriteRacerRec(f.race, 2, started).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 2, started); }).ok());
     RacerRec out = ReadRacerRec(f.race, 4).value();
     out.S2Tod = 36030;
     out.Start2 = "  2";
     out.Stat2 = "DNF";
-    ASSERT_TRUE(WriteRacerRec(f.race, 4, out).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 4, out); }).ok());
     RacerRec waiting = ReadRacerRec(f.race, 5).value();
     waiting.Start2 = "  3";
     waiting.Sect[1].IntTod = 36100;
-    ASSERT_TRUE(WriteRacerRec(f.race, 5, waiting).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 5, waiting); }).ok());
     const std::string before = TempDir::readFile(racerFilePath(f.race.RaceFilePath));
 
     f.choose({1});
@@ -195,7 +196,7 @@ TEST(ReportFrame, ANotStartedRunTwoClearsTheIntermediatePointsOnly) {
     }
     waiting.F2Tod = 36300;
     waiting.E2Sec = rec::fitText("00045.00", 9);
-    ASSERT_TRUE(WriteRacerRec(f.race, 5, waiting).ok());
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(f.race, 5, waiting); }).ok());
     f.choose({1});
     f.util.UtilRun = 2;
     const RacerRec read = f.util.reportRacer(5);
@@ -224,9 +225,9 @@ TEST(ReportFrame, NoLogReportIsWrittenThroughWhatStandsAtItsName) {
         SCOPED_TRACE(plantName(plant));
         FrameFixture f;
         TempDir elsewhere;
-        const Planted planted(
-            plant, (f.dir.path() / "GS.2026" / ("GS Men." + std::string(written::LogReport.ext))).string(),
-            f.race.RaceFilePath, elsewhere);
+        const Planted planted(plant,
+                              (f.dir.path() / "GS.2026" / ("GS Men." + std::string(written::LogReport.ext))).string(),
+                              f.race.RaceFilePath, elsewhere);
         int page = 0, margin = 0, width = 0, count = 0;
         f.util.SetupReport("LOGFILE", page, margin, width, count, "");
         ASSERT_EQ(f.writer.ReportPath, planted.name());

@@ -9,6 +9,7 @@
 #include "common/text_routines.h"
 #include "racefiles/racer_file.h"
 #include "setup_fixture.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -24,7 +25,7 @@ protected:
             r.Bib = std::string(bib < 10 ? 3 : 2, ' ') + std::to_string(bib);
             r.Name = fitName("Named " + std::to_string(bib));
             r.Cat = "  " + std::to_string(bib <= 20 ? 1 : bib <= 30 ? 2 : 3);
-            ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, r); }).ok());
         }
         // Bibs 41 and 42 were entered once without a name.
         for (int bib = 41; bib <= 42; ++bib) {
@@ -33,7 +34,7 @@ protected:
             r.Cat = "  5";
             r.NatClb = "SUI  ";
             r.FinPos = static_cast<std::int16_t>(bib - 30);
-            ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+            ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, r); }).ok());
         }
         setup.EditRaceParameters();
     }

@@ -8,6 +8,7 @@
 #include "racefiles/racer_rec.h"
 #include "reports/timing_log.h"
 #include "setup_fixture.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
     const std::string log = ChangeExt(race.RaceFilePath, "log");
     ASSERT_TRUE(fs::exists(log));
     EXPECT_EQ(fs::file_size(log), 0u);
-    ASSERT_TRUE(LogLine(race.RaceFilePath, "START OF TIMING").ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race.RaceFilePath, "START OF TIMING"); }).ok());
     EXPECT_EQ(TempDir::readFile(log), "START OF TIMING\r\n");
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "racefiles/race_settings.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -21,22 +22,23 @@ TEST(TimingLogTest, CreationEmptiesAnOldLogAndLinesAreAppendedWithCrLf) {
     ASSERT_TRUE(createEmptyTimingLog(race).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("My.Races/Cup.log")), "");
 
-    ASSERT_TRUE(LogLine(race, "START  12  10:15:20.12").ok());
-    ASSERT_TRUE(LogLine(race, "").ok());
-    ASSERT_TRUE(LogLine(race, "AB\r\nCD").ok());
-    ASSERT_TRUE(LogLine(race, "Müller\x03", 3).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, "START  12  10:15:20.12"); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, ""); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, "AB\r\nCD"); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, "Müller\x03", 3); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("My.Races/Cup.log")), "START  12  10:15:20.12\r\n \r\nABCD\r\nM\xFCller\r\n");
 
 #if defined(__linux__)
     // The log is let go of once created or written: a new race each day
     // leaves no file open behind it.
     const auto openFiles = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
     };
     const auto before = openFiles();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(createEmptyTimingLog(race).ok());
-        ASSERT_TRUE(LogLine(race, "Strt  107").ok());
+        ASSERT_TRUE(test::inPass([&] { return LogLine(race, "Strt  107"); }).ok());
     }
     EXPECT_EQ(openFiles(), before);
     EXPECT_EQ(TempDir::readFile(dir.file("My.Races/Cup.log")), "Strt  107\r\n");
@@ -45,9 +47,9 @@ TEST(TimingLogTest, CreationEmptiesAnOldLogAndLinesAreAppendedWithCrLf) {
 
 TEST(TimingLogTest, AMissingLogIsCreatedWithItsFirstLineAndNoRaceIsAFailure) {
     TempDir dir;
-    ASSERT_TRUE(LogLine(dir.file("DH.cfg"), "first").ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(dir.file("DH.cfg"), "first"); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("DH.log")), "first\r\n");
-    EXPECT_FALSE(LogLine("", "x").ok());
+    EXPECT_FALSE(test::inPass([&] { return LogLine("", "x"); }).ok());
     EXPECT_FALSE(createEmptyTimingLog(dir.file("missing/DH.cfg")).ok());
 }
 
@@ -57,26 +59,28 @@ TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
     TempDir dir;
     RaceSettings race;
     race.RaceFilePath = dir.file("GS.cfg");
-    ASSERT_TRUE(LogLines(race, {"Fini   12", "", "Run 1 \r\n0:45.12", "M\xC3\xBCller\x03"}, 3).ok());
-    ASSERT_TRUE(LogLines(race, {}, 3).ok());
+    ASSERT_TRUE(test::inPass([&] {
+                    return LogLines(race, {"Fini   12", "", "Run 1 \r\n0:45.12", "M\xC3\xBCller\x03"}, 3);
+                }).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLines(race, {}, 3); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("GS.log")), "Fini   12\r\n \r\nRun 1 0:45.12\r\nM\xFCller\r\n");
 
     std::filesystem::rename(dir.file("GS.log"), dir.file("kept.log"));
-    ASSERT_TRUE(LogLines(race, {"a", "b"}).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLines(race, {"a", "b"}); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("GS.log")), "a\r\nb\r\n");
     std::filesystem::rename(dir.file("GS.log"), dir.file("GS.LOG"));
-    ASSERT_TRUE(LogLine(race, "c").ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, "c"); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("GS.LOG")), "a\r\nb\r\nc\r\n");
     // Characters outside ASCII in the log's code page, in a line of its own
     // and ahead of plain lines; a character without a place there is a "?".
-    ASSERT_TRUE(LogLine(race, "\xE2\x82\xAC 5\r").ok());
-    ASSERT_TRUE(LogLines(race, {"\xC3\xA9t\xC3\xA9\x03\xE4\xB8\xAD", "d", ""}, 3).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLine(race, "\xE2\x82\xAC 5\r"); }).ok());
+    ASSERT_TRUE(test::inPass([&] { return LogLines(race, {"\xC3\xA9t\xC3\xA9\x03\xE4\xB8\xAD", "d", ""}, 3); }).ok());
     EXPECT_EQ(TempDir::readFile(dir.file("GS.LOG")), "a\r\nb\r\nc\r\n\x80 5\r\n\xE9t\xE9?\r\nd\r\n \r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("GS.log")));
     EXPECT_EQ(TempDir::readFile(dir.file("kept.log")), "Fini   12\r\n \r\nRun 1 0:45.12\r\nM\xFCller\r\n");
 
     RaceSettings none;
-    EXPECT_FALSE(LogLines(none, {"x", "y"}).ok());
+    EXPECT_FALSE(test::inPass([&] { return LogLines(none, {"x", "y"}); }).ok());
 }
 
 // The timer's own line end is dropped from a logged line whatever its code,
@@ -128,9 +132,9 @@ TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
         TempDir dir;
         RaceSettings race;
         race.RaceFilePath = dir.file("SL.cfg");
-        ASSERT_TRUE(LogLine(race.RaceFilePath, c.text, c.eol).ok());
-        ASSERT_TRUE(LogLine(race, c.text, c.eol).ok());
-        ASSERT_TRUE(LogLines(race, {c.text, c.text}, c.eol).ok());
+        ASSERT_TRUE(test::inPass([&] { return LogLine(race.RaceFilePath, c.text, c.eol); }).ok());
+        ASSERT_TRUE(test::inPass([&] { return LogLine(race, c.text, c.eol); }).ok());
+        ASSERT_TRUE(test::inPass([&] { return LogLines(race, {c.text, c.text}, c.eol); }).ok());
         const std::string line = std::string(c.logged) + "\r\n";
         EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.eol << " " << c.text;
         EXPECT_EQ(cleanLogText(c.text, c.eol), c.shown.empty() ? c.logged : c.shown) << c.eol << " " << c.text;
@@ -152,10 +156,15 @@ TEST(TimingLogTest, ALogThatCannotTakeTheLinesNamesTheLinesItIsMissing) {
         std::string missing;
     };
     const Case cases[] = {
-        {LogLine(race.RaceFilePath, "Fini   12\r\n"), "This line is missing from it: Fini   12"},
-        {LogLine(race, "Fini   12\x03", 3), "This line is missing from it: Fini   12"},
-        {LogLines(race, {"Run 2 \r\n1:02.125"}), "This line is missing from it: Run 2 1:02.125"},
-        {LogLines(race, {"Strt  107", ""}), "These lines are missing from it: Strt  107 /  "},
+        {test::inPass([&] { return LogLine(race.RaceFilePath, "Fini   12\r\n"); }),
+         "This line is missing from it: Fini   12"},
+        {test::inPass([&] { return LogLine(race, "Fini   12\x03", 3); }), "This line is missing from it: Fini   12"},
+        {test::inPass([&] { return LogLines(race, {"Run 2 \r\n1:02.125"}); }),
+         "This line is missing from it: Run 2 1:02.125"},
+        {test::inPass([&] {
+             return LogLines(race, {"Strt  107", ""});
+         }),
+         "These lines are missing from it: Strt  107 /  "},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.st.ok()) << c.missing;
@@ -178,10 +187,11 @@ TEST(TimingLogTest, TheNewestLinesAreTheWholeLinesInTheTail) {
     EXPECT_EQ(error, "");
 
     // Lines of 17, 20 and 18 bytes, then 5 bytes of a line still being written.
-    TempDir::writeFile(dir.file("SL.log"), "Strt  107 run 1\r\n"
-                                           "Fini  107 1:02.125\r\n"
-                                           "M\xFCller run 2 DNF\r\n"
-                                           "Strt ");
+    TempDir::writeFile(dir.file("SL.log"),
+                       "Strt  107 run 1\r\n"
+                       "Fini  107 1:02.125\r\n"
+                       "M\xFCller run 2 DNF\r\n"
+                       "Strt ");
     const std::vector<std::string> all = {"Strt  107 run 1", "Fini  107 1:02.125", "M\xC3\xBCller run 2 DNF"};
     struct Case {
         std::size_t maxBytes;

@@ -28,6 +28,7 @@
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
 #include "shell/shell_fixture.h"
+#include "support/fixture_pass.h"
 #include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
@@ -100,7 +101,9 @@ struct ProgramEet : ProgramRig {
 
     RaceSettings& race() { return program->app.race; }
     RacerRec racer(int bib) { return ReadRacerRec(race(), bib).value(); }
-    void write(int bib, const RacerRec& r) { ASSERT_TRUE(WriteRacerRec(race(), bib, r).ok()); }
+    void write(int bib, const RacerRec& r) {
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race(), bib, r); }).ok());
+    }
     std::string report(const char* ext) { return TempDir::readFile(dir.file(std::string("race.") + ext)); }
 };
 

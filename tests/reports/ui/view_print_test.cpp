@@ -4,6 +4,7 @@
 // of copies asked for, one printed page per page of the report.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,7 +21,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -36,17 +36,18 @@
 #include "reports/report_printing.h"
 #include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
-#include "support_qt/wait_until.h"
 #include "shell/version.h"
 #include "support/fixed_header.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
-#include "support/scripted_clock.h"
-#include "support/scripted_ui.h"
 #include "support/plants.h"
 #include "support/recorded_report_windows.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/cups_server.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -76,8 +77,8 @@ QString pdfPageText(const std::string& pdf, int page) {
 std::vector<int> pdfInkRunsByLine(const std::string& pdf, const TempDir& dir) {
     const QString stem = QString::fromStdString(dir.file("page"));
     QProcess draw;
-    draw.start("pdftoppm", {"-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile",
-                            QString::fromStdString(pdf), stem});
+    draw.start("pdftoppm",
+               {"-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf), stem});
     if (!draw.waitForFinished(30000) || draw.exitCode() != 0) return {};
     QImage image;
     if (!image.load(stem + ".pgm")) return {};
@@ -140,8 +141,8 @@ void answerPrintDialog(const QString& printer, QStringList* offered = nullptr, Q
             // The printer's properties open over the dialog: the page is turned there.
             QTimer::singleShot(0, [dialog] {
                 QWidget* sheet = QApplication::activeModalWidget();
-                auto* turn = sheet && sheet != dialog ? sheet->findChild<QRadioButton*>(QStringLiteral("landscape"))
-                                                      : nullptr;
+                auto* turn =
+                    sheet && sheet != dialog ? sheet->findChild<QRadioButton*>(QStringLiteral("landscape")) : nullptr;
                 auto* ok = sheet ? sheet->findChild<QDialogButtonBox*>() : nullptr;
                 if (!turn || !ok || !ok->button(QDialogButtonBox::Ok)) {
                     ADD_FAILURE() << "the printer's properties have no landscape choice";
@@ -160,7 +161,8 @@ void answerPrintDialog(const QString& printer, QStringList* offered = nullptr, Q
 // The width and height of a PDF's first page, in points.
 QSizeF pdfPageSize(const std::string& bytes) {
     const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
-    const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const QRegularExpressionMatch m =
+        box.match(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
@@ -230,8 +232,7 @@ TEST(ViewPrint, AWideReportsLinesAreNotWrappedButScrolledSideways) {
     f.viewer.showFile(wide);
     QApplication::processEvents();
     QPlainTextEdit* box = f.viewer.RichTextBox1;
-    ASSERT_GT(box->fontMetrics().horizontalAdvance(box->document()->firstBlock().text()),
-              box->viewport()->width());
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(box->document()->firstBlock().text()), box->viewport()->width());
     for (QTextBlock b = box->document()->firstBlock(); b.isValid() && !b.text().isEmpty(); b = b.next()) {
         SCOPED_TRACE(b.text().left(6).toStdString());
         EXPECT_EQ(b.layout()->lineCount(), 1);
@@ -258,7 +259,6 @@ TEST(ViewPrint, ExitClosesTheViewerAndLetsTheReportGo) {
         EXPECT_TRUE(f.viewer.loadedFile().empty());
     }
 }
-
 
 // The viewer lies over the main window, the report above its two buttons,
 // Print and then Exit, side by side.
@@ -344,8 +344,12 @@ TEST(ViewPrint, PrintUsesTheReportFontSize) {
         ViewerFixture f;
         ASSERT_TRUE(f.cups.ready) << f.cups.error;
         const std::string race = f.dir.file("GS.cfg");
-        for (int k = 1; k <= 200; ++k)
-            ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+        {
+            test::FixtureWrites logged;
+            for (int k = 1; k <= 200; ++k)
+                ASSERT_TRUE(
+                    LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+        }
         f.font.ReportFontSize = size;
         f.viewer.showFile(timingLogPath(race));
         f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
@@ -404,8 +408,11 @@ TEST(ViewPrint, TheTimingLog) {
     ViewerFixture f;
     ASSERT_TRUE(f.cups.ready) << f.cups.error;
     const std::string race = f.dir.file("GS.cfg");
-    for (int k = 1; k <= 200; ++k)
-        ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+    {
+        test::FixtureWrites logged;
+        for (int k = 1; k <= 200; ++k)
+            ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+    }
     f.viewer.showFile(timingLogPath(race));
     EXPECT_EQ(f.viewer.RichTextBox1->document()->blockCount(), 201);
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
@@ -501,7 +508,10 @@ TEST(ViewPrint, NoPdfBesideAReportIsWrittenThroughWhatStandsAtItsName) {
     }
     std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext
               << "), a report's | link out to a file not there yet | "
-              << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";
+              << (std::filesystem::exists(target) ? "WRITTEN THROUGH"
+                  : printed                       ? "replaced"
+                                                  : "refused")
+              << "\n";
     ::alarm(0);
 }
 
@@ -552,7 +562,7 @@ TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
         r.NatClb = "SUI  ";
         r.S1Tod = 36000 + 60 * bib;
         r.E1Sec = fitText("000" + std::to_string(60 + bib % 30) + ".25", 9);
-        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+        ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(race, bib, r); }).ok());
     }
     RecordedReportWindows windows;
     UtilityReports util{race, f.boxes, clock, writer, windows};
