@@ -123,6 +123,8 @@ if(LIBS)
   # object file (a regular expression on "library:object") | call | why
   set(exceptions
     "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
+    "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|temporary file|the guarded access itself: a race's file as the pass standing wrote it, handed to a reader in a file of no name (made and unlinked at once in the system's temporary folder) where the system makes no file in memory"
+    "libvexal_core_common\\.a:pass_journal\\.cpp\\.o$|open|the guarded access's pass journal: opens a race's folder read-only, as a folder, to hand its names to the disk after a file was made or renamed in it (the journal and the race's files it opens through the guarded access)"
     "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journals itself: only a working copy in a folder of the program's own, made afresh and private, the guarded access copies the table in and back"
     "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes a report's PDF in a folder of the program's own, and the guarded access copies it beside the report"
     "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"

@@ -5,15 +5,21 @@
 #include "boards/ui/frm_display_other.h"
 #include "boards/ui/frm_display_test.h"
 #include "boards/ui/frm_displays.h"
+#include "common/pass_journal.h"
 #include "devices/link_choice.h"
 #include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
+#include "reports/timing_log.h"
 #include "shell/ui/frm_main_menu.h"
 
 namespace vexal {
+
+namespace {
+constexpr int TxtNotSavedBox = 7833;  // "What the last step wrote could not be saved:"
+}  // namespace
 
 // ---- The main window and the main menu ----
 
@@ -41,11 +47,22 @@ void ProgramDevices::showMenuClock(bool on) {
     if (frmMainMenu* menu = p_.window.mainMenu()) menu->SyncTimer->setVisible(on);
 }
 
-// The clock synchronisation's lines reach the activity printer as well.
+// The clock synchronisation's lines reach the activity printer as well. A
+// line is a step of its own, saved when it is logged, unless the step it
+// belongs to stands around it.
 void ProgramDevices::logLine(const std::string& line) {
     if (p_.app.race.RaceFilePath.empty()) return;
+    guarded::Pass pass;
     FileStatus logged = p_.app.activity.LogLine(p_.app.race, line, p_.app.race.TimerEol);
-    if (!logged) p_.app.boxes.ShowMsg(0, logged.message());
+    if (!logged) {
+        pass.drop();
+        p_.app.boxes.ShowMsg(0, logged.message());
+        return;
+    }
+    // The line the log could not take is named, as a failed write names it.
+    if (const guarded::PassEnd saved = pass.end(); !saved)
+        p_.app.boxes.ShowMsg(0, p_.app.texts.ResText(TxtNotSavedBox) + "\r\n" + saved.error + "\r\n" +
+                                    cleanLogText(line, p_.app.race.TimerEol));
 }
 
 void ProgramDevices::showPanel(QWidget* panel) {

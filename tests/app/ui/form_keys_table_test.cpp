@@ -85,6 +85,7 @@
 #include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
+#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 #include "timing/ui/pick_list_forms.h"
 
@@ -123,7 +124,10 @@ std::vector<std::string> buttonTexts(const ScriptedUi& ui) {
 void racerEditor(const Step& step) {
     auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
     EditorRace& race = *owned;
-    race.finished(12, 36000, 36091.27);
+    {
+        FixturePass finish;
+        race.finished(12, 36000, 36091.27);
+    }
     race.clock.setMsOfDay(40000 * 1000);
     bool shown = false;
     onEditorForm(
@@ -144,7 +148,10 @@ void racerEditor(const Step& step) {
 // reference row 4 is tried.
 void eetCalculator(const Step& step) {
     EetRig t;
-    t.run1Finished(15);
+    {
+        FixturePass finishes;
+        t.run1Finished(15);
+    }
     t.answerOpening("1", 1, "15");
     EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());

@@ -32,6 +32,7 @@
 #include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -292,7 +293,11 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
     ASSERT_EQ(p.app.state.PrinterIndex, 0);
     p.app.race.RaceFilePath = b.dir.file("race.cfg");
 
-    p.timing.core.pulses().logLine("10:01:00.00 START    1");
+    {
+        // The timing core logs its lines inside the timing pass.
+        FixturePass timingPass;
+        p.timing.core.pulses().logLine("10:01:00.00 START    1");
+    }
     p.timers.hooks().logLine("SYNC 10:00:00.00");
     EXPECT_EQ(printer.jobBytes(), (std::vector<std::string>{"10:01:00.00 START    1\r\n", "SYNC 10:00:00.00\r\n"}));
     std::ifstream log(timingLogPath(p.app.race.RaceFilePath), std::ios::binary);
@@ -386,8 +391,11 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     LiveManager manager;
     ASSERT_NO_FATAL_FAILURE(b.openLiveCategory(1));
     RaceSettings& s = p.app.race;
-    ASSERT_TRUE(WriteRacerRec(s, 101, b.liveRacer(1, "Anna Berg", "00061.25", "00061.25")).ok());
-    ASSERT_TRUE(WriteRacerRec(s, 102, b.liveRacer(2, "Lea Moser", "00060.50", "00060.50")).ok());
+    {
+        FixturePass racers;
+        ASSERT_TRUE(WriteRacerRec(s, 101, b.liveRacer(1, "Anna Berg", "00061.25", "00061.25")).ok());
+        ASSERT_TRUE(WriteRacerRec(s, 102, b.liveRacer(2, "Lea Moser", "00060.50", "00060.50")).ok());
+    }
     p.timing.core.live().LivePort = manager.port();
 
     p.resultsExport.services().updateStandings(1, {});

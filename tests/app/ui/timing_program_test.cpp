@@ -19,6 +19,7 @@
 #include "racefiles/racer_file.h"
 #include "support/grid_text.h"
 #include "support/timer_simulator.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -715,12 +716,15 @@ TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
         const char *e1, *e2, *total;
     };
     const Row rows[] = {{"00060.00", "00061.00", "00121.00"}, {"00059.00", "00060.00", "00119.00"}};
-    for (int k = 1; k <= 2; ++k) {
-        const Row& row = rows[k - 1];
-        RacerRec r = b.liveRacer(k, "Racer " + std::to_string(100 + k), row.e1, row.total);
-        r.Start2 = "  " + std::to_string(3 - k);  // run 2 in the other order
-        r.E2Sec = row.e2;
-        ASSERT_TRUE(WriteRacerRec(s, 100 + k, r).ok());
+    {
+        FixturePass racers;
+        for (int k = 1; k <= 2; ++k) {
+            const Row& row = rows[k - 1];
+            RacerRec r = b.liveRacer(k, "Racer " + std::to_string(100 + k), row.e1, row.total);
+            r.Start2 = "  " + std::to_string(3 - k);  // run 2 in the other order
+            r.E2Sec = row.e2;
+            ASSERT_TRUE(WriteRacerRec(s, 100 + k, r).ok());
+        }
     }
     p.timing.core.live().LivePort = manager.port();
 
