@@ -16,6 +16,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/timer_catalogue.h"
+#include "fixture_pass.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "shell/pickers.h"
@@ -260,7 +261,10 @@ inline std::string writeReadyRace(const std::string& folder) {
     s.SyncStamp = 30000;
     EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     // The racer file of its 999 blank racers, as the set-up creates it.
-    EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
+    {
+        FixturePass pass;
+        EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
+    }
     return path;
 }
 
