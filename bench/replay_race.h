@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pass_journal.h"
 #include "devices/timer_catalogue.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -67,6 +68,8 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
     auto must = [](const FileStatus& st) {
         if (!st) throw std::runtime_error(st.message());
     };
+    // The race is written as one step: whole on the disk when it ends.
+    guarded::Pass pass;
     RaceSettings s;
     s.RaceFilePath = out.race;
     s.RaceType = 2;
@@ -115,6 +118,7 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
         must(WriteRacerRec(s, bib, r));
     }
     must(createEmptyTimingLog(out.race));
+    if (const guarded::PassEnd written = pass.end(); !written) throw std::runtime_error(written.error);
 
     struct Event {
         std::int64_t at;

@@ -37,15 +37,20 @@ namespace {
 
 // ---- Bytes of the journal ----
 //
-// "VXJ1", the count of files (4 bytes), the race's name (2 bytes of length
-// and its bytes); then each file: its name in the race's folder (2 + n
-// bytes), 'W' and its whole content (8 bytes of length and the bytes) or 'P'
-// and the count of its spans (4 bytes), each its offset and length (8 bytes
-// each) and its bytes; then the CRC-32 of everything before it (4 bytes) and
-// "VXJ.". Numbers are little-endian. A journal is whole when it parses to
-// its end mark and its CRC agrees.
+// "VXJ1", the length of the whole journal (8 bytes), the count of files (4
+// bytes), the race's name (2 bytes of length and its bytes); then each file:
+// its name in the race's folder (2 + n bytes), 'W' and its whole content (8
+// bytes of length and the bytes) or 'P' and the count of its spans (4
+// bytes), each its offset and length (8 bytes each) and its bytes; then the
+// CRC-32 of everything before it (4 bytes) and "VXJ.". Numbers are
+// little-endian. A journal is whole when it parses to its end mark and its
+// CRC agrees. Bytes past its length are those of a longer journal before it:
+// the file is written over in place and never cut, and a journal the files
+// have taken is cleared by its first four bytes becoming "VXJ-" and its
+// length 0, so a pass costs the file system no change of the journal's size.
 
 constexpr std::string_view kMagic = "VXJ1";
+constexpr std::string_view kCleared = "VXJ-";
 constexpr std::string_view kEndMark = "VXJ.";
 // No race file comes near this; a journal saying more is none of ours.
 constexpr std::uint64_t kMaxFileBytes = 1ull << 32;
@@ -222,17 +227,6 @@ int syncFd(int fd) {
 #endif
 }
 
-int truncateFd(int fd, long long size) {
-#ifndef _WIN32
-    while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-#else
-    return _chsize_s(fd, size);
-#endif
-}
-
 long long sizeOfFd(int fd) {
 #ifndef _WIN32
     struct stat st {};
@@ -251,7 +245,7 @@ int copyFd(int fd) {
 #endif
 }
 
-void closeFd(int fd) {
+void closeJournalFd(int fd) {
     if (fd < 0) return;
 #ifndef _WIN32
     ::close(fd);
@@ -282,7 +276,7 @@ int syncFolder(const std::string& folder) {
 #endif
 }
 
-std::string sysText(int err) {
+std::string journalSysText(int err) {
     return std::strerror(err);
 }
 
@@ -295,10 +289,8 @@ struct RaceSet {
     bool looked = false;  // its journal was looked at in this program
     std::string refused;  // why the race's files may not be used
     JournalOutcome untold;
-    // The journal held open between passes, and its length as our writes
-    // left it.
+    // The journal held open between passes.
     int fd = -1;
-    long long length = -1;
     // A journal on the disk that a failed pass left: the files have not
     // all taken it.
     bool left = false;
@@ -400,7 +392,7 @@ PendingFile::PendingFile(std::string path, int fd) : path_(std::move(path)), fd_
 }
 
 PendingFile::~PendingFile() {
-    if (ownsFd_) closeFd(fd_);
+    if (ownsFd_) closeJournalFd(fd_);
 }
 
 std::string_view PendingFile::name() const {
@@ -576,6 +568,7 @@ struct Committer {
         std::string out;
         out.reserve(size);
         out += kMagic;
+        put<std::uint64_t>(out, 0);  // its length, once it is known
         put<std::uint32_t>(out, static_cast<std::uint32_t>(files.size()));
         put<std::uint16_t>(out, static_cast<std::uint16_t>(r.stem.size()));
         out += r.stem;
@@ -597,6 +590,9 @@ struct Committer {
                 }
             }
         }
+        std::string length;
+        put<std::uint64_t>(length, out.size() + 4 + kEndMark.size());
+        out.replace(kMagic.size(), length.size(), length);
         put<std::uint32_t>(out, crc32(out));
         out += kEndMark;
         return out;
@@ -621,7 +617,7 @@ struct Committer {
                 r.used = ++uses;
                 return r.fd;
             }
-            closeFd(r.fd);
+            closeJournalFd(r.fd);
             r.fd = -1;
         }
         Opened o = open(path, OpenFor::ReadWriteCreate);
@@ -637,9 +633,8 @@ struct Committer {
     // when too many are held.
     static void hold(RaceSet& r, int fd) {
         static std::uint64_t uses = 0;
-        closeFd(r.fd);
+        closeJournalFd(r.fd);
         r.fd = fd;
-        r.length = sizeOfFd(fd);
         r.used = ++uses;
         std::size_t held = 0;
         RaceSet* oldest = nullptr;
@@ -649,13 +644,13 @@ struct Committer {
             if (&other != &r && (!oldest || other.used < oldest->used)) oldest = &other;
         }
         if (held > kHeldJournals && oldest) {
-            closeFd(oldest->fd);
+            closeJournalFd(oldest->fd);
             oldest->fd = -1;
         }
     }
 
     static std::string failed(const std::string& what, const std::string& path, int err) {
-        return what + " " + inQuotes(path) + ": " + sysText(err);
+        return what + " " + inQuotes(path) + ": " + journalSysText(err);
     }
 
     // The journal on the disk. Empty error when it is.
@@ -665,19 +660,8 @@ struct Committer {
         if (fd < 0) return error;
         const std::string& path = r.journal;
         if (int err = step(DiskStep::Write, path); err) return failed("Cannot write the pass journal", path, err);
-        if (int err = posWrite(fd, 0, bytes.data(), bytes.size()); err) {
-            r.length = -1;
+        if (int err = posWrite(fd, 0, bytes.data(), bytes.size()); err)
             return failed("Cannot write the pass journal", path, err);
-        }
-        // A longer journal left by a pass whose truncation did not happen.
-        if (r.length < 0 || r.length > static_cast<long long>(bytes.size())) {
-            r.length = -1;
-            if (int err = step(DiskStep::Truncate, path); err)
-                return failed("Cannot write the pass journal", path, err);
-            if (int err = truncateFd(fd, static_cast<long long>(bytes.size())); err)
-                return failed("Cannot write the pass journal", path, err);
-        }
-        r.length = static_cast<long long>(bytes.size());
         if (!r.leaveOut) {
             if (int err = step(DiskStep::Sync, path); err)
                 return failed("Cannot hand the pass journal to the disk", path, err);
@@ -686,16 +670,23 @@ struct Committer {
         return {};
     }
 
+    // The journal's first bytes made its cleared mark: a journal that no
+    // longer holds a pass.
+    // Its length goes too: a later journal cut short after its first four
+    // bytes must not be read as this one's length over this one's bytes.
+    static int clearMark(int fd) {
+        static constexpr char mark[12] = {'V', 'X', 'J', '-', 0, 0, 0, 0, 0, 0, 0, 0};
+        return posWrite(fd, 0, mark, sizeof mark);
+    }
+
     // The journal emptied once the files have taken it. A failure here
     // leaves a journal that finishes the same pass again, which changes
     // nothing: it is said all the same.
     static std::string emptyJournal(RaceSet& r) {
         const std::string& path = r.journal;
         if (r.fd < 0) return {};
-        r.length = -1;
         if (int err = step(DiskStep::Truncate, path); err) return failed("Cannot empty the pass journal", path, err);
-        if (int err = truncateFd(r.fd, 0); err) return failed("Cannot empty the pass journal", path, err);
-        r.length = 0;
+        if (int err = clearMark(r.fd); err) return failed("Cannot empty the pass journal", path, err);
         return {};
     }
 
@@ -712,7 +703,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(o.fd);
         }
-        closeFd(o.fd);
+        closeJournalFd(o.fd);
         std::error_code ec;
         if (err) {
             fs::remove(fs::path(temp), ec);
@@ -753,7 +744,7 @@ struct Committer {
             err = step(DiskStep::Sync, path);
             if (!err) err = syncFd(fd);
         }
-        if (own) closeFd(fd);
+        if (own) closeJournalFd(fd);
         return err ? failed("Cannot write to the file", path, err) : std::string();
     }
 
@@ -806,14 +797,18 @@ struct Committer {
             return torn();
         if (all.size() >= kMagic.size() && all.substr(0, kMagic.size()) != kMagic)
             return refused("no pass journal of this program");
-        if (all.size() < kMagic.size() + kEndMark.size() + 4) return torn();
+        std::string_view head = all.size() >= kMagic.size() ? all.substr(kMagic.size()) : std::string_view();
+        std::uint64_t length = 0;
+        if (!get(head, length) || length == 0 || length > all.size()) return torn();
+        if (length < kMagic.size() + 8 + 4 + kEndMark.size()) return refused("a damaged pass journal");
+        all = all.substr(0, static_cast<std::size_t>(length));
         if (all.substr(all.size() - kEndMark.size()) != kEndMark) return torn();
         std::string_view body = all.substr(0, all.size() - kEndMark.size() - 4);
         std::string_view crcBytes = all.substr(body.size(), 4);
         std::uint32_t crc = 0;
         if (!get(crcBytes, crc) || crc != crc32(body)) return torn();
 
-        std::string_view in = body.substr(kMagic.size());
+        std::string_view in = body.substr(kMagic.size() + 8);
         std::uint32_t count = 0;
         std::uint16_t stemLen = 0;
         std::string_view stem;
@@ -906,7 +901,7 @@ struct Committer {
         }
         std::string bytes, error;
         if (!readWhole(path, kMaxJournalBytes, bytes, error)) return notNow(JournalFound::Refused, error);
-        if (bytes.empty()) {
+        if (bytes.empty() || std::string_view(bytes).substr(0, kCleared.size()) == kCleared) {
             r.left = false;
             r.refused.clear();
             return;
@@ -967,7 +962,7 @@ struct Committer {
             const std::string bytes = bytesOf(*r, files);
             if (std::string error = writeJournal(*r, bytes); !error.empty()) {
                 for (RaceSet* done : journaled) (void)emptyJournal(*done);
-                if (r->fd >= 0) (void)truncateFd(r->fd, 0);
+                if (r->fd >= 0) (void)clearMark(r->fd);
                 return absent(error);
             }
             journaled.push_back(r);

@@ -15,7 +15,7 @@ namespace vexal {
 
 namespace {
 
-bool isDigit(char c) {
+bool isPlainDigit(char c) {
     return c >= '0' && c <= '9';
 }
 char upperChar(char c) {
@@ -68,7 +68,7 @@ bool parseDecimal(std::string_view text, double& value) {
     std::string mantissa;
     for (; i < text.size(); ++i) {
         char c = text[i];
-        if (isDigit(c)) {
+        if (isPlainDigit(c)) {
             mantissa += c;
             digits = true;
         } else if (c == '.' && !point) {
@@ -85,7 +85,7 @@ bool parseDecimal(std::string_view text, double& value) {
         std::string e = "e";
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) e += text[j++];
         size_t expStart = j;
-        while (j < text.size() && isDigit(text[j])) e += text[j++];
+        while (j < text.size() && isPlainDigit(text[j])) e += text[j++];
         if (j == expStart) return false;
         exponent = e;
         i = j;
@@ -118,7 +118,7 @@ bool parseRadix(std::string_view text, size_t& i, double& value, bool wholeText)
     size_t start = j;
     for (; j < text.size(); ++j) {
         char c = upperChar(text[j]);
-        int d = isDigit(c) ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99);
+        int d = isPlainDigit(c) ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99);
         if (d >= radix) break;
         v = v * radix + d;
     }
@@ -150,7 +150,7 @@ RoundedNumber roundDecimal(double value, int n) {
     size_t ePos = sci.find('e');
     std::string digits;
     for (char c : sci.substr(0, ePos))
-        if (isDigit(c)) digits += c;
+        if (isPlainDigit(c)) digits += c;
     int exponent = 0;
     std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
     int pointPos = exponent + 1;  // digits before the point
@@ -324,7 +324,7 @@ bool strNumInBuffer(double value, int width, int decimals, bool reportsTooLarge,
         const char* p = sci;
         if (*p == '-') ++p;
         for (; p < res.ptr && *p != 'e'; ++p)
-            if (isDigit(*p)) {
+            if (isPlainDigit(*p)) {
                 if (count == static_cast<int>(sizeof significant)) return false;
                 significant[count++] = *p;
             }
@@ -547,7 +547,7 @@ double LeadingNumber(std::string_view text) {
         bool negative = false, sign = false, point = false, plain = true;
         for (char c : text) {
             if (c == ' ' || c == '\t' || c == '\n') continue;
-            if (isDigit(c)) {
+            if (isPlainDigit(c)) {
                 if (++digits > 15) {
                     plain = false;
                     break;
@@ -580,7 +580,7 @@ double LeadingNumber(std::string_view text) {
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
     bool digits = false, point = false;
     for (; j < t.size(); ++j) {
-        if (isDigit(t[j]))
+        if (isPlainDigit(t[j]))
             digits = true;
         else if (t[j] == '.' && !point)
             point = true;
@@ -593,7 +593,7 @@ double LeadingNumber(std::string_view text) {
         size_t k = j + 1;
         if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
         size_t expStart = k;
-        while (k < t.size() && isDigit(t[k])) ++k;
+        while (k < t.size() && isPlainDigit(t[k])) ++k;
         if (k > expStart) end = k;
     }
     double value = 0;
@@ -615,7 +615,7 @@ double SafeVal(std::string_view text, int* errFlag) {
         const std::size_t from = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
         for (std::size_t i = from; i < v.size() && plain; ++i) {
             const char c = v[i];
-            if (isDigit(c)) {
+            if (isPlainDigit(c)) {
                 plain = ++digits <= 15;
                 whole = whole * 10 + (c - '0');
                 if (point) ++decimals;
@@ -832,7 +832,7 @@ bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed)
     bool point = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (isDigit(c)) continue;
+        if (isPlainDigit(c)) continue;
         if (c == '.' && !point) {
             point = true;
             continue;

@@ -3,18 +3,11 @@
 // a line holds: the timing log's reader looks for the words of the lines it
 // takes facts from, and most of a long log (prints and notes) holds none.
 //
-// Two ways, each whole, both held by the tests against a plain search:
-//   sampled  a look at the three bytes (the gram) at every stride-th byte: a
-//            word of stride + 2 bytes or more holds one such gram at one of
-//            its first stride places, and the gram leads to the word; any
-//            processor;
-//   wide     every place of 32 bytes at once, by the low and high halves of
-//            each place's first three bytes: a place whose halves are those
-//            of a word's first three bytes is compared with the word; the
-//            last places, fewer than 34, are looked at the sampled way.
-//            Taken where the processor has 256-bit integer registers.
+// The search looks at the three bytes (the gram) at every stride-th byte: a
+// word of stride + 2 bytes or more holds one such gram at one of its first
+// stride places, and the gram leads to the word. Plain C++, the same on
+// every processor.
 
-#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -41,34 +34,20 @@ public:
         return all;
     }
 
-    // The two ways: the first word's place from `from` on; with all, the
-    // bits of every word that begins there or later too.
-    std::size_t findSampled(std::string_view bytes, std::size_t from, std::uint32_t* all) const;
-    std::size_t findWide(std::string_view bytes, std::size_t from, std::uint32_t* all) const;
-    // Whether this processor can take the wide way.
-    static bool wideWayHere();
+    // The first word's place from `from` on; with all, the bits of every
+    // word that begins there or later too.
+    std::size_t find(std::string_view bytes, std::size_t from, std::uint32_t* all) const;
 
 private:
-    // Builds each way's tables (the sampled way's for words of `shortest`
-    // bytes or more).
-    void indexSampled(std::size_t shortest);
-    void indexWide();
-    std::size_t find(std::string_view bytes, std::size_t from, std::uint32_t* all) const {
-        return wide_ ? findWide(bytes, from, all) : findSampled(bytes, from, all);
-    }
+    // Builds the tables of the grams for words of `shortest` bytes or more.
+    void index(std::size_t shortest);
     // The first look from byte i on (i, i + stride, ...) whose gram is a
     // word's, as far as its key tells; one past the last look when none is.
     std::size_t nextGram(std::string_view bytes, std::size_t i) const;
     std::size_t keyAt(std::string_view bytes, std::size_t at) const;
-    // Whether a word of the buckets (bits) begins at byte `at`; the first
-    // such place into first, every such word's bit into all.
-    bool wordAt(std::string_view bytes, std::size_t at, std::uint8_t buckets, std::uint32_t* all,
-                std::size_t& first) const;
 
     std::vector<std::string> words_;
-    bool wide_ = false;
 
-    // The sampled way.
     static constexpr std::size_t kMaxStride = 8;
     static constexpr std::uint32_t kKeyFactor = 0x9E3779B1u;
     std::size_t gram_ = 3, stride_ = 1;
@@ -92,12 +71,6 @@ private:
     // it shares).
     std::vector<std::uint8_t> gramIndex_ = std::vector<std::uint8_t>(1 << 16);
 
-    // The wide way: eight buckets of words; for each of a word's first
-    // three bytes, by the byte's low and by its high half, the buckets of
-    // the words whose byte has that half there.
-    static constexpr std::size_t kBuckets = 8;
-    std::array<std::vector<std::size_t>, kBuckets> buckets_;
-    alignas(16) std::array<std::array<std::uint8_t, 16>, 3> low_{}, high_{};
 };
 
 }  // namespace vexal

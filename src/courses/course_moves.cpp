@@ -25,8 +25,8 @@ namespace {
 constexpr int kMsgNoRacersOnCourse = 20;
 constexpr int kMsgNotOnCourse = 22;
 constexpr int kMsgClosestToFinish = 23;
-constexpr int kMsgNeverStarted = 24;
-constexpr int kMsgUseInGate = 25;
+constexpr int kMsgMoveNeverStarted = 24;
+constexpr int kMsgMoveUseInGate = 25;
 constexpr int kMsgDataNotKept = 26;
 constexpr int kMsgClosestToStart = 27;
 // The last racer record a racer file holds.
@@ -199,11 +199,11 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
     RacerRec r;
     if (!readRacer(bib, r)) return;
     if (r.FinFlg < s_.CurRun) {
-        boxes_.ShowMsg(kMsgNeverStarted);
+        boxes_.ShowMsg(kMsgMoveNeverStarted);
         return;
     }
     if (TrimView(s_.CurRun == 2 ? r.Stat2 : r.Stat1) == "DNS") {
-        boxes_.ShowMsg(kMsgUseInGate);
+        boxes_.ShowMsg(kMsgMoveUseInGate);
         return;
     }
     int a = 0;

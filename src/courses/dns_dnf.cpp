@@ -22,7 +22,7 @@ namespace vexal {
 
 namespace {
 
-constexpr int kMsgNotOnCourse = 22;
+constexpr int kMsgDnsNotOnCourse = 22;
 constexpr int kMsgNoCategory = 29;
 constexpr int kMsgAlreadyFinished = 30;
 constexpr int kMsgAlreadyOnCourse = 31;
@@ -130,7 +130,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     int section = 0, slot = 0;
     const int found = t.ONCOURSE(bib, section, slot, OnCourseOp::Check);
     if (!dns && found == 0) {
-        boxes_.ShowMsg(kMsgNotOnCourse);
+        boxes_.ShowMsg(kMsgDnsNotOnCourse);
         switchBack();
         return false;
     }

@@ -20,8 +20,8 @@ namespace vexal {
 
 namespace {
 
-constexpr int kMsgNoCategory = 29;
-constexpr int kMsgAlreadyOnCourse = 31;
+constexpr int kMsgGateNoCategory = 29;
+constexpr int kMsgGateAlreadyOnCourse = 31;
 constexpr int kMsgNoMoreBibs = 36;
 
 int entryBib(const std::string& entry) {
@@ -222,7 +222,7 @@ struct PulseRoutines::GateEntry {
     bool placeBibOfNoCategory() {
         if (category != 0 || ghost) return true;
         if (race.CurRun != 1) {
-            pulses.boxes_.ShowMsg(kMsgNoCategory);
+            pulses.boxes_.ShowMsg(kMsgGateNoCategory);
             return false;
         }
         for (;;) {
@@ -246,7 +246,7 @@ struct PulseRoutines::GateEntry {
                 // The form was left with the category as it was: asking again
                 // would only open it again on the same list.
                 if (race.cat(cur).CatBibList == listBefore) {
-                    pulses.boxes_.ShowMsg(kMsgNoCategory);
+                    pulses.boxes_.ShowMsg(kMsgGateNoCategory);
                     return false;
                 }
                 if (pulses.askYes(replacePlaceholder(pulses.text(3226), "XbbbX", std::to_string(bib)))) continue;
@@ -366,7 +366,7 @@ struct PulseRoutines::GateEntry {
         if (racer.FinFlg == race.CurRun) {
             if (!restartFinisher(racer)) return false;
         } else if (tables.ONCOURSE(bib, OnCourseOp::Check) > 0) {
-            pulses.boxes_.ShowMsg(kMsgAlreadyOnCourse);
+            pulses.boxes_.ShowMsg(kMsgGateAlreadyOnCourse);
             rebuildOldRunList();
             return false;
         }
@@ -426,7 +426,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     // A typed bib outside the racer records is no racer; 1000 stands for the
     // ghost racer and 0 for "the next racer of a category".
     if (bib < 0 || (bib > kMaxBib && bib != kGhostGateBib)) {
-        boxes_.ShowMsg(kMsgNoCategory);
+        boxes_.ShowMsg(kMsgGateNoCategory);
         return;
     }
     GateEntry entry(*this, course, bib, lastFinishersCount, logGate);

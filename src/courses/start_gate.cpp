@@ -19,7 +19,7 @@ namespace {
 // Bibs the start index holds; any other is looked for entry by entry.
 constexpr int kMaxIndexedBib = 9999;
 
-int entryBib(const std::string& entry) {
+int startEntryBib(const std::string& entry) {
     return static_cast<int>(LeadingNumber(charColumns(entry, 1, 4)));
 }
 
@@ -71,7 +71,7 @@ void StartGate::indexList(const CourseTables& t, StartIndex& index) const {
     const int last = std::min<int>(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
     index.pos.assign(static_cast<std::size_t>(kMaxIndexedBib) + 1, 0);
     for (int i = last; i >= 1; --i) {
-        const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
+        const int bib = startEntryBib(t.StartList[static_cast<size_t>(i)]);
         if (bib >= 1 && bib <= kMaxIndexedBib) index.pos[static_cast<std::size_t>(bib)] = i;
     }
     index.data = t.StartList.data();
@@ -85,7 +85,7 @@ int StartGate::FindStartBib(Course course, int bib) const {
     const int last = std::min<int>(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
     if (bib < 1 || bib > kMaxIndexedBib) {
         for (int i = 1; i <= last; ++i) {
-            if (entryBib(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+            if (startEntryBib(t.StartList[static_cast<size_t>(i)]) == bib) return i;
         }
         return 0;
     }
@@ -93,7 +93,7 @@ int StartGate::FindStartBib(Course course, int bib) const {
     auto lookUp = [&]() -> int {
         const int p = index.pos[static_cast<std::size_t>(bib)];
         if (p == 0) return 0;
-        if (p > last || entryBib(t.StartList[static_cast<size_t>(p)]) != bib) return -1;
+        if (p > last || startEntryBib(t.StartList[static_cast<size_t>(p)]) != bib) return -1;
         return p;
     };
     const bool same = index.data == t.StartList.data() && index.size == t.StartList.size() &&
@@ -114,10 +114,10 @@ int StartGate::NextRacerUp(Course course, int bib) {
     if (pos > 0) {
         Walk walk;
         for (int i = pos + 1; i <= t.StartCount; ++i) {
-            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
+            if (notDone(startEntryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
         }
         for (int i = 1; i <= pos - 1; ++i) {
-            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
+            if (notDone(startEntryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
         }
     }
     return n + 1;
@@ -148,13 +148,13 @@ int StartGate::NextToStart(Course course, int p) {
     }
     int from = 1;
     if (next <= t.StartCount && p >= 1 && p <= t.StartCount) {
-        from = NextRacerUp(course, entryBib(t.StartList[static_cast<size_t>(p)]));
+        from = NextRacerUp(course, startEntryBib(t.StartList[static_cast<size_t>(p)]));
         if (from > t.StartCount) from = 1;
     }
     next = static_cast<std::int16_t>(t.StartCount + 1);
     Walk walk;
     for (int i = from; i <= t.StartCount; ++i) {
-        const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
+        const int bib = startEntryBib(t.StartList[static_cast<size_t>(i)]);
         if (bib <= 0) return 1;
         if (notDone(bib, walk) && t.ONCOURSE(bib, OnCourseOp::Check) == 0) return i;
     }
@@ -175,7 +175,7 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
     Walk walk;
     auto candidate = [&](int i) {
         const std::string& entry = t.StartList[static_cast<size_t>(i)];
-        const int bib = entryBib(entry);
+        const int bib = startEntryBib(entry);
         if (!notDone(bib, walk)) return false;
         if (t.NumOnCourse() >= 1) {
             // His bib text against each on-course racer's, as bibText() gives it.

@@ -13,13 +13,13 @@ namespace vexal {
 
 namespace {
 
-constexpr char XON = 17;
+constexpr char DeviceXon = 17;
 constexpr std::int64_t CollectMs = 10;   // how long a serial call listens after a send
 constexpr std::int64_t AnswerMs = 2000;  // how long a framed command waits for its answer
 constexpr std::int64_t TcpConnectMs = 3000;
 constexpr std::int64_t CommandAnswerMs = 1000;
 
-std::string upper(std::string s) {
+std::string upperName(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -114,7 +114,7 @@ void Devices::linkFailed(Link& link) {
 
 std::string Devices::DeviceIO(const std::string& device, const std::string& text, const std::string& operation,
                               int flag) {
-    const std::string dev = upper(device);
+    const std::string dev = upperName(device);
     if (dev == "DISPLAY" || dev == "MATRIX") {
         const BoardCfg& board = dev == "DISPLAY" ? boards_.DspBoard : boards_.MtxBoard;
         if (boardOnTimerPort(board)) {
@@ -149,7 +149,7 @@ bool Devices::boardOnTimerPort(const BoardCfg& board) const {
 std::string Devices::DeviceIO(const std::string& device, Link& socket, Link& serial, const std::string& text,
                               const std::string& operation, int flag) {
     CommsError = 0;
-    const std::string dev = upper(device);
+    const std::string dev = upperName(device);
     if (dev == "TIMER") {
         if (timer_.TimerLink == "RS232") return CommPortIO(serial, text, operation, flag);
         if (timer_.TimerLink != "TCPIP") {
@@ -483,7 +483,7 @@ int Devices::TimerSessionCommands(const std::string& action) {
         return 0;
     }
     if (action == "OPEN") {
-        DeviceIO("TIMER", std::string(1, XON), "SENDX");
+        DeviceIO("TIMER", std::string(1, DeviceXon), "SENDX");
         pause(links_.timerSerial, 200);
         if (printMode) {
             if (repeatUntilSilent(option + "On  \r")) return 1;
@@ -496,7 +496,7 @@ int Devices::TimerSessionCommands(const std::string& action) {
             repeatUntilSilent("LAOf  \r");
             pause(links_.timerSerial, 200);
         }
-        DeviceIO("TIMER", std::string(1, XON), "SENDX");
+        DeviceIO("TIMER", std::string(1, DeviceXon), "SENDX");
     }
     return 0;
 }
@@ -508,7 +508,7 @@ int Devices::CheckTimerBattery(const std::string& line) {
         notices_.showWarning(notices_.text(devicetext::PtbSent) + " <" + line + ">\r\n" +
                              notices_.text(devicetext::TimerBatteryLow));
     }
-    DeviceIO("TIMER", std::string(1, XON), "SENDX");
+    DeviceIO("TIMER", std::string(1, DeviceXon), "SENDX");
     return 1;
 }
 

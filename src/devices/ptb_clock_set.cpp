@@ -6,7 +6,7 @@ namespace vexal {
 
 namespace {
 
-constexpr char XON = 17;
+constexpr char PtbXon = 17;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ bool PtbClockSet::Load() {
         openedLink_ = true;
         if (devices_.CommsError > 0) return false;
     }
-    if (tg605()) devices_.DeviceIO("TIMER", std::string(1, XON), "SENDX");
+    if (tg605()) devices_.DeviceIO("TIMER", std::string(1, PtbXon), "SENDX");
     const LocalDateTime now = clock_.now();
     Fields = {"",
               twoDigits(now.day),
@@ -77,7 +77,7 @@ bool PtbClockSet::PulseArrived() {
 }
 
 void PtbClockSet::Unload() {
-    if (tg605()) devices_.DeviceIO("TIMER", std::string(1, XON), "SENDX");
+    if (tg605()) devices_.DeviceIO("TIMER", std::string(1, PtbXon), "SENDX");
     if (openedLink_) devices_.DeviceIO("TIMER", "", "CLOSE");
     openedLink_ = false;
     header_.saveRaceHdr();

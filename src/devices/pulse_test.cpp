@@ -9,8 +9,8 @@ namespace vexal {
 
 namespace {
 
-constexpr char XON = 17;
-constexpr char XOFF = 19;
+constexpr char PulseXon = 17;
+constexpr char PulseXoff = 19;
 constexpr int LineWidth = 50;
 
 }  // namespace
@@ -37,7 +37,7 @@ bool PulseTest::Load() {
     }
     if (devices_.CommsError > 0) return false;
     if (timerModel(race_) == "TG605" && race_.TimerLink == "RS232")
-        devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XON), "SENDX");
+        devices_.DeviceIO("TIMER", socket_, serial, std::string(1, PulseXon), "SENDX");
     PulseTestMode = true;
     loaded_ = true;
     return true;
@@ -118,7 +118,7 @@ void PulseTest::TestTimerPulse(PulseWindow& window) {
     }
     if (timerModel(race_) == "TG605" && shown.find('B') != std::string::npos) {
         boxes_.ShowMsg(0, text(devicetext::BatteryLow));
-        devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, std::string(1, XON), "SENDX");
+        devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, std::string(1, PulseXon), "SENDX");
     }
 }
 
@@ -139,7 +139,7 @@ void PulseTest::Unload() {
     loaded_ = false;
     PulseTestMode = false;
     Link& serial = devices_.links().timerSerial;
-    if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XOFF), "SENDX");
+    if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, PulseXoff), "SENDX");
     devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");
 }
 

@@ -12,7 +12,7 @@ namespace vexal {
 
 namespace {
 
-std::string upper(std::string s) {
+std::string upperField(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -36,7 +36,7 @@ const std::vector<std::string>& ComSettingsForm::speedItems() {
 }
 
 std::array<std::string*, ComSettingsForm::ListCount> ComSettingsForm::fields() {
-    const std::string dev = upper(ComSettingsDevice);
+    const std::string dev = upperField(ComSettingsDevice);
     if (dev == "DISPLAY" || dev == "MATRIX") {
         BoardCfg& b = dev == "DISPLAY" ? race_.DspBoard : race_.MtxBoard;
         return {&b.ComPort, &b.Baud, &b.Parity, &b.DataBits, &b.StopBits};
@@ -45,7 +45,7 @@ std::array<std::string*, ComSettingsForm::ListCount> ComSettingsForm::fields() {
 }
 
 std::string* ComSettingsForm::joinedField() {
-    const std::string dev = upper(ComSettingsDevice);
+    const std::string dev = upperField(ComSettingsDevice);
     if (dev == "DISPLAY") return &race_.DspBoard.Settings;
     if (dev == "MATRIX") return &race_.MtxBoard.Settings;
     return &race_.TimerCommSettings;
@@ -62,7 +62,7 @@ bool ComSettingsForm::Load() {
     portNames.assign(ports.begin() + 1, ports.end());
     items[Port].clear();
     for (const auto& name : portNames) items[Port].push_back(links_.describePort(name));
-    const std::string dev = upper(ComSettingsDevice);
+    const std::string dev = upperField(ComSettingsDevice);
     if (dev == "DISPLAY" || dev == "MATRIX") {
         // The port a new race gives a board that is not set up is no choice
         // of the operator's; on the timer's port it would be taken for the
@@ -105,7 +105,7 @@ void ComSettingsForm::leaveList(int list) {
 bool ComSettingsForm::typePort(const std::string& text) {
     const std::string typed = TrimStr(text);
     if (typed.empty()) return false;
-    std::string name = upper(withoutBlanks(typed));
+    std::string name = upperField(withoutBlanks(typed));
     if (LinkChoice::isDevicePath(typed)) {
         name = links_.portForDevicePath(typed);
         if (name.empty()) return false;

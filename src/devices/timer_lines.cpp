@@ -42,7 +42,7 @@ std::string fraction(std::string_view digits, int decimals) {
     return s.substr(0, static_cast<std::size_t>(decimals));
 }
 
-std::string upper(std::string s) {
+std::string upperLine(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -253,7 +253,7 @@ std::string PcClockPulseAt(const RaceHeaderFields& timer, const std::string& rol
     putField(line, two(secs / 3600), lay.HourStart, lay.HourLen);
     putField(line, two(secs / 60 % 60), lay.MinStart, lay.MinLen);
     putField(line, two(secs % 60), lay.SecStart, lay.SecLen);
-    if (const std::string* code = channelCodeByRole(timer, upper(role)))
+    if (const std::string* code = channelCodeByRole(timer, upperLine(role)))
         putField(line, *code, lay.ChanStart, lay.ChanLen);
     return line;
 }

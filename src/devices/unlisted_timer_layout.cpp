@@ -8,7 +8,7 @@ namespace vexal {
 
 namespace {
 
-constexpr char XOFF = 19;
+constexpr char LayoutXoff = 19;
 constexpr int NoEol = 255;
 constexpr int ShownWidth = 50;
 
@@ -196,7 +196,7 @@ void UnlistedTimerLayout::Cancel() {
 void UnlistedTimerLayout::Unload() {
     LearnEolMode = true;
     if (TrimView(race_.TimerModel) == "TG605")
-        devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, std::string(1, XOFF), "SENDX");
+        devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, std::string(1, LayoutXoff), "SENDX");
     devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, "", "CLOSE");
     LearnEolMode = false;
 }

@@ -24,7 +24,7 @@ namespace {
 // One hundredth of a second in whole units.
 constexpr TimeUnits kHundredth = kUnitsPerSecond / 100;
 
-bool blank(const std::string& text) {
+bool blankEntry(const std::string& text) {
     return TrimStr(text).empty();
 }
 
@@ -85,11 +85,11 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
     TimeUnits sum = 0;
     for (int row = 1; row <= 10; ++row) {
         const std::string& d = rows[static_cast<std::size_t>(row)].diff;
-        if (blank(d)) return EetComputation::DifferencesMissing;
+        if (blankEntry(d)) return EetComputation::DifferencesMissing;
         // The difference as shown, to the hundredth.
         sum += roundUnits(toUnits(secondsOf(d)), 2);
     }
-    if (blank(rows[0].secondary)) return EetComputation::RacerTimeMissing;
+    if (blankEntry(rows[0].secondary)) return EetComputation::RacerTimeMissing;
     // The mean to the hundredth: its magnitude rounded half up, its sign
     // kept. Differences are whole hundredths, so ten times the magnitude of
     // the mean is exact in units.
@@ -120,8 +120,8 @@ EetApplied ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow&
     } else {
         // Run 2's time counts when it has one and no status; "HND" marks a
         // hand-timed run (an earlier EET), which counts as a time.
-        const bool timed = blank(r.Stat2) || TrimStr(r.Stat2) == "HND";
-        if (!blank(r.E2Sec) && timed) other = toUnits(secondsOf(r.E2Sec));
+        const bool timed = blankEntry(r.Stat2) || TrimStr(r.Stat2) == "HND";
+        if (!blankEntry(r.E2Sec) && timed) other = toUnits(secondsOf(r.E2Sec));
     }
     const TimeUnits totalUnits = eetUnits + other;
     EetApplied applied;

@@ -39,7 +39,7 @@ constexpr int EetTooLong = 7700;    // "An EET of XtttX is too long for a run ti
 constexpr int TotalTooLong = 7701;  // "... would make the racer's total XsssX ... nothing was stored ..."
 }  // namespace tid
 
-bool blank(const std::string& t) {
+bool blankField(const std::string& t) {
     return TrimStr(t).empty();
 }
 
@@ -155,7 +155,7 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
     Texts& tx = boxes_.texts();
     int bib = 0;
     for (;;) {
-        if (blank(bibText)) {
+        if (blankField(bibText)) {
             std::string answer;
             if (boxes_.InputQuery(text(6260), "", 4, 4, 0, answer, text(textid::QueryTitle), text(textid::Okay)) == 0) {
                 closed = true;
@@ -176,7 +176,7 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
         }
         RacerRec r;
         if (!readRacer(bib, r)) return {};
-        if (!blank(runTime(r)) && boxes_.QueryButtons(text(6272), text(textid::QueryTitle), tx.NoText) == tx.NoText) {
+        if (!blankField(runTime(r)) && boxes_.QueryButtons(text(6272), text(textid::QueryTitle), tx.NoText) == tx.NoText) {
             bibText.clear();
             continue;
         }
@@ -185,7 +185,7 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
     rows[0].bib = TrimStr(bibText);
     if (SecondaryFileLoaded) {
         if (!CheckReferenceBib(0)) return {};
-        if (blank(rows[0].secondary)) {
+        if (blankField(rows[0].secondary)) {
             boxes_.ShowMsg(0, withMark(1259, "XbbbX", TrimStr(bibText)));
             return {};
         }
@@ -216,7 +216,7 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
 
 bool EetCalculator::CheckReferenceBib(int row) {
     EetRow& rw = rows[static_cast<std::size_t>(row)];
-    if (blank(rw.bib)) return false;
+    if (blankField(rw.bib)) return false;
     const int bib = bibOf(rw.bib);
     if (CategoryOfBib(race_, bib) != EetCategory) {
         boxes_.ShowMsg(0, withMark(6259, "XcccX", std::to_string(EetCategory)));
@@ -243,18 +243,18 @@ bool EetCalculator::CheckReferenceBib(int row) {
             boxes_.ShowMsg(0, withMark(1249, "XsssX", status));
             return false;
         }
-        if (!blank(EetRun == 2 ? r.H2Calc : r.H1Calc)) {
+        if (!blankField(EetRun == 2 ? r.H2Calc : r.H1Calc)) {
             boxes_.ShowMsg(50);
             return false;
         }
-        if (blank(time)) {
+        if (blankField(time)) {
             boxes_.ShowMsg(51);
             return false;
         }
         rw.primary = STRNUM(SafeVal(TrimStr(time)), -5, 3);
     }
     const std::string& finish = EetRun == 2 ? r.H2FTod : r.H1FTod;
-    if (EetCalcType == "S" && SecondaryFileLoaded && !blank(finish)) {
+    if (EetCalcType == "S" && SecondaryFileLoaded && !blankField(finish)) {
         rw.finish = TrimStr(finish);
         rw.start = TrimStr(EetRun == 2 ? r.H2STod : r.H1STod);
         const double net = fromUnits(toUnits(TimeToSecs(rw.finish)) - toUnits(TimeToSecs(rw.start)));
@@ -267,7 +267,7 @@ bool EetCalculator::CheckReferenceBib(int row) {
 
 void EetCalculator::FinishLeft(int row, const std::string& typed) {
     EetRow& rw = rows[static_cast<std::size_t>(row)];
-    if (blank(typed)) {
+    if (blankField(typed)) {
         if (EetCalcType == "S") boxes_.ShowMsg(116);
         rw.finish.clear();
         return;
@@ -282,8 +282,8 @@ void EetCalculator::FinishLeft(int row, const std::string& typed) {
 
 void EetCalculator::StartLeft(int row, const std::string& typed) {
     EetRow& rw = rows[static_cast<std::size_t>(row)];
-    if (blank(rw.finish)) return;
-    if (blank(typed)) {
+    if (blankField(rw.finish)) return;
+    if (blankField(typed)) {
         boxes_.ShowMsg(115);
         return;
     }

@@ -24,7 +24,7 @@ constexpr int MsgRaceNotStarted = 44;
 constexpr int MsgNoCategories = 45;
 constexpr int MsgBibInNoCategory = 29;
 
-bool blank(const std::string& text) {
+bool blankText(const std::string& text) {
     return TrimStr(text).empty();
 }
 
@@ -36,7 +36,7 @@ bool isOneOf(const std::string& t, std::initializer_list<const char*> list) {
 
 // Seconds of a time-of-day text for the record: -1 for none.
 double todOf(const std::string& text) {
-    return blank(text) ? -1.0 : TimeToSecs(TrimStr(text));
+    return blankText(text) ? -1.0 : TimeToSecs(TrimStr(text));
 }
 
 std::string replaced(std::string text, const std::string& mark, const std::string& by) {
@@ -81,7 +81,7 @@ double RacerEditor::timerNow() const {
 
 double RacerEditor::runTime(const std::string& start, const std::string& finish) {
     // A run needs both ends: a finish alone is no run time.
-    if (blank(start) || blank(finish)) return 0;
+    if (blankText(start) || blankText(finish)) return 0;
     std::string factor = racer_.Factor;
     const double t = RunTime(TimeToSecs(TrimStr(start)), TimeToSecs(TrimStr(finish)), factor, race_);
     racer_.Factor = fitText(factor, 10);
@@ -129,7 +129,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     }
     int bib = 0;
     std::string& commandBib = timing_.loop.CommandBib;
-    if (!blank(commandBib)) {
+    if (!blankText(commandBib)) {
         bib = static_cast<int>(SafeVal(TrimStr(commandBib)));
         commandBib.clear();
     } else {
@@ -218,7 +218,7 @@ bool RacerEditor::FormLoad() {
     BoxEnabled[0] = run1Boxes;
     for (int i = 2; i <= 9; ++i) BoxEnabled[static_cast<std::size_t>(i)] = run1Boxes;
 
-    auto code = [&](int c) { return !blank(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
+    auto code = [&](int c) { return !blankText(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
     if (!code(kChanSpd0)) mapChannelRows("SPEED0", false, true);
     if (!code(kChanSpd6)) mapChannelRows("SPEED6", false, true);
     for (int n = 1; n <= 5; ++n) {
@@ -265,7 +265,7 @@ bool RacerEditor::FormLoad() {
     S2TodText = editorTimeOfDay(r.S2Tod, frac);
     F2TodText = editorTimeOfDay(r.F2Tod, frac);
     auto timeText = [&](const std::string& t) {
-        return blank(t) ? std::string() : SecsToMinSec(TimeToSecs(TrimStr(t)), race_.KeepDecimals);
+        return blankText(t) ? std::string() : SecsToMinSec(TimeToSecs(TrimStr(t)), race_.KeepDecimals);
     };
     Run1Text = timeText(r.E1Sec);
     Run2Text = timeText(r.E2Sec);
@@ -436,13 +436,13 @@ void RacerEditor::statusRule1(int& focus) {
             Stat1Text.clear();
             focus = run == 2 ? 2 : 3;
             if (Stat1Text != OrigStat1) logStatus("1", OrigStat1, Stat1Text);
-            if (blank(Stat1Text) && blank(Stat2Text) && !blank(S1TodText) && !blank(F1TodText)) {
+            if (blankText(Stat1Text) && blankText(Stat2Text) && !blankText(S1TodText) && !blankText(F1TodText)) {
                 Run1Text.clear();
                 Run2Text.clear();
                 const double r1 = runTime(S1TodText, F1TodText);
                 Run1Text = runText(r1);
                 double total = r1;
-                if (!blank(S2TodText) && !blank(F2TodText)) {
+                if (!blankText(S2TodText) && !blankText(F2TodText)) {
                     const double r2 = runTime(S2TodText, F2TodText);
                     Run2Text = runText(r2);
                     total = fromUnits(toUnits(r1) + toUnits(r2));
@@ -527,13 +527,13 @@ void RacerEditor::statusRule2(int& focus) {
             Readout[kRun2Readout] = Run2Text;
             Readout[kTotalReadout] = TotalText;
         }
-        if (blank(Run2Text) && !Run1Text.empty() && !blank(S2TodText) && !blank(F2TodText)) {
+        if (blankText(Run2Text) && !Run1Text.empty() && !blankText(S2TodText) && !blankText(F2TodText)) {
             const double r2 = runTime(S2TodText, F2TodText);
             Run2Text = runText(r2);
             // Run 1 cleared by a run-1 status gives no total: run 2 alone
             // would rank him ahead of every racer with both runs.
             TotalText =
-                blank(Run1Text) ? kNine : runText(fromUnits(toUnits(r2) + toUnits(TimeToSecs(TrimStr(Run1Text)))));
+                blankText(Run1Text) ? kNine : runText(fromUnits(toUnits(r2) + toUnits(TimeToSecs(TrimStr(Run1Text)))));
             Readout[kRun2Readout] = Run2Text;
             Readout[kTotalReadout] = TotalText;
             StatusReplaced = false;
@@ -543,7 +543,7 @@ void RacerEditor::statusRule2(int& focus) {
                 StatusReplaced = true;
             }
         }
-        if (!blank(Run2Text) && !blank(Run1Text)) Readout[kRun1Readout] = Run1Text;
+        if (!blankText(Run2Text) && !blankText(Run1Text)) Readout[kRun1Readout] = Run1Text;
         Box[1] = Stat2Text;
         return;
     }
@@ -553,7 +553,7 @@ void RacerEditor::statusRule2(int& focus) {
         return;
     }
     if (!linkOpen()) {
-        if (blank(TotalText)) {
+        if (blankText(TotalText)) {
             // Nothing to replace: the status is not taken.
             Box[1] = Stat2Text;
             return;
@@ -573,7 +573,7 @@ void RacerEditor::statusRule2(int& focus) {
             showText(3503);
         Stat2Text = OrigStat2;
         Box[1] = OrigStat2;
-    } else if (!blank(TotalText)) {
+    } else if (!blankText(TotalText)) {
         TotalText.clear();
         Readout[kTotalReadout] = TotalText;
     }
@@ -611,7 +611,7 @@ bool RacerEditor::linkTests(TodGroup g, int& focus) {
     TimeUnits ahead = toUnits(TimeToSecs(TrimStr(m))) - toUnits(timerNow());
     if (ahead > kHalfDayUnits) ahead -= kDayUnits;
     if (ahead <= -kHalfDayUnits) ahead += kDayUnits;
-    if (!blank(m) && ahead > 0) {
+    if (!blankText(m) && ahead > 0) {
         const bool run1Current = race_.CurRun < 2;
         switch (g) {
             case TodGroup::Start1:
@@ -640,7 +640,7 @@ bool RacerEditor::linkTests(TodGroup g, int& focus) {
     }
     (void)start;
     // No blank start for a racer on course.
-    if (g == TodGroup::Start1 && blank(m)) {
+    if (g == TodGroup::Start1 && blankText(m)) {
         int section = 0, slot = 0;
         if (timing_.ranking.tables(course()).ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check) > 0) {
             showText(3508);
@@ -654,11 +654,11 @@ bool RacerEditor::linkTests(TodGroup g, int& focus) {
 }
 
 void RacerEditor::totalWithRun2(double r1) {
-    if (race_.CurRun != 2 || !(r1 > 0) || !blank(Stat2Text)) return;
-    if (!blank(S2TodText) && !blank(F2TodText)) {
+    if (race_.CurRun != 2 || !(r1 > 0) || !blankText(Stat2Text)) return;
+    if (!blankText(S2TodText) && !blankText(F2TodText)) {
         const double r2 = runTime(S2TodText, F2TodText);
         TotalText = SecsToMinSec(fromUnits(toUnits(r1) + toUnits(r2)), race_.KeepDecimals);
-        if (!blank(Stat1Text) || !blank(Stat2Text)) TotalText = kNine;
+        if (!blankText(Stat1Text) || !blankText(Stat2Text)) TotalText = kNine;
     } else {
         TotalText = Run1Text;
     }
@@ -688,10 +688,10 @@ void RacerEditor::start1Rule(int& focus) {
     if (r1 > 0 || (r1 == 0 && st)) {
         Run1Text = runText(r1);
         if (Stat2Text != "HND") TotalText = Run1Text;
-        if (!blank(Stat1Text) || !blank(Stat2Text)) {
+        if (!blankText(Stat1Text) || !blankText(Stat2Text)) {
             const std::string& s = race_.CurRun == 2 ? Stat2Text : Stat1Text;
             if (s != "HND") {
-                if (!blank(Stat1Text)) Run1Text = kNine;
+                if (!blankText(Stat1Text)) Run1Text = kNine;
                 TotalText = kNine;
             }
         }
@@ -707,7 +707,7 @@ void RacerEditor::start1Rule(int& focus) {
                 if (n >= 2) Readout[static_cast<std::size_t>(differenceReadout(n))] = IntDifText[s];
             }
         }
-        if (race_.CurRun == 2 && blank(Stat1Text) && blank(Stat2Text) && !blank(S2TodText) && !blank(F2TodText)) {
+        if (race_.CurRun == 2 && blankText(Stat1Text) && blankText(Stat2Text) && !blankText(S2TodText) && !blankText(F2TodText)) {
             const double r2 = runTime(S2TodText, F2TodText);
             if (r2 > 0 || (r2 == 0 && st)) {
                 Run2Text = runText(r2);
@@ -731,7 +731,7 @@ void RacerEditor::finish1Rule(int& focus) {
     if (r1 >= 0 && (r1 != 0 || TrimStr(race_.StartTrigger) != "Y")) {
         Run1Text = runText(r1);
         TotalText = Run1Text;
-        if (!blank(Stat1Text) || !blank(Stat2Text)) Run1Text = TotalText = kNine;
+        if (!blankText(Stat1Text) || !blankText(Stat2Text)) Run1Text = TotalText = kNine;
         splitToBoxes(kFinish1Box, F1TodText);
         Readout[kRun1Readout] = Run1Text;
         Readout[kTotalReadout] = TotalText;
@@ -741,9 +741,9 @@ void RacerEditor::finish1Rule(int& focus) {
         if (EditRuns == 1) {
             showEndSpeed(6, F1TodText);
         }
-    } else if (blank(Stat1Text) && !blank(OrigF1Tod) &&
+    } else if (blankText(Stat1Text) && !blankText(OrigF1Tod) &&
                std::all_of(Box.begin() + kFinish1Box, Box.begin() + kFinish1Box + 4,
-                           [](const std::string& s) { return !blank(s); })) {
+                           [](const std::string& s) { return !blankText(s); })) {
         showText(3507);
         F1TodText = OrigF1Tod;
     }
@@ -755,7 +755,7 @@ void RacerEditor::start2Rule(int& focus) {
     focus = 0;
     S2TodText = joinBoxes(kStart2Box);
     if (linkOpen() && !linkTests(TodGroup::Start2, focus)) return;
-    if (blank(Stat2Text) && (blank(Stat1Text) || !blank(Run1Text))) {
+    if (blankText(Stat2Text) && (blankText(Stat1Text) || !blankText(Run1Text))) {
         const double r2 = runTime(S2TodText, F2TodText);
         if (r2 > 0) {
             Run2Text = runText(r2);
@@ -777,13 +777,13 @@ void RacerEditor::finish2Rule(int& focus) {
     if (race_.CurRun != 2) return;
     F2TodText = joinBoxes(kFinish2Box);
     if (linkOpen() && !linkTests(TodGroup::Finish2, focus)) return;
-    if (blank(Stat2Text) && (blank(Stat1Text) || !blank(Run1Text))) {
+    if (blankText(Stat2Text) && (blankText(Stat1Text) || !blankText(Run1Text))) {
         const double r2 = runTime(S2TodText, F2TodText);
         if (r2 > 0) {
             Run2Text = runText(r2);
             penaltyRun1(r2);
             settleRun2(kFinish2Box, F2TodText);
-        } else if (blank(Stat2Text) && !blank(OrigF2Tod)) {
+        } else if (blankText(Stat2Text) && !blankText(OrigF2Tod)) {
             showText(3507);
             F2TodText = OrigF2Tod;
         }
@@ -797,7 +797,7 @@ void RacerEditor::finish2Rule(int& focus) {
 // A run-2 time of day that made it here: the total follows the statuses,
 // the boxes and readouts show it, and the change is audited.
 void RacerEditor::settleRun2(int box, const std::string& tod) {
-    if (!blank(Stat2Text) || (!blank(Stat1Text) && blank(Run1Text))) TotalText = kNine;
+    if (!blankText(Stat2Text) || (!blankText(Stat1Text) && blankText(Run1Text))) TotalText = kNine;
     splitToBoxes(box, tod);
     Readout[kRun2Readout] = Run2Text;
     Readout[kTotalReadout] = TotalText;
@@ -846,7 +846,7 @@ void RacerEditor::trapRule(int n) {
     TrapTodText[s] = joinBoxes(first);
     TrapSpdText[s] = speedText(SectionSpeed(n, IntTodText[s], TrapTodText[s], race_));
     splitToBoxes(first, TrapTodText[s]);
-    if (!blank(TrapSpdText[s])) Readout[static_cast<std::size_t>(speedReadout(n))] = TrapSpdText[s];
+    if (!blankText(TrapSpdText[s])) Readout[static_cast<std::size_t>(speedReadout(n))] = TrapSpdText[s];
 }
 
 // ---- Section rows and the audit of time changes ----
@@ -860,12 +860,12 @@ void RacerEditor::LoadIntermediates() {
     const int frac = race_.TimerLayout.FracLen;
     auto loadEnd = [&](int k) {
         TimingPoint& p = r.Sect[static_cast<std::size_t>(k)];
-        if (blank(p.IntSec)) p.IntSec = fitText("-1", 9);
+        if (blankText(p.IntSec)) p.IntSec = fitText("-1", 9);
         IntTodText[static_cast<std::size_t>(k)] = editorTimeOfDay(p.IntTod, frac);
         TrapTodText[static_cast<std::size_t>(k)] = editorTimeOfDay(p.TrapTod, frac);
         TrapSpdText[static_cast<std::size_t>(k)] = TrimStr(p.TrapSpd);
     };
-    auto code = [&](int c) { return !blank(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
+    auto code = [&](int c) { return !blankText(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
     if (code(kChanSpd0)) loadEnd(0);
     for (int n = 1; n <= std::clamp<int>(race_.IntCount, 0, 5); ++n) {
         loadEnd(n);
@@ -874,7 +874,7 @@ void RacerEditor::LoadIntermediates() {
         IntSecText[s] =
             SafeVal(TrimStr(p.IntSec)) > -1 ? SecsToMinSec(TimeToSecs(TrimStr(p.IntSec)), race_.KeepDecimals) : "";
         if (n >= 2)
-            IntDifText[s] = blank(p.IntDif) ? "" : SecsToMinSec(TimeToSecs(TrimStr(p.IntDif)), race_.KeepDecimals);
+            IntDifText[s] = blankText(p.IntDif) ? "" : SecsToMinSec(TimeToSecs(TrimStr(p.IntDif)), race_.KeepDecimals);
     }
     if (code(kChanSpd6)) loadEnd(6);
 }
@@ -885,7 +885,7 @@ void RacerEditor::StoreIntermediates() {
     // A time too wide for its field is still written, so the operator is told.
     const FieldLimitSink tooLarge = timing_.boxes.fieldLimit();
     auto secText = [&](const std::string& t) {
-        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
+        return blankText(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
     auto storeEnd = [&](int k) {
         const std::size_t s = static_cast<std::size_t>(k);
@@ -894,7 +894,7 @@ void RacerEditor::StoreIntermediates() {
         p.TrapTod = todOf(TrapTodText[s]);
         p.TrapSpd = fitText(TrapSpdText[s], 6);
     };
-    auto code = [&](int c) { return !blank(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
+    auto code = [&](int c) { return !blankText(race_.ChannelCodes[static_cast<std::size_t>(c)]); };
     if (code(kChanSpd0)) storeEnd(0);
     for (int n = 1; n <= std::clamp<int>(race_.IntCount, 0, 5); ++n) {
         storeEnd(n);
@@ -924,8 +924,8 @@ void RacerEditor::StoreIntermediates() {
             // Point 1 adds the whole run-1 time, as timing does, so an edit
             // never moves the section ranks over both runs.
             const std::string& run1 = k == 1 ? r.E1Sec : one.IntSec;
-            r.SumSect[k].SumSec = !blank(run1) && !blank(two.IntSec) ? sum(run1, two.IntSec, 5) : kNine;
-            r.SumSect[k].SumDif = !blank(one.IntDif) && !blank(two.IntDif) ? sum(one.IntDif, two.IntDif, 4) : kNine;
+            r.SumSect[k].SumSec = !blankText(run1) && !blankText(two.IntSec) ? sum(run1, two.IntSec, 5) : kNine;
+            r.SumSect[k].SumDif = !blankText(one.IntDif) && !blankText(two.IntDif) ? sum(one.IntDif, two.IntDif, 4) : kNine;
         }
     }
     r.SumSect[6] = {r.Sect[6].IntSec, r.Sect[6].IntDif};
@@ -1034,7 +1034,7 @@ bool RacerEditor::nothingToCommit() const {
     const bool timesSame = same(S1TodText, OrigS1Tod) && same(F1TodText, OrigF1Tod) && same(S2TodText, OrigS2Tod) &&
                            same(F2TodText, OrigF2Tod);
     return linkOpen() && Stat1Text == OrigStat1 && TotalText == OrigTotal && Stat2Text == OrigStat2 &&
-           race_.CurRun == 1 && !blank(F1TodText) && timesSame;
+           race_.CurRun == 1 && !blankText(F1TodText) && timesSame;
 }
 
 void RacerEditor::fillRecord() {
@@ -1043,7 +1043,7 @@ void RacerEditor::fillRecord() {
     // A time too wide for its field is still written, so the operator is told.
     const FieldLimitSink tooLarge = timing_.boxes.fieldLimit();
     auto secs = [&](const std::string& t) {
-        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
+        return blankText(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
     r.Start1 = rightText(TrimStr(Start1Text), 3);
     r.Start2 = rightText(TrimStr(Start2Text), 3);

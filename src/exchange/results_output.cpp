@@ -18,7 +18,7 @@ namespace vexal {
 
 namespace {
 
-const std::string CrLf = "\r\n";
+const std::string OutputCrLf = "\r\n";
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void ResultsOutput::runFile() {
     std::string name = TextBeforeDot(race_.RaceFilePath) + " " + tail;
     if (!exporter_.WriteResultsFile(name, "1,5,6,8,10,11,13", ",", prefix)) return;
     if (name.find(tail) == std::string::npos) {
-        boxes_.ShowMsg(0, t.ResText(1254) + CrLf + t.ResText(1255));
+        boxes_.ShowMsg(0, t.ResText(1254) + OutputCrLf + t.ResText(1255));
         return;
     }
     complete();
@@ -103,7 +103,7 @@ void ResultsOutput::gmsResults() {
     bool prelim = false;
     std::string eventNo;
     while (true) {
-        int kind = boxes_.ButtonBox(t.ResText(3410) + CrLf + t.ResText(3411) + CrLf + t.ResText(3413),
+        int kind = boxes_.ButtonBox(t.ResText(3410) + OutputCrLf + t.ResText(3411) + OutputCrLf + t.ResText(3413),
                                     t.ResText(textid::QueryTitle), t.ResText(3413), t.ResText(3411));
         if (kind == 0) return;
         prelim = kind == 2;
@@ -191,7 +191,7 @@ void ResultsOutput::gmsResults() {
         positions.push_back(at);
         header += (header.empty() ? "" : ",") + c.header;
     }
-    out << header << CrLf;
+    out << header << OutputCrLf;
     const CategorySettings& cs = race_.cat(category);
     BibListCursor walk = catBibWalk(race_, category);
     bool anyRacer = false;
@@ -220,7 +220,7 @@ void ResultsOutput::gmsResults() {
                 value = (**row)[positions[c]].value_or("");
             line += (c ? "," : "") + value;
         }
-        out << singleByteText(line) << CrLf;
+        out << singleByteText(line) << OutputCrLf;
     }
     // Only read: nothing is written back.
     (void)table.close();

@@ -26,7 +26,7 @@ namespace vexal {
 
 namespace {
 
-QString qs(const std::string& s) {
+QString qtStr(const std::string& s) {
     return QString::fromStdString(s);
 }
 
@@ -129,7 +129,7 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     setObjectName("frmQueryBox");
     // No close button in the title bar: a button closes the box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(qs(request_.title));
+    setWindowTitle(qtStr(request_.title));
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
@@ -149,7 +149,7 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     prompt_->setTextFormat(Qt::PlainText);
     prompt_->setFont(boxFixedFont(9.75));
     // The core has cut the prompt into lines of at most 80 characters.
-    prompt_->setText(qs(request_.prompt));
+    prompt_->setText(qtStr(request_.prompt));
     prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     prompt_->setTextInteractionFlags(Qt::NoTextInteraction);
     QFontMetrics fm(prompt_->font());
@@ -166,7 +166,7 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
         format.decimals = input->decimals;
         field_->setFieldFormat(format);
         field_->setCaretSizes(14, 1, 7);
-        field_->setText(qs(input->defaultText));
+        field_->setText(qtStr(input->defaultText));
         field_->setCursorPosition(0);
         column->addSpacing(twipsToPixels(200, this));
         column->addWidget(field_);
@@ -199,11 +199,11 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
 
     for (int k = 1; k <= 4; ++k) {
         const std::string& c = request_.captions[k - 1];
-        buttons_[k]->setText(qs(c));
+        buttons_[k]->setText(qtStr(c));
         buttons_[k]->setVisible(!c.empty());
         connect(buttons_[k], &QPushButton::clicked, this, [this, k] { press(k); });
     }
-    buttons_[0]->setText(qs(request_.cancelCaption));
+    buttons_[0]->setText(qtStr(request_.cancelCaption));
     buttons_[0]->setVisible(!request_.cancelCaption.empty());
     connect(buttons_[0], &QPushButton::clicked, this, [this] { press(0); });
 
@@ -323,7 +323,7 @@ frmQueryList::frmQueryList(const std::string& prompt, const std::vector<std::str
     : QDialog(owner) {
     setObjectName("frmQueryList");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(qs(texts.queryTitle));
+    setWindowTitle(qtStr(texts.queryTitle));
     setModal(true);
 
     auto* grid = new QGridLayout(this);
@@ -335,7 +335,7 @@ frmQueryList::frmQueryList(const std::string& prompt, const std::vector<std::str
     icon->setAlignment(Qt::AlignTop);
     grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
 
-    auto* label = new QLabel(qs(prompt), this);
+    auto* label = new QLabel(qtStr(prompt), this);
     label->setObjectName("Prompt");
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -349,14 +349,14 @@ frmQueryList::frmQueryList(const std::string& prompt, const std::vector<std::str
     choices_->setEditable(false);
     choices_->setFont(boxFixedFont(9.75));
     choices_->setMinimumWidth(twipsToPixels(3800, this));
-    for (const auto& c : choices) choices_->addItem(qs(c));
+    for (const auto& c : choices) choices_->addItem(qtStr(c));
     choices_->setCurrentIndex(defaultIndex > 0 && defaultIndex <= static_cast<int>(choices.size()) ? defaultIndex - 1
                                                                                                    : -1);
     grid->addWidget(choices_, 0, 2, 1, 2);
 
-    okay_ = new QPushButton(qs(texts.okay), this);
+    okay_ = new QPushButton(qtStr(texts.okay), this);
     okay_->setObjectName("Okay");
-    cancel_ = new QPushButton(qs(texts.cancel), this);
+    cancel_ = new QPushButton(qtStr(texts.cancel), this);
     cancel_->setObjectName("Cnacel");
     // Enter presses the focused button; Okay where the list has the focus.
     okay_->setAutoDefault(true);
@@ -405,7 +405,7 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
     head->setPalette(hp);
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(4, 2, 4, 2);
-    title_ = new QLabel(qs(request.title), head);
+    title_ = new QLabel(qtStr(request.title), head);
     title_->setObjectName("lblCaption");
     title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
@@ -432,7 +432,7 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
     QFontMetrics fm(lineFont);
     const int lineWidth = fm.horizontalAdvance(QString(66, 'M'));
     for (size_t j = 0; j < request.lines.size(); ++j) {
-        auto* l = new QLabel(qs(request.lines[j]), this);
+        auto* l = new QLabel(qtStr(request.lines[j]), this);
         l->setObjectName(QStringLiteral("lblMsg%1").arg(j + 1));
         l->setTextFormat(Qt::PlainText);
         l->setFont(lineFont);
@@ -532,7 +532,7 @@ void frmWarning::placeAtFoot(const QWidget* owner) {
 }
 
 void frmWarning::setText(const std::string& text) {
-    label_->setText(qs(text));
+    label_->setText(qtStr(text));
     fitText();
 }
 
@@ -572,7 +572,7 @@ frmLongMsg::frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& te
     list_ = new QListWidget(this);
     list_->setObjectName("lstRacer");
     list_->setFont(font);
-    for (const auto& l : lines) list_->addItem(qs(l));
+    for (const auto& l : lines) list_->addItem(qtStr(l));
     QFontMetrics fm(font);
     list_->setMinimumSize(fm.horizontalAdvance(QString(82, 'M')), fm.height() * 18);
     v->addWidget(list_, 1);
@@ -581,7 +581,7 @@ frmLongMsg::frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& te
     const std::string captions[3] = {texts.cancel, texts.finish, texts.next};
     const char* names[3] = {"cmdCan", "cmdFini", "cmdNext"};
     for (int a : {2, 1, 0}) {
-        buttons_[a] = new QPushButton(qs(captions[a]), this);
+        buttons_[a] = new QPushButton(qtStr(captions[a]), this);
         buttons_[a]->setObjectName(names[a]);
         // Enter presses the focused button, Next where the list has the focus.
         buttons_[a]->setAutoDefault(true);

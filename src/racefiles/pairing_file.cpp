@@ -84,7 +84,11 @@ FileStatus putPairNow(const std::string& pairingPath, int a, int b, int& PairedB
         return FileStatus::failure("Bibs " + std::to_string(a) + " and " + std::to_string(b) + " cannot be paired.");
     // A damaged file is never written on: it stays as it was found.
     if (FileStatus st = checkPairingFile(pairingPath); !st) return st;
-    if (FileExists(pairingPath) == 0)
+    // Made by the pass standing, the file may not be on the disk yet.
+    bool missing = false;
+    if (std::string why = guarded::whyNotReadable(pairingPath, 2ull * kMaxPairingRecords, &missing); !why.empty())
+        return FileStatus::failure(why);
+    if (missing)
         if (FileStatus st = createPairingFile(pairingPath); !st) return st;
     auto f = fileio::BinaryFile::open(pairingPath, true);
     if (!f) return f.status();

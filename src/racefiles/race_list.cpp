@@ -27,7 +27,7 @@ constexpr int kMaxRace = 99999;   // five columns for the race number, all read 
 // blanks after them. A longer file is no race list and is never read whole.
 constexpr std::uint64_t kMaxRaceListBytes = static_cast<std::uint64_t>(kMaxRace) * 128;
 
-std::string trim(const std::string& t) {
+std::string trimmed(const std::string& t) {
     std::size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos) return {};
     std::size_t b = t.find_last_not_of(' ');
@@ -123,7 +123,7 @@ RaceListEntry parseRaceListLine(const std::string& line, int number) {
     };
     RaceListEntry e;
     e.number = number;
-    e.name = trim(cols(5, 45));
+    e.name = trimmed(cols(5, 45));
     e.blueCat = static_cast<int>(leadingBibValue(cols(50, 2)));
     e.redCat = static_cast<int>(leadingBibValue(cols(52, 2)));
     return e;

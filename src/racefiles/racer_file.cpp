@@ -77,7 +77,7 @@ std::string_view RacerFileVersion::tag() const {
 namespace {
 
 // The version of an open racer file, from its size and its first record.
-FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
+FileResult<RacerFileVersion> racerVersionOf(fileio::BinaryFile& f) {
     auto size = f.size();
     if (!size) return size.status();
     if (*size == 0) return RacerFileVersion{};
@@ -116,7 +116,7 @@ FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath
     if (!f && fileio::nothingAt(racerPath))
         return FileStatus::failure("The racer file " + inQuotes(racerPath) + " does not exist.");
     if (!f) return f.status();
-    return versionOf(*f);
+    return racerVersionOf(*f);
 }
 
 namespace {
@@ -195,7 +195,7 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     if (!bf && fileio::nothingAt(path))
         return FileStatus::failure("The racer file " + inQuotes(path) + " does not exist. Nothing was timed.");
     if (!bf) return FileStatus::failure(bf.status().message() + " Nothing was timed.");
-    auto version = versionOf(*bf);
+    auto version = racerVersionOf(*bf);
     if (!version) return version.status();
     if (!version->current()) {
         if (version->empty())
@@ -259,7 +259,7 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
             return FileStatus::failure("The racer file " + inQuotes(racerPath) + " does not exist.");
         return bf.status();
     }
-    auto version = versionOf(*bf);
+    auto version = racerVersionOf(*bf);
     if (!version) return version.status();
     if (!version->current() && !version->empty()) {
         if (auto closed = bf->close(); !closed) return closed;

@@ -33,10 +33,10 @@ namespace {
 constexpr std::uint64_t kMaxRun2BackupBytes = static_cast<std::uint64_t>(kMaxRaceCategories) * 256;
 
 constexpr int kZoneWidth = 14;
-constexpr int kRunLineWidth = 68;
+constexpr int kRun2LineWidth = 68;
 // Where a run-2 line keeps its racer's entry of the build (never compared).
 constexpr int kEntryColumn = 60;
-constexpr int kMaxRacers = 999;
+constexpr int kRun2MaxRacers = 999;
 constexpr int kCancelledNumber = 32767;
 // Red lines keep the sorting time as the Red course writes it.
 constexpr const char* kStatusSortTimeRed = "3600.00";
@@ -191,8 +191,8 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
     if (blue) ranking.RankTable().clear();
     if (s.CurRun < 2) return;
 
-    const int capacity = (c >= 1 && c <= s.catTableBound()) ? std::clamp<int>(s.cat(c).CatRacers, 0, kMaxRacers) : 0;
-    std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
+    const int capacity = (c >= 1 && c <= s.catTableBound()) ? std::clamp<int>(s.cat(c).CatRacers, 0, kRun2MaxRacers) : 0;
+    std::vector<std::string> lines(1, std::string(kRun2LineWidth, ' '));
     lines.reserve(static_cast<std::size_t>(capacity) + 1);
     int n = 0;
 
@@ -257,7 +257,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                 const std::string entry = std::to_string(listed.size());
                 lines.push_back(
                     fitText(startEntry(r) + startField(r.Start1) + run1SortTime(r, blue), kEntryColumn - 1) +
-                    fitText(entry, kRunLineWidth - kEntryColumn + 1));
+                    fitText(entry, kRun2LineWidth - kEntryColumn + 1));
                 listed.push_back({bib, r});
             }
         } else if (!blue) {
@@ -267,7 +267,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
     }
     if (blue) ranking.counters().EntryCount = n;
     auto entryOf = [&](const std::string& line) -> Listed& {
-        return listed[static_cast<std::size_t>(intOf(charColumns(line, kEntryColumn, kRunLineWidth)))];
+        return listed[static_cast<std::size_t>(intOf(charColumns(line, kEntryColumn, kRun2LineWidth)))];
     };
 
     FinishRankTable& ranks = ranking.finishRanks(course);

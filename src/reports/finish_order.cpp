@@ -37,9 +37,9 @@ constexpr int DateTime = 6513;
 constexpr int HeadingRun = 6504;
 constexpr int HeadingRound = 6515;
 constexpr int RemovePads = 6514;
-constexpr int Prompt = 6501;
-constexpr int Warning = 6502;
-constexpr int FileLine = 6503;
+constexpr int FinishPrompt = 6501;
+constexpr int FinishWarning = 6502;
+constexpr int FinishFileLine = 6503;
 constexpr int WhichReport = 3318;
 constexpr int TotalReport = 3319;
 constexpr int BestReport = 3320;
@@ -376,7 +376,7 @@ void FinishOrder::FinishOrderReport() {
         titleBlock(mode == 1 ? parallel->name : parallel->name + kBlueTitle);
     } else {
         if (util.AskReportTitle() == 0) return;
-        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine,
+        if (util.AskCategoryList(tid::FinishPrompt, tid::FinishWarning, tid::FinishFileLine,
                                  raceSiblingPath(race.RaceFilePath, std::string(written::FinishOrderOutput.ext))) ==
             0)
             return;

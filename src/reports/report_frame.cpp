@@ -22,7 +22,7 @@ constexpr int kMaxCategories = 99;
 constexpr const char* kBanner = "V E X A L   R A C E   T I M I N G";
 
 namespace tid {
-constexpr int WinVexal = 6509;
+constexpr int FrameWinVexal = 6509;
 constexpr int Banner = 6510;
 constexpr int RaceTitle = 6413;
 constexpr int ExitUtility = 6414;
@@ -45,7 +45,7 @@ constexpr int RaceNameMust = 47;
 }  // namespace msg
 
 // Half goes to the even whole number.
-int roundHalfEven(double v) {
+int roundToEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
@@ -56,7 +56,7 @@ std::string CenterLine(const std::string& text, int limit) {
     std::string bytes = singleByteText(text);
     if (static_cast<int>(bytes.size()) > limit) bytes.resize(80);
     const std::string t = cp1252ToUtf8(bytes);
-    const int n = roundHalfEven((80.0 - static_cast<double>(bytes.size())) / 2.0);
+    const int n = roundToEven((80.0 - static_cast<double>(bytes.size())) / 2.0);
     return n >= 1 ? std::string(static_cast<std::size_t>(n), ' ') + t : t;
 }
 
@@ -123,7 +123,7 @@ void UtilityReports::SetupReport(const std::string& kind, int& page, int& margin
     writer.ReportOrient = 1;
     writer.ReportKind = kind;
     page = 0;
-    margin = roundHalfEven(writer.ReportLeftMargin);
+    margin = roundToEven(writer.ReportLeftMargin);
     width = 80;
     count = 0;
     // The race's name up to its first "." (a "." of a folder never counts).
@@ -136,7 +136,7 @@ void UtilityReports::SetupReport(const std::string& kind, int& page, int& margin
 int UtilityReports::AskReportTitle() {
     Texts& texts = boxes.texts();
     auto& titles = frame.heading.titles;
-    titles[0] = text(tid::WinVexal);
+    titles[0] = text(tid::FrameWinVexal);
     titles[1] = banner();
     titles[2].clear();
     titles[3].clear();

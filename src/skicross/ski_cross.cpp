@@ -25,7 +25,7 @@ constexpr const char* Paths = "Paths";
 
 namespace tid {
 constexpr int Okay = 1082;
-constexpr int QueryTitle = 1100;
+constexpr int SkiCrossQueryTitle = 1100;
 constexpr int MessageTitle = 1101;
 constexpr int ErrorTitle = 1102;
 constexpr int Yes = 2142;
@@ -390,7 +390,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
         refresh();
         const std::string prompt = upper(fileNameOf(race.RaceFilePath)) + LineEnd + upper(fileNameOf(chosen)) +
                                    LineEnd + LineEnd + text(tid::DifferentGender);
-        if (boxes.QueryButtons(prompt, text(tid::QueryTitle), text(tid::Yes)) != text(tid::Yes)) {
+        if (boxes.QueryButtons(prompt, text(tid::SkiCrossQueryTitle), text(tid::Yes)) != text(tid::Yes)) {
             if (!MensActive && !LadiesActive) refresh();
             return false;
         }
@@ -556,7 +556,7 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
     if (!copied) return false;
     known = target;
     boxes.ButtonBox(fillPlaceholders(text(tid::LadderLoaded), {{"XgggX", fileLetter == 'M' ? "Mens" : "Ladies"}}),
-                    text(tid::QueryTitle), {}, text(tid::Okay));
+                    text(tid::SkiCrossQueryTitle), {}, text(tid::Okay));
     return true;
 }
 
@@ -580,7 +580,7 @@ bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
         return false;
     }
     settings.saveSetting(Paths, "Out Path", folderWithSlash(chosen));
-    boxes.ButtonBox(text(tid::OutputSaved), text(tid::QueryTitle), {}, text(tid::Okay));
+    boxes.ButtonBox(text(tid::OutputSaved), text(tid::SkiCrossQueryTitle), {}, text(tid::Okay));
     return true;
 }
 
@@ -945,7 +945,7 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     if (!written) return;
     ports.viewReport(reportPath);
 
-    if (boxes.QueryButtons(text(tid::CopyReport), text(tid::QueryTitle), text(tid::No)) != text(tid::Yes)) return;
+    if (boxes.QueryButtons(text(tid::CopyReport), text(tid::SkiCrossQueryTitle), text(tid::No)) != text(tid::Yes)) return;
     auto answer = ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
                                  folderWithSlash(settings.getSetting(Paths, "Out Path")) + fileNameOf(reportPath));
     if (!answer || answer->empty()) return;

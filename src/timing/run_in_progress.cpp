@@ -42,7 +42,7 @@ constexpr int TxtSectionInt = 7209;    // "intermediate XiiX" as a racer's last 
 constexpr int TxtLeftOffNote = 7210;   // what a racer left off course can be given
 constexpr int TxtQueryTitle = 1100;
 
-constexpr double DaySeconds = 86400.0;
+constexpr double kDaySeconds = 86400.0;
 
 // The racers of the categories, each once, in the order of their
 // categories' bib lists: by bib, his place in that order (0 not wanted);
@@ -105,7 +105,7 @@ std::pair<int, int> startAndStatusOffsets(int run) {
     return run == 1 ? std::pair{s1At, stat1At} : std::pair{s2At, stat2At};
 }
 
-double startOf(const RacerRec& r, int run) {
+double runStartOf(const RacerRec& r, int run) {
     return run == 1 ? r.S1Tod : r.S2Tod;
 }
 double finishOf(const RacerRec& r, int run) {
@@ -114,7 +114,7 @@ double finishOf(const RacerRec& r, int run) {
 const std::string& runTextOf(const RacerRec& r, int run) {
     return run == 1 ? r.E1Sec : r.E2Sec;
 }
-const std::string& statusOf(const RacerRec& r, int run) {
+const std::string& runStatusOf(const RacerRec& r, int run) {
     return run == 1 ? r.Stat1 : r.Stat2;
 }
 
@@ -125,18 +125,18 @@ bool RunInProgress::startedUnfinished(const RacerRec& r, int run) {
     // A finish time without a run time is a finish taken back as false: the
     // record keeps it (the same finish can still give it back), and the
     // racer is on course.
-    return startOf(r, run) >= 0 && r.FinFlg < run && TrimStr(runTextOf(r, run)).empty() &&
-           TrimStr(statusOf(r, run)).empty();
+    return runStartOf(r, run) >= 0 && r.FinFlg < run && TrimStr(runTextOf(r, run)).empty() &&
+           TrimStr(runStatusOf(r, run)).empty();
 }
 
 bool RunInProgress::finishedWithTime(const RacerRec& r, int run) {
     if (run != 1 && run != 2) return false;
-    return r.FinFlg >= run && finishOf(r, run) >= 0 && startOf(r, run) >= 0 && !TrimStr(runTextOf(r, run)).empty();
+    return r.FinFlg >= run && finishOf(r, run) >= 0 && runStartOf(r, run) >= 0 && !TrimStr(runTextOf(r, run)).empty();
 }
 
 bool RunInProgress::endedWithStatus(const RacerRec& r, int run) {
     if ((run != 1 && run != 2) || r.FinFlg < run || finishedWithTime(r, run)) return false;
-    const std::string status = TrimStr(statusOf(r, run));
+    const std::string status = TrimStr(runStatusOf(r, run));
     return status == "DNS" || status == "DNF";
 }
 
@@ -170,7 +170,7 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
         (isFinished ? gotFinished : isOnCourse ? gotOnCourse : gotEnded).emplace_back(at, got.size());
         Found& f = got.emplace_back();
         f.bib = bib;
-        f.start = f.arrival = startOf(*racer, run);
+        f.start = f.arrival = runStartOf(*racer, run);
         f.finish = finishOf(*racer, run);
         f.made = isFinished && penaltyFinish(s_, *racer, run);
         if (isOnCourse || isEnded) f.rec = std::move(racer);
@@ -188,7 +188,7 @@ OnCourseEntry RunInProgress::onCourseEntry(const Found& f) const {
     OnCourseEntry e;
     const RacerRec& r = *f.rec;
     e.setRacerText(startEntry(r));
-    e.StartTime = startOf(r, s_.CurRun);
+    e.StartTime = runStartOf(r, s_.CurRun);
     e.StartPcTime = e.StartTime - (s_.SyncOffset > 0 ? syncDiff(s_) : 0.0);
     if (s_.CurRun == 2) {
         const std::string e1 = TrimStr(r.E1Sec);
@@ -236,7 +236,7 @@ std::optional<std::vector<RunInProgress::Found>> RunInProgress::confirm(Course c
     for (Found& f : found) {
         const std::string ask = fillPlaceholders(
             text(TxtRacerAsk),
-            {{"XbbbX", std::to_string(f.bib)}, {"XtttX", todText(startOf(*f.rec, s_.CurRun))}, {"XcccX", courseName}});
+            {{"XbbbX", std::to_string(f.bib)}, {"XtttX", todText(runStartOf(*f.rec, s_.CurRun))}, {"XcccX", courseName}});
         const int answer = boxes_.ButtonBox(ask, title, texts_.YesText, texts_.NoText, {}, {}, texts_.CancelText, 1);
         if (answer == 0) return std::nullopt;
         (answer == 1 ? kept : answeredOff).push_back(std::move(f));
@@ -252,8 +252,8 @@ bool RunInProgress::penaltyFinish(const RaceSettings& s, const RacerRec& r, int 
     if (cat < 1 || cat > s.catTableBound()) return false;
     const CategorySettings& cs = s.cat(cat);
     if (cs.CatPenaltyRuns < run || !(cs.CatPenaltyTime > 0)) return false;
-    constexpr TimeUnits day = static_cast<TimeUnits>(DaySeconds) * kUnitsPerSecond;
-    TimeUnits took = toUnits(finishOf(r, run)) - toUnits(startOf(r, run));
+    constexpr TimeUnits day = static_cast<TimeUnits>(kDaySeconds) * kUnitsPerSecond;
+    TimeUnits took = toUnits(finishOf(r, run)) - toUnits(runStartOf(r, run));
     if (took < 0) took += day;
     return took == toUnits(cs.CatPenaltyTime);
 }
@@ -316,7 +316,7 @@ bool RunInProgress::onCourseOrGivenFinish(const RacerRec& r, int bib, const std:
     // A finish typed in the racer editor writes his record before the
     // timing loop gives him the finish: on course till then.
     const bool givenFinish = std::find(finishing.begin(), finishing.end(), bib) != finishing.end() &&
-                             startOf(r, run) >= 0 && r.FinFlg < run && TrimStr(statusOf(r, run)).empty();
+                             runStartOf(r, run) >= 0 && r.FinFlg < run && TrimStr(runStatusOf(r, run)).empty();
     return startedUnfinished(r, run) || givenFinish;
 }
 
@@ -364,7 +364,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Found& f = *shown[i];
         const bool ended = f.rec && endedWithStatus(*f.rec, run);
-        t.LastFinishers[i + 1] = ended ? statusRow(course, t, f, TrimStr(statusOf(*f.rec, run))) : finisherRow(f);
+        t.LastFinishers[i + 1] = ended ? statusRow(course, t, f, TrimStr(runStatusOf(*f.rec, run))) : finisherRow(f);
     }
     out.timing.LastFinishersCount = static_cast<int>(shown.size());
 
@@ -378,7 +378,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
                                                               [](const LoggedStart& g) { return g.onCourse; });
     placeBySectionAndStart(onCourse, course == Course::Blue, t.IntCount, run);
     std::vector<double> starts;
-    for (const Found& f : onCourse) starts.push_back(startOf(*f.rec, run));
+    for (const Found& f : onCourse) starts.push_back(runStartOf(*f.rec, run));
     const DayOrder startOrder(starts);
     std::vector<Found> answeredOff;
     if (!onCourse.empty()) {

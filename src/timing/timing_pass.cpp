@@ -43,9 +43,9 @@ constexpr int TxtLinkClosedBox = 7409;  // "The timer link is closed:"
 constexpr int TxtAnswerNotKept = 7410;
 constexpr int TxtTakeBeforeFalseStart = 7413;
 constexpr int TxtNotSavedNote = 7832;    // "** THE LAST STEP WAS NOT SAVED - XeeeX **"
-constexpr int TxtNotSavedBox = 7833;     // "What the last step wrote could not be saved:"
+constexpr int TxtPassNotSavedBox = 7833;     // "What the last step wrote could not be saved:"
 constexpr int TxtTimingStops = 7834;     // why timing stops, and how to go on
-constexpr int TxtTimerBibMark = 7661;    // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
+constexpr int TxtPassTimerBibMark = 7661;    // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
 constexpr int TxtTimerBibNotice = 7662;  // the notice of such a finish
 
 // A timer's bibs are taken for the racers' bibs once this many finishes in
@@ -194,12 +194,12 @@ void TimingPass::passNotSaved(const guarded::PassEnd& saved) {
     if (saved.journalKept) {
         // Kept whole in its journal: the race's files take it before the
         // next step is saved, and timing goes on.
-        p_.boxes.ShowMsg(0, text(TxtNotSavedBox) + "\r\n" + saved.error);
+        p_.boxes.ShowMsg(0, text(TxtPassNotSavedBox) + "\r\n" + saved.error);
         return;
     }
     // The race's files lack the step the screen and the courses show: timing
     // stops, and a continued run puts back what the files hold.
-    p_.boxes.ShowMsg(0, text(TxtNotSavedBox) + "\r\n" + saved.error + "\r\n\r\n" + text(TxtTimingStops));
+    p_.boxes.ShowMsg(0, text(TxtPassNotSavedBox) + "\r\n" + saved.error + "\r\n\r\n" + text(TxtTimingStops));
     p_.host.closeOpenFiles();
     p_.host.exitTimingRace(false);
 }
@@ -655,7 +655,7 @@ std::string TimingPass::finishBibNote(Course course, const std::string& fields, 
     p_.boxes.FlashMsg(FlashAtFoot, false, " " + notice + " ", 0, 0, "L", " ");
     bibNoticeShown_[k] = true;
     badLineShown_ = false;
-    return " " + replacePlaceholder(text(TxtTimerBibMark), "XnnnX", std::to_string(timerBib));
+    return " " + replacePlaceholder(text(TxtPassTimerBibMark), "XnnnX", std::to_string(timerBib));
 }
 
 bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines) {

@@ -1,8 +1,8 @@
-// The search for a few words in a long run of bytes, both ways (the sampled
-// look at every stride-th byte, the wide look at 32 places at once), held
-// against a plain search: the first word from a byte on, and every word a
-// line holds, for words at the first and last bytes, across the wide look's
-// blocks and its last bytes, overlapping, cut short, and of bytes above 127.
+// The search for a few words in a long run of bytes (a look at every
+// stride-th byte), held against a plain search: the first word from a byte
+// on, and every word a line holds, for words at the first and last bytes,
+// across a stride and the last bytes, overlapping, cut short, and of bytes
+// above 127.
 
 #include "common/word_search.h"
 
@@ -29,26 +29,23 @@ std::size_t plainFirst(const std::vector<std::string>& words, std::string_view b
     return first;
 }
 
-// Each way and the search the reader uses, against the plain search.
+// The search the reader uses, against the plain search.
 void expectAsPlain(const WordSearch& search, std::string_view bytes, std::size_t from, const std::string& what) {
     std::uint32_t plainAll = 0;
     const std::size_t plain = plainFirst(search.words(), bytes, from, &plainAll);
-    EXPECT_EQ(search.findSampled(bytes, from, nullptr), plain) << "sampled: " << what;
-    EXPECT_EQ(search.findWide(bytes, from, nullptr), plain) << "wide: " << what;
+    EXPECT_EQ(search.find(bytes, from, nullptr), plain) << what;
     EXPECT_EQ(search.first(bytes, from), plain) << what;
-    std::uint32_t sampledAll = 0, wideAll = 0;
-    EXPECT_EQ(search.findSampled(bytes, from, &sampledAll), plain) << "sampled, all: " << what;
-    EXPECT_EQ(search.findWide(bytes, from, &wideAll), plain) << "wide, all: " << what;
-    EXPECT_EQ(sampledAll, plainAll) << "sampled: " << what;
-    EXPECT_EQ(wideAll, plainAll) << "wide: " << what;
+    std::uint32_t all = 0;
+    EXPECT_EQ(search.find(bytes, from, &all), plain) << "all: " << what;
+    EXPECT_EQ(all, plainAll) << what;
     if (from == 0) {
         EXPECT_EQ(search.wordsIn(bytes), plainAll) << what;
     }
 }
 
 // The log's kind of words: a timing point's word between blanks (the
-// shortest, six bytes) and the longest word of a fact's text; of more
-// first bytes than the wide look's eight buckets, so that some share one.
+// shortest, six bytes) and the longest word of a fact's text; many share
+// their first bytes.
 const std::vector<std::string> kLogWords = {
     " Strt ", " Fini ", " Int1 ", " Int2 ", " Int3 ", "put in the gate", "-- Run 1 Time:", "False Finish",
     "Assigned previous start", "DNS reversed - back in his gate", "the ghost racer taken out", "given the start",
@@ -57,7 +54,7 @@ const std::vector<std::string> kLogWords = {
 // Words of two and three bytes, and of bytes above 127 (Windows-1252).
 const std::vector<std::string> kShortWords = {"ab", "xyz", "M\xFCller", "\xE9t\xE9", "\r\n"};
 
-TEST(WordSearch, EachWayFindsTheWordsWhereverTheyStand) {
+TEST(WordSearch, FindsTheWordsWhereverTheyStand) {
     const WordSearch log(kLogWords), shorts(kShortWords);
     const std::string filler(100, '.');
     const struct {
@@ -71,8 +68,8 @@ TEST(WordSearch, EachWayFindsTheWordsWhereverTheyStand) {
         {"a word first", log, " Strt 12" + filler, 0},
         {"a word last", log, filler + " Fini ", 0},
         {"a word cut short by the end", log, filler + " Fin", 0},
-        {"a word across the first block's end", log, filler.substr(0, 29) + " Int1 " + filler, 0},
-        {"a word beginning at the second block", log, filler.substr(0, 32) + " Int2 " + filler, 0},
+        {"a word across byte 32", log, filler.substr(0, 29) + " Int1 " + filler, 0},
+        {"a word beginning at byte 32", log, filler.substr(0, 32) + " Int2 " + filler, 0},
         {"a word in the last 34 bytes", log, filler + "x put in the gate" + filler.substr(0, 10), 0},
         {"a word just before the last 34 bytes", log, filler + " Int3 " + filler.substr(0, 34), 0},
         {"a word beginning before from", log, filler.substr(0, 40) + " Strt " + filler, 41},
@@ -80,22 +77,22 @@ TEST(WordSearch, EachWayFindsTheWordsWhereverTheyStand) {
         {"two words, the second first", log, filler + "-- Run 1 Time: 55.37 Strt " + filler, 0},
         {"a word inside a longer one's beginning", log, "False Finis" + filler + "False Finish", 0},
         {"words overlapping", log, filler + " Strt Fini Int1 " + filler, 0},
-        {"many words of one bucket", log,
+        {"many words of one first byte", log,
          " Strt  Strt " + filler + "Assigned previous start" + filler + "False Finish", 5},
         {"a word of two bytes first and last", shorts, "ab" + filler + "ab", 0},
-        {"a word of two bytes across a block", shorts, filler.substr(0, 31) + "ab" + filler, 0},
+        {"a word of two bytes across byte 32", shorts, filler.substr(0, 31) + "ab" + filler, 0},
         {"a word of three", shorts, filler + "xyz" + filler, 0},
         {"bytes above 127", shorts, filler + "M\xFCller \xE9t\xE9" + filler, 0},
         {"a line end", shorts, filler.substr(0, 63) + "\r\n" + filler, 0},
-        // The timing points' words share a bucket: " Cd" has the halves of
-        // one or another of them at each of its three bytes.
-        {"bytes of a bucket's halves that are no word", log, filler + " Cd" + filler + " Strt", 0},
-        {"words of buckets that share one", log, filler + "Now Back in Start" + filler + "on course in the order the operator left - 5", 0},
+        // " Cd" has a byte of one or another timing point's word at each
+        // of its three places.
+        {"bytes of the words' bytes that are no word", log, filler + " Cd" + filler + " Strt", 0},
+        {"words of first bytes many share", log, filler + "Now Back in Start" + filler + "on course in the order the operator left - 5", 0},
     };
     for (const auto& c : cases) expectAsPlain(c.search, c.bytes, c.from, c.what);
 }
 
-TEST(WordSearch, EachWayFindsWhatThePlainSearchFindsInRandomLines) {
+TEST(WordSearch, FindsWhatThePlainSearchFindsInRandomLines) {
     std::mt19937 random(20261217);
     for (const auto* words : {&kLogWords, &kShortWords}) {
         const WordSearch search(*words);

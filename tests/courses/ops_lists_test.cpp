@@ -192,6 +192,7 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
 
     // The ghost racer has no record: the entry is cleared, no record is
     // read or written (the racer file stays byte for byte).
+    race.settle();
     const std::string before = test::TempDir::readFile(racerFilePath(race.s.RaceFilePath));
     t.CourseTable[0][1].setRacerText(" 000 Ghost Racer");
     t.CourseTable[0][1].setSpeed(0, "66.6");
@@ -200,6 +201,7 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, 0, 1));
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
     EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[1]), "");
+    race.settle();
     EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
 
     // A section before the start or past the course's last point (3 here),
@@ -207,6 +209,7 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     for (const auto& [section, slot] : {std::pair{-1, 1}, std::pair{4, 1}, std::pair{5, 1}, std::pair{0, 9}}) {
         EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, section, slot)) << section << "/" << slot;
         EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
+        race.settle();
         EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
     }
 }

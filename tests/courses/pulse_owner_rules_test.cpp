@@ -78,6 +78,7 @@ TEST(PulseOwnerRules, ThePulseGoesToTheRacerLongestAboveThePointOrAsTheOperatorS
         }
         EXPECT_EQ(asked, expected);
         // A pulse given to a racer writes nothing here: no log yet.
+        race.settle();
         const auto log = std::filesystem::exists(timingLogPath(race.s.RaceFilePath)) ? race.log()
                                                                                       : std::vector<std::string>{};
         EXPECT_EQ(!log.empty() && log.back() == "*** P U L S E   I G N O R E D", *c.question && c.answer == 1);

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "common/text_routines.h"
 #include "courses/pulse_routines.h"
+#include "courses/step_pass.h"
 #include "courses/start_gate.h"
 #include "devices/timer_catalogue.h"
 #include "racefiles/cat_bibs.h"
@@ -121,6 +123,9 @@ public:
     RaceLogOnly timingLog;
     PulseRoutines pulses{s, boxes, clock, *ranking, gate, view, live, ops, loop, timingLog};
     CourseLoopValues values[2];
+    // Stands from here on: the race's header and categories written above
+    // are saved whole by their own pass.
+    StepPass step;
 
     // A race timed with an ALGE Timy: start "C0", finish "C1", intermediates
     // "C2".. and speed traps "C6".. as the race needs them.
@@ -223,8 +228,13 @@ public:
         }
     }
 
-    // The timing log, line by line.
-    std::vector<std::string> log() const { return TempDir::readLines(timingLogPath(s.RaceFilePath)); }
+    // What the steps so far wrote, on the disk.
+    void settle() { StepPass::settle(); }
+    // The timing log, line by line, as the disk holds it.
+    std::vector<std::string> log() const {
+        StepPass::settle();
+        return TempDir::readLines(timingLogPath(s.RaceFilePath));
+    }
 
     // Bibs on course, section by section, slot by slot.
     std::vector<std::vector<int>> onCourse(Course course = Course::Blue) {

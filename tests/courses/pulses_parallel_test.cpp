@@ -280,10 +280,12 @@ TEST(ParallelPulses, OneTriggerRaceTimesFromTheFinishWhenThePartnerIsOutOrUnknow
             ASSERT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{}}));
             ASSERT_EQ(TrimStr(c.run == 1 ? race.read(3).Stat1 : race.read(3).Stat2), "DNF");
         } else {
+            race.settle();
             ASSERT_TRUE(std::filesystem::remove(prs));
             race.start(t0, Course::Blue);
             if (c.partner == Partner::BeyondTheRecords) {
                 ASSERT_TRUE(createPairingFile(prs).ok());
+                race.settle();
                 // Record 1 holds bib 1200.
                 std::ofstream(prs, std::ios::binary | std::ios::in | std::ios::out).write("\xB0\x04", 2);
                 ASSERT_EQ(readPairedBib(prs, 1).value(), 1200);
@@ -313,6 +315,7 @@ TEST(ParallelPulses, AFinisherThatCannotBeReadLeavesHisPartnerAsHeWas) {
     startBoth(race, t0);
     const std::string racers = racerFilePath(race.s.RaceFilePath);
     const std::string kept = racers + ".kept";
+    race.settle();
     std::filesystem::rename(racers, kept);
     race.finish(t0 + 4012300, Course::Red);
     std::filesystem::rename(kept, racers);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "courses/step_pass.h"
 #include "ranking/race_folder.h"
 
 namespace vexal {
@@ -33,6 +34,7 @@ TEST(StartGateRules, TheNextRacerForTheGateAndHowFarTheRunHasCome) {
          }) {
         SCOPED_TRACE(c.what);
         RaceFolder race{{"1-6"}};
+        test::StepPass steps;
         for (int b = 1; b <= 6; ++b) race.write({b, b});
         race.ranking->BuildRunList(Course::Blue, 1);
         race.blue.setUp(0);
@@ -50,6 +52,7 @@ TEST(StartGateRules, ABibOfTheListWithoutARacerRecordIsNobodyToStart) {
     // Bib 7 stands in the category's list but has no racer record: his
     // start-list entry carries no bib.
     RaceFolder race{{"1-3,7"}};
+    test::StepPass steps;
     for (int b = 1; b <= 3; ++b) race.write({b, b});
     race.ranking->BuildRunList(Course::Blue, 1);
     race.blue.setUp(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "racefiles/held_files.h"
+#include "courses/step_pass.h"
 #include "ranking/race_folder.h"
 #include "ranking/text_columns.h"
 
@@ -22,6 +23,7 @@ class StartGateTest : public ::testing::Test {
 protected:
     // Category 1: bibs 1..6 in start order 1..6; category 2: bibs 20, 21.
     RaceFolder race{{"1-5,6", "20,21"}};
+    test::StepPass steps;
     StartGate gate{race.boxes, *race.ranking};
 
     void SetUp() override {
@@ -201,6 +203,7 @@ protected:
     // One category of 150 racers in bib order, every one finished but those
     // a case leaves to run.
     RaceFolder race{{"1-150"}};
+    test::StepPass steps;
     StartGate gate{race.boxes, *race.ranking};
 
     void SetUp() override {

@@ -33,6 +33,13 @@ std::string bytesOf(const std::string& path) {
     return TempDir::readFile(path);
 }
 
+// A journal that holds no pass: none, empty, or cleared once its files took
+// it (its first bytes "VXJ-", the rest those of the pass before).
+bool holdsNoPass(const std::string& journal) {
+    const std::string bytes = bytesOf(journal);
+    return bytes == "<none>" || bytes.empty() || bytes.rfind("VXJ-", 0) == 0;
+}
+
 // The race's files: a race file written in place, a racer file grown by a
 // record, a log appended to, a list replaced whole, a pairs file made by the
 // pass.
@@ -120,7 +127,7 @@ TEST(PassJournal, WritesWaitForTheEndOfThePassAndReadsSeeThem) {
     }
     EXPECT_EQ(bytesOf(r.racers), std::string(32, 'r') + std::string(8, '\0') + "XYEND");
     EXPECT_EQ(bytesOf(r.pairs), "PAIRS");
-    EXPECT_EQ(bytesOf(r.journal), "") << "the journal is emptied once the files took it";
+    EXPECT_TRUE(holdsNoPass(r.journal)) << "the journal is emptied once the files took it";
 }
 
 TEST(PassJournal, APassLeftByAnErrorLeavesNothing) {
@@ -196,7 +203,7 @@ TEST(PassJournal, StoppedAtAnyStepTheRaceOpensWithThePassWholeOrAbsent) {
         SCOPED_TRACE("stopped before step " + std::to_string(k));
         EXPECT_TRUE(now == before || now == after) << "the race opened with part of the pass";
         EXPECT_NE(found.found, JournalFound::Refused) << found.error;
-        EXPECT_EQ(bytesOf(r.journal) == "<none>" ? "" : bytesOf(r.journal), "");
+        EXPECT_TRUE(holdsNoPass(r.journal));
         if (now == before) absentSeen = true;
         if (now == after) {
             wholeSeen = true;
@@ -216,14 +223,14 @@ TEST(PassJournal, StoppedWhileFinishingAJournalTheNextOpenEndsTheSame) {
     for (int k = 1;; ++k) {
         Race r;
         ASSERT_TRUE(stoppedAt(3, [&] { (void)r.pass(); }));
-        ASSERT_NE(bytesOf(r.journal), "");
+        ASSERT_FALSE(holdsNoPass(r.journal));
         const bool stopped = stoppedAt(k, [&] { (void)guarded::settleJournal(r.race); });
         const guarded::JournalOutcome found = guarded::settleJournal(r.race);
         SCOPED_TRACE("the open stopped before its step " + std::to_string(k));
         EXPECT_EQ(r.state(), after);
         // The open that was not stopped finished it itself.
         EXPECT_EQ(found.found, stopped ? JournalFound::Finished : JournalFound::None) << found.error;
-        EXPECT_EQ(bytesOf(r.journal), "");
+        EXPECT_TRUE(holdsNoPass(r.journal));
         if (!stopped) break;
     }
 }
@@ -305,7 +312,7 @@ TEST(PassJournal, AJournalCutShortIsDroppedAtEachLength) {
         const auto found = guarded::settleJournal(r.race);
         EXPECT_EQ(found.found, JournalFound::Dropped) << n << " " << found.error;
         EXPECT_EQ(r.state(), before);
-        EXPECT_EQ(bytesOf(r.journal), "");
+        EXPECT_TRUE(holdsNoPass(r.journal));
     }
     // Whole but with a byte changed: no journal that was ever on the disk.
     Race r;
@@ -315,6 +322,43 @@ TEST(PassJournal, AJournalCutShortIsDroppedAtEachLength) {
     TempDir::writeFile(r.journal, changed);
     EXPECT_EQ(guarded::settleJournal(r.race).found, JournalFound::Dropped);
     EXPECT_EQ(r.state(), before);
+}
+
+TEST(PassJournal, AShortJournalWrittenOverALongerOneIsReadToItsOwnLength) {
+    // The journal file is written over in place: a pass's journal shorter
+    // than the one before it leaves that one's tail behind it.
+    Race longer;
+    ASSERT_TRUE(longer.pass().ok);
+    const std::string tail = bytesOf(longer.journal);
+    ASSERT_TRUE(holdsNoPass(longer.journal));
+    Race shorter;
+    ASSERT_TRUE(stoppedAt(3, [&] {
+        guarded::Pass p;
+        std::string error;
+        (void)guarded::appendTo(shorter.log, "NEXT\r\n", error);
+        (void)p.end();
+    }));
+    const std::string whole = bytesOf(shorter.journal);
+    ASSERT_LT(whole.size() + 8, tail.size());
+    {
+        // Whole: the short pass alone is finished.
+        Race r;
+        auto expected = r.state();
+        expected[2] += "NEXT\r\n";
+        TempDir::writeFile(r.journal, whole + tail.substr(whole.size()));
+        EXPECT_EQ(guarded::settleJournal(r.race).found, JournalFound::Finished);
+        EXPECT_EQ(r.state(), expected);
+        EXPECT_TRUE(holdsNoPass(r.journal));
+    }
+    for (std::size_t n : {std::size_t{4}, std::size_t{12}, whole.size() / 2, whole.size() - 1}) {
+        // Cut short over the longer one's bytes: dropped, whatever follows.
+        SCOPED_TRACE(n);
+        Race r;
+        const auto before = r.state();
+        TempDir::writeFile(r.journal, whole.substr(0, n) + tail.substr(n));
+        EXPECT_EQ(guarded::settleJournal(r.race).found, JournalFound::Dropped);
+        EXPECT_EQ(r.state(), before);
+    }
 }
 
 TEST(PassJournal, ANameThatHoldsNoJournalOfThisRaceIsRefusedAndNothingIsWritten) {
@@ -378,6 +422,8 @@ TEST(PassJournal, AJournalNamingAFileOutsideTheRaceIsRefused) {
         auto put = [&](std::uint64_t v, int n) {
             for (int i = 0; i < n; ++i) body.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
         };
+        // Its whole length: these bytes, the name and its content, the CRC and the end mark.
+        put(4 + 8 + 4 + 2 + 6 + 2 + name.size() + 1 + 8 + 3 + 4 + 4, 8);
         put(1, 4);
         put(6, 2);
         body += "Slalom";
@@ -457,7 +503,7 @@ TEST(PassJournal, AWriteOutsideAnyPassIsAPassOfItsOwnAndIsSaid) {
     EXPECT_TRUE(report);
     EXPECT_EQ(outside, std::vector<std::string>{r.log});
     EXPECT_EQ(bytesOf(r.log), "10:01:00.000 START\r\nALONE\r\n");
-    EXPECT_EQ(bytesOf(r.journal), "");
+    EXPECT_TRUE(holdsNoPass(r.journal));
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "racefiles/race_file.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 
 // The race set to a round of its parallel race: 1 its qualification race,
 // above 1 a round of that many racers.
 inline void setRound(const std::string& raceFile, int round) {
+    FixturePass pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     for (int cat : {2, 1}) {

@@ -1,10 +1,11 @@
 // A race timed from its first start to its last finish, the program killed
-// before each of its writes in turn (each kill a race of its own): the
-// program started again over the race's files is given the lines and
-// commands after the last one its log shows taken (the one it was killed in
-// again, where the log does not show it), and ends with every racer's
-// record, each course's best-times and top-ranked lists and each course's
-// start position where the run that never stopped has them.
+// before each disk step of the passes asked (timing/kill_table.h): the
+// race's files are whole or absent once it is opened again, and the program
+// started again over them is given the lines and commands after the last
+// one its log shows taken (the one it was killed in again, where the log
+// does not show it), and ends with every racer's record, the bracket, each
+// course's best-times and top-ranked lists, start position and category,
+// and what each course holds, where the run that never stopped has them.
 //
 // The rounds of a parallel race: one wand starting both courses (a bye, the
 // ghost racer, a reversed DNS, a penalty DNF, each on Blue and on Red) and a
@@ -17,9 +18,11 @@
 
 #include <sstream>
 
+#include "common/pass_journal.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "ranking/best_lists.h"
+#include "timing/category_races.h"
 #include "timing/continued_run.h"
 #include "timing/kill_table.h"
 #include "timing/parallel_round.h"
@@ -28,8 +31,6 @@
 
 namespace vexal::test {
 namespace {
-
-using Answers = std::vector<std::pair<std::string, int>>;
 
 // The question of a DNS in a parallel heat: in a round 1 the ghost racer,
 // 2 the bye, 0 the reversal; in the qualification 2 the ghost racer, 1 the
@@ -44,32 +45,11 @@ const char* const kSameFinishQuestion = "with SAME FINISH as Racer";
 const char* const kBothDnfQuestion = "Did BOTH Racers";
 const char* const kClosestQuestion = "CLOSEST to Finish";
 
-// One line of the timer, or one command of the operator ("#F4 6") at its
-// time of day with his answers to its questions and the bibs he types.
-struct Item {
-    std::string line;
-    std::int64_t ms = 0;
-    Answers answers{};
-    std::vector<int> bibs{};
-    // Only the running program holds what the item left (a finish line
-    // stacked while nobody was on course): a program started again after
-    // it, before the next item is taken whole, is given it again.
-    bool held = false;
-};
-
-Item at(const std::string& timerLine) {
-    return {timerLine, recordingLineMs(timerLine)};
-}
-
-// The operator's command at ten o'clock and m minutes, s seconds.
-Item cmd(const std::string& command, int m, int s, Answers answers = {}, std::vector<int> bibs = {}) {
-    return {command, (10 * 3600 + m * 60 + s) * 1000, std::move(answers), std::move(bibs)};
-}
-
-// A pass with neither a timer line nor a command, at ten o'clock and m
-// minutes, s seconds (the program runs several a second between them).
-Item freePass(int m, int s) {
-    return {"", (10 * 3600 + m * 60 + s) * 1000};
+// Items one after another.
+std::vector<Item> joined(std::initializer_list<std::vector<Item>> parts) {
+    std::vector<Item> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
 }
 
 // A heat of a one-wand round: the wand at m:00, Blue's finish and Red's.
@@ -83,11 +63,6 @@ std::vector<Item> twoStartHeat(int m, int blueS, int blueH, int redS, int redH) 
             at(timy("C4", m, redS, redH))};
 }
 
-std::vector<Item> joined(std::initializer_list<std::vector<Item>> parts) {
-    std::vector<Item> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 // Two heats of a one-wand round on course at once (heat 1 started at 1:00,
 // heat 2 at 2:00, nobody finished): the operator gives a DNF in each, in
@@ -119,6 +94,8 @@ std::vector<Item> twoHeatsOnCourse(const char* firstFinish, bool bothHeatsFirst 
                    oneWandHeat(4, 50, 2, 44, 70)});
 }
 
+// A case of the table: its items are killed at from killFrom to before
+// killTo (each item's when both are 0).
 struct RoundCase {
     std::string name;
     std::string (*race)(TempDir&);
@@ -126,14 +103,22 @@ struct RoundCase {
     // The answers of every question the items do not answer (the continued
     // run's set-up among them).
     Answers answers{};
-    // The items whose writes are killed at, from the first to before the
-    // last (every item's when empty).
     std::size_t killFrom = 0, killTo = 0;
 };
 
-void PrintTo(const RoundCase& c, std::ostream* os) {
-    *os << c.name;
+// The case as the kill tables take it.
+TimingCase killed(const RoundCase& rc) {
+    const std::size_t to = rc.killTo > rc.killFrom ? rc.killTo : rc.items.size();
+    return {rc.name, rc.race, rc.items, rc.answers, killedIn(rc.killFrom, to)};
 }
+
+template <class Cases>
+std::vector<TimingCase> killed(const Cases& rcs) {
+    std::vector<TimingCase> out;
+    for (const RoundCase& rc : rcs) out.push_back(killed(rc));
+    return out;
+}
+
 
 // A one-wand round's run 1 timed whole at nine o'clock and the race put in
 // run 2, as the run control leaves it: each category on the other course
@@ -198,64 +183,12 @@ std::string individualRace(TempDir& dir) {
     return writeRace(dir, RaceSpec{.racers = 6});
 }
 
-// What the race's files hold at the end.
-struct Outcome {
-    std::vector<std::string> racers;  // each racer's record, as bytes
-    std::vector<BestTimes> lists;     // each course's
-    std::vector<int> nextStart;       // each course's start position
-    std::vector<int> partners;        // the bracket: each racer's partner (-1 none read)
-};
+constexpr std::int64_t kOpens = 10 * 3600 * 1000;
 
-constexpr int kRacers = 8;
-
-Outcome outcomeOf(Timing& t) {
-    Outcome o;
-    o.racers = racerRecordBytes(t.rig.race.RaceFilePath, kRacers);
-    const int courses = t.rig.race.DualType > 0 ? 2 : 1;
-    for (int c = 0; c < courses; ++c) {
-        o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
-        o.nextStart.push_back(t.rig.race.NextStartPos[static_cast<std::size_t>(c)]);
-    }
-    for (int bib = 1; bib <= kRacers && courses == 2; ++bib) {
-        const auto partner = readPairedBib(pairingFilePath(t.rig.race.RaceFilePath), bib);
-        o.partners.push_back(partner ? *partner : -1);
-    }
-    return o;
-}
-
-std::string differences(const Outcome& got, const Outcome& want) {
-    std::ostringstream out;
-    out << recordDifferences(got.racers, want.racers);
-    for (std::size_t i = 0; i < want.partners.size() && i < got.partners.size(); ++i)
-        if (got.partners[i] != want.partners[i])
-            out << "racer " << i + 1 << "'s partner " << got.partners[i] << " (want " << want.partners[i] << ")\n";
-    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c) {
-        const char* course = c == 0 ? "Blue" : "Red";
-        if (got.nextStart[c] != want.nextStart[c])
-            out << course << " start position " << got.nextStart[c] << " (want " << want.nextStart[c] << ")\n";
-        // The file keeps each list's times and start positions (the top
-        // list's shown texts are made again as it is shown).
-        out << listDifferences(course, got.lists[c], want.lists[c], false);
-    }
-    return out.str();
-}
-
-// Where a killed run was: the item it was in and the log's length before it.
-struct Reached {
-    int item = -1;
-    std::uint64_t logBefore = 0;
-};
-
-// A session over the race from its clock at ms: the items from `from` on,
-// each at its time of day. toldFd (0 and up): each item's index and the
-// log's length before it are told there first.
-void timeItems(Timing& t, const RoundCase& rc, std::size_t from, int toldFd = -1,
-               std::vector<int>* writesBefore = nullptr) {
+// The items given to a session from `from` on, each at its time of day.
+void timeItems(Timing& t, const RoundCase& rc, std::size_t from) {
     for (std::size_t i = from; i < rc.items.size(); ++i) {
         const Item& item = rc.items[i];
-        if (writesBefore) writesBefore->push_back(writesSeen);
-        if (toldFd >= 0)
-            tell(toldFd, Reached{static_cast<int>(i), fileBytes(timingLogPath(t.rig.race.RaceFilePath)).size()});
         if (item.ms > t.clock.msOfDay()) t.clock.setMsOfDay(item.ms);
         t.ui.answers = item.answers;
         t.ui.answers.insert(t.ui.answers.end(), rc.answers.begin(), rc.answers.end());
@@ -269,80 +202,10 @@ void timeItems(Timing& t, const RoundCase& rc, std::size_t from, int toldFd = -1
     t.ui.answers = rc.answers;
 }
 
-constexpr std::int64_t kOpens = 10 * 3600 * 1000;
+class RoundKilled : public ::testing::TestWithParam<TimingCase> {};
 
-class RoundKilled : public ::testing::TestWithParam<RoundCase> {};
-
-TEST_P(RoundKilled, AtEveryWriteTheContinuedRunEndsAsTheRunThatNeverStopped) {
-    const RoundCase& rc = GetParam();
-    TempDir base;
-    const std::string race = rc.race(base);
-
-    // The run that never stopped, its writes counted.
-    int writes = 0;
-    std::vector<int> writesBefore;
-    Outcome whole;
-    {
-        TempDir dir;
-        Timing t(copyRace(race, dir), kOpens, rc.answers);
-        t.openCourses();
-        {
-            CountWrites counting;
-            timeItems(t, rc, 0, -1, &writesBefore);
-            writes = writesSeen;
-        }
-        whole = outcomeOf(t);
-    }
-    ASSERT_GT(writes, 0);
-    writesBefore.push_back(writes);
-    // The kill points: every write, or those of the items asked.
-    int first = 1, last = writes;
-    if (rc.killTo > rc.killFrom) {
-        first = writesBefore[rc.killFrom] + 1;
-        last = writesBefore[std::min(rc.killTo, rc.items.size())];
-        ASSERT_GE(last, first) << "the items killed in write nothing";
-    }
-    RecordProperty("writes", last - first + 1);
-
-    std::vector<std::string> failed;
-    for (int k = first; k <= last; ++k) {
-        TempDir dir;
-        const std::string copy = copyRace(race, dir);
-        const auto child = runChild<Reached>([&](int toldFd) {
-            Timing t(copy, kOpens, rc.answers);
-            t.openCourses();
-            CountWrites counting(k);
-            timeItems(t, rc, 0, toldFd);
-            _exit(3);  // the race made fewer writes
-        });
-        ASSERT_TRUE(child.stopped) << "the race was not stopped at write " << k;
-        ASSERT_FALSE(child.told.empty());
-        const Reached reached = child.told.back();
-        ASSERT_GE(reached.item, 0);
-
-        // The item the kill came in is taken again where the log does not
-        // show it.
-        const bool logged = fileBytes(timingLogPath(copy)).size() > reached.logBefore;
-        std::size_t from = static_cast<std::size_t>(reached.item) + (logged ? 1 : 0);
-        if (from >= 1 && rc.items[from - 1].held) --from;
-        const std::string where = "killed before write " + std::to_string(k) + " of " + std::to_string(writes) +
-                                  ", in item " + std::to_string(reached.item) + " '" + rc.items[reached.item].line +
-                                  "'" + (logged ? " (logged)" : "");
-        const std::int64_t opens = from < rc.items.size() ? rc.items[from].ms - 1500 : rc.items.back().ms + 5000;
-        Timing t(copy, opens, rc.answers);
-        t.openCourses();
-        timeItems(t, rc, from);
-        const std::string diff = differences(outcomeOf(t), whole);
-        if (diff.empty()) continue;
-        // The first kill point that differs is told whole, with its log;
-        // the others by where they came.
-        if (failed.empty())
-            ADD_FAILURE() << where << ":\n" << diff << "--- the log:\n" << fileBytes(timingLogPath(copy));
-        failed.push_back(where + ":\n" + diff);
-    }
-    std::string all;
-    for (const std::string& f : failed) all += f;
-    EXPECT_TRUE(failed.empty()) << failed.size() << " kill points of " << last - first + 1 << " differ:\n" << all;
+TEST_P(RoundKilled, AtEveryDiskStepTheRaceIsWholeOrAbsentAndTheContinuedRunEndsAsTheRunThatNeverStopped) {
+    killTimingCase(GetParam());
 }
 
 // A heat's items on each course of a one-wand round: the winner's finish
@@ -872,7 +735,7 @@ std::vector<RoundCase> generatedRounds() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, RoundKilled, ::testing::ValuesIn(generatedRounds()),
+INSTANTIATE_TEST_SUITE_P(Generated, RoundKilled, ::testing::ValuesIn(killed(generatedRounds())),
                          [](const auto& info) { return info.param.name; });
 
 // Two DNFs due at once in the run that never stops: each racer whose DNF
@@ -932,8 +795,112 @@ TEST_P(TwoDnfsDueInARound, EachRacerGetsHisOwnDnf) {
 INSTANTIATE_TEST_SUITE_P(Rounds, TwoDnfsDueInARound, ::testing::ValuesIn(kTwoDues),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(kRounds),
+INSTANTIATE_TEST_SUITE_P(Rounds, RoundKilled, ::testing::ValuesIn(killed(kRounds)),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Rounds that lost runs at a kill before the pass journal
+
+// A round of eight in run 1 whose Blue category holds racers 5 to 8 and
+// Red's 1 to 4, seeded: Blue 8, 5, 6, 7 against Red 1, 4, 3, 2 (the seeded
+// round of run 2, where each category is on the other course, has the same
+// heats).
+std::string seededRoundInRunOne(TempDir& dir) {
+    const std::string race = writeOneWandRound(dir);
+    guarded::Pass pass;
+    RaceSettings s;
+    s.RaceFilePath = race;
+    for (int cat : {2, 1}) {
+        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        s.cat(cat).CatBibList = cat == 1 ? "5-8" : "1-4";
+        s.CurCat[0] = static_cast<std::int16_t>(cat);
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    s.CurCat[1] = 2;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    const std::pair<int, int> places[] = {{1, 1}, {4, 2}, {3, 3}, {2, 4}, {8, 1}, {5, 2}, {6, 3}, {7, 4}};
+    for (const auto& [bib, place] : places)
+        EXPECT_TRUE(
+            WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, place, "Racer " + std::to_string(bib), bib <= 4 ? 2 : 1)))
+                .ok());
+    EXPECT_TRUE(pass.end().ok);
+    return race;
+}
+
+// The first heat's racer in the gate given DNS one second before the wand
+// starts the second heat (the heat's partner gets the bye), then the
+// second, third and fourth heats.
+std::vector<Item> seededFirstHeatBye(const char* command, int courseButton) {
+    return joined({{cmd(command, 1, 59, {{kCourseQuestion, courseButton}, {kDnsQuestion, 2}})},
+                   oneWandHeat(2, 40, 17, 45, 3),
+                   oneWandHeat(3, 30, 11, 40, 5),
+                   oneWandHeat(4, 50, 2, 44, 70)});
+}
+
+// Two courses whose categories are not paired: racer 1 starts on Blue and
+// racer 5 on Red, the operator puts a racer of another category in the
+// Blue gate (the course switches to his category), racer 1 finishes, the
+// racer put in starts and finishes, racer 5 finishes.
+std::vector<Item> putInTheBlueGate(const char* bib) {
+    return {at(timy("C0", 1, 0)),         at(timy("C3", 1, 0, 20)), cmd(std::string("#F1 ") + bib, 1, 20, {{kCourseQuestion, 2}}),
+            at(timy("C1", 1, 40, 17)),    at(timy("C0", 2, 0)),     at(timy("C4", 2, 10, 3)),
+            at(timy("C1", 2, 40, 50))};
+}
+
+std::string twoCategoriesOnOneCourseRace(TempDir& dir) {
+    return twoCategoriesOnOneCourse(dir);
+}
+
+std::string roundRobin(TempDir& dir) {
+    return roundRobinRace(dir);
+}
+
+const RoundCase kLostBefore[] = {
+    // The bye to the first heat's other racer, in run 1 and in run 2, the
+    // DNS on Blue (racer 8) and on Red (racer 1).
+    {"SeededByeInTheFirstHeatOnBlue", seededRoundInRunOne, seededFirstHeatBye("#F4 8", 2)},
+    {"SeededByeInTheFirstHeatOnRed", seededRoundInRunOne, seededFirstHeatBye("#F4 1", 1)},
+    {"SeededByeInTheFirstHeatOnBlueInRunTwo", seededOneWandRoundInRunTwo, seededFirstHeatBye("#F4 8", 2)},
+    {"SeededByeInTheFirstHeatOnRedInRunTwo", seededOneWandRoundInRunTwo, seededFirstHeatBye("#F4 1", 1)},
+    // Racer 6, of the category on Red, put in the Blue gate; racer 9, of a
+    // category on neither course, the same.
+    {"RacerOfTheRedCategoryPutInTheBlueGate", roundRobin, putInTheBlueGate("6")},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", roundRobin, putInTheBlueGate("9")},
+    // One course: racer 6 of category 2 put in the gate while racer 1 of
+    // category 1 is on course; racers 6, 7 and 8 start, racer 1 finishes
+    // among their starts.
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse",
+     twoCategoriesOnOneCourseRace,
+     {at(timy("C0", 1, 0)), cmd("#F1 6", 1, 10), at(timy("C0", 1, 20)), at(timy("C0", 1, 40)),
+      at(timy("C1", 1, 50, 7)), at(timy("C0", 2, 0)), at(timy("C1", 2, 10, 3)), at(timy("C1", 2, 30, 50)),
+      at(timy("C1", 2, 45, 5))}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killed(kLostBefore)),
+                         [](const auto& info) { return info.param.name; });
+
+// The continued run's own set-up killed before each of its disk steps,
+// after a kill in the DNS pass of a seeded round's first heat or in the
+// wand's start after it (nothing of it on the disk yet, its journal whole,
+// every file written), then the run continued again.
+class SetUpKilled : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(SetUpKilled, AtEveryDiskStepOfTheContinuedSetUpTheRunEndsAsTheRunThatNeverStopped) {
+    killTimingCase(GetParam());
+}
+
+std::vector<TimingCase> setUpKilledAfterAFirstHeatBye() {
+    std::vector<TimingCase> out;
+    for (const RoundCase& rc : kLostBefore) {
+        if (rc.name.rfind("SeededBye", 0) != 0) continue;
+        TimingCase c = killed(rc);
+        c.tried = killedIn(0, 2, {.setUpKills = true});
+        out.push_back(c);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAFirstHeatBye, SetUpKilled, ::testing::ValuesIn(setUpKilledAfterAFirstHeatBye()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vexal::test

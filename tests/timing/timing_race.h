@@ -92,6 +92,7 @@ struct RaceSpec {
 // categories, each then on the other course), each racer's run-1 section
 // times kept apart and his run-2 start position his run-1 one.
 inline void makeRunTwo(const std::string& raceFile) {
+    FixturePass pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
@@ -134,6 +135,7 @@ inline std::string fileBytes(const std::string& path) {
 }
 
 inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
+    FixturePass pass;
     RaceSettings s;
     s.RaceFilePath = dir.file("race.cfg");
     s.RaceType = static_cast<std::int16_t>(spec.raceType);
@@ -219,6 +221,7 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
 // partner's finish plus 1800 s in run 1; its race list holds one heat.
 inline std::string writeOneWandPenaltyRace(TempDir& dir) {
     const std::string raceFile = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    FixturePass pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
@@ -247,6 +250,7 @@ inline std::string writeOneWandRound(TempDir& dir) {
 // (Int1 C5, ...) where asked.
 inline std::string writeQualificationRace(TempDir& dir, int intCount = 0) {
     const std::string race = writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
+    FixturePass pass;
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     setRound(race, 1);

@@ -15,7 +15,7 @@ namespace vexal {
 
 namespace {
 
-QString qs(const std::string& text) {
+QString qtString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -37,7 +37,7 @@ frmDisplays::frmDisplays(BoardSetup& setup, const BoardCfg& record, int board, c
         auto* b = new QPushButton(frame_);
         b->setObjectName(QStringLiteral("cmdFunc%1").arg(index));
         // The "other" button reads the 1st board's text on both menus.
-        b->setText(qs(texts_.ResText(index == 26 ? 2366 : base + index)));
+        b->setText(qtString(texts_.ResText(index == 26 ? 2366 : base + index)));
         connect(b, &QPushButton::clicked, this, [this, index] { choose(index); });
         column->addWidget(b);
         buttons_[index] = b;
@@ -45,7 +45,7 @@ frmDisplays::frmDisplays(BoardSetup& setup, const BoardCfg& record, int board, c
     // The title names the board's model, or "NONE " for any other code.
     const int modelId = BoardModelMenuId(board, record.Model);
     const std::string model = modelId > 0 ? StripHotKeys(texts_.ResText(modelId)) : std::string("NONE ");
-    setFrameCaption(qs(StripHotKeys(texts_.ResText(board == 1 ? 2370 : 1970)) + " < " + model + " >"));
+    setFrameCaption(qtString(StripHotKeys(texts_.ResText(board == 1 ? 2370 : 1970)) + " < " + model + " >"));
     new FormKeys(*this);
 }
 

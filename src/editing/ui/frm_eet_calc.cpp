@@ -20,7 +20,7 @@
 namespace vexal {
 
 namespace {
-int rowTop(int row) {
+int calcRowTop(int row) {
     return row == 0 ? 6800 : 800 + 500 * (row - 1);
 }
 }  // namespace
@@ -74,7 +74,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     const bool starts = calc.EetCalcType == "H";
     for (int row = 0; row <= 10; ++row) {
         const std::size_t r = static_cast<std::size_t>(row);
-        const int top = rowTop(row);
+        const int top = calcRowTop(row);
         bib_[r] = field(800, top, 550, 4.0, 4, 0);
         bib_[r]->setObjectName(QString("Bib_%1").arg(row));
         bib_[r]->setVisible(row > 0);
@@ -88,13 +88,13 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
         secondary_[r] = label(5550, top, 1300);
         diff_[r] = label(7175, top, 900);
     }
-    eetBib_ = label(120, rowTop(0), 650);
+    eetBib_ = label(120, calcRowTop(0), 650);
     calculated_ = label(6950, 5800, 1200);
     label(6950, 6300, 1000)->setText("/ 10");
-    label(7000, rowTop(0), 150)->setText("+");
-    calcDiff_ = label(7175, rowTop(0), 900);
-    label(8150, rowTop(0), 150)->setText("=");
-    calcPrim_ = label(8350, rowTop(0), 1200);
+    label(7000, calcRowTop(0), 150)->setText("+");
+    calcDiff_ = label(7175, calcRowTop(0), 900);
+    label(8150, calcRowTop(0), 150)->setText("=");
+    calcPrim_ = label(8350, calcRowTop(0), 1200);
     for (QLabel* l : {eetBib_, calcDiff_, calcPrim_}) {
         l->setAutoFillBackground(true);
         QPalette p = l->palette();

@@ -6,14 +6,13 @@
 #include <QString>
 
 #include "platform/qt_ui_form_fit.h"
+#include "platform/translate_form.h"
 
 class QWidget;
 
 namespace vexal {
 
 class Texts;
-
-inline constexpr const char* TextIdProperty = "textId";
 
 // Sets the form's title and every captioned child's text from its text number.
 void translateSetupForm(QWidget* form, const Texts& texts);

@@ -15,7 +15,7 @@ namespace {
 constexpr int SplashWidthTwips = 7305;
 constexpr int SplashHeightTwips = 4245;
 
-double twipsPerPixel(const QWidget* w) {
+double splashTwipsPerPixel(const QWidget* w) {
     const QScreen* s = w->screen();
     double dpi = s ? s->logicalDotsPerInchY() : 96.0;
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
@@ -55,7 +55,7 @@ QPixmap logoPixmap(int size) {
 frmSplash::frmSplash(const SplashInfo& info, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
-    double tpp = twipsPerPixel(this);
+    double tpp = splashTwipsPerPixel(this);
     setFixedSize(static_cast<int>(SplashWidthTwips / tpp), static_cast<int>(SplashHeightTwips / tpp));
 
     auto* frame = new QFrame(this);
@@ -91,7 +91,7 @@ frmSplash::frmSplash(const SplashInfo& info, QWidget* parent)
 void frmSplash::placeOnScreen() {
     const QScreen* s = screen();
     if (!s) return;
-    double tpp = twipsPerPixel(this);
+    double tpp = splashTwipsPerPixel(this);
     QRect g = s->geometry();
     double top = std::floor(g.height() * tpp / 2 - 2500);
     double left = std::floor(g.width() * tpp / 2 - 3698);

@@ -1,0 +1,798 @@
+#pragma once
+// One step of the program (a timer line taken, a command, an edit's commit,
+// an import, a save) killed at each of its disk steps, or with its disk
+// failing there, and the race opened again.
+//
+// A kill is real: the step runs in a forked child whose watch on the disk
+// steps (guarded::watchWrites: every write, flush, rename and cut of a file,
+// the pass journal's own among them) ends it with _exit, so nothing unwinds
+// and no buffer is flushed. The program is prepared once, in the test
+// process, up to just before the step; each kill forks from it, and the
+// test process puts the race's folder back as it was before the next one.
+//
+// After each kill a fresh process opens the race by the road the program
+// opens it (which finishes or drops the journal the kill left) and finds
+// the race's files byte for byte as they were before the pass the kill came
+// in, or as that pass left them in the run that never stopped: whole or
+// absent. Then the run goes on from what the files show (the step given
+// again where they lack it) and must end as the run that never stopped.
+// A continued run from a folder byte for byte like one already continued
+// is the same run: it is continued once.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/guarded_files.h"
+#include "common/pass_journal.h"
+#include "common/written_names.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test::disk {
+
+// ---- What a child tells its parent ----
+
+// The child's end of the pipe to its parent (-1 in the test process).
+inline int toParentFd = -1;
+
+// A message: its kind and its bytes, each length-prefixed.
+inline void sendToParent(char kind, const std::string& bytes) {
+    if (toParentFd < 0) return;
+    std::string framed(1, kind);
+    const std::uint64_t n = bytes.size();
+    framed.append(reinterpret_cast<const char*>(&n), sizeof n);
+    framed += bytes;
+    for (std::size_t done = 0; done < framed.size();) {
+        const ssize_t w = ::write(toParentFd, framed.data() + done, framed.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) _exit(4);
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+// A failure found in the child (a check of a fixture, a write outside any
+// pass) reaches the test: the child's own result is never read.
+class FailuresToParent : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& r) override {
+        if (!r.failed()) return;
+        sendToParent('F', std::string(r.file_name() ? r.file_name() : "?") + ":" + std::to_string(r.line_number()) +
+                              ": " + r.message());
+    }
+};
+
+// How a child ended and what it told.
+struct ChildEnd {
+    std::vector<std::string> data;  // its data messages, in order
+    int status = -1;                // its wait status
+    bool exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// Runs piece in a forked child, which ends with _exit(piece's value) unless
+// the piece ends it first. Failures the child found are failures of the test.
+inline ChildEnd inChild(const std::function<int()>& piece) {
+    ChildEnd end;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe to the child";
+        return end;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "no child process";
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return end;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        toParentFd = fds[1];
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresToParent);
+        _exit(piece());
+    }
+    ::close(fds[1]);
+    std::string all;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    while (::waitpid(pid, &end.status, 0) < 0 && errno == EINTR) {
+    }
+    for (std::size_t at = 0; at + 1 + sizeof(std::uint64_t) <= all.size();) {
+        const char kind = all[at];
+        std::uint64_t n = 0;
+        std::memcpy(&n, all.data() + at + 1, sizeof n);
+        at += 1 + sizeof n;
+        std::string bytes = all.substr(at, n);
+        at += n;
+        if (kind == 'F')
+            ADD_FAILURE() << "in a child process: " << bytes;
+        else
+            end.data.push_back(std::move(bytes));
+    }
+    return end;
+}
+
+// ---- Values sent as bytes ----
+
+// Strings, one after another, each length-prefixed.
+class Packer {
+public:
+    Packer& put(const std::string& s) {
+        const std::uint64_t n = s.size();
+        bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
+        bytes += s;
+        return *this;
+    }
+    Packer& put(std::int64_t v) { return put(std::to_string(v)); }
+    std::string bytes;
+};
+
+class Unpacker {
+public:
+    explicit Unpacker(const std::string& bytes) : bytes_(bytes) {}
+    std::string str() {
+        std::uint64_t n = 0;
+        if (at_ + sizeof n > bytes_.size()) return {};
+        std::memcpy(&n, bytes_.data() + at_, sizeof n);
+        at_ += sizeof n;
+        std::string s = bytes_.substr(at_, n);
+        at_ += n;
+        return s;
+    }
+    std::int64_t num() { return std::stoll(str()); }
+    bool done() const { return at_ >= bytes_.size(); }
+
+private:
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+// ---- Folders ----
+
+// The ordinary files of a folder, by name.
+using Files = std::map<std::string, std::string>;
+
+inline std::string bytesOf(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline Files filesIn(const std::string& folder) {
+    Files out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file()) out[e.path().filename().string()] = bytesOf(e.path());
+    return out;
+}
+
+inline std::string pack(const Files& files) {
+    Packer p;
+    p.put(static_cast<std::int64_t>(files.size()));
+    for (const auto& [name, bytes] : files) p.put(name).put(bytes);
+    return p.bytes;
+}
+
+inline Files unpackFiles(Unpacker& u) {
+    Files out;
+    const std::int64_t n = u.num();
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::string name = u.str();
+        out[name] = u.str();
+    }
+    return out;
+}
+
+// Makes the folder hold exactly these files: the others go, each of these
+// is written where it differs. Written in place, not replaced: whatever
+// still holds a file of the folder open holds it again.
+inline void makeFolderHold(const std::string& folder, const Files& files) {
+    std::vector<std::filesystem::path> extra;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (!files.count(e.path().filename().string())) extra.push_back(e.path());
+    for (const auto& p : extra) std::filesystem::remove_all(p);
+    for (const auto& [name, bytes] : files) {
+        const std::filesystem::path p = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(p) && bytesOf(p) == bytes) continue;
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+// A copy of the folder's files in another folder, emptied first.
+inline void copyFolder(const std::string& from, const std::string& to) {
+    makeFolderHold(to, filesIn(from));
+}
+
+// The lines the race's open and the failure of a step write of themselves
+// (what became of a journal, a step not saved): a run that was stopped
+// has them where one that never stopped has none.
+inline bool isJournalSaying(const std::string& line) {
+    return line.find("** THE LAST STEP ") != std::string::npos;
+}
+
+// The log without those lines.
+inline std::string withoutJournalSayings(const std::string& log) {
+    std::string out;
+    for (std::size_t at = 0; at < log.size();) {
+        std::size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end + 1;
+        const std::string line = log.substr(at, end - at);
+        if (!isJournalSaying(line)) out += line;
+        at = end;
+    }
+    return out;
+}
+
+// The race's own files of a folder (common/written_names.h), the journal
+// left out, the log without what the journal said of itself.
+inline Files raceFilesOf(const std::string& folder, const Files& all, const std::string& raceFile) {
+    Files out;
+    const std::string journal = std::filesystem::path(guarded::journalPath(raceFile)).filename().string();
+    const std::string stem = std::filesystem::path(raceFile).stem().string();
+    const std::string logName = stem + "." + std::string(written::TimingLog.ext);
+    for (const auto& [name, bytes] : all) {
+        if (name == journal || !guarded::isRaceFile((std::filesystem::path(folder) / name).string())) continue;
+        out[name] = name == logName ? withoutJournalSayings(bytes) : bytes;
+    }
+    return out;
+}
+
+// What differs between two sets of a race's files, a line a file.
+inline std::string filesDifferences(const Files& got, const Files& want) {
+    std::ostringstream out;
+    for (const auto& [name, bytes] : want) {
+        const auto g = got.find(name);
+        if (g == got.end()) {
+            out << "  " << name << " is missing\n";
+            continue;
+        }
+        if (g->second == bytes) continue;
+        std::size_t at = 0;
+        while (at < bytes.size() && at < g->second.size() && bytes[at] == g->second[at]) ++at;
+        out << "  " << name << " differs from byte " << at << " (" << g->second.size() << " bytes, want "
+            << bytes.size() << ")\n";
+    }
+    for (const auto& [name, bytes] : got)
+        if (!want.count(name)) out << "  " << name << " is there, but not in the run that never stopped\n";
+    return out.str();
+}
+
+// A digest of a folder's files, names and bytes: two folders of one digest
+// hold the same.
+inline std::size_t digestOf(const Files& files) {
+    std::size_t h = files.size();
+    for (const auto& [name, bytes] : files)
+        h = h * 1000003u ^ std::hash<std::string>{}(name) ^ (std::hash<std::string>{}(bytes) << 1);
+    return h;
+}
+
+// ---- The watch on the disk steps ----
+
+inline const char* stepName(guarded::DiskStep s) {
+    switch (s) {
+        case guarded::DiskStep::Write:
+            return "write";
+        case guarded::DiskStep::Sync:
+            return "flush";
+        case guarded::DiskStep::Rename:
+            return "rename";
+        case guarded::DiskStep::Truncate:
+            return "cut";
+    }
+    return "?";
+}
+
+struct StepSeen {
+    guarded::DiskStep kind;
+    std::string path;
+};
+
+// Counts the disk steps of this process from its start; ends the process
+// before step killBefore (a kill), or fails step failAt with failWith (a
+// disk that stops taking what is written); onStep sees each step first.
+class Watch {
+public:
+    explicit Watch(int killBefore = 0, int failAt = 0, std::function<void(int, const StepSeen&)> onStep = {}) {
+        state() = {0, killBefore, failAt, std::move(onStep)};
+        guarded::watchWrites(&step);
+    }
+    ~Watch() { guarded::watchWrites(nullptr); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    static int seen() { return state().seen; }
+    static inline int failWith = EIO;
+
+private:
+    struct State {
+        int seen = 0, killBefore = 0, failAt = 0;
+        std::function<void(int, const StepSeen&)> onStep;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+    static int step(guarded::DiskStep kind, const std::string& path) {
+        State& s = state();
+        ++s.seen;
+        if (s.onStep) s.onStep(s.seen, StepSeen{kind, path});
+        if (s.killBefore > 0 && s.seen == s.killBefore) _exit(0);
+        if (s.failAt > 0 && s.seen == s.failAt) return failWith;
+        return 0;
+    }
+};
+
+
+// ---- Facts of a run's end ----
+
+// What a run left, fact by fact ("racer 3", "Blue lists"), in order.
+using Facts = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string pack(const Facts& facts) {
+    Packer p;
+    p.put(static_cast<std::int64_t>(facts.size()));
+    for (const auto& [what, value] : facts) p.put(what).put(value);
+    return p.bytes;
+}
+
+inline Facts unpackFacts(const std::string& bytes) {
+    Unpacker u(bytes);
+    Facts out;
+    const std::int64_t n = u.num();
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::string what = u.str();
+        out.emplace_back(what, u.str());
+    }
+    return out;
+}
+
+inline const std::string* factOf(const Facts& facts, const std::string& what) {
+    for (const auto& [w, v] : facts)
+        if (w == what) return &v;
+    return nullptr;
+}
+
+// ---- What a table kills ----
+
+// A program prepared in this process, up to a step, over a race of its own
+// folder: each step (a timer line, a command, a commit) is given as the
+// operator or the timer gives it.
+class Subject {
+public:
+    virtual ~Subject() = default;
+    virtual std::string raceFile() const = 0;
+    virtual std::size_t steps() const = 0;
+    virtual std::string stepName(std::size_t s) const = 0;
+    // Gives step s to the program of this process.
+    virtual void runStep(std::size_t s) = 0;
+    // The race's folder was put back as it was before the step: what the
+    // program held open of it is opened again.
+    virtual void folderPutBack() {}
+    // What the program of this process has at the end of the run.
+    virtual Facts endFacts() = 0;
+    // What only the running program held before step s (the lines it
+    // stacked): a run continued from step s has none of it.
+    virtual Facts beforeStep(std::size_t) { return {}; }
+    // In a fresh process: opens the race at raceFile as the program opens
+    // it; "" or why it could not.
+    virtual std::string openOnly(const std::string& raceFile) = 0;
+    // In a fresh process: opens the race at raceFile, sets the run up as
+    // the program does after a stop, and goes on with the steps from
+    // `from`; the facts of its end.
+    virtual Facts continueRun(const std::string& raceFile, std::size_t from) = 0;
+    // In a fresh process: opens the race and sets the run up, nothing more.
+    virtual void openAndSetUp(const std::string& raceFile, std::size_t from) { (void)continueRun(raceFile, from); }
+    // The steps a continued run from `from` is given first again: what
+    // only the killed program held (a line it stacked) comes again with them.
+    virtual std::size_t givenAgainFrom(std::size_t from) const { return from; }
+    // What differs between a continued run's end and the end of the run
+    // that never stopped ("" when alike); beforeFrom: what the running
+    // program held before the first step the continued run was given.
+    virtual std::string differences(const Facts& got, const Facts& want, const Facts& beforeFrom) = 0;
+    // After a step whose disk failed: "" when the program said so to the
+    // operator, else what it left out.
+    virtual std::string failureSaid() { return {}; }
+    // The log line the program writes of a step it could not save (empty:
+    // none looked for).
+    virtual std::string notSavedLine() const { return {}; }
+};
+
+// What is tried at a step.
+struct StepKills {
+    std::size_t step = 0;
+    bool kills = true;       // killed before each of its disk steps
+    bool stopAfter = false;  // killed right after it
+    bool powerCuts = false;  // each of its writes and flushes failed in turn
+    // After a kill in it (with nothing of it on the disk yet, with its
+    // journal whole, with every file written), the continued run's own
+    // set-up killed before each of its disk steps, then continued again.
+    bool setUpKills = false;
+};
+
+// What a run of kills found: the first of each kind whole, the others by
+// where they came.
+class Findings {
+public:
+    void add(const std::string& where, const std::string& what) {
+        if (failed_.empty()) ADD_FAILURE() << where << ":\n" << what;
+        failed_.push_back(where + ":\n" + what);
+    }
+    void counted() { ++tried_; }
+    int tried() const { return tried_; }
+    void report() const {
+        std::string all;
+        for (const std::string& f : failed_) all += f;
+        EXPECT_TRUE(failed_.empty()) << failed_.size() << " of " << tried_ << " stops end wrong:\n" << all;
+    }
+
+private:
+    std::vector<std::string> failed_;
+    int tried_ = 0;
+};
+
+// The kills of a table's case: the subject is prepared up to the first of
+// its steps; the steps tried are in ascending order.
+class StepKiller {
+public:
+    StepKiller(Subject& subject, std::vector<StepKills> plan) : subject_(subject), plan_(std::move(plan)) {
+        folder_ = std::filesystem::path(subject_.raceFile()).parent_path().string();
+        raceName_ = std::filesystem::path(subject_.raceFile()).filename().string();
+    }
+
+    void run() {
+        if (plan_.empty()) return;
+        if (!uncut()) return;
+        std::size_t at = plan_.front().step;
+        for (const StepKills& p : plan_) {
+            for (; at < p.step; ++at) {
+                subject_.runStep(at);
+            }
+            tryStep(p);
+            subject_.runStep(at);
+            ++at;
+        }
+        findings_.report();
+        ::testing::Test::RecordProperty("stops", findings_.tried());
+    }
+
+private:
+    // What the run that never stopped did in a step tried.
+    struct StepRecord {
+        std::vector<Files> states;     // the race's files before each pass, and after the last
+        std::vector<int> passStarts;   // the disk step each pass's journal write is
+        std::vector<StepSeen> seen;    // every disk step, in order
+    };
+
+    std::string raceIn(const std::string& folder) const { return (std::filesystem::path(folder) / raceName_).string(); }
+
+    Files raceFiles(const std::string& folder) const {
+        return raceFilesOf(folder, filesIn(folder), raceIn(folder));
+    }
+
+    bool planned(std::size_t s) const {
+        for (const StepKills& p : plan_)
+            if (p.step == s) return true;
+        return false;
+    }
+
+    // The run that never stopped, from the first step tried: what each
+    // step tried did, what the program held before each step, its end.
+    bool uncut() {
+        const std::string journal = guarded::journalPath(subject_.raceFile());
+        const ChildEnd end = inChild([&] {
+            for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
+                sendToParent('D', pack(subject_.beforeStep(s)));
+                if (s == subject_.steps()) break;
+                if (!planned(s)) {
+                    subject_.runStep(s);
+                    continue;
+                }
+                StepRecord r;
+                r.states.push_back(raceFiles(folder_));
+                {
+                    Watch watch(0, 0, [&](int k, const StepSeen& step) {
+                        r.seen.push_back(step);
+                        if (step.kind == guarded::DiskStep::Write && step.path == journal) {
+                            r.passStarts.push_back(k);
+                            if (r.passStarts.size() > 1) r.states.push_back(raceFiles(folder_));
+                        }
+                    });
+                    subject_.runStep(s);
+                }
+                r.states.push_back(raceFiles(folder_));
+                Packer p;
+                p.put(static_cast<std::int64_t>(r.states.size()));
+                for (const Files& f : r.states) p.bytes += pack(f);
+                p.put(static_cast<std::int64_t>(r.passStarts.size()));
+                for (int k : r.passStarts) p.put(k);
+                p.put(static_cast<std::int64_t>(r.seen.size()));
+                for (const StepSeen& st : r.seen) p.put(static_cast<std::int64_t>(st.kind)).put(st.path);
+                sendToParent('D', p.bytes);
+            }
+            sendToParent('D', pack(subject_.endFacts()));
+            return 0;
+        });
+        if (!end.exitedWith(0)) {
+            ADD_FAILURE() << "the run that never stopped did not end (status " << end.status << ")";
+            return false;
+        }
+        std::size_t msg = 0;
+        auto next = [&]() -> const std::string& {
+            static const std::string none;
+            return msg < end.data.size() ? end.data[msg++] : none;
+        };
+        for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
+            before_[s] = unpackFacts(next());
+            if (s == subject_.steps() || !planned(s)) continue;
+            const std::string& bytes = next();
+            Unpacker u(bytes);
+            StepRecord r;
+            const std::int64_t states = u.num();
+            for (std::int64_t i = 0; i < states; ++i) r.states.push_back(unpackFiles(u));
+            const std::int64_t passes = u.num();
+            for (std::int64_t i = 0; i < passes; ++i) r.passStarts.push_back(static_cast<int>(u.num()));
+            const std::int64_t seen = u.num();
+            for (std::int64_t i = 0; i < seen; ++i) {
+                const auto kind = static_cast<guarded::DiskStep>(u.num());
+                r.seen.push_back({kind, u.str()});
+            }
+            records_[s] = std::move(r);
+        }
+        whole_ = unpackFacts(next());
+        return true;
+    }
+
+    std::string where(std::size_t s, const char* how, int k) const {
+        const StepRecord& r = records_.at(s);
+        std::string w = std::string(how) + " " + std::to_string(k) + " of " + std::to_string(r.seen.size());
+        if (k >= 1 && static_cast<std::size_t>(k) <= r.seen.size())
+            w += std::string(" (") + stepName(r.seen[static_cast<std::size_t>(k - 1)].kind) + " of " +
+                 std::filesystem::path(r.seen[static_cast<std::size_t>(k - 1)].path).filename().string() + ")";
+        return w + " in step " + std::to_string(s) + " '" + subject_.stepName(s) + "'";
+    }
+
+    // The pass a disk step k falls in (0: before any).
+    std::size_t passOf(const StepRecord& r, int k) const {
+        std::size_t n = 0;
+        for (int start : r.passStarts)
+            if (start <= k) ++n;
+        return n;
+    }
+
+    // The folder a stop left, checked and continued. accept: the states of
+    // the step's record the race's files may be in once opened again; -1:
+    // any (the continued run's set-up was stopped, whose writes no state
+    // holds), with `from` the step the run goes on from.
+    void checkAndContinue(const std::string& folder, std::size_t s, const std::vector<std::size_t>& accept,
+                          const std::string& label, std::size_t givenFrom = SIZE_MAX,
+                          const std::string& mustLog = {}) {
+        findings_.counted();
+        const StepRecord& r = records_.at(s);
+        const std::string race = raceIn(folder);
+        const ChildEnd check = inChild([&] {
+            const std::string refused = subject_.openOnly(race);
+            Packer p;
+            p.put(refused);
+            const Files all = filesIn(folder);
+            const Files own = raceFilesOf(folder, all, race);
+            std::int64_t matched = -1;
+            std::string why;
+            for (std::size_t i : accept)
+                if (own == r.states[i]) matched = static_cast<std::int64_t>(i);
+            if (matched < 0 && givenFrom == SIZE_MAX) {
+                for (std::size_t i : accept)
+                    why += "as before pass " + std::to_string(i + 1) + ":\n" + filesDifferences(own, r.states[i]);
+            }
+            p.put(matched).put(why).put(std::to_string(digestOf(all)));
+            std::string logged;
+            if (!mustLog.empty()) {
+                for (const auto& [name, bytes] : all)
+                    if (bytes.find(mustLog) != std::string::npos) logged = name;
+            }
+            p.put(logged);
+            sendToParent('D', p.bytes);
+            return 0;
+        });
+        if (!check.exitedWith(0) || check.data.empty()) {
+            findings_.add(label, "the race could not be opened again (status " + std::to_string(check.status) + ")");
+            return;
+        }
+        Unpacker u(check.data.front());
+        const std::string refused = u.str();
+        const std::int64_t matched = u.num();
+        const std::string why = u.str();
+        const std::string digest = u.str();
+        const std::string logged = u.str();
+        if (!refused.empty()) {
+            findings_.add(label, "the race opened again refused: " + refused);
+            return;
+        }
+        if (!mustLog.empty() && logged.empty())
+            findings_.add(label, "no file of the race says \"" + mustLog + "\"");
+        std::size_t from = givenFrom;
+        if (givenFrom == SIZE_MAX) {
+            if (matched < 0) {
+                findings_.add(label, "the race's files are neither as before the pass nor as after it:\n" + why);
+                return;
+            }
+            // The log shows the step where the pass left it longer.
+            const std::string logName = std::filesystem::path(raceName_).stem().string() + "." +
+                                        std::string(written::TimingLog.ext);
+            const auto logOf = [&](const Files& f) {
+                const auto l = f.find(logName);
+                return l == f.end() ? std::string() : l->second;
+            };
+            const bool shown = logOf(r.states[static_cast<std::size_t>(matched)]).size() > logOf(r.states.front()).size();
+            from = shown ? s + 1 : s;
+        }
+        from = subject_.givenAgainFrom(from);
+        const std::string key = digest + "/" + std::to_string(s) + "/" + std::to_string(from);
+        auto known = continued_.find(key);
+        if (known == continued_.end()) {
+            const ChildEnd cont = inChild([&] {
+                sendToParent('D', pack(subject_.continueRun(race, from)));
+                return 0;
+            });
+            std::string diff;
+            if (!cont.exitedWith(0) || cont.data.empty())
+                diff = "the continued run did not end (status " + std::to_string(cont.status) + ")\n";
+            else
+                diff = subject_.differences(unpackFacts(cont.data.front()), whole_, before_[from]);
+            known = continued_.emplace(key, diff).first;
+        }
+        if (!known->second.empty())
+            findings_.add(label + ", continued from step " + std::to_string(from), known->second);
+    }
+
+    void tryStep(const StepKills& p) {
+        const std::size_t s = p.step;
+        const StepRecord& r = records_.at(s);
+        const int steps = static_cast<int>(r.seen.size());
+        const std::size_t last = r.states.size() - 1;
+        const Files before = filesIn(folder_);
+        if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
+            ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
+        TempDir scratch, kept;
+        const std::string left = scratch.path().string();
+        std::set<int> setUpAfter;
+        if (p.setUpKills) {
+            setUpAfter.insert(1);
+            if (!r.passStarts.empty()) setUpAfter.insert(std::min(steps, r.passStarts.front() + 1));
+            setUpAfter.insert(steps);
+        }
+        // A stop leaves the folder to look at; the prepared program's is put
+        // back.
+        auto stopped = [&](int code, const std::function<void()>& in) {
+            const ChildEnd c = inChild([&] {
+                in();
+                return code;
+            });
+            copyFolder(folder_, left);
+            makeFolderHold(folder_, before);
+            subject_.folderPutBack();
+            return c;
+        };
+        for (int k = 1; p.kills && k <= steps; ++k) {
+            const ChildEnd c = stopped(3, [&] {
+                Watch watch(k);
+                subject_.runStep(s);
+            });
+            const std::string label = where(s, "killed before disk step", k);
+            if (!c.exitedWith(0)) {
+                findings_.add(label, "the step was not stopped there (status " + std::to_string(c.status) + ")");
+                continue;
+            }
+            if (setUpAfter.count(k)) copyFolder(left, kept.path().string());
+            const std::size_t pass = passOf(r, k);
+            checkAndContinue(left, s, pass == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{pass - 1, pass},
+                             label);
+            if (setUpAfter.count(k)) setUpKilled(s, kept.path().string(), label);
+        }
+        if (p.stopAfter) {
+            (void)stopped(0, [&] { subject_.runStep(s); });
+            checkAndContinue(left, s, {last}, "stopped right after step " + std::to_string(s) + " '" +
+                                                  subject_.stepName(s) + "'");
+        }
+        const std::string journal = guarded::journalPath(subject_.raceFile());
+        for (int k = 1; p.powerCuts && k <= steps; ++k) {
+            // The writes and flushes of the race's passes: the journal's,
+            // the race's files', the folder's.
+            const StepSeen& seen = r.seen[static_cast<std::size_t>(k - 1)];
+            if (seen.kind != guarded::DiskStep::Write && seen.kind != guarded::DiskStep::Sync) continue;
+            if (seen.path != journal && !std::filesystem::is_directory(seen.path) && !guarded::isRaceFile(seen.path))
+                continue;
+            const ChildEnd c = stopped(0, [&] {
+                {
+                    Watch watch(0, k);
+                    subject_.runStep(s);
+                }
+                sendToParent('D', subject_.failureSaid());
+            });
+            const std::string label = where(s, "the disk failing at step", k);
+            if (!c.exitedWith(0) || c.data.empty()) {
+                findings_.add(label, "the program did not go on after it (status " + std::to_string(c.status) + ")");
+                continue;
+            }
+            if (!c.data.front().empty()) findings_.add(label, c.data.front());
+            const std::size_t pass = std::max<std::size_t>(passOf(r, k), 1);
+            checkAndContinue(left, s, {pass - 1, pass, last}, label, SIZE_MAX, subject_.notSavedLine());
+        }
+    }
+
+    // The continued run's set-up killed before each of its disk steps, over
+    // the folder a kill in step s left, then the run continued again.
+    void setUpKilled(std::size_t s, const std::string& killedFolder, const std::string& firstLabel) {
+        // Where the run goes on from: as the first kill left it.
+        std::size_t from = s;
+        {
+            TempDir look;
+            copyFolder(killedFolder, look.path().string());
+            const std::string race = raceIn(look.path().string());
+            const ChildEnd c = inChild([&] {
+                (void)subject_.openOnly(race);
+                const Files own = raceFilesOf(look.path().string(), filesIn(look.path().string()), race);
+                const StepRecord& r = records_.at(s);
+                sendToParent('D', own == r.states.front() ? "absent" : "shown");
+                return 0;
+            });
+            if (!c.data.empty() && c.data.front() == "shown") from = s + 1;
+        }
+        TempDir again;
+        const std::string folder = again.path().string();
+        const std::string race = raceIn(folder);
+        copyFolder(killedFolder, folder);
+        const ChildEnd counted = inChild([&] {
+            Watch watch;
+            subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
+            sendToParent('D', std::to_string(Watch::seen()));
+            return 0;
+        });
+        const int steps = counted.data.empty() ? 0 : std::stoi(counted.data.front());
+        for (int j = 1; j <= steps; ++j) {
+            copyFolder(killedFolder, folder);
+            const ChildEnd c = inChild([&] {
+                Watch watch(j);
+                subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
+                return 3;
+            });
+            const std::string label = firstLabel + ", then the continued run killed in its set-up before disk step " +
+                                      std::to_string(j) + " of " + std::to_string(steps);
+            if (!c.exitedWith(0)) {
+                findings_.add(label, "the set-up was not stopped there (status " + std::to_string(c.status) + ")");
+                continue;
+            }
+            checkAndContinue(folder, s, {}, label, from);
+        }
+    }
+
+    Subject& subject_;
+    std::vector<StepKills> plan_;
+    std::string folder_, raceName_;
+    std::map<std::size_t, StepRecord> records_;
+    std::map<std::size_t, Facts> before_;
+    Facts whole_;
+    std::map<std::string, std::string> continued_;  // a folder's digest and step: what its continued run found
+    Findings findings_;
+};
+
+}  // namespace vexal::test::disk
