@@ -12,7 +12,6 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
-#include "fixture_pass.h"
 #include "parallel/bracket.h"
 #include "parallel/parallel_races.h"
 #include "racefiles/cat_bibs.h"
@@ -26,6 +25,7 @@
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 

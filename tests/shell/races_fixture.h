@@ -16,7 +16,6 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/timer_catalogue.h"
-#include "fixture_pass.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "shell/pickers.h"
@@ -29,6 +28,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/timer_models.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 

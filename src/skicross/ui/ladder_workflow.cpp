@@ -74,7 +74,9 @@ void LadderWorkflow::logLine(const std::string& line) {
     // line is a step of its own, or a part of the ladder's step around it.
     guarded::Pass pass;
     FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, 0);
-    if (const guarded::PassEnd ended = pass.end(); logged && !ended) logged = FileStatus::failure(ended.error);
+    if (const guarded::PassEnd ended = pass.end(); logged && !ended)
+        logged = FileStatus::failure("The timing log could not be written (" + ended.error +
+                                     "). This line is missing from it: " + line);
     if (!logged) app.boxes.ShowMsg(0, logged.message());
 }
 
