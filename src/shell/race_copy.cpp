@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
-#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/written_names.h"
@@ -74,16 +73,11 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
 RaceCopyReport CopyRaceFiles(const std::string& source, const std::string& target) {
     RaceCopyReport report;
     try {
-        // The copy is one pass: the new race's files are there whole, or
-        // none of them is.
-        guarded::Pass pass;
         for (const auto& ext : raceFileSetExtensions()) {
             const int done = CopyRaceFile(source, target, ext);
             if (done > 0) report.copied.push_back(ext);
             if (done < 0) report.skipped.push_back(ext);
         }
-        if (const guarded::PassEnd ended = pass.end(); !ended)
-            throw fs::filesystem_error(ended.error, fsPath(target), std::make_error_code(std::errc::io_error));
     } catch (...) {
         for (const auto& ext : report.copied) {
             std::error_code ec;
