@@ -540,6 +540,13 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
             error = refused;
             return false;
         }
+        // A folder at the file's name could never take it: the write is
+        // refused now, before the pass that makes it reaches its journal.
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(fs::path(fileSystemPath(path)), ec))) {
+            error = "Cannot replace the file \"" + path + "\": " + sysText(EISDIR);
+            return false;
+        }
         journal::Write w(path, -1);
         w.file()->replace(std::string(bytes));
         return w.finish(error);

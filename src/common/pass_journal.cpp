@@ -174,7 +174,6 @@ std::optional<RaceName> raceNameOf(std::string_view given) {
     return slot.name;
 }
 
-
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -727,8 +726,9 @@ struct Committer {
         }
         fs::rename(fs::path(temp), fs::path(path), ec);
         if (ec) {
+            const std::string why = ec.message();
             fs::remove(fs::path(temp), ec);
-            return "Cannot replace the file " + inQuotes(path) + ": " + ec.message();
+            return "Cannot replace the file " + inQuotes(path) + ": " + why;
         }
         return {};
     }

@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "devices/timer_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_journal.h"
 #include "racefiles/record_io.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -73,7 +76,9 @@ std::string takeTimerLine(const RaceSettings& race, const std::function<std::str
     return taken;
 }
 
-FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::string& to) {
+namespace {
+
+FileStatus copySynchronisationNow(double syncOffset, double syncStamp, const std::string& to) {
     // The chosen race file is written in place: a link or a second name at
     // it is refused before anything is read or converted.
     if (auto f = fileio::BinaryFile::open(to, false, true); !f) return f.status();
@@ -95,6 +100,14 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
     if (!out) return out.status();
     if (auto st = out->writeAt(SyncBytesOffset, bytes, SyncBytesCount); !st) return st;
     return out->close();
+}
+
+}  // namespace
+
+FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::string& to) {
+    // One step over the other race's files: converted and synchronised
+    // whole, or left as they were.
+    return inOwnPass([&] { return copySynchronisationNow(syncOffset, syncStamp, to); });
 }
 
 ClockSync::ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock,
@@ -196,6 +209,9 @@ void ClockSync::ReceiveSyncPulse(PulseWindow& window) {
     // its pulses: only such lines in a row tell of the wrong program.
     linesWithoutTime = 0;
 
+    // The pulse taken is one step: its lines in the log and the race's
+    // header saved with the synchronisation, or neither.
+    guarded::Pass pass;
     if (fixed.size() >= 10) {
         const auto& lay = race_.TimerLayout;
         std::string channel;
@@ -224,6 +240,7 @@ void ClockSync::ReceiveSyncPulse(PulseWindow& window) {
         }
     }
     save();
+    if (const guarded::PassEnd ended = pass.end(); !ended) boxes_.ShowMsg(0, ended.error);
     hooks_.showMenuClock(true);
 }
 
@@ -277,7 +294,10 @@ void ClockSync::Exit(PulseWindow& window) {
             boxes_.ShowMsg(MsgSyncSameFile);
             continue;
         }
-        FileStatus copied = copySynchronisation(race_.SyncOffset, race_.SyncStamp, path);
+        // Another race opened: its pass journal is settled (and said in its
+        // log) before anything of it is read.
+        FileStatus copied = settleRaceJournal(path, boxes_.texts());
+        if (copied) copied = copySynchronisation(race_.SyncOffset, race_.SyncStamp, path);
         if (!copied) {
             // Only a race file this program reads takes the synchronisation.
             boxes_.ShowMsg(0, copied.message());

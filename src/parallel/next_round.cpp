@@ -58,6 +58,10 @@ bool ParallelRaces::decideHeat(int blueBib, int redBib) {
 }
 
 void ParallelRaces::BuildNextRound() {
+    wholeStep("BuildNextRound", [&] { buildNextRound(); });
+}
+
+void ParallelRaces::buildNextRound() {
     const std::vector<RaceListEntry> races = readRaces();
 
     // Every category's stored settings, kept for the save at the end.

@@ -30,6 +30,10 @@ std::string ParallelRaces::cancel() const {
     return text(textid::Cancel);
 }
 
+void ParallelRaces::endStep(guarded::Pass& pass, const char* where) {
+    if (const guarded::PassEnd ended = pass.end(); !ended) throw VexalError(errnum::PathFileAccess, ended.error, where);
+}
+
 void ParallelRaces::loadCategory(int cat) {
     const double pcSecs = static_cast<double>(clock.now().msOfDay()) / 1000.0;
     auto loaded = LoadRaceHdr(race, cat, Course::Blue, pcSecs);

@@ -9,10 +9,12 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/boxes.h"
 #include "common/clock.h"
+#include "common/pass_journal.h"
 #include "parallel/rr_layout.h"
 #include "racefiles/race_list.h"
 #include "racefiles/race_settings.h"
@@ -116,6 +118,27 @@ public:
 private:
     // The steps of SetupParallelRace and what they share (parallel_setup.cpp).
     struct SetupRun;
+
+    // One of the operator's steps over the race's files (the races defined,
+    // a new round, the round robin), in a pass of its own: on the disk whole
+    // when it is done, or left off the disk when an error ends it. A pass
+    // that cannot be ended throws the step's file error.
+    template <class Step>
+    auto wholeStep(const char* where, Step&& step) {
+        guarded::Pass pass;
+        if constexpr (std::is_void_v<decltype(step())>) {
+            step();
+            endStep(pass, where);
+        } else {
+            auto done = step();
+            endStep(pass, where);
+            return done;
+        }
+    }
+    static void endStep(guarded::Pass& pass, const char* where);
+    int setUpRaces(int& races);
+    void buildNextRound();
+    bool startRoundRobin();
 
     std::string yes() const;
     std::string no() const;

@@ -407,6 +407,12 @@ struct ParallelRaces::SetupRun {
 };
 
 int ParallelRaces::SetupParallelRace(int& races) {
+    // A set-up cancelled half-way keeps the races defined so far: the pass
+    // ends with them.
+    return wholeStep("SetupParallelRace", [&] { return setUpRaces(races); });
+}
+
+int ParallelRaces::setUpRaces(int& races) {
     if (races <= 0) return -1;
     if (races > kMaxParallelRaces) {
         boxes.ShowMsg(0, replacePlaceholder(text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));

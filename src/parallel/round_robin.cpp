@@ -117,6 +117,12 @@ bool qualifies(const RacerRec& racer) {
 }  // namespace
 
 bool ParallelRaces::StartRoundRobin() {
+    // An operator who leaves the round robin after its qualifiers are kept
+    // beside the race keeps them: the pass ends with what the step did.
+    return wholeStep("StartRoundRobin", [&] { return startRoundRobin(); });
+}
+
+bool ParallelRaces::startRoundRobin() {
     const std::string title = text(textid::QueryTitle);
     if (boxes.QueryButtons(text(tid::Confirm), title, no(), yes()) != yes()) return false;
     const std::vector<RaceListEntry> races = readRaces();

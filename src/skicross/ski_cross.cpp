@@ -10,6 +10,7 @@
 #include "common/guarded_files.h"
 #include "common/ini_file.h"
 #include "common/page_writer.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
@@ -106,10 +107,19 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Copies through a temporary file beside the target (created anew, never
-// through a link), which then replaces it.
+// through a link), which then replaces it. A copy is a step of its own: a
+// ladder file copied into the race's folder is there whole, or not at all.
 void copyReplacing(const std::string& from, const std::string& to) {
+    guarded::Pass pass;
     std::string error;
-    if (!guarded::copyReplacing(from, to, error))
+    bool copied = guarded::copyReplacing(from, to, error);
+    if (copied) {
+        if (const guarded::PassEnd ended = pass.end(); !ended) {
+            copied = false;
+            error = ended.error;
+        }
+    }
+    if (!copied)
         throw std::filesystem::filesystem_error(error, std::filesystem::path(fileSystemPath(to)),
                                                 std::make_error_code(std::errc::io_error));
 }
@@ -173,6 +183,28 @@ void SkiCross::message(const std::string& prompt, int title) {
 bool SkiCross::ladderWritten(const FileStatus& status) {
     if (!status) boxes.ShowMsg(0, status.message());
     return status.ok();
+}
+
+bool SkiCross::finishOrderPlaced(const std::string& ladderFile, FinishOrderTable& table) {
+    return ladderStep([&] { return ladderWritten(BuildFinishOrder(ladderFile, table)); });
+}
+
+void SkiCross::logLines(const std::vector<std::string>& lines) {
+    // A line the log refuses is told (by the port) and the ladder goes on.
+    guarded::Pass pass;
+    for (const std::string& line : lines) ports.logLine(line);
+    const guarded::PassEnd ended = pass.end();
+    ladderWritten(ended ? FileStatus() : FileStatus::failure(ended.error));
+}
+
+bool SkiCross::ladderStep(const std::function<bool()>& step) {
+    guarded::Pass pass;
+    if (!step()) {
+        pass.drop();
+        return false;
+    }
+    const guarded::PassEnd ended = pass.end();
+    return ladderWritten(ended ? FileStatus() : FileStatus::failure(ended.error));
 }
 
 void SkiCross::refreshUnlessScreen() {
@@ -286,12 +318,20 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
 void SkiCross::WriteLadderControl(const std::string& firstControl, const std::string& secondControl) {
     const std::vector<std::string> lines = {"[CONTROL FILES]", firstControl,      secondControl,   "[MENS LADDER]",
                                             MensLadderFile,    "[LADIES LADDER]", LadiesLadderFile};
+    // The pair's control files name each other: both are written in one
+    // pass, so neither is left naming a partner whose file does not name it.
+    guarded::Pass pass;
     std::string why;
     if (!writeIniLines(firstControl, lines, &why))
         throw std::runtime_error("The ladder control file " + firstControl + " cannot be written: " + why);
-    if (TrimStr(secondControl).empty()) return;
-    if (!writeIniLines(secondControl, lines, &why))
+    if (!TrimStr(secondControl).empty() && !writeIniLines(secondControl, lines, &why))
         throw std::runtime_error("The ladder control file " + secondControl + " cannot be written: " + why);
+    if (const guarded::PassEnd ended = pass.end(); !ended) {
+        const bool pair = !TrimStr(secondControl).empty();
+        throw std::runtime_error((pair ? "The ladder control files " + firstControl + " and " + secondControl
+                                       : "The ladder control file " + firstControl) +
+                                 " cannot be written: " + ended.error);
+    }
 }
 
 bool SkiCross::OpenQualificationRaces(const std::string& gender) {
@@ -681,9 +721,7 @@ void SkiCross::ShowLadder(bool ladies) {
             refreshUnlessScreen();
             return;
         }
-        ports.logLine("");
-        ports.logLine(text(tid::LadderMode));
-        ports.logLine("");
+        logLines({"", text(tid::LadderMode), ""});
     }
     bracketVisible = true;
     MensActive = LadiesActive = false;
@@ -749,22 +787,29 @@ void SkiCross::ProcessRound(int index) {
         default:
             break;
     }
+    // The later heats cleared, the round's racers moved on and the finish
+    // order placed: one step, on the ladder file whole or not at all.
+    const bool processed = ladderStep([&] {
+        if (clearFrom > 0 && !ladderWritten(ClearHeatsFrom(file, clearFrom, racersPerHeat()))) return false;
+        for (const Pair& p : pairs)
+            if (!ladderWritten(ProcessHeatPair(file, p.top, p.bottom, p.target))) return false;
+        // A round before the last clears the finals: the ladder has no
+        // finish order then.
+        if (clearFrom == 0 && IsRoundComplete(4, active().entered)) {
+            FinishOrderTable table;
+            if (!ladderWritten(BuildFinishOrder(file, table))) return false;
+        }
+        return true;
+    });
+    if (!processed) return;
     if (clearFrom > 0) {
-        if (!ladderWritten(ClearHeatsFrom(file, clearFrom, racersPerHeat()))) return;
         for (int h = clearFrom; h <= 16; ++h) {
             active().entered[static_cast<size_t>(h)] = false;
             active().filled[static_cast<size_t>(h)] = false;
         }
         active().complete = false;
     }
-    for (const Pair& p : pairs) {
-        if (!ladderWritten(ProcessHeatPair(file, p.top, p.bottom, p.target))) return;
-        active().filled[static_cast<size_t>(p.target)] = true;
-    }
-    if (IsRoundComplete(4, active().entered)) {
-        FinishOrderTable table;
-        if (!ladderWritten(BuildFinishOrder(file, table))) return;
-    }
+    for (const Pair& p : pairs) active().filled[static_cast<size_t>(p.target)] = true;
     const bool ladies = LadiesActive;
     ShowLadder(ladies);
 }
@@ -837,7 +882,7 @@ void SkiCross::ExitLadder() {
 void SkiCross::ShowLadderResults(const std::string& ladderFile) {
     FinishOrderTable table;
     // A list whose places the file does not hold is not shown.
-    if (!ladderWritten(BuildFinishOrder(ladderFile, table))) {
+    if (!finishOrderPlaced(ladderFile, table)) {
         finishOrderVisible = false;
         return;
     }
@@ -871,7 +916,7 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     writer.ReportBaseName = TrimStr(TextBeforeDot(fileNameOf(reportPath)));
 
     FinishOrderTable table;
-    if (!ladderWritten(BuildFinishOrder(ladderFile, table))) return;
+    if (!finishOrderPlaced(ladderFile, table)) return;
     int page = 0, count = 0;
     bool written = false;
     boxes.runGuarded(
@@ -1069,8 +1114,8 @@ bool SkiCross::ResultCommand(const std::string& kind, int place, bool closest) {
     EntryRow& e = entryRows[static_cast<size_t>(row)];
     e.pos = std::to_string(place);
     e.stat = kind == "POS" ? std::string() : kind;
-    ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib +
-                  " POS= " + e.pos + " " + e.stat);
+    logLines({std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib + " POS= " + e.pos +
+              " " + e.stat});
     return true;
 }
 
@@ -1135,47 +1180,52 @@ void SkiCross::SaveHeat() {
              {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot, &x.HeatSlot, &x.NextSlot})
             *field = stripNul(*field);
     };
-    for (int t = 1; t <= n; ++t) {
-        const EntryRow& e = entryRows[static_cast<size_t>(t)];
-        // Each row goes back into the slot it was read from, whatever its
-        // place in the rank order shown.
-        int slot = e.slot;
-        const std::string bib = TrimStr(stripNul(e.bib));
-        if (ladies && bib.empty() && e.rank.find('?') != std::string::npos) {
-            // The Ladies ladder keeps an empty row empty: it matches no
-            // racer, and an empty slot ("??") is written back as it was with
-            // the row's number as its place.
-            if (upper(TrimStr(e.rank)) != "??" || slot < 1 || slot > n) continue;
-            LadderRecord& x = f[static_cast<size_t>(slot)];
-            clean(x);
-            x.Place = std::to_string(t);
-            if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return;
-            saved[static_cast<size_t>(slot)] = true;
-            continue;
-        }
-        if (!bib.empty()) {
-            for (int s = 1; s <= n; ++s) {
-                if (ladderNumber(stripNul(f[static_cast<size_t>(s)].Bib)) == ladderNumber(bib)) {
-                    slot = s;
-                    break;
+    // Every row of the heat is saved, or none is.
+    const bool heatSaved = ladderStep([&] {
+        for (int t = 1; t <= n; ++t) {
+            const EntryRow& e = entryRows[static_cast<size_t>(t)];
+            // Each row goes back into the slot it was read from, whatever its
+            // place in the rank order shown.
+            int slot = e.slot;
+            const std::string bib = TrimStr(stripNul(e.bib));
+            if (ladies && bib.empty() && e.rank.find('?') != std::string::npos) {
+                // The Ladies ladder keeps an empty row empty: it matches no
+                // racer, and an empty slot ("??") is written back as it was with
+                // the row's number as its place.
+                if (upper(TrimStr(e.rank)) != "??" || slot < 1 || slot > n) continue;
+                LadderRecord& x = f[static_cast<size_t>(slot)];
+                clean(x);
+                x.Place = std::to_string(t);
+                if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return false;
+                saved[static_cast<size_t>(slot)] = true;
+                continue;
+            }
+            if (!bib.empty()) {
+                for (int s = 1; s <= n; ++s) {
+                    if (ladderNumber(stripNul(f[static_cast<size_t>(s)].Bib)) == ladderNumber(bib)) {
+                        slot = s;
+                        break;
+                    }
                 }
             }
+            if (slot < 1 || slot > n) continue;
+            LadderRecord& x = f[static_cast<size_t>(slot)];
+            clean(x);
+            x.Place = stripNul(e.pos);
+            if (upper(TrimStr(x.Stat)) != "DNS") x.Stat = stripNul(e.stat);
+            if (h > 14) {
+                // In the finals an empty slot of the Mens ladder is a racer
+                // carried on as DNS; the Ladies ladder gives it no status. A DNS
+                // racer stays behind every finisher.
+                if (upper(TrimStr(x.Rank)) == "??") x.Stat = ladies ? "" : "DNS";
+                if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
+            }
+            if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return false;
+            if (ladderNumber(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
         }
-        if (slot < 1 || slot > n) continue;
-        LadderRecord& x = f[static_cast<size_t>(slot)];
-        clean(x);
-        x.Place = stripNul(e.pos);
-        if (upper(TrimStr(x.Stat)) != "DNS") x.Stat = stripNul(e.stat);
-        if (h > 14) {
-            // In the finals an empty slot of the Mens ladder is a racer
-            // carried on as DNS; the Ladies ladder gives it no status. A DNS
-            // racer stays behind every finisher.
-            if (upper(TrimStr(x.Rank)) == "??") x.Stat = ladies ? "" : "DNS";
-            if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
-        }
-        if (!ladderWritten(WriteLadderRecord(file, h, slot, x))) return;
-        if (ladderNumber(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
-    }
+        return true;
+    });
+    if (!heatSaved) return;
     LoadHeats(ladies);
     LadderHeats& t = active();
     t.entered[static_cast<size_t>(h)] = true;

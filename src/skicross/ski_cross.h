@@ -211,6 +211,16 @@ public:
     // Whether a write to the ladder file went through; when it did not, the
     // operator is told why and the caller stops the step it was taking.
     bool ladderWritten(const FileStatus& status);
+    // One of the operator's steps over a ladder's records (a heat saved, a
+    // round processed), in a pass of its own: on the disk whole, or not at
+    // all when a write of it fails (step returns false, having said why) or
+    // the pass cannot be ended (said as a failed write is).
+    bool ladderStep(const std::function<bool()>& step);
+    // The finish order of a complete ladder, each racer's overall place
+    // written into the ladder file as it is shown: a step of its own.
+    bool finishOrderPlaced(const std::string& ladderFile, FinishOrderTable& table);
+    // Lines of the activity log, in one pass.
+    void logLines(const std::vector<std::string>& lines);
 
 private:
     void refreshUnlessScreen();

@@ -9,6 +9,12 @@
 namespace vexal::test {
 namespace {
 
+// The seeding as the step that seeds a bracket makes it: in its pass.
+FileResult<BracketLists> seedInPass(const RaceSettings& race, const std::vector<int>& startBibs) {
+    FixturePass pass;
+    return SeedBracket(race, startBibs);
+}
+
 TEST(SeedOrder, KnownBracketsOfFourToThirtyTwo) {
     EXPECT_EQ(seedOrder(2), (std::vector<int>{1, 2}));
     EXPECT_EQ(seedOrder(4), (std::vector<int>{1, 4, 3, 2}));
@@ -39,14 +45,14 @@ TEST(SeedOrder, EveryBracketUpTo512IsFair) {
 
 TEST(SeedBracket, WritesStartPositionsAndListsTheHigherBibOnBlue) {
     ParallelFixture f;
-    auto lists = SeedBracket(f.race, bibsUpTo(8, 100));
+    auto lists = seedInPass(f.race, bibsUpTo(8, 100));
     ASSERT_TRUE(lists.ok()) << lists.message();
     EXPECT_EQ(lists->blue, "108,105,106,107");
     EXPECT_EQ(lists->red, "101,104,103,102");
     for (int p = 1; p <= 8; ++p) EXPECT_EQ(TrimStr(f.racer(100 + p).Start1), std::to_string(p));
 
     // The better seed with the higher bib goes to Blue all the same.
-    lists = SeedBracket(f.race, {30, 21, 22, 10});
+    lists = seedInPass(f.race, {30, 21, 22, 10});
     ASSERT_TRUE(lists.ok());
     EXPECT_EQ(lists->blue, "30,22");
     EXPECT_EQ(lists->red, "10,21");
@@ -59,7 +65,7 @@ TEST(SeedBracket, RefusesACountThatIsNoPowerOfTwo) {
     for (int n : {0, 1, 3, 6, 12, 1024}) {
         ParallelFixture f;
         const std::vector<int> bibs = bibsUpTo(n, 100);
-        auto lists = SeedBracket(f.race, bibs);
+        auto lists = seedInPass(f.race, bibs);
         EXPECT_FALSE(lists.ok()) << n;
         EXPECT_NE(lists.message().find(std::to_string(n)), std::string::npos) << lists.message();
         for (int b : bibs) {
@@ -68,13 +74,13 @@ TEST(SeedBracket, RefusesACountThatIsNoPowerOfTwo) {
         }
     }
     ParallelFixture f;
-    EXPECT_TRUE(SeedBracket(f.race, {1, 2}).ok());
+    EXPECT_TRUE(seedInPass(f.race, {1, 2}).ok());
 }
 
 TEST(SeedBracket, AGhostPlaceWritesNoRecordAndStaysInItsHeat) {
     ParallelFixture f;
     const RacerRec before = f.racer(0 + 1);
-    auto lists = SeedBracket(f.race, {5, 6, 7, 0});
+    auto lists = seedInPass(f.race, {5, 6, 7, 0});
     ASSERT_TRUE(lists.ok());
     EXPECT_EQ(lists->blue, "5,7");
     EXPECT_EQ(lists->red, "0,6");

@@ -51,9 +51,12 @@ TEST(NewRoundClearing, TheRacersWhoGoOnKeepOnlyWhoTheyAreAndTheOthersKeepTheirRe
     // Heats 4 against 1 and 3 against 2; 4 and 3 are faster.
     const std::map<int, std::string> totals{{4, "40.00"}, {1, "41.00"}, {3, "40.50"}, {2, "41.50"}};
     std::map<int, RacerRec> before;
-    for (const auto& [bib, total] : totals) {
-        before[bib] = raced(f.racer(bib), bib, total);
-        ASSERT_TRUE(WriteRacerRec(f.race, bib, before[bib]).ok());
+    {
+        FixturePass pass;
+        for (const auto& [bib, total] : totals) {
+            before[bib] = raced(f.racer(bib), bib, total);
+            ASSERT_TRUE(WriteRacerRec(f.race, bib, before[bib]).ok());
+        }
     }
     f.buttons({0});  // no race for 3rd place
     f.par.BuildNextRound();

@@ -89,6 +89,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             r.S1Tod = start;
             r.S2Tod = start + 1000;
             (c.curRun == 2 ? r.Stat2 : r.Stat1) = rec::fitText(status, 3);
+            FixturePass pass;
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
         RecordingCourses courses;
@@ -134,7 +135,8 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         if (c.partnerSlot == 0 && std::string(c.bibStatus).empty()) {
             ASSERT_EQ(courses.finishers.size(), 1u) << c.what;
             EXPECT_EQ(std::get<0>(courses.finishers[0]), red ? 1 : 2) << c.what;
-            EXPECT_DOUBLE_EQ(std::get<1>(courses.finishers[0]), (red ? 36000.20 : 36000.10) + (c.curRun == 2 ? 1000 : 0))
+            EXPECT_DOUBLE_EQ(std::get<1>(courses.finishers[0]),
+                             (red ? 36000.20 : 36000.10) + (c.curRun == 2 ? 1000 : 0))
                 << c.what;
             EXPECT_EQ(std::get<2>(courses.finishers[0]), "0:00.00");
         } else {

@@ -25,6 +25,7 @@
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 
@@ -57,6 +58,7 @@ struct ParallelFixture {
         race.DualType = static_cast<std::int16_t>(dualType);
         race.ParRound = static_cast<std::int16_t>(dualType - 2);
         race.StartTrigger = "S";
+        FixturePass pass;
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
         EXPECT_TRUE(WriteRacerRec(race, 999, RacerRec{}).ok());
     }
@@ -88,13 +90,17 @@ struct ParallelFixture {
         r.Stat1 = rec::fitText(stat1, 3);
         r.Stat2 = rec::fitText(stat2, 3);
         r.E1Sec = rec::fitText("00030.00", 9);
+        FixturePass pass;
         ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
     }
     // The race file as stored: header and category c.
     RaceSettings stored(int cat = 0) const {
         RaceSettings s;
         s.RaceFilePath = race.RaceFilePath;
-        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        {
+            auto l = LoadRaceHdr(s, cat, Course::Blue, 36000);
+            EXPECT_TRUE(l.ok()) << l.message();
+        }
         return s;
     }
     // The race list as stored, one line a race, without line ends.

@@ -14,7 +14,6 @@
 namespace vexal::test {
 namespace {
 
-
 struct Qualifier {
     int bib;
     const char* total;
@@ -40,6 +39,7 @@ void qualificationRace(ParallelFixture& f, int n, const std::vector<Qualifier>& 
         r.E2Sec = rec::fitText("00030.00", 9);
         r.Stat1 = rec::fitText(q.stat1, 3);
         r.S1Tod = 36000 + q.bib;
+        FixturePass pass;
         ASSERT_TRUE(WriteRacerRec(f.race, q.bib, r).ok());
     }
     f.race.CurRun = 2;
@@ -204,6 +204,7 @@ TEST(StartRoundRobin, TiedQualifiersInTheSameOrderWhicheverWayStartsAreStored) {
             RacerRec r = f.racer(bib);
             ASSERT_EQ(TrimStr(r.Start1), std::to_string(bib));
             if (leftAligned) r.Start1 = rec::fitText(TrimStr(r.Start1), 3);
+            FixturePass pass;
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
         f.buttons({2, 1, 0});
@@ -305,6 +306,7 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
         r.Stat1 = rec::fitText(c.stat1, 3);
         r.Stat2 = rec::fitText(c.stat2, 3);
         r.Total = rec::fitText(c.total, 9);
+        FixturePass pass;
         ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         before.push_back(r);
     }
@@ -372,6 +374,7 @@ TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
         r.E1Sec = STRNUM(20.0 + bib, 5, 2);
         r.E2Sec = STRNUM(40.0 - bib, 5, 2);
         r.Total = rec::fitText(STRNUM(50.0 + totalRank[bib], 2, 2), 9);
+        FixturePass pass;
         ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
     }
     ASSERT_EQ(f.stored(1).cat(1).CatBibList, "2,4,6,8");
@@ -505,7 +508,7 @@ TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
         view.fill = [&](RRLayout& l) {
             if (c.cancelForm) l.Cancel();
         };
-            for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
         if (c.cancelForm) f.typed({"4"});
         const RacerRec one = f.racer(1);
         EXPECT_FALSE(f.par.StartRoundRobin()) << c.what;

@@ -28,6 +28,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/timer_models.h"
+#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 
@@ -260,7 +261,10 @@ inline std::string writeReadyRace(const std::string& folder) {
     s.SyncStamp = 30000;
     EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     // The racer file of its 999 blank racers, as the set-up creates it.
-    EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
+    {
+        FixturePass pass;
+        EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
+    }
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "fixture_pass.h"
 #include "ladder_fixture.h"
 
 namespace vexal::test {
@@ -34,7 +35,7 @@ void writeHeat(const std::string& ladder, int heat, const std::vector<Slot>& slo
         r.Place = "0";
         r.Stat = slots[i].stat;
         r.Colour = std::to_string(i + 1);
-        EXPECT_TRUE(WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r));
+        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r); }));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/ini_file.h"
+#include "fixture_pass.h"
 #include "ladder_fixture.h"
 
 namespace vexal::test {
@@ -15,7 +16,9 @@ namespace {
 
 void writeControl(const std::string& path, const std::string& own, const std::string& other, const std::string& mens,
                   const std::string& ladies) {
-    ASSERT_TRUE(writeIniLines(path, {"[CONTROL FILES]", own, other, "[MENS LADDER]", mens, "[LADIES LADDER]", ladies}));
+    ASSERT_TRUE(inFixturePass([&] {
+        return writeIniLines(path, {"[CONTROL FILES]", own, other, "[MENS LADDER]", mens, "[LADIES LADDER]", ladies});
+    }));
 }
 
 TEST(LadderControlTest, WhatAControlFileNames) {
@@ -45,7 +48,7 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     }
 
     // No [CONTROL FILES]: the race's own control path, no partner.
-    ASSERT_TRUE(writeIniLines(men, {"[MENS LADDER]", f.dir.file("M32.MLD")}));
+    ASSERT_TRUE(inFixturePass([&] { return writeIniLines(men, {"[MENS LADDER]", f.dir.file("M32.MLD")}); }));
     std::string own, other = "stale";
     f.sx.MensLadderFile = "kept.MLD";
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "M");
@@ -61,10 +64,12 @@ TEST(LadderControlTest, WhatAControlFileNames) {
 
     // The stand-in for a missing line names no control file, on either line:
     // the other line is the partner's, and nothing is refused.
-    for (const auto& [first, second] : {std::pair<std::string, std::string>{ladies, "UNKNOWN CONTROL"},
-                                        {"UNKNOWN CONTROL", ladies}}) {
+    for (const auto& [first, second] :
+         {std::pair<std::string, std::string>{ladies, "UNKNOWN CONTROL"}, {"UNKNOWN CONTROL", ladies}}) {
         SCOPED_TRACE(first + " / " + second);
-        ASSERT_TRUE(writeIniLines(men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", "", "[LADIES LADDER]", ""}));
+        ASSERT_TRUE(inFixturePass([&] {
+            return writeIniLines(men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", "", "[LADIES LADDER]", ""});
+        }));
         f.ui.shown.clear();
         own = "stale";
         other = "stale";
@@ -331,9 +336,8 @@ TEST(LadderControlTest, TheKnownLadderKeepsItsSideWhenThePartnerRaceIsMade) {
         EXPECT_EQ(f.sx.MensLadderFile, ladiesKnown ? "" : known);
         EXPECT_EQ(f.sx.LadiesLadderFile, ladiesKnown ? known : "");
         const std::string expected = "[CONTROL FILES]\r\n" + f.dir.file("MENQ.ini") + "\r\n" +
-                                     f.dir.file("PARTNER.ini") + "\r\n[MENS LADDER]\r\n" +
-                                     (ladiesKnown ? "" : known) + "\r\n[LADIES LADDER]\r\n" +
-                                     (ladiesKnown ? known : "") + "\r\n";
+                                     f.dir.file("PARTNER.ini") + "\r\n[MENS LADDER]\r\n" + (ladiesKnown ? "" : known) +
+                                     "\r\n[LADIES LADDER]\r\n" + (ladiesKnown ? known : "") + "\r\n";
         EXPECT_EQ(TempDir::readFile(f.dir.file("MENQ.ini")), expected);
         EXPECT_EQ(TempDir::readFile(f.dir.file("PARTNER.ini")), expected);
     }

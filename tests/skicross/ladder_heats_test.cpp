@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ini_file.h"
+#include "fixture_pass.h"
 #include "ladder_fixture.h"
 
 namespace vexal::test {
@@ -83,8 +84,10 @@ TEST(LadderHeatsTest, EachRaceFindsItsOwnControlFileOnEitherLine) {
     LadderFixture f;
     const std::string men = f.dir.file("MENQ.ini"), ladies = f.dir.file("LADQ.ini");
     for (const auto& [first, second] : {std::pair{men, ladies}, {ladies, men}}) {
-        ASSERT_TRUE(writeIniLines(
-            men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", f.dir.file("M16.MLD"), "[LADIES LADDER]", ""}));
+        ASSERT_TRUE(inFixturePass([&] {
+            return writeIniLines(
+                men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", f.dir.file("M16.MLD"), "[LADIES LADDER]", ""});
+        }));
         std::string own, other;
         f.sx.MensLadderFile.clear();
         EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "M");

@@ -15,6 +15,7 @@
 #include "common/ini_file.h"
 #include "common/path_routines.h"
 #include "common/written_names.h"
+#include "fixture_pass.h"
 #include "ladder_fixture.h"
 #include "support/plants.h"
 
@@ -149,7 +150,9 @@ TEST(RaceFolderFilesTest, AControlFileThatIsNoOrdinaryFileIsRefusedWithItsName) 
     LadderFixture f;
     const std::string partner = f.dir.file("LADQ.ini");
     ASSERT_EQ(::mkfifo(partner.c_str(), 0600), 0);
-    ASSERT_TRUE(writeIniLines(f.dir.file("MENQ.ini"), {"[CONTROL FILES]", f.dir.file("MENQ.ini"), partner}));
+    ASSERT_TRUE(inFixturePass([&] {
+        return writeIniLines(f.dir.file("MENQ.ini"), {"[CONTROL FILES]", f.dir.file("MENQ.ini"), partner});
+    }));
     std::string own, other;
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), SkiCross::ControlRefused);
     EXPECT_TRUE(said(f.ui, partner)) << f.ui.lastBoxText();

@@ -1,5 +1,6 @@
 #include "skicross/ui/ladder_workflow.h"
 
+#include "common/pass_journal.h"
 #include "shell/app.h"
 #include "shell/race_workflow.h"
 
@@ -69,9 +70,14 @@ void LadderWorkflow::closeActivity() {
 }
 
 void LadderWorkflow::logLine(const std::string& line) {
-    // A line the log refuses is told: the ladder goes on without it.
-    if (const FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, 0); !logged)
-        app.boxes.ShowMsg(0, logged.message());
+    // A line the log refuses is told: the ladder goes on without it. The
+    // line is a step of its own, or a part of the ladder's step around it.
+    guarded::Pass pass;
+    FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, 0);
+    if (const guarded::PassEnd ended = pass.end(); logged && !ended)
+        logged = FileStatus::failure("The timing log could not be written (" + ended.error +
+                                     "). This line is missing from it: " + line);
+    if (!logged) app.boxes.ShowMsg(0, logged.message());
 }
 
 bool LadderWorkflow::openFile2View(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "racefiles/racer_file.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
+#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -42,6 +43,7 @@ protected:
         c.CatBibPad = 100;
         c.CatBibList = "101-105";
         c.CatRacers = 5;
+        test::FixturePass pass;
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         for (int i = 1; i <= 5; ++i) {
             RacerRec r;
@@ -176,7 +178,10 @@ TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {
 TEST_F(LiveRace, NamesGoOutInTheWindowsCodePage) {
     RacerRec r = ReadRacerRec(race.rig.race, 102).value();
     r.Name = "J\u00fcrg \u00d6berli-\u0141\u00f3d\u017a";
-    EXPECT_TRUE(WriteRacerRec(race.rig.race, 102, r).ok());
+    {
+        test::FixturePass pass;
+        EXPECT_TRUE(WriteRacerRec(race.rig.race, 102, r).ok());
+    }
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);
     race.pulse("C0", tod(10, 0, 10));
@@ -497,6 +502,7 @@ TEST_F(LiveRace, TiedRacersLaterStartFirstAndTheUpdatesDecidedValues) {
             r.FinFlg = 1;
             if (bib == 104) r.Start1 = form.start9;
             if (bib == 105) r.Start1 = form.start10;
+            test::FixturePass pass;
             ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
         }
         live().UpdateStandings(1, 0);
