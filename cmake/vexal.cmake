@@ -10,6 +10,24 @@
 
 set(VEXAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# The sources of one library are compiled sixteen at a time, as one unit:
+# most of a source's compile time goes to the code of the templates and
+# inline functions it uses (the standard library's, nlohmann-json's, Qt's, the
+# program's own headers'), which a unit then makes once for sixteen sources
+# instead of once for each. Names a source keeps to itself (its anonymous
+# namespace, its static functions) must therefore differ from those of the
+# other sources of its library. 0 compiles each source on its own.
+set(VEXAL_SOURCE_BATCHES 16 CACHE STRING "Sources of a library compiled together as one unit (0: each on its own)")
+function(vexal_batch_sources target)
+  if(VEXAL_SOURCE_BATCHES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXAL_SOURCE_BATCHES})
+    # A source's own type that holds one of its anonymous namespace's types
+    # is no fault when that source is one of a unit's: the compiler takes
+    # every source but the unit's own file for a header and warns.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # The standard headers most sources include, and for the window libraries Qt
 # Widgets, parsed once into a precompiled header each library reuses (a
 # window source spent most of its compile time parsing Qt's headers). Each is
@@ -49,6 +67,7 @@ function(vexal_core_module name)
     endforeach()
   else()
     add_library(vexal_core_${name} STATIC ${srcs} ${A_SOURCES})
+    vexal_batch_sources(vexal_core_${name})
     target_precompile_headers(vexal_core_${name} REUSE_FROM vexal_core_pch)
     target_include_directories(vexal_core_${name} PUBLIC ${VEXAL_SRC_DIR})
     target_compile_options(vexal_core_${name} PRIVATE ${VEXAL_WARNINGS})
@@ -70,6 +89,7 @@ function(vexal_ui_module name)
     return()
   endif()
   add_library(vexal_ui_${name} STATIC ${srcs} ${A_SOURCES})
+  vexal_batch_sources(vexal_ui_${name})
   set_target_properties(vexal_ui_${name} PROPERTIES AUTOMOC ON)
   target_precompile_headers(vexal_ui_${name} REUSE_FROM vexal_ui_pch)
   target_include_directories(vexal_ui_${name} PUBLIC ${VEXAL_SRC_DIR})

@@ -81,8 +81,11 @@ else
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVEXAL_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -fuse-ld=lld" \
     -DVEXAL_TEST_CODE_OPTIONS=-O0
+  # The sanitized programs are large (over a hundred megabytes each, most of
+  # it the sanitizers' checks and their line tables): LLVM's linker links
+  # them in a fraction of the GNU linker's time.
   step build
   cmake --build "$tests" -j "$jobs"
   # Qt and fontconfig keep caches for the life of the process: leaks are not
