@@ -380,8 +380,11 @@ Opened open(const std::string& path, OpenFor how) {
             return o;
         }
         if (how == OpenFor::Append || how == OpenFor::Truncate) {
+            // What stands at the name (a link, a second name) is said first:
+            // the operator removes it whatever writes the file.
             Opened o;
-            o.error = onlyThroughPass(path);
+            o.error = whyNotWritableInPlace(path);
+            if (o.error.empty()) o.error = onlyThroughPass(path);
             return o;
         }
         if (const journal::PendingFile* f = journal::pending(path); f && how == OpenFor::Read)
@@ -543,8 +546,20 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
         // A folder at the file's name could never take it: the write is
         // refused now, before the pass that makes it reaches its journal.
         std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(fs::path(fileSystemPath(path)), ec))) {
+        const fs::file_status st = fs::symlink_status(fs::path(fileSystemPath(path)), ec);
+        if (fs::is_directory(st)) {
             error = "Cannot replace the file \"" + path + "\": " + sysText(EISDIR);
+            return false;
+        }
+        // Nor is a race's file that is a symbolic link replaced at the pass's
+        // end: the link is refused naming it, as a write through it is, and
+        // stays for the operator to see.
+        if (fs::is_symlink(st)) {
+#ifndef _WIN32
+            error = linkRefused(path, fileSystemPath(path));
+#else
+            error = "The file \"" + path + "\" is a symbolic link: nothing is written through a link.";
+#endif
             return false;
         }
         journal::Write w(path, -1);

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "common/ini_file.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
+#include "common/written_names.h"
+#include "support/fixture_pass.h"
 #include "support/in_child.h"
 #include "support/temp_dir.h"
 
@@ -99,10 +102,27 @@ TEST(GuardedFilesTest, ALinkToAFileInTheSameFolderIsRefusedNamingItsTarget) {
     EXPECT_EQ(bytes, "one\r\n");
     EXPECT_FALSE(guarded::appendTo(race.file("GS.log"), "two\r\n", error));
     EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\n");
-    // Replaced whole, the link itself is replaced.
-    ASSERT_TRUE(guarded::replaceWith(race.file("GS.log"), "new\r\n", error)) << error;
-    EXPECT_FALSE(fs::is_symlink(race.file("GS.log")));
-    EXPECT_EQ(TempDir::readFile(race.file("GS.log")), "new\r\n");
+    // A file of no race replaced whole: the link itself is replaced.
+    TempDir::writeFile(race.file("GS.TXT"), "one\r\n");
+    fs::create_symlink("GS.TXT", race.file("GS.txt"));
+    ASSERT_TRUE(guarded::replaceWith(race.file("GS.txt"), "new\r\n", error)) << error;
+    EXPECT_FALSE(fs::is_symlink(race.file("GS.txt")));
+    EXPECT_EQ(TempDir::readFile(race.file("GS.txt")), "new\r\n");
+    EXPECT_EQ(TempDir::readFile(race.file("GS.TXT")), "one\r\n");
+    // A race's own file replaced whole in a pass is refused at the write,
+    // naming the link: the pass's end never replaces it, the file beside
+    // keeps its bytes and the link stays for the operator to remove.
+    {
+        guarded::Pass pass;
+        EXPECT_FALSE(guarded::replaceWith(race.file("GS.log"), "new\r\n", error));
+        EXPECT_NE(error.find("\"" + race.file("GS.log") + "\" is a symbolic link to \"GS.LOG\""), std::string::npos)
+            << error;
+        EXPECT_FALSE(guarded::appendTo(race.file("GS.log"), "two\r\n", error));
+        EXPECT_NE(error.find(race.file("GS.log")), std::string::npos) << error;
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_TRUE(ended.ok) << ended.error;
+    }
+    EXPECT_TRUE(fs::is_symlink(race.file("GS.log")));
     EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\n");
 }
 
@@ -113,9 +133,19 @@ TEST(GuardedFilesTest, ALinkToAFileInTheSameFolderIsRefusedNamingItsTarget) {
 // leaves the other name's bytes as they were.
 TEST(GuardedFilesTest, AFileWithASecondNameIsNeverWrittenInPlace) {
     using guarded::OpenFor;
-    for (OpenFor how : {OpenFor::ReadWrite, OpenFor::ReadWriteCreate, OpenFor::Append, OpenFor::Truncate}) {
+    // A file of no race, opened every way; a race's own file, opened the
+    // ways it is opened for writing outside its pass's writers.
+    struct Case {
+        const char* name;
+        OpenFor how;
+    } cases[] = {
+        {"results.csv", OpenFor::ReadWrite}, {"results.csv", OpenFor::ReadWriteCreate},
+        {"results.csv", OpenFor::Append},    {"results.csv", OpenFor::Truncate},
+        {"GS.cfg", OpenFor::ReadWrite},      {"GS.cfg", OpenFor::ReadWriteCreate},
+    };
+    for (const auto& [name, how] : cases) {
         Planted p;
-        const std::string path = p.race.file("GS.cfg");
+        const std::string path = p.race.file(name);
         fs::create_hard_link(p.victim, path);
         guarded::Opened o = guarded::open(path, how);
         EXPECT_FALSE(o) << int(how);
@@ -130,13 +160,29 @@ TEST(GuardedFilesTest, AFileWithASecondNameIsNeverWrittenInPlace) {
         EXPECT_TRUE(o) << o.error;
         guarded::closeFile(o.fd);
     }
-    Planted p;
-    const std::string path = p.race.file("GS.log");
-    fs::create_hard_link(p.victim, path);
-    std::string error;
-    ASSERT_TRUE(guarded::replaceWith(path, "new\r\n", error)) << error;
-    EXPECT_TRUE(p.victimUntouched());
-    EXPECT_EQ(TempDir::readFile(path), "new\r\n");
+    // A race's own file is never opened to be appended to or emptied: with
+    // a second name, that name is what the refusal says.
+    for (OpenFor how : {OpenFor::Append, OpenFor::Truncate}) {
+        Planted p;
+        const std::string path = p.race.file("GS.cfg");
+        fs::create_hard_link(p.victim, path);
+        guarded::Opened o = guarded::open(path, how);
+        EXPECT_FALSE(o) << int(how);
+        EXPECT_NE(o.error.find("\"" + path + "\" has 2 names (hard links)"), std::string::npos) << o.error;
+        EXPECT_FALSE(guarded::OutFile(path, how)) << int(how);
+        EXPECT_TRUE(p.victimUntouched()) << int(how);
+    }
+    // Replaced whole through a temporary, a file of no race and a race's
+    // own file at its pass's end.
+    for (const char* name : {"results.csv", "GS.log"}) {
+        Planted p;
+        const std::string path = p.race.file(name);
+        fs::create_hard_link(p.victim, path);
+        std::string error;
+        ASSERT_TRUE(test::inPass([&] { return guarded::replaceWith(path, "new\r\n", error); })) << error;
+        EXPECT_TRUE(p.victimUntouched()) << name;
+        EXPECT_EQ(TempDir::readFile(path), "new\r\n");
+    }
 }
 
 // A stream opened once and written through its own descriptor: what the
@@ -179,28 +225,69 @@ TEST(GuardedFilesTest, AnOutFileWritesThroughTheDescriptorItOpened) {
 TEST(GuardedFilesTest, TemporariesAreCreatedAnewAndNeverThroughALink) {
     for (const std::string suffix : {".tmp~", ".writing", ".tmp", ".copying"}) {
         Planted p;
-        const std::string target = p.race.file("MENQ.ini");
-        p.linkOut("MENQ.ini" + suffix);
+        const std::string target = p.race.file("MENQ.csv");
+        p.linkOut("MENQ.csv" + suffix);
         std::string error;
         ASSERT_TRUE(guarded::replaceWith(target, "[CONTROL FILES]\r\n", error, suffix)) << error;
         EXPECT_TRUE(p.victimUntouched()) << suffix;
         EXPECT_FALSE(fs::is_symlink(target)) << suffix;
         EXPECT_EQ(TempDir::readFile(target), "[CONTROL FILES]\r\n");
-        EXPECT_FALSE(fs::exists(fs::symlink_status(p.race.file("MENQ.ini" + suffix)))) << suffix;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(p.race.file("MENQ.csv" + suffix)))) << suffix;
     }
-    // The target itself a link out: the link is replaced, the victim kept.
+    // A race's own file takes its bytes at its pass's end, through a
+    // temporary of its own made anew in the same way.
+    {
+        Planted p;
+        const std::string target = p.race.file("MENQ.ini");
+        const std::string temp = target + std::string(written::Replacement.ext);
+        p.linkOut("MENQ.ini" + std::string(written::Replacement.ext));
+        std::string error;
+        ASSERT_TRUE(test::inPass([&] { return guarded::replaceWith(target, "[CONTROL FILES]\r\n", error); }))
+            << error;
+        EXPECT_TRUE(p.victimUntouched());
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(TempDir::readFile(target), "[CONTROL FILES]\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    }
+    // The target itself a link out: a file of no race has the link
+    // replaced, the victim kept.
     Planted p;
-    const std::string target = p.linkOut("SXM16.MLD");
+    const std::string target = p.linkOut("SXM16.csv");
     TempDir::writeFile(p.race.file("SXM16.Mrc"), std::string(11760, 'L'));
     std::string error;
     ASSERT_TRUE(guarded::copyReplacing(p.race.file("SXM16.Mrc"), target, error)) << error;
     EXPECT_TRUE(p.victimUntouched());
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(TempDir::readFile(target).size(), 11760u);
-    // A folder in the temporary's place stops the write, with its name.
-    fs::create_directory(p.race.file("GS.ini.tmp~"));
-    EXPECT_FALSE(guarded::replaceWith(p.race.file("GS.ini"), "x", error));
-    EXPECT_NE(error.find("GS.ini.tmp~"), std::string::npos) << error;
+    // A race's own file that is a link out is refused at the write, naming
+    // it; the pass's end leaves the link and the victim as they were.
+    const std::string raceTarget = p.linkOut("SXM16.MLD");
+    {
+        guarded::Pass pass;
+        EXPECT_FALSE(guarded::copyReplacing(p.race.file("SXM16.Mrc"), raceTarget, error));
+        EXPECT_NE(error.find(raceTarget + "\" is a symbolic link to \"" + p.victim + "\""), std::string::npos) << error;
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_TRUE(ended.ok) << ended.error;
+    }
+    EXPECT_TRUE(p.victimUntouched());
+    EXPECT_TRUE(fs::is_symlink(raceTarget));
+    // A folder in the temporary's place stops the write, with its name:
+    // at once for a file of no race, at the pass's end for a race's own,
+    // which leaves the file as it was and no temporary of its own.
+    fs::create_directory(p.race.file("GS.csv.tmp~"));
+    EXPECT_FALSE(guarded::replaceWith(p.race.file("GS.csv"), "x", error));
+    EXPECT_NE(error.find("GS.csv.tmp~"), std::string::npos) << error;
+    TempDir::writeFile(p.race.file("GS.ini"), "[A]\r\n");
+    fs::create_directory(p.race.file("GS.ini" + std::string(written::Replacement.ext)));
+    {
+        guarded::Pass pass;
+        EXPECT_TRUE(guarded::replaceWith(p.race.file("GS.ini"), "x", error)) << error;
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_FALSE(ended.ok);
+        EXPECT_NE(ended.error.find("GS.ini" + std::string(written::Replacement.ext)), std::string::npos) << ended.error;
+    }
+    EXPECT_EQ(TempDir::readFile(p.race.file("GS.ini")), "[A]\r\n");
+    EXPECT_TRUE(fs::is_directory(p.race.file("GS.ini" + std::string(written::Replacement.ext))));
 }
 
 // The control file written through writeIniLines and a report opened by the
@@ -209,15 +296,19 @@ TEST(GuardedFilesTest, ControlFilesAreNeverWrittenThroughAPlantedLink) {
     Planted p;
     p.linkOut("MENQ.ini.tmp~");
     std::string error;
-    ASSERT_TRUE(writeIniLines(p.race.file("MENQ.ini"), {"[CONTROL FILES]", "x"}, &error)) << error;
+    ASSERT_TRUE(test::inPass([&] { return writeIniLines(p.race.file("MENQ.ini"), {"[CONTROL FILES]", "x"}, &error); }))
+        << error;
     EXPECT_TRUE(p.victimUntouched());
     EXPECT_EQ(TempDir::readFile(p.race.file("MENQ.ini")), "[CONTROL FILES]\r\nx\r\n");
-    // The control file itself a link out: replaced, not written through.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p.race.file("MENQ.ini.tmp~"))));
+    // The control file itself a link out: never written through, refused
+    // naming it, as every race's own file that is a link is.
     Planted q;
     q.linkOut("LADQ.ini");
-    ASSERT_TRUE(writeIniLines(q.race.file("LADQ.ini"), {"[MENS LADDER]"}, &error)) << error;
+    EXPECT_FALSE(test::inPass([&] { return writeIniLines(q.race.file("LADQ.ini"), {"[MENS LADDER]"}, &error); }));
+    EXPECT_NE(error.find(q.race.file("LADQ.ini")), std::string::npos) << error;
     EXPECT_TRUE(q.victimUntouched());
-    EXPECT_FALSE(fs::is_symlink(q.race.file("LADQ.ini")));
+    EXPECT_TRUE(fs::is_symlink(q.race.file("LADQ.ini")));
 }
 
 // What a reader is given in place of an ordinary file: it is refused with its
@@ -281,10 +372,11 @@ TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
 // copying process never holds more than a few pieces, the copy has the same
 // length and the same bytes where the file holds any, and its holes stay
 // holes (nothing like 2 GB is written). A smaller file with bytes around the
-// pieces' borders is copied byte for byte.
+// pieces' borders is copied byte for byte. (Files of no race: a race's own
+// file written in a pass waits in memory for the pass's end.)
 TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
     TempDir dir;
-    const std::string huge = dir.file("GS.log");
+    const std::string huge = dir.file("GS.txt");
     const std::uint64_t size = 2ull << 30;
     {
         guarded::OutFile out(huge);
@@ -300,7 +392,7 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
         ASSERT_EQ(std::fwrite("last\r\n", 1, 6, f), 6u);
         std::fclose(f);
     }
-    const std::string copy = dir.file("DH.log");
+    const std::string copy = dir.file("DH.txt");
     const test::MeasuredChild copying = test::inChildMeasured([&] {
         std::string error;
         return guarded::copyReplacing(huge, copy, error, ".copying") ? std::string() : error;
@@ -330,39 +422,39 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
     EXPECT_FALSE(fs::exists(copy + ".copying"));
 
     // A file that ends in a hole: the copy has its length, and the hole.
-    const std::string list = dir.file("GS.PAR");
+    const std::string list = dir.file("GS.lst");
     TempDir::writeFile(list, "1    Men\r\n");
     fs::resize_file(list, size / 2);
     std::string error;
-    ASSERT_TRUE(guarded::copyReplacing(list, dir.file("DH.PAR"), error)) << error;
-    ASSERT_EQ(fs::file_size(dir.file("DH.PAR")), size / 2);
-    ASSERT_EQ(::stat(dir.file("DH.PAR").c_str(), &st), 0);
+    ASSERT_TRUE(guarded::copyReplacing(list, dir.file("DH.lst"), error)) << error;
+    ASSERT_EQ(fs::file_size(dir.file("DH.lst")), size / 2);
+    ASSERT_EQ(::stat(dir.file("DH.lst").c_str(), &st), 0);
     EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
-    EXPECT_EQ(bytesOf(dir.file("DH.PAR"), 0, 10), "1    Men\r\n");
+    EXPECT_EQ(bytesOf(dir.file("DH.lst"), 0, 10), "1    Men\r\n");
 
     // A copy the disk cannot take whole (here: files of this process may not
     // grow past 1 MB) fails with the temporary's name and leaves the target
     // as it was, with no temporary beside it.
-    TempDir::writeFile(dir.file("target.log"), "kept");
+    TempDir::writeFile(dir.file("target.txt"), "kept");
     const std::string refused = test::inChild(test::ChildState::AsItIs, [&] {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{1 << 20, 1 << 20};
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return std::string("no file size limit");
         std::string why;
-        if (guarded::copyReplacing(huge, dir.file("target.log"), why, ".copying")) return std::string("copied");
+        if (guarded::copyReplacing(huge, dir.file("target.txt"), why, ".copying")) return std::string("copied");
         return why;
     });
-    EXPECT_NE(refused.find("\"" + dir.file("target.log.copying") + "\""), std::string::npos) << refused;
-    EXPECT_EQ(TempDir::readFile(dir.file("target.log")), "kept");
-    EXPECT_FALSE(fs::exists(dir.file("target.log.copying")));
+    EXPECT_NE(refused.find("\"" + dir.file("target.txt.copying") + "\""), std::string::npos) << refused;
+    EXPECT_EQ(TempDir::readFile(dir.file("target.txt")), "kept");
+    EXPECT_FALSE(fs::exists(dir.file("target.txt.copying")));
 
     // Bytes on both sides of a piece's border, a hole between, a hole at the end.
     std::string small(3 * 65536 + 17, '\0');
     for (std::size_t k = 0; k < 70000; ++k) small[k] = static_cast<char>('a' + k % 26);
     for (std::size_t k = 131000; k < 131100; ++k) small[k] = 'Z';
-    TempDir::writeFile(dir.file("small.PAR"), small);
-    ASSERT_TRUE(guarded::copyReplacing(dir.file("small.PAR"), dir.file("copy.PAR"), error)) << error;
-    EXPECT_TRUE(TempDir::readFile(dir.file("copy.PAR")) == small);
+    TempDir::writeFile(dir.file("small.lst"), small);
+    ASSERT_TRUE(guarded::copyReplacing(dir.file("small.lst"), dir.file("copy.lst"), error)) << error;
+    EXPECT_TRUE(TempDir::readFile(dir.file("copy.lst")) == small);
 }
 
 #endif

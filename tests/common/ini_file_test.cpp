@@ -4,6 +4,8 @@
 
 #include "common/ini_file.h"
 
+#include "common/pass_journal.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,7 +87,19 @@ TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
     EXPECT_EQ(TempDir::readFile(path), "[A]\r\nx\r\n\r\n");
     ASSERT_TRUE(test::inPass([&] { return writeIniLines(path, {"[B]"}); }));
     EXPECT_EQ(TempDir::readFile(path), "[B]\r\n");
-    EXPECT_FALSE(test::inPass([&] { return writeIniLines(dir.file("no/such/folder/x.ini"), {"[A]"}); }));
+    // Into a folder that is not there: a file of no race fails at the
+    // write; a race's own file fails at the latest at its pass's end, and
+    // nothing is made.
+    EXPECT_FALSE(writeIniLines(dir.file("no/such/folder/x.txt"), {"[A]"}));
+    const std::string missing = dir.file("no/such/folder/x.ini");
+    {
+        guarded::Pass pass;
+        const bool written = writeIniLines(missing, {"[A]"});
+        const guarded::PassEnd ended = pass.end();
+        EXPECT_FALSE(written && ended.ok);
+        if (written) EXPECT_NE(ended.error.find("no/such/folder"), std::string::npos) << ended.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace
