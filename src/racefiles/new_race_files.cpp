@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
+#include "racefiles/step_pass.h"
 
 namespace vexal {
 
@@ -37,6 +39,11 @@ void NewRaceFiles::aboutToWrite(const std::string& path) {
     if (!present(path)) made_.push_back(path);
 }
 
+void NewRaceFiles::aboutToMakeRace(const std::string& raceFile) {
+    aboutToWrite(raceFile);
+    if (!raceFile.empty()) aboutToWrite(guarded::journalPath(raceFile));
+}
+
 void NewRaceFiles::foundEmpty(const std::string& path) {
     if (!open_ || path.empty() || listed(made_, path) || listed(foundEmpty_, path)) return;
     foundEmpty_.push_back(path);
@@ -59,8 +66,13 @@ std::vector<std::string> NewRaceFiles::discard() {
         }
     }
     for (const auto& path : foundEmpty_) {
-        std::string why;
-        if (!guarded::mayOpen(path, guarded::OpenFor::Truncate, why)) failed.push_back(why);
+        // Emptied again as a step of its own: the race file is one of the
+        // race's, written only through a pass.
+        const FileStatus emptied = inOwnPass([&] {
+            std::string why;
+            return guarded::replaceWith(path, {}, why) ? FileStatus() : FileStatus::failure(why);
+        });
+        if (!emptied) failed.push_back(path + ": " + emptied.message());
     }
     keep();
     return failed;

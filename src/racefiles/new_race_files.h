@@ -20,6 +20,10 @@ public:
     // Called before path is written for the new race: recorded as made by
     // it when nothing is there yet. Outside a new race nothing is recorded.
     void aboutToWrite(const std::string& path);
+    // Called before the new race's race file is first written: the race
+    // file and the race's pass journal, which the race's first pass makes
+    // beside it, are recorded as aboutToWrite records a file.
+    void aboutToMakeRace(const std::string& raceFile);
     // The race file was there, empty, before the new race wrote it: given
     // up, it is emptied again, never deleted.
     void foundEmpty(const std::string& path);

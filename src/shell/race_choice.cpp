@@ -209,7 +209,7 @@ bool RaceChooser::newRaceBranch(bool askFile) {
             if (FileExists(path) == -1) newRaceFiles_.foundEmpty(path);
             hooks.resetAllDefaults();
             race.RaceFilePath = path;
-            newRaceFiles_.aboutToWrite(path);
+            newRaceFiles_.aboutToMakeRace(path);
             auto outcome = boxes.runGuarded(
                 [&] {
                     FileStatus st = SaveRaceHdr(race, Course::Blue);
@@ -284,7 +284,7 @@ void RaceChooser::SaveRaceAs() {
     race.RaceFilePath = path;
     errors.ErrFlag = 0;
     if (FileExists(path) == -1) newRaceFiles_.foundEmpty(path);
-    newRaceFiles_.aboutToWrite(path);
+    newRaceFiles_.aboutToMakeRace(path);
 
     auto outcome = boxes.runGuarded(
         [&] {

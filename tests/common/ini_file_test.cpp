@@ -97,7 +97,9 @@ TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
         const bool written = writeIniLines(missing, {"[A]"});
         const guarded::PassEnd ended = pass.end();
         EXPECT_FALSE(written && ended.ok);
-        if (written) EXPECT_NE(ended.error.find("no/such/folder"), std::string::npos) << ended.error;
+        if (written) {
+            EXPECT_NE(ended.error.find("no/such/folder"), std::string::npos) << ended.error;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 }

@@ -50,14 +50,20 @@ protected:
         for (int bib = 1; bib <= n; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, named("Racer " + std::to_string(bib))));
     }
     // Another program writes one racer record in place.
-    void writeElsewhere(int bib, const std::string& name) {
+    void writeElsewhere(int bib, const std::string& name) { writeElsewhere(bib, named(name)); }
+    void writeElsewhere(int bib, const RacerRec& racer) {
         // Straight into the file's bytes, as a program that is not this one
         // writes: never through this program's pass.
         test::Bytes bytes = test::readBytes(vxl);
         const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
         if (bytes.size() < at + RacerRec::kSize) bytes.resize(at + RacerRec::kSize, 0);
-        encodeRacerRec(named(name), bytes.data() + at);
+        encodeRacerRec(racer, bytes.data() + at);
         test::writeBytes(vxl, bytes);
+    }
+    // Another program puts a new file in path's place (a copy renamed over it).
+    void replaceElsewhere(const std::string& path, const test::Bytes& bytes) {
+        test::writeBytes(path + ".other", bytes);
+        std::filesystem::rename(path + ".other", path);
     }
     std::string nameOnDisk(int bib) const {
         return TrimStr(
@@ -174,13 +180,15 @@ TEST_F(HeldFilesTest, EachPassTimesTheRacerFileThePathNamesThen) {
     }
     test::Bytes fresh(3 * RacerRec::kSize);
     for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * RacerRec::kSize);
-    ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
+    replaceElsewhere(vxl, fresh);
     {
         RaceFilesPass pass(race);
         EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Fresh");
         ASSERT_TRUE(WriteRacerRec(race, 3, named("Into the new one")));
-        EXPECT_EQ(nameOnDisk(3), "Into the new one");
+        ASSERT_TRUE(pass.end().ok);
     }
+    // On the disk once the pass ended, in the new file.
+    EXPECT_EQ(nameOnDisk(3), "Into the new one");
     std::filesystem::remove(vxl);
     RaceFilesPass pass(race);
     EXPECT_FALSE(ReadRacerRec(race, 1).ok());
@@ -200,9 +208,13 @@ TEST_F(HeldFilesTest, APassSeesTheRacerFileReplacedByAnotherThreadOrProgram) {
         fillRacers(3);
         int pass = 0;
         const auto nextPass = [&](const std::string& expected) {
-            RaceFilesPass p(race);
-            EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), expected) << who << ", pass " << ++pass;
-            ASSERT_TRUE(WriteRacerRec(race, 3, named(expected + " 3")));
+            {
+                RaceFilesPass p(race);
+                EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), expected) << who << ", pass " << ++pass;
+                ASSERT_TRUE(WriteRacerRec(race, 3, named(expected + " 3")));
+                ASSERT_TRUE(p.end().ok);
+            }
+            // On the disk once the pass ended, in the file the path names.
             EXPECT_EQ(nameOnDisk(3), expected + " 3") << who << ", pass " << pass;
         };
         nextPass("Racer 2");
@@ -272,7 +284,7 @@ TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
     other.RaceFilePath = dir.file("other.cfg");
     other.TimerModel = "TIMY ";
     ASSERT_TRUE(SaveRaceHdr(other, Course::Blue));
-    ASSERT_TRUE(fileio::copyFile(other.RaceFilePath, race.RaceFilePath));
+    replaceElsewhere(race.RaceFilePath, test::readBytes(other.RaceFilePath));
     RaceSettings loaded;
     loaded.RaceFilePath = race.RaceFilePath;
     ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok());
@@ -293,14 +305,15 @@ TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
     // Overwritten by a file of another kind: nothing is saved into it.
     test::Bytes foreign = test::spaces(768);
     test::putTxt(foreign, 764, "V003");
-    ASSERT_TRUE(fileio::replaceFile(race.RaceFilePath, foreign));
+    replaceElsewhere(race.RaceFilePath, foreign);
     EXPECT_FALSE(SaveRaceHdr(race, Course::Blue).ok());
     EXPECT_EQ(test::readBytes(race.RaceFilePath), foreign);
 }
 
 // A save leaves alone the records the held file already holds as they would
-// be written: what changed reaches the file at once, in a pass or not, and a
-// file put in the race file's place gets every record again.
+// be written: what changed reaches the file (at once outside a pass, at its
+// end in one), and a file put in the race file's place gets every record
+// again.
 TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
     race.TimerModel = "ALG4 ";
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
@@ -313,18 +326,23 @@ TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
         race.TimerModel = "TIMY ";
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
-        EXPECT_TRUE(model());
+        ASSERT_TRUE(pass.end().ok);
+    }
+    EXPECT_TRUE(model());
+    {
+        RaceFilesPass pass(race);
         race.TimerModel = "ALG4 ";
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
-        EXPECT_EQ(test::readBytes(race.RaceFilePath), saved);
+        ASSERT_TRUE(pass.end().ok);
     }
+    EXPECT_EQ(test::readBytes(race.RaceFilePath), saved);
     // Another file in its place (the other race's header): saved unchanged,
     // the race's own header goes into it all the same.
     RaceSettings other;
     other.RaceFilePath = dir.file("other.cfg");
     other.TimerModel = "TIMY ";
     ASSERT_TRUE(SaveRaceHdr(other, Course::Blue));
-    ASSERT_TRUE(fileio::copyFile(other.RaceFilePath, race.RaceFilePath));
+    replaceElsewhere(race.RaceFilePath, test::readBytes(other.RaceFilePath));
     ASSERT_TRUE(model());
     {
         RaceFilesPass pass(race);
@@ -339,20 +357,23 @@ TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
 
 TEST_F(HeldFilesTest, TheTimingLogTakesEveryLineAtItsEndWhoeverElseWrites) {
     const std::string log = raceSiblingPath(race.RaceFilePath, "log");
-    ASSERT_TRUE(appendRaceLog(race, "one\r\n"));
+    // Each line is a step's, in a pass of its own.
+    const auto logged = [&](const char* line) { return test::inPass([&] { return appendRaceLog(race, line); }); };
+    ASSERT_TRUE(logged("one\r\n"));
     // Another writer appends, or empties the log: the next line follows.
     test::TempDir::writeFile(log, test::TempDir::readFile(log) + "other\r\n");
-    ASSERT_TRUE(appendRaceLog(race, "two\r\n"));
+    ASSERT_TRUE(logged("two\r\n"));
     EXPECT_EQ(test::TempDir::readFile(log), "one\r\nother\r\ntwo\r\n");
     test::TempDir::writeFile(log, "");
     {
         RaceFilesPass pass(race);
         ASSERT_TRUE(appendRaceLog(race, "three\r\n"));
-        EXPECT_EQ(test::TempDir::readFile(log), "three\r\n");
+        ASSERT_TRUE(pass.end().ok);
     }
+    EXPECT_EQ(test::TempDir::readFile(log), "three\r\n");
     // Moved away: the lines go to a new log at the race's path.
     std::filesystem::rename(log, dir.file("kept.log"));
-    ASSERT_TRUE(appendRaceLog(race, "four\r\n"));
+    ASSERT_TRUE(logged("four\r\n"));
     EXPECT_EQ(test::TempDir::readFile(log), "four\r\n");
     EXPECT_EQ(test::TempDir::readFile(dir.file("kept.log")), "three\r\n");
 }
@@ -362,7 +383,7 @@ TEST_F(HeldFilesTest, CopiedSettingsOpenTheirOwnFiles) {
     fillRacers(2);
     RaceSettings copy = race;
     copy.RaceFilePath = dir.file("SL.cfg");
-    ASSERT_TRUE(WriteRacerRec(copy, 1, named("Slalom")));
+    ASSERT_TRUE(test::inPass([&] { return WriteRacerRec(copy, 1, named("Slalom")); }));
     EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Racer 1");
     race = copy;
     EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Slalom");
@@ -379,9 +400,7 @@ TEST_F(HeldFilesTest, EachWayOfReadingARacerKeepsHimForThePassAndOnlyForIt) {
         return r;
     };
     auto elsewhere = [&](int bib, const std::string& name, std::int16_t finFlg) {
-        auto other = RacerFile::open(vxl, 1, false);
-        ASSERT_TRUE(other.ok()) << other.message();
-        ASSERT_TRUE(other->PutRacerRec(bib, stamped(name, finFlg)).ok());
+        writeElsewhere(bib, stamped(name, finFlg));
     };
     // What each reader sees of racer bib: his name, or his finish flag.
     using Reader = std::function<std::string(int)>;
@@ -450,7 +469,7 @@ TEST_F(HeldFilesTest, APassOverManyRacersKeepsTheFirstItRead) {
 TEST_F(HeldFilesTest, APassThatWroteHandsItToTheDiskOnce) {
     fillRacers(3);
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
-    ASSERT_TRUE(appendRaceLog(race, "first\r\n"));
+    ASSERT_TRUE(test::inPass([&] { return appendRaceLog(race, "first\r\n"); }));
     countPassFlushes(race);
     struct Case {
         const char* name;

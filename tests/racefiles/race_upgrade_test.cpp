@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "file_bytes.h"
 #include "racefiles/race_file.h"
 #include "support/temp_dir.h"
@@ -230,7 +231,13 @@ TEST_P(RaceUpgradeTest, OpensAsCurrentWithDefaultsAndLeavesNoCopyOfTheOldFile) {
     // The copy of the old file lasts only as long as the conversion: the
     // race's folder holds the converted race file alone.
     EXPECT_FALSE(std::filesystem::exists(backupFor(path, v)));
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename(), "Slalom.cfg");
+    // The race file, and beside it the race's pass journal, which
+    // the conversion's pass wrote through: no copy of the old file.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name == std::filesystem::path(guarded::journalPath(path)).filename().string()) continue;
+        EXPECT_EQ(name, "Slalom.cfg");
+    }
 
     Bytes now = test::readBytes(path);
     EXPECT_EQ(now.size(), test::raceFileSize(2));

@@ -159,14 +159,15 @@ TEST_F(NewRaceTest, CancelOnTheReviewRemovesExactlyTheFilesItCreated) {
     view.categoryScripts = {addRanges({{1, 10}})};
     scriptPlainCategory();
     ASSERT_TRUE(setup.NewRace(made));
-    // The set-up made these three files and no other.
-    for (const char* made : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
+    // The set-up made these four files and no other: the race file, the
+    // racer file, the timing log and the race's pass journal.
+    for (const char* made : {"GS.cfg", "GS.VXL", "GS.log", "GS.VXJ"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 8);
 
     setup.parms.mouseDownCancel();
     setup.parms.Cancel();
 
-    for (const char* gone : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
+    for (const char* gone : {"GS.cfg", "GS.VXL", "GS.log", "GS.VXJ"}) EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
     for (const char* other : {"GS.Men.cfg", "GS.Men.VXL", "GS.Men.log", "GS.bak"}) {
         ASSERT_TRUE(fs::exists(dir.file(other))) << other;
         EXPECT_EQ(TempDir::readFile(dir.file(other)), "keep");
@@ -191,6 +192,7 @@ TEST_F(NewRaceTest, GivingUpAQuestionEndsTheWizardAndItsFilesGoOnDiscard) {
     EXPECT_FALSE(fs::exists(dir.file("DH.cfg")));
     EXPECT_FALSE(fs::exists(dir.file("DH.VXL")));
     EXPECT_FALSE(fs::exists(dir.file("DH.log")));
+    EXPECT_FALSE(fs::exists(dir.file("DH.VXJ")));
     EXPECT_TRUE(fs::exists(dir.file("DH.Ladies.cfg")));
     EXPECT_TRUE(race.RaceFilePath.empty());
 }

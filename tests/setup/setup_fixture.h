@@ -104,7 +104,7 @@ protected:
         setup.ResetAllDefaults();
         race.RaceFilePath = dir.file(name);
         made.begin();
-        made.aboutToWrite(race.RaceFilePath);
+        made.aboutToMakeRace(race.RaceFilePath);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 

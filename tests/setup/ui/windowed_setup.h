@@ -53,7 +53,7 @@ struct WindowedSetup {
         setup.ResetAllDefaults();
         race.RaceFilePath = dir.file(file);
         made.begin();
-        made.aboutToWrite(race.RaceFilePath);
+        made.aboutToMakeRace(race.RaceFilePath);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 
