@@ -487,6 +487,17 @@ void PendingFile::writeAt(long long offset, const void* bytes, std::size_t len) 
     }
     auto last = first;
     while (last != spans_.end() && last->first <= end) ++last;
+    if (first != last && std::next(first) == last && first->first <= offset) {
+        // Within or at the end of one span (records one after another, a
+        // log's lines): that span grows in place, never copied whole again,
+        // so a pass writing many records costs their bytes, not their square.
+        std::string& span = first->second;
+        const std::size_t at = static_cast<std::size_t>(offset - first->first);
+        if (span.size() < at + len) span.resize(at + len, '\0');
+        std::memcpy(span.data() + at, data, len);
+        spanEnd_ = std::max(spanEnd_, offset + static_cast<long long>(len));
+        return;
+    }
     if (first != last) {
         start = std::min(start, first->first);
         auto back = std::prev(last);

@@ -75,6 +75,7 @@ TEST(SetupWorkflow, ANewRaceGivenUpInTheWizardLeavesOnlyOtherRacesFiles) {
     EXPECT_FALSE(fs::exists(club + "DH.cfg"));
     EXPECT_FALSE(fs::exists(club + "DH.VXL"));
     EXPECT_FALSE(fs::exists(club + "DH.log"));
+    EXPECT_FALSE(fs::exists(club + "DH.VXJ"));
     EXPECT_TRUE(fs::exists(club + "DH.Ladies.cfg"));
 }
 
