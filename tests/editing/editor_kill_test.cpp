@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/pass_journal.h"
 #include "editing/editor_race.h"
 #include "timing/continued_run.h"
 #include "timing/kill_table.h"
@@ -272,6 +273,9 @@ TEST_P(EditorKilled, TheTimeGivenIsLoggedFirstAndTheRacerKeepsItAfterAStop) {
             _exit(after ? 0 : 3);
         });
         ASSERT_TRUE(child.stopped) << "the edit was not stopped there";
+        // The files as the race's next open finds them: a pass whose journal
+        // was whole is finished, one cut before it is dropped.
+        guarded::settleJournal(copy);
         const std::vector<std::string> log = TempDir::readLines(timingLogPath(copy));
         RaceSettings files;
         files.RaceFilePath = copy;
