@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/error_state.h"
 #include "common/guarded_files.h"
 #include "common/ini_file.h"
 #include "common/text_routines.h"
@@ -102,8 +103,14 @@ void TimingPass::logBoardLost() {
     // writes it then); one lost while timing is written after the pass
     // that saw it.
     if (p_.devices.BoardLost.empty()) return;
+    // A step of its own after the timing pass (the set-up's pass, when it
+    // stands, takes it in): a line the log cannot take is said as a log
+    // line that cannot be written always was.
+    guarded::Pass lost;
     p_.pulses.logLine("** " + p_.devices.BoardLost + " **");
     p_.devices.BoardLost.clear();
+    if (const guarded::PassEnd saved = lost.end(); !saved)
+        p_.boxes.runGuarded([&] { throw VexalError(errnum::DeviceIo, saved.error, "LogLine"); }, "LogLine");
 }
 
 // ---- Direct actions ----
