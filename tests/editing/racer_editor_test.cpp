@@ -308,6 +308,46 @@ TEST(RacerEditorStatus, ARunTwoStatusKeptWhileTimingClearsTheTotalReadout) {
     }
 }
 
+// While timing run 2, a status typed in the run-1 box changes nothing and
+// says nothing: the box shows the run-1 status kept, which the commit
+// stores as it was. In run 1 the same status is refused with its message.
+TEST(RacerEditorStatus, WhileTimingRunTwoARunOneStatusEndsQuietly) {
+    struct Case {
+        int run;
+        const char* typed;
+        const char* message;  // "" for none
+    } cases[] = {{2, "DNF", ""},
+                 {2, "DSQ", ""},
+                 {2, "DNS", ""},
+                 {1, "DNF", "Use Proper Function Keys to Set Status to DNF or Edit in Setup Screen"},
+                 {1, "DSQ", "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("run ") + std::to_string(c.run) + ", " + c.typed);
+        EditorRace race;
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        RacerRec r = race.racer(9);
+        r.S1Tod = 36010;
+        r.F1Tod = 36070;
+        r.E1Sec = "00060.00 ";
+        r.Total = "00060.00 ";
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.rig.devices.TimerLinkOpen = 1;
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, 0, c.typed);
+            EXPECT_EQ(e.Box[0], "");
+            EXPECT_EQ(e.Stat1Text, "");
+            e.Okay();
+        });
+        const auto shown = race.messages();
+        if (*c.message)
+            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+        else
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(race.racer(9).Stat1, "   ");
+    }
+}
+
 TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
     EditorRace race;
     RacerRec r = race.racer(6);
