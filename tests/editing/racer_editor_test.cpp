@@ -282,6 +282,35 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
     }
 }
 
+// With the link closed, a run-2 status typed for a racer without a total
+// replaces nothing and is not taken: the box shows the status he keeps, the
+// one the commit stores, never one it would not store.
+TEST(RacerEditorStatus, WithoutATotalATypedRunTwoStatusIsNotTakenAndTheBoxShowsTheKeptOne) {
+    struct Case {
+        const char* stored;  // his run-2 status
+        const char* typed;
+    } cases[] = {{"", "DNF"}, {"", "DSQ"}, {"DNS", "DNQ"}, {"DNF", "NPS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " typed over with " + c.typed);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(9);
+        r.Stat2 = fitText(c.stored, 3);
+        r.Total = kNine;
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, 1, c.typed);
+            EXPECT_EQ(TrimStr(e.Box[1]), c.stored);
+            EXPECT_EQ(e.Stat2Text, c.stored);
+            EXPECT_EQ(TrimStr(e.TotalText), "");
+            e.Okay();
+        });
+        EXPECT_EQ(TrimStr(race.racer(9).Stat2), c.stored);
+        EXPECT_EQ(race.racer(9).FinFlg, 1);
+    }
+}
+
 // While timing, a run-2 status left as it was takes the total away, and the
 // total's read-out shows it at once for every status (DNF and DSQ alike):
 // the read-out never shows a total the commit will not store.

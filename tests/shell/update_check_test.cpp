@@ -123,8 +123,6 @@ TEST(UpdateCheck, YesOpensTheOfferedReleasesDownloadAndNothingElse) {
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/Vexal-2.2.9.exe"});
 }
 
-// Every end of the characters a version may hold, and the character just
-// outside each: only what can stand in the download address's file name.
 // A service named by an http address: the version is asked and the release
 // handed to the browser over HTTPS, never in the clear.
 TEST(UpdateCheck, AnHttpServiceIsAskedAndItsReleaseFetchedOverHttps) {
@@ -138,6 +136,8 @@ TEST(UpdateCheck, AnHttpServiceIsAskedAndItsReleaseFetchedOverHttps) {
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org:8080/Vexal/Vexal-3.0.exe"});
 }
 
+// Every end of the characters a version may hold, and the character just
+// outside each: only what can stand in the download address's file name.
 TEST(UpdateCheck, AVersionHoldsLettersDigitsPointsDashesAndUnderscoresOnly) {
     auto reply = [](const std::string& v) { return R"({"data":{"info":{"version":")" + v + R"("}}})"; };
     for (const char* ok : {"2.3a", "2.3z", "2.3A", "2.3Z", "2.30", "2.39", "2.3-", "2.3.", "2.3_"})
