@@ -554,7 +554,8 @@ void RacerEditor::statusRule2(int& focus) {
     }
     if (!linkOpen()) {
         if (blank(TotalText)) {
-            // Nothing to replace: the status is not taken.
+            // Nothing to replace: the status is not taken, and the box shows
+            // the status kept, never one the commit would not store.
             Box[1] = Stat2Text;
             return;
         }

@@ -282,6 +282,32 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     }
 }
 
+// The category asked for the GMS results is one of the race's: its last
+// is taken, one past it and 0 are refused with their message.
+TEST_F(OutputTest, TheGmsCategoryIsOneOfTheRacesUpToItsLast) {
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[8] = "Lee  Ann";
+    line[12] = "7";
+    race.cat(1).CatBibList = "1-20";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    race.cat(1).CatBibList = "7";
+    race.cat(1).CatRacers = 1;
+    race.NumCats = 1;
+    ui.shown.clear();
+    ui.buttonAnswers = {2, 1};  // Preliminary; event confirmed
+    for (const char* typed : {"3", "2", "0", "1"}) input(typed);
+    savedAs = dir.file("Spring Prelim Run 1.csv");
+    output.Okay(outputoption::Gms);
+    const Lines m = ui.messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "No Such Category"), 2);
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back(), "Output Complete");
+    EXPECT_EQ(lines(savedAs).size(), 2u);  // the heading and racer 7
+}
+
 // The category's GMS table given a second name of a file elsewhere: the
 // output is refused in an error box that names the file, and nothing is said
 // complete. A FIFO planted at its journal's name is never opened (SQLite
