@@ -163,12 +163,12 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
             for (int d = 2; d <= count; ++d) sec[static_cast<std::size_t>(d - 1)] = sec[static_cast<std::size_t>(d)];
             sec[static_cast<std::size_t>(count)] = t.blankEntry();
             --t.OnCourseCount[static_cast<std::size_t>(s)];
+            // His times stay in his record, which is not written: a move
+            // taken back (F5 past the point again) loses nothing, and the
+            // next pulse at the point he was moved above writes his time
+            // there anew. The log names the order the move leaves, and a run
+            // continued after a stop puts him back in it.
             logLine(courseOrderLogLine(boxes_.texts(), course, courseOrder(t)));
-            // The times of the points below his new section were not his:
-            // his record drops them, so that it says where he is on course
-            // (a run continued after a stop puts him back from it, and the
-            // next pulse at the point he was moved above is his again).
-            if (blue) ops_.ClearSectionTimes(course, target, m);
             saveHeader(course);
             if (blue) {
                 boxes_.runGuarded([&] { ranking_.RankFromStation(bib, s); }, "RankFromStation", true);

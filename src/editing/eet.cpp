@@ -294,7 +294,10 @@ int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFile
         if (!status.empty() && status[0] == 'D') continue;
         const long bib = std::lround(LeadingNumber(TrimStr(f[3]))) + pad;
         // Only racers of the chosen category: a line of another category,
-        // bib 0 or a bib beyond the racer records changes nobody.
+        // bib 0 or a bib beyond the racer records changes nobody. Another
+        // category's racers keep the hand times typed for them, and this
+        // category's bib pad would take another category's line to a racer
+        // it is not.
         if (bib < 1 || bib > 999 || CategoryOfBib(race, static_cast<int>(bib)) != category) continue;
         bool written = false;
         boxes.runGuarded(

@@ -555,7 +555,8 @@ void RacerEditor::statusRule2(int& focus) {
     }
     if (!linkOpen()) {
         if (blankText(TotalText)) {
-            // Nothing to replace: the status is not taken.
+            // Nothing to replace: the status is not taken, and the box shows
+            // the status kept, never one the commit would not store.
             Box[1] = Stat2Text;
             return;
         }

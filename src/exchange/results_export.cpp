@@ -510,7 +510,7 @@ struct SkelUpdate {
         posted.E2Sec = v.t2;
         std::string store;
         const bool written = storeRun(f, v, store);
-        if (store == "DSQ" && !askDsqGate(f)) return false;
+        if (store == "DSQ") askDsqGate(f);
         if (written) {
             putRecord(recordNo, FieldsToSkelRacer(f));
             ++updated;
@@ -601,16 +601,16 @@ struct SkelUpdate {
     }
 
     // The gate of a disqualification, asked until it is a number other than
-    // 0; false when cancelled.
-    bool askDsqGate(SkelFields& f) {
+    // 0: a cancelled question gives no gate and is asked again.
+    void askDsqGate(SkelFields& f) {
         while (true) {
             std::string gate;
-            int b = boxes.InputQuery(replacePlaceholder(t.ResText(2946), "XbbbX", f[5]) + CrLf + CrLf + t.ResText(2947),
-                                     "", 4.0, 2, 0, gate, t.ResText(textid::QueryTitle), t.OkayText);
-            if (b == 0) return false;
-            if (!TrimStr(gate).empty() && LeadingNumber(gate) != 0) {
+            const int b =
+                boxes.InputQuery(replacePlaceholder(t.ResText(2946), "XbbbX", f[5]) + CrLf + CrLf + t.ResText(2947), "",
+                                 4.0, 2, 0, gate, t.ResText(textid::QueryTitle), t.OkayText);
+            if (b != 0 && !TrimStr(gate).empty() && LeadingNumber(gate) != 0) {
                 f[14] = TrimStr(gate);
-                return true;
+                return;
             }
         }
     }

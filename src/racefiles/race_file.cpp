@@ -405,6 +405,31 @@ std::string raceHeaderFault(const RaceHeaderFields& h) {
     return {};
 }
 
+std::string timerLayoutFault(const RaceHeaderFields& h) {
+    // Lines of separated fields are laid out in columns by the program
+    // itself, as wide as their layout asks.
+    if (h.TimerFieldSep != 0 || h.TimerLineLen <= 0) return {};
+    const TimerLineLayout& l = h.TimerLayout;
+    struct Part {
+        const char* field;
+        const char* meaning;
+        int start, len;
+    };
+    const Part parts[] = {
+        {"FilterStart", "the first column of the filter text", l.FilterStart, l.FilterLen},
+        {"ChanStart", "the first column of the channel code", l.ChanStart, l.ChanLen},
+        {"HourStart", "the first column of the hours", l.HourStart, l.HourLen},
+        {"MinStart", "the first column of the minutes", l.MinStart, l.MinLen},
+        {"SecStart", "the first column of the seconds", l.SecStart, l.SecLen},
+        {"FracStart", "the first column of the decimals", l.FracStart, l.FracLen},
+    };
+    for (const Part& p : parts)
+        if (p.start > h.TimerLineLen && p.len > 0)
+            return std::string("TimerLayout.") + p.field + " (" + p.meaning + ") holds " + std::to_string(p.start) +
+                   ", past the " + std::to_string(h.TimerLineLen) + " characters of the timer's lines (TimerLineLen)";
+    return {};
+}
+
 FileResult<RaceHeader> readStoredRaceHeader(const std::string& path) {
     auto f = fileio::BinaryFile::open(path, false, false);
     if (!f && fileio::nothingAt(path)) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");

@@ -69,6 +69,14 @@ FileStatus UpgradeRaceFile(const std::string& path);
 // "" when every field the timing relies on holds a value the program writes.
 std::string raceHeaderFault(const RaceHeaderFields& h);
 
+// Why the timer's lines cannot be read with the race's layout: a column of
+// the channel code, a part of the time of day or the filter text that
+// begins past the timer's line (TimerLineLen) of a timer whose lines are
+// read in columns, named with its value. Such a layout takes no pulse, or
+// every pulse at a wrong time; "" when each begins inside the line (or the
+// line's length is not known).
+std::string timerLayoutFault(const RaceHeaderFields& h);
+
 // The header of the race file at path as a load would take it (an older
 // version converted in memory only): nothing is written. A failure when the
 // file cannot be read or is no race file this program reads.

@@ -1,5 +1,6 @@
 #include "racefiles/race_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -210,6 +211,15 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
                              rec::fitText(e.name, 45);
         }
     }
+    // A round that no race of the list runs offers nothing to choose: the
+    // race file says a round its races never reach.
+    if (s.RaceType == 3 && s.ParRound > 1 &&
+        std::none_of(choices.begin(), choices.end(), [](const std::string& c) { return !c.empty(); }))
+        return FileStatus::failure(
+            "The race file \"" + s.RaceFilePath + "\" cannot be timed: its ParRound (the parallel round) holds " +
+            std::to_string(s.ParRound) + ", but no race of its race list has a round of " + std::to_string(s.ParRound) +
+            " racers (PairRacers), and its MaxParRound (the largest round) holds " + std::to_string(s.MaxParRound) +
+            ". No race can be chosen.");
 
     std::string answer;
     do {

@@ -196,6 +196,11 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
                                            "). Nothing was timed and the file is left as it is.");
         }
     }
+    // A layout that reads the timer's lines where they hold nothing would
+    // take no pulse, or give every one a wrong time, without a word.
+    if (const std::string fault = timerLayoutFault(s); !fault.empty())
+        return FileStatus::failure("The race file " + inQuotes(racePath) + " cannot be timed: its " + fault +
+                                   ". Configure the timer again. Nothing was timed.");
     const std::string path = racerFilePath(racePath);
     auto bf = fileio::BinaryFile::open(path, false, false);
     if (!bf && fileio::nothingAt(path))

@@ -76,17 +76,19 @@ std::optional<std::string> UpdateStatus::serviceBase(std::string_view setting) {
     std::string s = trimmed(setting);
     while (!s.empty() && s.back() == '/') s.pop_back();
     if (s.empty()) return std::nullopt;
-    std::string scheme = "https";
     std::string host = s;
     auto sep = s.find("://");
     if (sep != std::string::npos) {
-        scheme = s.substr(0, sep);
+        std::string scheme = s.substr(0, sep);
         for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (scheme != "https" && scheme != "http") return std::nullopt;
         host = s.substr(sep + 3);
     }
     if (!isHostAndPort(host)) return std::nullopt;
-    return scheme + "://" + host;
+    // The version named decides which program the browser fetches: the
+    // service is asked, and its release fetched, over HTTPS only. An http
+    // address names the same host and port, reached so.
+    return "https://" + host;
 }
 
 std::string UpdateStatus::requestUrl(std::string_view base) {

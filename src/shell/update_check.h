@@ -18,9 +18,9 @@ class UiPort;
 class SettingsStore;
 class Shell;
 
-// The settings key naming the update service: a host ("updates.example.org",
-// reached over HTTPS) or a full http/https address. No default: without it
-// no check is made.
+// The settings key naming the update service: a host ("updates.example.org")
+// or a full http/https address, reached over HTTPS whichever scheme it names.
+// No default: without it no check is made.
 inline constexpr const char* UpdateServiceSection = "Settings";
 inline constexpr const char* UpdateServiceKey = "Update Service";
 
@@ -44,13 +44,13 @@ public:
 
     int timeoutMs = DefaultTimeoutMs;
 
-    // The service's base address ("https://host" or the typed http/https
-    // address without trailing "/"), or nothing for an empty or unusable setting.
+    // The service's base address, "https://" and the host (with its port)
+    // the setting names, an http address's too; nothing for an empty or
+    // unusable setting.
     static std::optional<std::string> serviceBase(std::string_view setting);
     static std::string requestUrl(std::string_view base);
-    // Where a release is fetched from: the service's own host and scheme, so
-    // an executable never comes over plain HTTP unless the operator's
-    // setting names an http address.
+    // Where a release is fetched from: the service's own host, over HTTPS,
+    // so an executable never comes over plain HTTP.
     static std::string downloadUrl(std::string_view base, std::string_view version);
     // The version at data/info/version of a reply, without surrounding
     // blanks, when it is a short text of letters, digits, ".", "-" and "_"

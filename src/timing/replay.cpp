@@ -717,9 +717,12 @@ private:
 
     int onCourse() { return rig_.blue().NumOnCourse() + (rig_.race.DualType > 0 ? rig_.red().NumOnCourse() : 0); }
 
+    // Work for the next pass: a line, a command, or what a pass without
+    // either does.
     bool waiting() {
         return !rig_.timerLink.drained() || rig_.session().hasHeldLine() ||
-               rig_.devices.pendingBytes(rig_.timerLink) > 0 || !rig_.TimingCommand.empty();
+               rig_.devices.pendingBytes(rig_.timerLink) > 0 || !rig_.TimingCommand.empty() ||
+               rig_.session().idleWorkDue();
     }
 
     // One 100 ms tick of the screen's timer.
@@ -731,8 +734,12 @@ private:
             // A line without a due time arrives now, one per tick.
             rig_.timerLink.release(1);
         } else if (rig_.timerLink.queued() > 0 && rig_.devices.pendingBytes(rig_.timerLink) == 0 &&
-                   !rig_.session().hasHeldLine() && rig_.TimingCommand.empty()) {
-            // Nothing waits: the clock jumps to the next line.
+                   !rig_.session().hasHeldLine() && rig_.TimingCommand.empty() && !rig_.session().idleWorkDue()) {
+            // Nothing waits, and a pass without a line has nothing to do:
+            // the passes the program's ticks run until the next line is due
+            // change nothing, and the clock jumps to it. While a pass without
+            // a line has work, the ticks come every 100 ms as the program's
+            // do, and the lines due meanwhile arrive among them.
             const std::int64_t due = rig_.timerLink.nextDue();
             if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
         }

@@ -258,7 +258,7 @@ bool TimingPass::runCommands() {
     // one a pass, in the order they were made; one whose racer a command
     // took off his course (his own DNF) is left out.
     std::deque<int>& due = p_.run.PendingDnfBibs;
-    while (PulseLine.empty() && p_.TimingCommand.empty() && !due.empty()) {
+    while (PulseLine.empty() && p_.TimingCommand.empty() && idleWorkDue()) {
         const int bib = due.front();
         due.pop_front();
         const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), bib);

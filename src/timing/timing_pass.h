@@ -100,6 +100,9 @@ public:
     void holdPasses(bool held) { TimingBusy = held ? -1 : 0; }
     // A timer line waits for the next pass.
     bool hasHeldLine() const { return !heldLine_.empty(); }
+    // A pass without a timer line or a command of the operator's has work
+    // of its own: a partner's DNF left due.
+    bool idleWorkDue() const { return !p_.run.PendingDnfBibs.empty(); }
     // The line in hand was held over or read late: it says nothing of the
     // clocks' drift now.
     bool lineWaited() const;

@@ -91,6 +91,9 @@ public:
     const TimingCounters& counters() const { return pass_.counters(); }
     // A timer line waits for the next pass.
     bool hasHeldLine() const { return pass_.hasHeldLine(); }
+    // A pass without a timer line or a command has work of its own (a
+    // partner's DNF left due).
+    bool idleWorkDue() const { return pass_.idleWorkDue(); }
     // The operator's answer about lines of unconfigured channels; a race
     // opened forgets it.
     int strayLineAnswer() const { return pass_.strayLineAnswer(); }

@@ -79,5 +79,33 @@ TEST(StartGateRules, ABibOfTheListWithoutARacerRecordIsNobodyToStart) {
     EXPECT_TRUE(race.ui.shown.empty());
 }
 
+// The racer in the gate at a start-list position: the entry of a position
+// of the list, nobody at a position past its last racer or before its
+// first, also where the list's table holds rows beyond its count (run 2's
+// list keeps a blank row after its last racer), on either course.
+TEST(StartGateRules, TheGateHoldsNobodyPastTheLastPositionOfTheList) {
+    for (Course course : {Course::Blue, Course::Red}) {
+        SCOPED_TRACE(courseIndex(course));
+        RaceFolder race({"1-4"}, "Y", 2);
+        race.write({1, 3, "", 1, "00061.00", "", 1});
+        race.write({2, 1, "", 1, "00060.00", "", 1});
+        race.write({3, 2, "", 1, "00062.00", "", 1});
+        race.write({4, 4});
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 4;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        race.ranking->BuildRunList(course, 1);
+        CourseTables& t = race.ranking->tables(course);
+        ASSERT_EQ(t.StartCount, 3);
+        ASSERT_GT(t.StartList.size(), 4u);
+        StartGate gate{race.boxes, *race.ranking};
+        EXPECT_EQ(TrimStr(gate.UpcomingRacer(course, 1, 0).substr(0, 4)), "2");
+        EXPECT_EQ(TrimStr(gate.UpcomingRacer(course, 3, 0).substr(0, 4)), "1");
+        EXPECT_EQ(gate.UpcomingRacer(course, 4, 0), "");
+        EXPECT_EQ(gate.UpcomingRacer(course, 5, 0), "");
+        EXPECT_EQ(gate.UpcomingRacer(course, -1, 0), "");
+    }
+}
+
 }  // namespace
 }  // namespace vexal

@@ -38,6 +38,24 @@ TEST(EetSecondaryFile, OnlyTheChosenCategorysRacersGetTheBackupTimes) {
     EXPECT_TRUE(race.ui.ofKind("button").empty());  // a file of today: nothing asked
 }
 
+// A line's bib is a racer's from 1 to 999, the last record of the racer
+// file: bib 999 takes his backup time, 1000 and 0 change nobody.
+TEST(EetSecondaryFile, TheBibsOfTheRacerFileFrom1To999TakeTheirTimes) {
+    EditorRace race;
+    RaceSettings& s = race.rig.race;
+    s.cat(1).CatBibList = "1-10,998-999";
+    race.write(999, makeRacer(RacerSpec(999, 12, "Last Record", 1)));
+    race.write(998, makeRacer(RacerSpec(998, 11, "Next To Last", 1)));
+    const std::vector<std::string> lines = {"MGS1,12-12-2026,1,61.5,,,,,", "MGS1,12-12-2026,998,62.5,,,,,",
+                                            "MGS1,12-12-2026,999,63.5,,,,,", "MGS1,12-12-2026,1000,64.5,,,,,",
+                                            "MGS1,12-12-2026,0,65.5,,,,,"};
+    EXPECT_EQ(LoadSecondaryFile(lines, {"M", "GS", "1", "12-12-2026"}, 1, s, race.rig.boxes), 3);
+    EXPECT_EQ(race.racer(1).H1FTod, "00:01:01.500");
+    EXPECT_EQ(race.racer(998).H1FTod, "00:01:02.500");
+    EXPECT_EQ(race.racer(999).H1FTod, "00:01:03.500");
+    EXPECT_TRUE(race.ui.ofKind("button").empty());
+}
+
 // A backup time of any width becomes a whole time of day, hours, minutes,
 // seconds and thousandths: under a minute, under ten minutes, ten minutes
 // to an hour, under ten hours and above.
@@ -67,6 +85,9 @@ TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
         const char* message;
     } cases[] = {
         {"MGS12,12-12-2026,5,62.5,,,,,", "File NOT a Skelvane File"},
+        {"MGS,12-12-2026,5,62.5,,,,,", "File NOT a Skelvane File"},
+        {"M,12-12-2026,5,62.5,,,,,", "File NOT a Skelvane File"},
+        {",12-12-2026,5,62.5,,,,,", "File NOT a Skelvane File"},
         {"MSL1,12-12-2026,5,62.5,,,,,", "File Contains a different Discipline SL"},
         {"LGS1,12-12-2026,5,62.5,,,,,", "File Contains a different Gender L"},
         {"MGS2,12-12-2026,5,62.5,,,,,", "File Contains a different RUN Number 2"},

@@ -282,6 +282,35 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
     }
 }
 
+// With the link closed, a run-2 status typed for a racer without a total
+// replaces nothing and is not taken: the box shows the status he keeps, the
+// one the commit stores, never one it would not store.
+TEST(RacerEditorStatus, WithoutATotalATypedRunTwoStatusIsNotTakenAndTheBoxShowsTheKeptOne) {
+    struct Case {
+        const char* stored;  // his run-2 status
+        const char* typed;
+    } cases[] = {{"", "DNF"}, {"", "DSQ"}, {"DNS", "DNQ"}, {"DNF", "NPS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " typed over with " + c.typed);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(9);
+        r.Stat2 = fitText(c.stored, 3);
+        r.Total = kNine;
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, 1, c.typed);
+            EXPECT_EQ(TrimStr(e.Box[1]), c.stored);
+            EXPECT_EQ(e.Stat2Text, c.stored);
+            EXPECT_EQ(TrimStr(e.TotalText), "");
+            e.Okay();
+        });
+        EXPECT_EQ(TrimStr(race.racer(9).Stat2), c.stored);
+        EXPECT_EQ(race.racer(9).FinFlg, 1);
+    }
+}
+
 // While timing, a run-2 status left as it was takes the total away, and the
 // total's read-out shows it at once for every status (DNF and DSQ alike):
 // the read-out never shows a total the commit will not store.
@@ -305,6 +334,46 @@ TEST(RacerEditorStatus, ARunTwoStatusKeptWhileTimingClearsTheTotalReadout) {
             EXPECT_TRUE(race.messages().empty());
             e.Cancel();
         });
+    }
+}
+
+// While timing run 2, a status typed in the run-1 box changes nothing and
+// says nothing: the box shows the run-1 status kept, which the commit
+// stores as it was. In run 1 the same status is refused with its message.
+TEST(RacerEditorStatus, WhileTimingRunTwoARunOneStatusEndsQuietly) {
+    struct Case {
+        int run;
+        const char* typed;
+        const char* message;  // "" for none
+    } cases[] = {{2, "DNF", ""},
+                 {2, "DSQ", ""},
+                 {2, "DNS", ""},
+                 {1, "DNF", "Use Proper Function Keys to Set Status to DNF or Edit in Setup Screen"},
+                 {1, "DSQ", "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("run ") + std::to_string(c.run) + ", " + c.typed);
+        EditorRace race;
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        RacerRec r = race.racer(9);
+        r.S1Tod = 36010;
+        r.F1Tod = 36070;
+        r.E1Sec = "00060.00 ";
+        r.Total = "00060.00 ";
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.rig.devices.TimerLinkOpen = 1;
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, 0, c.typed);
+            EXPECT_EQ(e.Box[0], "");
+            EXPECT_EQ(e.Stat1Text, "");
+            e.Okay();
+        });
+        const auto shown = race.messages();
+        if (*c.message)
+            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+        else
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_EQ(race.racer(9).Stat1, "   ");
     }
 }
 

@@ -962,14 +962,36 @@ TEST_F(SiblingUpdateTest, TheHeaderFileIsReadAsItsRecordsAre) {
     }
 }
 
-TEST_F(SiblingUpdateTest, CancellingTheGateQuestionEndsTheUpdateKeepingWhatWasWritten) {
+// The category asked is one of the race's, 1 to its last: the last one is
+// taken, one past it and 0 are not.
+TEST_F(SiblingUpdateTest, TheLastCategoryIsTakenAndNoneBeyondIt) {
+    race.NumCats = 1;
+    confirm();
+    for (const char* typed : {"2", "0", "1"}) category(typed);
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});  // the gate of bib 4's DSQ
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    const Lines m = ui.messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "No Such Category"), 2);
+    EXPECT_EQ(record(1)[15], "065.10");
+    EXPECT_EQ(record(5)[14], " 12");
+}
+
+// The gate of a disqualification is asked until one is given: a cancelled
+// question is asked again, and the update goes on with the gate.
+TEST_F(SiblingUpdateTest, ACancelledGateQuestionIsAskedAgain) {
     confirm();
     category("1");
     ui.inputAnswers.push_back(InputBoxAnswer{0, "", -1});
-    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    ui.inputAnswers.push_back(InputBoxAnswer{0, "7", -1});
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "12", -1});
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);  // bib 9 still lacks a time: a last list was shown
     EXPECT_EQ(record(1)[15], "065.10");
-    EXPECT_EQ(record(5)[12], "   ");  // the racer asked about is not written
-    EXPECT_EQ(record(6)[15], "      ");
+    EXPECT_EQ(record(5)[12], "DSQ");
+    EXPECT_EQ(record(5)[14], " 12");
+    EXPECT_EQ(record(6)[15], "065.00");
+    int gateAsked = 0;
+    for (const auto& b : ui.ofKind("input")) gateAsked += b.text.find("has DSQ'd") != std::string::npos;
+    EXPECT_EQ(gateAsked, 3);
 }
 
 TEST_F(SiblingUpdateTest, RunTwoTimesWithRunOneStatusesAlreadyInTheFile) {

@@ -68,6 +68,20 @@ protected:
         race.cat(1).CatBibList = "7";
         race.cat(1).CatRacers = 1;
     }
+    // Racer 7, Lee Ann, brought in by a GMS import of category 1: the race's
+    // one racer, as a GMS output finds him.
+    void importGmsRacerSeven() {
+        std::vector<std::string> heading(27), line(27);
+        heading[8] = "Name";
+        heading[12] = "Bib";
+        line[8] = "Lee  Ann";
+        line[12] = "7";
+        race.cat(1).CatBibList = "1-20";
+        ui.buttonAnswers = {1};
+        ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+        race.cat(1).CatBibList = "7";
+        race.cat(1).CatRacers = 1;
+    }
     void input(const std::string& text, int button = 1) { ui.inputAnswers.push_back(InputBoxAnswer{button, text, -1}); }
     Lines lines(const std::string& path) const {
         Lines out;
@@ -282,6 +296,24 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     }
 }
 
+// The category asked for the GMS results is one of the race's: its last
+// is taken, one past it and 0 are refused with their message.
+TEST_F(OutputTest, TheGmsCategoryIsOneOfTheRacesUpToItsLast) {
+    importGmsRacerSeven();
+    if (HasFatalFailure()) return;
+    race.NumCats = 1;
+    ui.shown.clear();
+    ui.buttonAnswers = {2, 1};  // Preliminary; event confirmed
+    for (const char* typed : {"3", "2", "0", "1"}) input(typed);
+    savedAs = dir.file("Spring Prelim Run 1.csv");
+    output.Okay(outputoption::Gms);
+    const Lines m = ui.messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "No Such Category"), 2);
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back(), "Output Complete");
+    EXPECT_EQ(lines(savedAs).size(), 2u);  // the heading and racer 7
+}
+
 // The category's GMS table given a second name of a file elsewhere: the
 // output is refused in an error box that names the file, and nothing is said
 // complete. A FIFO planted at its journal's name is never opened (SQLite
@@ -289,16 +321,8 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
 // own): the output is written and the FIFO stays as it was.
 TEST_F(OutputTest, AGmsTableWithASecondNameIsRefusedByNameAndAFifoAtItsJournalIsNeverOpened) {
     ::alarm(60);  // a FIFO waited on ends the test instead of holding it
-    std::vector<std::string> heading(27), line(27);
-    heading[8] = "Name";
-    heading[12] = "Bib";
-    line[8] = "Lee  Ann";
-    line[12] = "7";
-    race.cat(1).CatBibList = "1-20";
-    ui.buttonAnswers = {1};
-    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
-    race.cat(1).CatBibList = "7";
-    race.cat(1).CatRacers = 1;
+    importGmsRacerSeven();
+    if (HasFatalFailure()) return;
     const std::string table = dir.file("Spring-C1.GMS");
     TempDir elsewhere;
     const std::string second = elsewhere.file("second");

@@ -372,6 +372,31 @@ TEST(RaceList, AListThatDoesNotFitIsRefusedAndNothingWritten) {
     }
 }
 
+// A category takes two columns: 1 to 99 on each course, and each course's
+// category alone on either side of both limits.
+TEST(RaceList, EachCoursesCategoryTakesItsTwoColumns) {
+    struct Case {
+        int blue, red;
+        const char* columns;  // "" when refused
+    } cases[] = {{1, 1, " 1 1"}, {99, 1, "99 1"}, {1, 99, " 199"}, {99, 99, "9999"}, {100, 1, ""},
+                 {1, 100, ""},   {0, 1, ""},      {1, 0, ""},      {-1, 1, ""},      {1, -1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.blue) + " and " + std::to_string(c.red));
+        auto line = formatRaceListLine({1, "R", c.blue, c.red});
+        EXPECT_EQ(line.ok(), *c.columns != 0) << (line.ok() ? *line : line.message());
+        if (!line.ok()) {
+            EXPECT_NE(line.message().find("its category " + std::to_string(c.blue == 1 ? c.red : c.blue)),
+                      std::string::npos)
+                << line.message();
+            continue;
+        }
+        EXPECT_EQ(line->substr(50), c.columns);
+        const RaceListEntry back = parseRaceListLine(*line, 1);
+        EXPECT_EQ(back.blueCat, c.blue);
+        EXPECT_EQ(back.redCat, c.red);
+    }
+}
+
 TEST(RaceList, TheRaceNumberTakesItsFiveColumns) {
     // Race numbers on both sides of 99 and of the column's limit.
     struct Case {

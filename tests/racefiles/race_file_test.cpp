@@ -329,6 +329,46 @@ TEST_F(RaceFileTest, HeaderValuesNoStepWritesAreRefusedOnBothSidesOfEachLimit) {
     }
 }
 
+// Each column of the layout that a line of the timer's length holds reads
+// it; one past the line's last column reads nothing, and is named with its
+// value. Lines of separated fields, and a timer whose line length is not
+// known, lay no such limit.
+TEST(TimerLayoutFault, EachColumnBeginsInsideTheTimersLine) {
+    using Field = std::int16_t TimerLineLayout::*;
+    struct Case {
+        const char* name;
+        Field start, len;
+    } fields[] = {
+        {"ChanStart", &TimerLineLayout::ChanStart, &TimerLineLayout::ChanLen},
+        {"HourStart", &TimerLineLayout::HourStart, &TimerLineLayout::HourLen},
+        {"MinStart", &TimerLineLayout::MinStart, &TimerLineLayout::MinLen},
+        {"SecStart", &TimerLineLayout::SecStart, &TimerLineLayout::SecLen},
+        {"FracStart", &TimerLineLayout::FracStart, &TimerLineLayout::FracLen},
+        {"FilterStart", &TimerLineLayout::FilterStart, &TimerLineLayout::FilterLen},
+    };
+    for (const Case& f : fields) {
+        SCOPED_TRACE(f.name);
+        RaceHeaderFields h;
+        h.TimerLineLen = 26;
+        h.TimerLayout.*f.len = 2;
+        h.TimerLayout.*f.start = 26;
+        EXPECT_EQ(timerLayoutFault(h), "");
+        h.TimerLayout.*f.start = 27;
+        EXPECT_EQ(timerLayoutFault(h).rfind(std::string("TimerLayout.") + f.name + " (", 0), 0u) << timerLayoutFault(h);
+        EXPECT_NE(timerLayoutFault(h).find(") holds 27, past the 26 characters of the timer's lines (TimerLineLen)"),
+                  std::string::npos)
+            << timerLayoutFault(h);
+        h.TimerLayout.*f.len = 0;  // a part the timer does not send
+        EXPECT_EQ(timerLayoutFault(h), "");
+        h.TimerLayout.*f.len = 2;
+        h.TimerFieldSep = 9;
+        EXPECT_EQ(timerLayoutFault(h), "");
+        h.TimerFieldSep = 0;
+        h.TimerLineLen = 0;
+        EXPECT_EQ(timerLayoutFault(h), "");
+    }
+}
+
 // A category's last record is numbered 3c + 1, and record numbers stay
 // below 32768: a race holds 10922 categories and is saved with them, one
 // more is refused before anything is written.

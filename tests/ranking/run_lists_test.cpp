@@ -148,6 +148,65 @@ TEST(BuildRunList, InvertedStartOrderKeepsTheFinishTable) {
     EXPECT_EQ(race.view.rosterLines.front(), std::make_pair(1, 5));
 }
 
+// Each row of the section ranks carries its racer's place in the run: in
+// run 1 his start position, or where the list is turned over his place in
+// it; in run 2 his run-2 start position. Racers without a time at a point
+// are ranked there by their start position of the run. Alike whether the
+// build reads every racer ahead (bibs 1 to 999) or one by one (a bib past
+// 999 listed).
+TEST(BuildRunList, EachSectionRowCarriesTheRacersPlaceInTheRun) {
+    struct Case {
+        const char* what;
+        const char* bibs;  // the category's list, its last racer's bib last
+        int run;
+        bool inverted;
+    };
+    const Case cases[] = {
+        {"run 1, read ahead", "1-5", 1, false},
+        {"run 1, one by one", "1-4,1200", 1, false},
+        {"run 1 turned over, read ahead", "1-5", 1, true},
+        {"run 1 turned over, one by one", "1-4,1200", 1, true},
+        {"run 2, read ahead", "1-5", 2, false},
+        {"run 2, one by one", "1-4,1200", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaceFolder race({c.bibs}, "Y", c.run);
+        const std::vector<int> bibs{1, 2, 3, 4, std::string(c.bibs) == "1-5" ? 5 : 1200};
+        for (std::size_t i = 0; i < bibs.size(); ++i) {
+            const int b = bibs[i];
+            RacerRec r = test::makeRacer({b, static_cast<int>(i) + 1});
+            if (c.run == 2) {
+                // Run 1 done; run 2 starts the fastest of run 1 first.
+                r.E1Sec = "000" + std::to_string(70 - 3 * static_cast<int>(i)) + ".00 ";
+                r.Total = r.E1Sec;
+                r.FinFlg = 1;
+            }
+            race.writeRecord(b, r);
+        }
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 5;
+        race.s.Run2ByFinish = c.run == 2 ? 1 : 0;
+        race.s.Run2Invert = c.inverted ? 1 : 0;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        race.ranking->BuildRunList(Course::Blue, 1);
+        const std::vector<int> order = race.startOrder(Course::Blue);
+        ASSERT_EQ(order.size(), 5u);
+        const SectionRankTables& sect = race.ranking->sectionRanks();
+        for (int place = 1; place <= 5; ++place) {
+            const int bib = order[static_cast<std::size_t>(place - 1)];
+            if (bib >= SectionRankTables::kBibs) continue;  // no row is found by such a bib
+            SCOPED_TRACE("bib " + std::to_string(bib));
+            const RacerRec r = race.read(bib);
+            const int startPosition = static_cast<int>(LeadingNumber(c.run == 2 ? r.Start2 : r.Start1));
+            EXPECT_EQ(startPosition, c.inverted ? 6 - place : place);
+            const int row = sect.rowOf(kFinishColumn, bib);
+            EXPECT_EQ(row, startPosition) << "no finish yet: ranked by his start position in the run";
+            EXPECT_EQ(sect.INTSTART[kFinishColumn][static_cast<std::size_t>(row)], c.inverted ? place : startPosition);
+        }
+    }
+}
+
 TEST(BuildRunList, CategoryZeroAndAnEmptyCategory) {
     RaceFolder race({"1,2", ""});
     race.write({1, 1});

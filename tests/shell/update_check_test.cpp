@@ -123,6 +123,19 @@ TEST(UpdateCheck, YesOpensTheOfferedReleasesDownloadAndNothingElse) {
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/Vexal-2.2.9.exe"});
 }
 
+// A service named by an http address: the version is asked and the release
+// handed to the browser over HTTPS, never in the clear.
+TEST(UpdateCheck, AnHttpServiceIsAskedAndItsReleaseFetchedOverHttps) {
+    ServiceRig r(R"({"data":{"info":{"version":"3.0"}}})");
+    auto& [http, shell, ui, settings, check] = r;
+    settings.saveSetting("Settings", "Update Service", "http://updates.example.org:8080");
+    ui.buttonAnswers = {1};
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
+    ASSERT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(http.urls[0].rfind("https://updates.example.org:8080/?", 0), 0u) << http.urls[0];
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org:8080/Vexal/Vexal-3.0.exe"});
+}
+
 // Every end of the characters a version may hold, and the character just
 // outside each: only what can stand in the download address's file name.
 TEST(UpdateCheck, AVersionHoldsLettersDigitsPointsDashesAndUnderscoresOnly) {
@@ -168,7 +181,13 @@ TEST(UpdateCheck, ServiceSettingBecomesAnHttpsAddressOrNothing) {
              {"  updates.example.org/ ", "https://updates.example.org"},
              {"updates.example.org:8443", "https://updates.example.org:8443"},
              {"https://updates.example.org", "https://updates.example.org"},
-             {"HTTP://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+             // Plain HTTP is never spoken: the service the setting names is
+             // asked, and its release fetched, over HTTPS.
+             {"HTTP://127.0.0.1:8080/", "https://127.0.0.1:8080"},
+             {"http://updates.example.org", "https://updates.example.org"},
+             {"HtTp://updates.example.org:8443", "https://updates.example.org:8443"},
+             {"http://", ""},
+             {"http:///updates.example.org", ""},
              {"", ""},
              {"ftp://updates.example.org", ""},
              {"file:///etc/passwd", ""},

@@ -186,6 +186,16 @@ const OrderCase kCases[] = {
      {{0, 3}, {1, 2}, {1, 1}},
      {timy("C5", 1, 40, 3), timy("C1", 1, 50, 13), timy("C1", 2, 0, 21), timy("C1", 2, 10, 29)},
      {{kMoveQuestion, 0}}},
+    // Racer 1 past the intermediate put back above it: his record keeps
+    // his time there, and the continued run still has him expected next
+    // at it.
+    {"MoveUpAboveAnIntermediateThenItsPulse",
+     sixRacersWithAnIntermediate,
+     {timy("C0", 1, 0), timy("C0", 1, 10), timy("C0", 1, 20), timy("C5", 1, 30, 7), "#F8 1"},
+     Course::Blue,
+     {{0, 3}, {0, 2}, {0, 1}},
+     {timy("C5", 1, 40, 3), timy("C5", 1, 45, 9), timy("C1", 1, 50, 13), timy("C1", 2, 0, 21)},
+     {{kMoveQuestion, 0}}},
     // In run 2.
     {"MoveUpInASectionInRunTwo",
      sixRacersInRunTwo,

@@ -1,9 +1,10 @@
 // F8 on the newest racer of a section below an intermediate moves him back
 // above the point he was credited with: the pulse there was not his. His
-// record drops the times of the points below his new section, so that the
-// next pulse at that point is his again, in the run that goes on and in a
-// run stopped cleanly after the move and continued (which puts the racers
-// back on course from their records), in run 1 and in run 2.
+// record is not written (a move taken back loses nothing); the next pulse at
+// that point is his again, and gives him his time there, in the run that
+// goes on and in a run stopped cleanly after the move and continued (which
+// puts the racers back on course in the order the log names), in run 1 and
+// in run 2.
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,7 @@ TEST_P(ContinuedMoveUp, TheRacerMovedAboveAnIntermediateTakesTheNextPulseThere) 
     ASSERT_EQ(wholeAtStop.onCourse, (std::vector<std::pair<int, int>>{{0, 2}, {1, 1}}));
     const RacerRec moved = racerOf(whole, 1);
     EXPECT_GE(moved.Sect[1].IntTod, 0) << "the point above him stays his";
-    EXPECT_LT(moved.Sect[2].IntTod, 0);
-    EXPECT_EQ(TrimStr(moved.Sect[2].IntSec), "");
+    EXPECT_EQ(TrimStr(moved.Sect[2].IntSec), "00050.00") << "the move writes no record";
     if (mc.run == 2) {
         EXPECT_EQ(TrimStr(moved.Run1Sect[2].IntSec), "00030.00") << "his run 1 keeps its times";
     }

@@ -67,6 +67,8 @@ TEST(ParallelRace, ACourseWithAnEmptyStartListHasNobodyInItsGate) {
         TimingRace race(RaceSpec{10, 0, 3, 1});
         race.start();
         ASSERT_TRUE(writeRaceList(raceListPath(race.rig.race.RaceFilePath), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        // The race runs in the round, as the round control leaves it.
+        test::setRound(race.rig.race.RaceFilePath, round);
         race.rig.race.CurRun = 2;
         race.rig.race.ParRound = static_cast<std::int16_t>(round);
         race.ui.listAnswers = {std::string("1    Final")};
@@ -104,6 +106,7 @@ TEST(ParallelRace, InRunTwoOnlyTheCourseWithRacersLeftHasAGate) {
         RaceSettings& s = race.rig.race;
         s.CurRun = 2;
         s.NextStartPos = {1, 1};
+        test::setRound(s.RaceFilePath, 6);
         s.ParRound = 6;
         ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath), {RaceListEntry{1, "Heat 1", 1, 2}}).ok());
         race.ui.listAnswers = {std::string("1    Heat 1")};

@@ -79,5 +79,43 @@ TEST(DnfOnCourse, OneCourseGivesThePlainDnfWhateverItsTriggerField) {
     }
 }
 
+// Two courses, each with its own start (trigger "Y"): a racer's DNF is his
+// own, under no partner rules of a heat. F9 gives the plain DNF of the racer
+// named on the course chosen, asks nothing of a heat, and makes nothing up
+// on the other course, whose racer stays on course.
+TEST(DnfOnCourse, TwoCoursesOfTheirOwnStartsGiveThePlainDnf) {
+    struct Case {
+        const char* what;
+        int courseButton;  // of the course question: 1 Red, 2 Blue
+        int bib, other;
+        Course course;
+    } cases[] = {{"on Blue", 2, 1, 5, Course::Blue}, {"on Red", 1, 5, 1, Course::Red}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        ASSERT_EQ(TrimStr(race.rig.race.StartTrigger), "Y");
+        race.pulse("C0", tod(10, 1, 0));      // Blue racer 1 starts
+        race.pulse("C3", tod(10, 1, 0, 50));  // Red racer 5 starts
+        ASSERT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
+        ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+        race.ui.shown.clear();
+        race.ui.buttonAnswers = {c.courseButton};
+        race.rig.bibAnswers = {c.bib};
+        race.command("F9");
+        EXPECT_EQ(TrimStr(race.racer(c.bib).Stat1), "DNF");
+        EXPECT_TRUE(race.onCourse(c.course).empty());
+        const Course other = c.course == Course::Blue ? Course::Red : Course::Blue;
+        EXPECT_EQ(race.onCourse(other), std::vector<int>{c.other});
+        EXPECT_EQ(race.racer(c.other).FinFlg, 0) << "no finish handed to the other racer";
+        EXPECT_TRUE(race.run.PendingDnfBibs.empty());
+        EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "the course question alone";
+        const OnCourseEntry& made = race.rig.ranking().tables(other).LastFinishers[1];
+        EXPECT_EQ(TrimStr(made.RunText), "");
+        EXPECT_LT(made.StartTime, 0.0) << "no start stands against the other course";
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -71,6 +71,26 @@ TEST(InGateRules, ARacerPutInTheGateIsToldToTheLiveManagerOnTheNextTick) {
     }
 }
 
+// F1 naming no racer (bib 0, the category's next racer, the category list
+// then left without a pick) puts nobody in the gate: the live manager is
+// told nothing, the racer in the gate stays there.
+TEST(InGateRules, AGateCommandThatPutsNobodyInTheGateTellsTheLiveManagerNothing) {
+    KeptLink manager;
+    TimingRace race({.racers = 4}, &manager);
+    race.startLive();
+    ASSERT_EQ(gateBib(race), "1");
+    race.tick();
+    race.tick();
+    const std::size_t sent = iconicFrames(manager).size();
+    race.tick();
+    ASSERT_EQ(iconicFrames(manager).size(), sent);
+    race.command("F1", "0");
+    race.tick();
+    race.tick();
+    EXPECT_EQ(gateBib(race), "1");
+    EXPECT_EQ(iconicFrames(manager).size(), sent) << "nothing moved: nothing is told";
+}
+
 // A race of two categories on one course: category 1 holds bibs 1-4 and
 // category 2 bibs 5-8, each starting in bib order.
 void addSecondCategory(TimingRace& race) {

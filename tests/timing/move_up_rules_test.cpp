@@ -179,5 +179,47 @@ TEST(MoveUpRules, TheNewestRacerOfASectionGoesBackAboveThePointHePassed) {
     }
 }
 
+// Intermediate 1 switched off, F8 puts racer 1 of section 2 back in the
+// start section; switched on again, F5 takes him down past it. A move taken
+// back loses nothing: his record keeps his times at both intermediates and
+// his speeds, his entry loses only the speed of the trap below the section
+// he is put in, and he reaches section 1 again with his interval there.
+TEST(MoveUpRules, AMoveUpTakenBackLosesNothing) {
+    TimingRace race({.racers = 10, .intCount = 2, .traps = {{1, 20}, {2, 20}}});
+    race.start();
+    race.openCourses();
+    CourseTables& t = race.rig.blue();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C5", tod(10, 1, 40));
+    race.pulse("D1", tod(10, 1, 40, 50));
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C6", tod(10, 2, 10));
+    race.pulse("D2", tod(10, 2, 10, 50));
+    ASSERT_EQ(sections(t), (Sections{{3, 2}, {}, {1}}));
+    ASSERT_EQ(TrimStr(t.CourseTable[2][1].Speed[1]), "144.00");
+    ASSERT_EQ(TrimStr(t.CourseTable[2][1].Speed[2]), "144.00");
+    const RacerRec before = race.racer(1);
+    ASSERT_EQ(TrimStr(before.Sect[1].IntSec), "00040.00");
+    ASSERT_EQ(TrimStr(before.Sect[2].IntSec), "00070.00");
+
+    t.SectionOn[1] = 'N';
+    race.ui.buttonAnswers = {0};  // Yes is the cancel button (Esc)
+    race.command("F8", "1");
+    ASSERT_EQ(sections(t), (Sections{{3, 2, 1}, {}, {}}));
+    EXPECT_EQ(TrimStr(t.CourseTable[0][3].Speed[1]), "") << "the trap below the start section";
+    EXPECT_EQ(TrimStr(t.CourseTable[0][3].Speed[2]), "144.00");
+    EXPECT_EQ(race.racer(1), before) << "his record is not changed";
+
+    t.SectionOn[1] = 'Y';
+    race.ui.buttonAnswers = {0};
+    race.command("F5", "1");
+    ASSERT_EQ(sections(t), (Sections{{3, 2}, {1}, {}}));
+    EXPECT_EQ(TrimStr(t.CourseTable[1][1].IntervalText), "40.00");
+    EXPECT_EQ(TrimStr(t.CourseTable[1][1].Speed[1]), "144.00");
+    EXPECT_EQ(TrimStr(t.CourseTable[1][1].Speed[2]), "144.00");
+    EXPECT_EQ(race.racer(1), before);
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -790,20 +790,9 @@ const PassCase kPasses[] = {
      "#F4 1",
      {timy("C0", 1, 0), timy("C3", 1, 0, 20), timy("C1", 1, 40), timy("C4", 1, 41)}},
     {"OneWandDns", oneWandRace, {}, "#F4 1", {timy("C0", 1, 0), timy("C2", 2, 0, 50), timy("C1", 2, 10)}},
-    // A racer moved back above an intermediate whose pulse was not his: the
-    // log names the order the move leaves before his record drops the
-    // point's time. (A move within a section, or down the course, writes
-    // only that line: nothing to cut.)
-    {"MoveUpAboveAnIntermediate",
-     individualRaceWithIntermediate,
-     {timy("C0", 1, 0), timy("C0", 1, 10), timy("C5", 1, 20, 3)},
-     "#F8 1",
-     {timy("C5", 1, 30, 7), timy("C5", 1, 40, 9), timy("C1", 1, 50, 13), timy("C1", 2, 0, 21)},
-     {{"MOVE RACER", 0}},
-     {},
-     {},
-     false,
-     true},
+    // (A move on course, up or down, within a section or across an
+    // intermediate, writes only the log line naming the order it leaves:
+    // nothing to cut. The continued run's order after it is held apart.)
     // A finisher moved back up the course, his finish undone.
     {"MoveUpFromTheFinish",
      individualRace,

@@ -64,5 +64,42 @@ TEST(ReplayCommands, TheCourseNamedWithACommandIsNotKeptForTheNext) {
     }
 }
 
+// A one-wand round: F9 on heat 2's Red racer, answered "not both" and "not
+// the closest", finishes his Blue partner at once and leaves his own DNF due
+// for the next pass without a line or a command, as the program's tick
+// gives it in the minute before heat 3. Heat 3's Red finish is then heat 3's
+// Red racer's, and the racer given the DNF has his penalty finish, as the
+// program under a live timer leaves them.
+TEST(ReplayCommands, ADnfLeftDueIsGivenBeforeTheNextLine) {
+    TempDir dir;
+    const std::string raceFile = test::writeOneWandRound(dir);
+    test::TimerSimulator timy("Timy");
+    const std::vector<std::string> lines = {timy.pulseText("C0", tod(10, 1, 0)),
+                                            timy.pulseText("C1", tod(10, 1, 40, 17)),
+                                            timy.pulseText("C2", tod(10, 1, 45, 3)),
+                                            timy.pulseText("C0", tod(10, 2, 0)),
+                                            "#F9 6 @Red",
+                                            "#ANSWER Yes",
+                                            "#ANSWER No",
+                                            timy.pulseText("C0", tod(10, 3, 0)),
+                                            timy.pulseText("C2", tod(10, 3, 40, 50)),
+                                            timy.pulseText("C1", tod(10, 3, 45, 25))};
+    std::string file;
+    for (const std::string& l : lines) file += l + "\r\n";
+    TempDir::writeFile(dir.file("lines.txt"), file);
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    const auto racer = [&](int bib) { return ReadRacerRec(s, bib).value(); };
+    EXPECT_EQ(racer(2).FinFlg, 1) << "the partner named closest is finished: " << err.str();
+    EXPECT_EQ(TrimStr(racer(6).E1Sec), "01800.000") << "the DNF due, with its penalty: " << err.str();
+    // Heat 3 as the round times a heat: the first of the pair in holds the
+    // finish both run against, his partner the time behind him.
+    EXPECT_EQ(racer(7).FinFlg, 1) << "heat 3's Red finish: " << err.str();
+    EXPECT_EQ(TrimStr(racer(7).E1Sec), "00000.000");
+    EXPECT_EQ(TrimStr(racer(3).E1Sec), "00004.750");
+}
+
 }  // namespace
 }  // namespace vexal

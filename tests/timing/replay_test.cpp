@@ -711,6 +711,21 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
          "NO VALID TIME OF DAY", everyRacer},
         {"a finish cut before its time", lineAfter(2, timy.pulseText("C1", wrongWindow).substr(0, 9)), 0,
          "NO VALID TIME OF DAY", everyRacer},
+        // A layout whose channel or time of day stands past the timer's
+        // lines (26 characters for the Timy) would take no pulse, or a wrong
+        // time from every one: refused naming the field, nothing written.
+        {"a channel past the timer's line",
+         [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.TimerLayout.ChanStart = 30; }); },
+         3,
+         "TimerLayout.ChanStart (the first column of the channel code) holds 30",
+         {},
+         true},
+        {"the seconds past the timer's line",
+         [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.TimerLayout.SecStart = 27; }); },
+         3,
+         "TimerLayout.SecStart (the first column of the seconds) holds 27",
+         {},
+         true},
         // A stacked pulse asked for a racer at the finish with nothing on the stack.
         {"F6 for a finished racer with an empty stack", lineAfter(1, "#F6 1"), 0, "RACER ALREADY AT FINISH",
          everyRacer},
@@ -754,6 +769,34 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
             // The message names the file.
             EXPECT_NE(err.str().find(dir.path().string()), std::string::npos) << err.str();
         }
+    }
+}
+
+// A round of eight whose race file says another round: no race of the race
+// list runs it, and timing is refused naming the file and the field rather
+// than offering an empty choice. The round the races run is timed.
+TEST(ReplayBadInput, ARoundNoRaceOfTheListRunsIsRefusedNamingTheField) {
+    struct Case {
+        int parRound, maxParRound;
+        int exitCode;
+    };
+    for (const Case& c : {Case{16, 8, 3}, Case{16, 512, 3}, Case{512, 512, 3}, Case{8, 8, 0}}) {
+        SCOPED_TRACE("ParRound " + std::to_string(c.parRound) + ", MaxParRound " + std::to_string(c.maxParRound));
+        TempDir dir;
+        const std::string raceFile = test::writeOneWandRound(dir);
+        setHeader(raceFile, [&](RaceSettings& s) {
+            s.ParRound = static_cast<std::int16_t>(c.parRound);
+            s.MaxParRound = static_cast<std::int16_t>(c.maxParRound);
+        });
+        test::TimerSimulator timy("Timy");
+        TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), c.exitCode) << err.str();
+        if (c.exitCode == 0) continue;
+        const std::string said = err.str();
+        EXPECT_NE(said.find("ParRound (the parallel round) holds " + std::to_string(c.parRound)), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(raceFile), std::string::npos) << said;
     }
 }
 

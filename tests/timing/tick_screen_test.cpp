@@ -179,6 +179,34 @@ TEST(TickScreen, ShortRunIsRedWithTwoAlarmsAndAStatusIsNotFlagged) {
     EXPECT_EQ(race.loop.courses[0].FinishAlarmCount, 2);
 }
 
+// The too-short alarm sounds twice for each newest finisher below the
+// shortest time on course: a finisher at it or above it ends the count, so
+// the next one too short sounds again; one just below it sounds.
+TEST(TickScreen, EachFinisherTooShortSoundsTwiceAfterOneWhoWasNot) {
+    TickRace race;
+    race.rig.race.MinOnCourse = 45;
+    auto alarms = [&] {
+        int n = 0;
+        for (const auto& b : race.ui.ofKind("sound")) n += b.text == "Windows XP Critical Stop";
+        return n;
+    };
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C0", tod(10, 2, 30));
+    const struct {
+        std::int64_t finish;  // run: 38.20, 45.00, 44.99, 45.01
+        int alarmsAfter, count;
+    } finishes[] = {
+        {tod(10, 1, 38, 20), 2, 2}, {tod(10, 2, 15), 2, 0}, {tod(10, 2, 44, 99), 4, 2}, {tod(10, 3, 15, 1), 4, 0}};
+    for (const auto& f : finishes) {
+        race.pulse("C1", f.finish);
+        for (int i = 0; i < 5; ++i) race.tick();
+        EXPECT_EQ(alarms(), f.alarmsAfter);
+        EXPECT_EQ(race.loop.courses[0].FinishAlarmCount, f.count);
+    }
+}
+
 // Colours of a finish row by its run, with MinOnCourse 45 s and MaxOnCourse
 // 120 s: a run that did not take place is not flagged, a long run only on row 1.
 TEST(TickScreen, FinishRowColoursByRunAndRow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,32 @@ TEST_F(FormHelpersTest, FitFormScalesFontsOncePerLoadAndCentres) {
     owner.resize(1600, 1200);
     FitForm(&owner, &form);
     EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
+}
+
+// Every control of the form takes the scale, each from its own design size:
+// those standing on the form and those inside a frame inside a group box.
+TEST_F(FormHelpersTest, FitFormScalesEveryControlAlsoInsideContainers) {
+    QWidget owner;
+    owner.setGeometry(50, 40, 1200, 900);
+    owner.show();
+    QDialog form;
+    auto* box = new QGroupBox("Course", &form);
+    auto* frame = new QFrame(box);
+    auto* onForm = new QLabel("On the form", &form);
+    auto* inBox = new QLabel("In the box", box);
+    auto* inFrame = new QPushButton("In the frame", frame);
+    const std::vector<std::pair<QWidget*, double>> designed{
+        {box, 8.25}, {frame, 9}, {onForm, 9.75}, {inBox, 12}, {inFrame, 14.25}};
+    for (const auto& [w, size] : designed) {
+        QFont f = w->font();
+        f.setPointSizeF(size);
+        w->setFont(f);
+    }
+    const double scale = fitFontScale(&owner);
+    ASSERT_GT(scale, 1.0);
+    FitForm(&owner, &form);
+    for (const auto& [w, size] : designed)
+        EXPECT_EQ(w->font().pointSize(), roundHalfEven(size * scale)) << w->metaObject()->className() << " " << size;
 }
 
 // The forms' fonts are drawn for a main window 9000 twips high: over the

@@ -1,6 +1,7 @@
-// The update check through the program's HTTP client against a small HTTP
+// The update check through the program's HTTP client against a small HTTPS
 // server on 127.0.0.1: the replies a service may give, a service that never
-// answers, and start-up going on after each.
+// answers, a service named by an http address, and start-up going on after
+// each. The client's own replies are read from a plain HTTP server.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -24,11 +29,59 @@
 namespace vexal::test {
 namespace {
 
+// The certificate authority of these tests, and the certificate for
+// 127.0.0.1 it signed with its key: the machine the tests run on trusts the
+// authority, as a machine trusts the authorities it was given.
+const char* const kLoopbackAuthority = R"(-----BEGIN CERTIFICATE-----
+MIIBqTCCAU+gAwIBAgIUZjwhYS1OhSTwSxr25Joor+UNDEowCgYIKoZIzj0EAwIw
+ITEfMB0GA1UEAwwWVmV4YWwgdGVzdCBsb29wYmFjayBDQTAgFw0yNjEyMTcyMjQz
+MjRaGA8yMTI2MTEyMzIyNDMyNFowITEfMB0GA1UEAwwWVmV4YWwgdGVzdCBsb29w
+YmFjayBDQTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABPI/2VQkYouipUMQJrRS
+y4cLt400vg6tONvpD1/w6ZiqD/mwhjtsUBAIU4d1yshbq9xKVG7e0KVfqCSv3I9F
+NsCjYzBhMB0GA1UdDgQWBBQ/8hGutmslxjaFWvdt+x4OEZtW4TAfBgNVHSMEGDAW
+gBQ/8hGutmslxjaFWvdt+x4OEZtW4TAPBgNVHRMBAf8EBTADAQH/MA4GA1UdDwEB
+/wQEAwICBDAKBggqhkjOPQQDAgNIADBFAiEA4kMDVDRZVoAAMBYtImWsR1PRbYtT
+wS/7bH2rTFGPtzcCIH9+kdx7VXeh3UvmJE8QjxcYtvuphNFPkU6vb3UBwdsY
+-----END CERTIFICATE-----
+)";
+const char* const kLoopbackCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBwTCCAWegAwIBAgIUSClyVXeNHnLjHYGqcxwgHtkrJnYwCgYIKoZIzj0EAwIw
+ITEfMB0GA1UEAwwWVmV4YWwgdGVzdCBsb29wYmFjayBDQTAgFw0yNjEyMTcyMjQz
+MjVaGA8yMTI2MTEyMzIyNDMyNVowFDESMBAGA1UEAwwJMTI3LjAuMC4xMFkwEwYH
+KoZIzj0CAQYIKoZIzj0DAQcDQgAE0hfQ2Jgv7chC4OGz9EjFMQaSD5B0mDc9TKW3
+V//IU2XHYsPw2LHLeYAEtBiWNXfc1JUhmB66xGCB1RM736Li9KOBhzCBhDAPBgNV
+HREECDAGhwR/AAABMAwGA1UdEwEB/wQCMAAwDgYDVR0PAQH/BAQDAgeAMBMGA1Ud
+JQQMMAoGCCsGAQUFBwMBMB0GA1UdDgQWBBQoIHcHE/VTf7anyMVEgRaqunjWFjAf
+BgNVHSMEGDAWgBQ/8hGutmslxjaFWvdt+x4OEZtW4TAKBggqhkjOPQQDAgNIADBF
+AiEA0SYFxaVYM19fKevqkr1sd1NC4/o8Tlpeazvlu59+87sCIGyFDMKqBSzHZPOo
+jw1McsDI1nd1OonWiUH52IhTmahF
+-----END CERTIFICATE-----
+)";
+const char* const kLoopbackKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQggfm8E+RB8+RDxYlZ
+nSbyRZfnsbIv6ntuFJxq4VhsdVahRANCAATSF9DYmC/tyELg4bP0SMUxBpIPkHSY
+Nz1MpbdX/8hTZcdiw/DYsct5gAS0GJY1d9zUlSGYHrrEYIHVEzvfouL0
+-----END PRIVATE KEY-----
+)";
+
+void trustLoopbackAuthority() {
+    static const bool trusted = [] {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.addCaCertificate(QSslCertificate(QByteArray(kLoopbackAuthority)));
+        QSslConfiguration::setDefaultConfiguration(c);
+        return true;
+    }();
+    (void)trusted;
+}
+
 // Answers every request with one fixed reply, or keeps the connection open
-// without a word when silent.
+// without a word when silent; over TLS with the loopback certificate, or in
+// plain HTTP.
 class LocalHttpServer {
 public:
-    LocalHttpServer() {
+    enum class Speaks { Https, PlainHttp };
+    explicit LocalHttpServer(Speaks speaks = Speaks::Https) : tls_(speaks == Speaks::Https) {
+        if (tls_) trustLoopbackAuthority();
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -62,7 +115,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         silent_ = true;
     }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string address() const {
+        return (tls_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_);
+    }
+    // The same host and port named by an http address.
+    std::string httpAddress() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string lastRequest() {
         std::lock_guard<std::mutex> lock(mutex_);
         return request_;
@@ -82,7 +139,11 @@ private:
     void serve() {
         while (!stopping_) {
             int c = ::accept(listener_, nullptr, nullptr);
-            if (c < 0) return;
+            if (c < 0) break;
+            if (tls_) {
+                serveTls(c);
+                continue;
+            }
             std::string request;
             char buf[4096];
             while (request.find("\r\n\r\n") == std::string::npos) {
@@ -104,8 +165,56 @@ private:
             ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
             ::close(c);
         }
+        // The sockets were made in this thread and end in it.
+        openTls_.clear();
     }
 
+    std::string replyText() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string reason = status_ == 200 ? "OK" : "Error";
+        return "HTTP/1.1 " + std::to_string(status_) + " " + reason +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_.size()) +
+               "\r\nConnection: close\r\n\r\n" + body_;
+    }
+
+    // One connection over TLS, its socket blocking in this thread.
+    void serveTls(int c) {
+        auto socket = std::make_unique<QSslSocket>();
+        if (!socket->setSocketDescriptor(c)) {
+            ::close(c);
+            return;
+        }
+        socket->setLocalCertificate(QSslCertificate(QByteArray(kLoopbackCertificate)));
+        socket->setPrivateKey(QSslKey(QByteArray(kLoopbackKey), QSsl::Ec));
+        socket->startServerEncryption();
+        std::string request;
+        if (socket->waitForEncrypted(30000)) {
+            // What came with the handshake is read before waiting for more.
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(30000)) break;
+                request += socket->readAll().toStdString();
+            }
+        }
+        ++requests_;
+        bool silent = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            request_ = request;
+            silent = silent_;
+        }
+        if (silent || !socket->isEncrypted()) {
+            openTls_.push_back(std::move(socket));  // never answered; closed when the server stops
+            return;
+        }
+        const std::string out = replyText();
+        socket->write(out.data(), static_cast<qint64>(out.size()));
+        socket->waitForBytesWritten(30000);
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState) socket->waitForDisconnected(30000);
+    }
+
+    bool tls_;
+    std::vector<std::unique_ptr<QSslSocket>> openTls_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -182,6 +291,45 @@ TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasesDo
     EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/Vexal-2.2.14.exe"});
 }
 
+// The service named by an http address is asked over TLS on its host and
+// port, and its release is handed to the browser by an https address.
+TEST(UpdateCheckHttp, AServiceNamedByAnHttpAddressIsAskedOverTls) {
+    HttpCheck f;
+    f.settings.saveSetting("Settings", "Update Service", f.server.httpAddress());
+    f.server.reply(200, R"({"data":{"info":{"version":"2.2.14"}}})");
+    f.ui.buttonAnswers = {1};
+    EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
+    EXPECT_EQ(f.server.lastRequest().rfind("GET /?wc-api=wc-am-api", 0), 0u) << f.server.lastRequest();
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/Vexal-2.2.14.exe"});
+    EXPECT_EQ(f.shell.opened[0].rfind("https://", 0), 0u);
+}
+
+// A service that speaks plain HTTP only is never asked in the clear: no
+// request reaches it, and nothing is offered.
+TEST(UpdateCheckHttp, AServiceOfPlainHttpIsNeverAskedInTheClear) {
+    shellQtApp();
+    LocalHttpServer server(LocalHttpServer::Speaks::PlainHttp);
+    server.reply(200, R"({"data":{"info":{"version":"2.2.14"}}})");
+    {
+        QtHttpClient http;
+        RecordingShell shell;
+        ScriptedUi ui;
+        MemorySettings settings;
+        UpdateStatus check{http, shell, ui, settings};
+        check.SetProgram(1);
+        check.timeoutMs = 2000;
+        settings.saveSetting("Settings", "Update Service", server.httpAddress());
+        ui.buttonAnswers = {1};
+        EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Failed);
+        EXPECT_TRUE(ui.shown.empty());
+        EXPECT_TRUE(shell.opened.empty());
+    }
+    // What the client sent, once the server has read it (the client gone,
+    // its connection closed): no request in the clear.
+    EXPECT_EQ(server.requestsOnceRead(1), 1);
+    EXPECT_EQ(server.lastRequest().find("GET "), std::string::npos) << server.lastRequest();
+}
+
 TEST(UpdateCheckHttp, AServiceThatNeverAnswersIsGivenUp) {
     HttpCheck f;
     f.server.silent();
@@ -221,7 +369,7 @@ TEST(UpdateCheckHttp, TheClientsReplyForEachAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalHttpServer server;
+        LocalHttpServer server(LocalHttpServer::Speaks::PlainHttp);
         if (c.status == 0)
             server.silent();
         else
