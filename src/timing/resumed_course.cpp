@@ -48,6 +48,12 @@ DayOrder courseDayOrder(const std::vector<ResumedRacer>& finished, const std::ve
     return DayOrder(times);
 }
 
+bool byeFinish(const std::vector<DnsHeatLine>& heats, int bib, double finish) {
+    return std::any_of(heats.begin(), heats.end(), [&](const DnsHeatLine& h) {
+        return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(finish);
+    });
+}
+
 NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
                         const std::vector<ResumedRacer>& withStatus, const std::vector<LoggedStart>& logged,
                         const DayOrder& order, int run) {
@@ -62,7 +68,8 @@ NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::ve
             newestTakenBack = takenBack;
         }
     };
-    for (const ResumedRacer& f : finished) consider(f.start, f.bib, false);
+    for (const ResumedRacer& f : finished)
+        if (!f.bye) consider(f.start, f.bib, false);
     for (const ResumedRacer& f : onCourse) consider(f.start, f.bib, startTakenBack(*f.rec, run));
     // A DNF keeps his start: it may be the course's newest.
     for (const ResumedRacer& f : withStatus)
@@ -85,7 +92,7 @@ double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::v
         }
     };
     for (const ResumedRacer& f : finished)
-        if (!f.made) consider(f.finish);
+        if (!f.made && !f.bye) consider(f.finish);
     for (const ResumedRacer& f : onCourse)
         if (f.finish >= 0) consider(f.finish);
     return pulse;

@@ -17,6 +17,7 @@
 #include "courses/run_log_lines.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
+#include "timing/dns_heat_lines.h"
 
 namespace vexal {
 
@@ -47,6 +48,7 @@ struct ResumedRacer {
     std::unique_ptr<RacerRec> rec;
     double start = 0, finish = 0;  // of this run
     bool made = false;             // his finish is a penalty finish
+    bool bye = false;              // his run is a bye: neither a start nor a finish pulse
     int section = 0;
     double arrival = 0;  // start, or time at the racer's last intermediate
 };
@@ -206,7 +208,15 @@ struct CourseLogFacts {
     std::vector<OrderedRacer> ordered;
     std::vector<LoggedRun> runs;
     bool logWhole = true;
+    // The heats decided after a DNS this run, the byes among them.
+    std::vector<DnsHeatLine> heats;
 };
+
+// Whether a racer's finish of the run is the bye a heat of the log gave
+// him: his record cannot tell it from a heat won with a run of 0 (each has
+// his finish as his start), the heat's line can. He took no start and the
+// timer sent no pulse for it.
+bool byeFinish(const std::vector<DnsHeatLine>& heats, int bib, double finish);
 
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {

@@ -62,13 +62,6 @@ std::vector<OrderedRacer> operatorOrder(const RunFacts& facts, Course course) {
     return ordered;
 }
 
-bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer) {
-    const double finish = runFinish(racer, run);
-    return std::any_of(facts.heats.begin(), facts.heats.end(), [&](const DnsHeatLine& h) {
-        return h.bye && h.opponent == bib && toUnits(h.byeTime) == toUnits(finish);
-    });
-}
-
 std::optional<TypedTimeLine> typedTimeUntaken(const RaceSettings& s, const RunFacts& facts) {
     // The racer editor gives a racer a start (putting him in the gate) or a
     // finish (on course) as a timer line that the timing loop takes in the
@@ -368,7 +361,7 @@ void RunSetUp::wandStartOrder(const RunLogFacts& facts) {
                 auto partner = ReadRacerRec(s, *paired);
                 if (!partner || !RunInProgress::finishedWithTime(*partner, run)) continue;
                 const double finish = runFinish(*partner, run);
-                if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run, run, *paired, *partner))
+                if (toUnits(runStart(*partner, run)) != toUnits(finish) || byeFinish(facts.run.heats, *paired, finish))
                     continue;
                 startedByPartner.push_back(bib);
             }

@@ -341,10 +341,17 @@ void RunInProgress::collectCourse(Course course, const std::vector<int>& categor
             std::find(others.begin(), others.end(), cat) == others.end())
             others.push_back(cat);
     }
-    std::vector<Found> more;
-    if (!others.empty()) collect(others, nullptr, &more, nullptr, log.finishing);
+    // Those who have finished on it, or were given a status there, are
+    // among its last finishers as the finish pushed them.
+    std::vector<Found> moreFinished, more, moreEnded;
+    if (!others.empty()) collect(others, &moreFinished, &more, &moreEnded, log.finishing);
+    auto startedHere = [&](const Found& f) { return startedOn.contains(f.bib) && !startedElsewhere(f); };
+    for (Found& f : moreFinished)
+        if (startedHere(f)) finished.push_back(std::move(f));
     for (Found& f : more)
-        if (startedOn.contains(f.bib) && !startedElsewhere(f)) onCourse.push_back(std::move(f));
+        if (startedHere(f)) onCourse.push_back(std::move(f));
+    for (Found& f : moreEnded)
+        if (startedHere(f)) withStatus.push_back(std::move(f));
 }
 
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories,
@@ -355,6 +362,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
 
     std::vector<Found> finished, onCourse, withStatus;
     collectCourse(course, categories, log, finished, onCourse, withStatus);
+    for (Found& f : finished) f.bye = byeFinish(log.heats, f.bib, f.finish);
     const DayOrder order = courseDayOrder(finished, onCourse, withStatus, log.logged);
     const NewestStart newest = newestStart(finished, onCourse, withStatus, log.logged, order, run);
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);

@@ -462,7 +462,8 @@ bool RunSetUp::resumeRunFromRecords() {
         const auto facts = logFacts();
         const CourseLogFacts log{
             loggedStarts(ghost_, c),   restartedInGate(*facts, c),   backFromFinish,      startedOn,
-            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole};
+            typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole,
+            facts->run.heats};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {

@@ -209,10 +209,6 @@ std::map<int, Course> courseOfNewestStarts(const RaceSettings& race, const RunFa
 // on course) left in an order their times do not show, and who stand there
 // still: no pulse, gate line or false finish has named them since.
 std::vector<OrderedRacer> operatorOrder(const RunFacts& facts, Course course);
-// Whether the racer's finish of the run is a bye the log shows him given:
-// his record cannot tell it from a heat won with a run of 0 (each has his
-// finish as his start), the heat's line can.
-bool byeFinish(const RunFacts& facts, int run, int bib, const RacerRec& racer);
 // The start or finish the racer editor gave a racer, which the log names
 // and no pass has taken yet (he has not finished the run either).
 std::optional<TypedTimeLine> typedTimeUntaken(const RaceSettings& race, const RunFacts& facts);

@@ -878,6 +878,56 @@ const RoundCase kLostBefore[] = {
 INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killed(kLostBefore)),
                          [](const auto& info) { return info.param.name; });
 
+// The same rounds stopped cleanly right after a whole pass (every file as
+// that pass left it) and continued from the next line or command: the run
+// continued ends as the run that never stopped. The bye of a seeded round's
+// first heat is stopped right after its DNS; the course switched to the
+// category of the racer put in its gate, right after racer 1's finish.
+struct StoppedCase {
+    const char* name;
+    std::size_t stoppedAfter;
+};
+
+inline void PrintTo(const StoppedCase& c, std::ostream* os) {
+    *os << c.name << ", stopped after item " << c.stoppedAfter;
+}
+
+class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
+
+TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
+    const auto found = std::find_if(std::begin(kLostBefore), std::end(kLostBefore),
+                                    [&](const RoundCase& rc) { return rc.name == GetParam().name; });
+    ASSERT_NE(found, std::end(kLostBefore));
+    const TimingCase c = killed(*found);
+    const std::size_t from = GetParam().stoppedAfter + 1;
+    ASSERT_LT(from, c.items.size());
+
+    TimingSubject never(c);
+    for (std::size_t s = 0; s < c.items.size(); ++s) never.runStep(s);
+    const disk::Facts want = never.endFacts();
+
+    TimingSubject stopped(c);
+    for (std::size_t s = 0; s < from; ++s) stopped.runStep(s);
+    const disk::Facts beforeFrom = stopped.beforeStep(from);
+    TempDir folder;
+    const std::string race = copyRace(stopped.raceFile(), folder);
+    const disk::Facts got = stopped.continueRun(race, from);
+    EXPECT_EQ(stopped.differences(got, want, beforeFrom), "")
+        << "stopped after " << stopped.stepName(from - 1) << ", continued from " << stopped.stepName(from);
+}
+
+const StoppedCase kStopped[] = {
+    {"SeededByeInTheFirstHeatOnBlue", 0},
+    {"SeededByeInTheFirstHeatOnRed", 0},
+    {"SeededByeInTheFirstHeatOnBlueInRunTwo", 0},
+    {"SeededByeInTheFirstHeatOnRedInRunTwo", 0},
+    {"RacerOfTheRedCategoryPutInTheBlueGate", 3},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The continued run's own set-up killed before each of its disk steps,
 // after a kill in the DNS pass of a seeded round's first heat or in the
 // wand's start after it (nothing of it on the disk yet, its journal whole,
