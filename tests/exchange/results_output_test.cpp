@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "common/written_names.h"
 #include "import_fixture.h"
@@ -68,17 +69,22 @@ protected:
         race.cat(1).CatBibList = "7";
         race.cat(1).CatRacers = 1;
     }
-    // Racer 7, Lee Ann, brought in by a GMS import of category 1: the race's
-    // one racer, as a GMS output finds him.
-    void importGmsRacerSeven() {
+    // One racer's line of a GMS table (its columns by number, the name and
+    // the bib among them) brought in by the GMS import into category 1, whose
+    // bibs the caller set.
+    void importGmsLine(const std::map<int, std::string>& columns) {
         std::vector<std::string> heading(27), line(27);
         heading[8] = "Name";
         heading[12] = "Bib";
-        line[8] = "Lee  Ann";
-        line[12] = "7";
-        race.cat(1).CatBibList = "1-20";
+        for (const auto& [column, text] : columns) line[static_cast<std::size_t>(column)] = text;
         ui.buttonAnswers = {1};
         ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    }
+    // Racer 7, Lee Ann, brought in by a GMS import of category 1: the race's
+    // one racer, as a GMS output finds him.
+    void importGmsRacerSeven() {
+        race.cat(1).CatBibList = "1-20";
+        importGmsLine({{8, "Lee  Ann"}, {12, "7"}});
         race.cat(1).CatBibList = "7";
         race.cat(1).CatRacers = 1;
     }
@@ -203,19 +209,9 @@ TEST(GmsScoreTest, RunsWithADStatusCountAnHour) {
 TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     EXPECT_FALSE(output.gmsOffered());
     // The category's GMS table, as the GMS import left it.
-    std::vector<std::string> heading(27), line(27);
-    heading[8] = "Name";
-    heading[12] = "Bib";
-    line[2] = "E-1007";
-    line[3] = "GS-3";
-    line[8] = "Lee  Ann";
-    line[11] = "Athlete";
-    line[12] = "7";
-    line[14] = "Canada";
-    line[18] = "D4";
     race.cat(1).CatBibList = "1-20";
-    ui.buttonAnswers = {1};
-    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    importGmsLine({{2, "E-1007"}, {3, "GS-3"}, {8, "Lee  Ann"}, {11, "Athlete"}, {12, "7"}, {14, "Canada"}, {18, "D4"}});
+    if (HasFatalFailure()) return;
     race.cat(1).CatBibList = "7,8";
     race.cat(1).CatRacers = 2;
     EXPECT_TRUE(output.gmsOffered());
@@ -365,21 +361,17 @@ TEST_F(OutputTest, AGmsTableWithASecondNameIsRefusedByNameAndAFifoAtItsJournalIs
 // until it is one of the race's; a category without racers gives the
 // header alone and no standings.
 TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
-    std::vector<std::string> heading(27), line(27);
-    heading[8] = "Name";
-    heading[12] = "Bib";
-    line[2] = "E-1007";
-    line[3] = "GS-3";
-    line[8] = "Lee  Ann";
-    line[11] = "Athlete";
-    line[12] = "7";
-    line[14] = "Canada";
-    line[18] = "D4";
-    line[22] = "F2";
     race.cat(1).CatBibPad = 100;
     race.cat(1).CatBibList = "101-120";
-    ui.buttonAnswers = {1};
-    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    importGmsLine({{2, "E-1007"},
+                   {3, "GS-3"},
+                   {8, "Lee  Ann"},
+                   {11, "Athlete"},
+                   {12, "7"},
+                   {14, "Canada"},
+                   {18, "D4"},
+                   {22, "F2"}});
+    if (HasFatalFailure()) return;
     RacerRec r = racer(107);
     r.E1Sec = "00065.10 ";
     r.E2Sec = "00066.25 ";
