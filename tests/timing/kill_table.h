@@ -202,6 +202,9 @@ enum class Reopens {
     BeforeTheNextItem,
     // At the time of the stop.
     AtTheStop,
+    // At the time the session that took the step was opened (a command
+    // given again then comes at the time it first came).
+    AsItsSessionOpened,
 };
 
 // How the last finishers of a course are compared.
@@ -417,6 +420,7 @@ public:
             t_.reset();
             t_ = std::make_unique<Timing>(race_, ms, c_.answers);
             t_->openCourses();
+            sessionOpenedMs_ = ms;
         }
     }
     void folderPutBack() override { t_->rig.race.heldFiles.drop(); }
@@ -516,6 +520,7 @@ private:
     // The clock of a run continued from item `from` (in this process the
     // run stands before the item the stop came in or after).
     std::int64_t reopensAt(std::size_t from) const {
+        if (c_.reopens == Reopens::AsItsSessionOpened) return sessionOpenedMs_;
         std::int64_t stop = t_->clock.msOfDay();
         for (std::size_t s = 0; s < from && s < c_.items.size(); ++s) stop = std::max(stop, itemMs(s));
         if (c_.reopens == Reopens::AtTheStop) return stop;
@@ -527,6 +532,7 @@ private:
     TempDir dir_;
     std::string race_;
     std::unique_ptr<Timing> t_;
+    std::int64_t sessionOpenedMs_ = c_.opensMs;
 };
 
 // Runs the kills of a case.

@@ -138,7 +138,7 @@ void PrintTo(const PassCase& c, std::ostream* os) {
 // again; in the next session the lines only it holds, the pass (killed at
 // each of its disk steps, and stopped right after it where it leaves
 // something only the running program holds), the lines after it. A run
-// continued over a stop opens at the time of the stop.
+// continued over a stop opens at the time the session of the pass opened.
 test::TimingCase asKillRow(const PassCase& pc) {
     test::TimingCase c{pc.name, pc.race, test::asGiven(pc.before), pc.answers};
     c.sessionFrom = c.items.size();
@@ -156,7 +156,7 @@ test::TimingCase asKillRow(const PassCase& pc) {
     c.items.push_back(pass);
     for (const test::Item& i : test::asGiven(pc.after)) c.items.push_back(i);
     c.tried = {{.step = step, .stopAfter = pc.stoppedAfter, .leastWrites = 2}};
-    c.reopens = test::Reopens::AtTheStop;
+    c.reopens = test::Reopens::AsItsSessionOpened;
     c.listTexts = pc.lists;
     return c;
 }
