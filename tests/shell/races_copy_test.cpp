@@ -208,8 +208,10 @@ TEST(RaceFileSet, ACopyKilledAtAnyWriteLeavesNoNewRaceOrAWholeOne) {
     const std::vector<std::string> copied = {"cfg", "VXL", "log", "PRS", "ANA", "VXA"};
     auto makeRace = [&](const TempDir& dir) {
         for (const auto& [name, bytes] : set) TempDir::writeFile(dir.file(name), bytes);
-        // An empty file of the new name, as a race given up leaves it: taken over.
+        // An empty file of the new name, as a race given up leaves it: taken
+        // over; one that holds something and that the race has none of: kept.
         TempDir::writeFile(dir.file("GS2.VXL"), "");
+        TempDir::writeFile(dir.file("GS2.QFY"), "kept");
     };
     auto sourceAsItWas = [&](const TempDir& dir) {
         std::string wrong;
@@ -269,6 +271,7 @@ TEST(RaceFileSet, ACopyKilledAtAnyWriteLeavesNoNewRaceOrAWholeOne) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy was not cut";
         EXPECT_EQ(sourceAsItWas(dir), "");
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
         // A new race file names a whole race.
         if (FileExists(dir.file("GS2.cfg")) == 1) EXPECT_EQ(copyWhole(dir), "");
 
@@ -280,12 +283,14 @@ TEST(RaceFileSet, ACopyKilledAtAnyWriteLeavesNoNewRaceOrAWholeOne) {
             EXPECT_EQ(copyWhole(dir), "");
         } else {
             ++absent;
-            EXPECT_FALSE(raceSetInUse(dir.file("GS2.cfg")));
+            for (const auto& ext : copied) EXPECT_NE(FileExists(dir.file("GS2." + ext)), 1) << ext;
+            EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
             EXPECT_EQ(CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg")).copied, copied);
             EXPECT_EQ(copyWhole(dir), "");
             EXPECT_EQ(leftAside(dir), "");
         }
         EXPECT_EQ(sourceAsItWas(dir), "");
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
     }
     // Cut before its pass was whole, and after.
     EXPECT_GT(absent, 0);
