@@ -41,13 +41,14 @@ bool endsWithWholeLine(const std::string& bytes) {
 
 TEST(DiskFull, AFinishTheLogCannotTakeIsKeptWholeInItsJournalSaidAndLoggedOnceThereIsRoom) {
     // The same race on a disk that never fills: its log is the one wanted.
-    auto timed = [](test::TimingRace& race, bool fills, std::uintmax_t& logSize, std::size_t& boxesBefore) {
+    auto timed = [](test::TimingRace& race, bool fills, std::string& padded, std::size_t& boxesBefore) {
         race.start();
         race.openCourses();
         race.pulse("C0", tod(10, 1, 0));
         race.pulse("C0", tod(10, 1, 30));
         const std::string logPath = timingLogPath(race.rig.race.RaceFilePath);
-        logSize = padLog(logPath);
+        const std::uintmax_t logSize = padLog(logPath);
+        padded = TempDir::readFile(logPath);
         ASSERT_GT(logSize, std::filesystem::file_size(racerFilePath(race.rig.race.RaceFilePath)));
         boxesBefore = race.ui.shown.size();
         if (fills) {
@@ -61,12 +62,12 @@ TEST(DiskFull, AFinishTheLogCannotTakeIsKeptWholeInItsJournalSaidAndLoggedOnceTh
         }
     };
     test::TimingRace whole, race;
-    std::uintmax_t wholeSize = 0, logSize = 0;
+    std::string wholePadded, padded;
     std::size_t boxesBefore = 0, unused = 0;
-    timed(whole, false, wholeSize, unused);
-    timed(race, true, logSize, boxesBefore);
+    timed(whole, false, wholePadded, unused);
+    timed(race, true, padded, boxesBefore);
+    const std::size_t logSize = padded.size();
     const std::string logPath = timingLogPath(race.rig.race.RaceFilePath);
-    const std::string padded = TempDir::readFile(logPath).substr(0, logSize);
 
     // The operator is told which file could not take the step, and that its
     // journal keeps it: timing goes on.
@@ -95,7 +96,7 @@ TEST(DiskFull, AFinishTheLogCannotTakeIsKeptWholeInItsJournalSaidAndLoggedOnceTh
     const std::string after = TempDir::readFile(logPath);
     EXPECT_EQ(after.substr(0, logSize), padded);
     EXPECT_TRUE(endsWithWholeLine(after));
-    const std::string wanted = TempDir::readFile(timingLogPath(whole.rig.race.RaceFilePath)).substr(wholeSize);
+    const std::string wanted = TempDir::readFile(timingLogPath(whole.rig.race.RaceFilePath)).substr(wholePadded.size());
     EXPECT_NE(wanted.find("10:02:05.50"), std::string::npos) << wanted;
     EXPECT_NE(wanted.find("10:02:40.25"), std::string::npos) << wanted;
     EXPECT_EQ(after.substr(logSize), wanted);
