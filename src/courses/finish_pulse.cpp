@@ -49,12 +49,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const double pulseTime = pulseSeconds(unassigned);
     std::string handed = line;
     bool switchBack = false;
-    // The run list built for a racer of another category than the course's
-    // is saved once the log shows his finish.
-    HeaderSavesHeld listSaves(*this);
-
     auto finishUp = [&]() -> std::string {
-        listSaves.release();
         if (switchBack && s_.CurCat[ci] != entryCat) buildRunList(course, entryCat);
         loop_.ForcePulse = 0;
         loop_.MadeFinishLead.clear();
@@ -115,7 +110,6 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     const int c = CategoryOfBib(s_, bib);
     if (c > 0 && c != s_.CurCat[ci]) {
-        listSaves.hold();
         buildRunList(course, c);
         switchBack = true;
     }
@@ -230,7 +224,6 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         LogRunLines(handed, runLines);
         runLines.lineLogged = true;
     }
-    listSaves.release();
     writeRacer(bib, racer);
     if (partnerToStart > 0) {
         int psection = 0, pslot = 0;

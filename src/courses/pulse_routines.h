@@ -285,25 +285,6 @@ private:
     void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
                         double& lastFinishTime, bool lineLogged);
 
-    // The courses' header saves held while a pass builds a run list whose
-    // line it logs only after the build (the In Gate command, the finish of
-    // a racer of another category than his course's): a stop before the
-    // line leaves the race file as the log tells it. release() saves what
-    // the hold noted; the hold's end releases too.
-    class HeaderSavesHeld {
-    public:
-        explicit HeaderSavesHeld(PulseRoutines& pulses) : pulses_(pulses) {}
-        ~HeaderSavesHeld() { release(); }
-        HeaderSavesHeld(const HeaderSavesHeld&) = delete;
-        HeaderSavesHeld& operator=(const HeaderSavesHeld&) = delete;
-        void hold();
-        void release();
-
-    private:
-        PulseRoutines& pulses_;
-        bool held_ = false;
-    };
-
     // The steps of StartRacer and what they share (gate.cpp).
     struct GateEntry;
     // Adds a bib to a category through the category form; racers of the
