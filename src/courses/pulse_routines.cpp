@@ -158,6 +158,10 @@ void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines,
                                 const std::vector<std::string>& following, const std::vector<std::string>& above) {
     // The heading and the racer's run lines land in the log together.
     std::vector<std::string> block = above;
+    if (!lines.above.empty()) {
+        block.push_back(std::move(lines.above));
+        lines.above.clear();
+    }
     block.push_back(heading);
     takeRunLines(block, lines, s_.CurRun);
     block.insert(block.end(), following.begin(), following.end());
