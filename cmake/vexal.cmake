@@ -17,10 +17,34 @@ set(VEXAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # instead of once for each. Names a source keeps to itself (its anonymous
 # namespace, its static functions) must therefore differ from those of the
 # other sources of its library. 0 compiles each source on its own.
+# The few sources that make a writing call of their own (cmake/own_writers.cmake)
+# are compiled each on its own: the check of the object files' writing calls
+# lets such a call through only in the object named as its source.
 set(VEXAL_SOURCE_BATCHES 16 CACHE STRING "Sources of a library compiled together as one unit (0: each on its own)")
+include(${CMAKE_CURRENT_LIST_DIR}/own_writers.cmake)
 function(vexal_batch_sources target)
   if(VEXAL_SOURCE_BATCHES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXAL_SOURCE_BATCHES})
+    get_target_property(sources ${target} SOURCES)
+    foreach(entry IN LISTS VEXAL_OWN_WRITERS)
+      string(REPLACE "|" ";" parts "${entry}")
+      list(GET parts 0 library)
+      list(GET parts 1 source)
+      if(NOT library STREQUAL target)
+        continue()
+      endif()
+      set(found FALSE)
+      foreach(s IN LISTS sources)
+        get_filename_component(name "${s}" NAME)
+        if(name STREQUAL source)
+          set_source_files_properties(${s} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        message(FATAL_ERROR "cmake/own_writers.cmake names ${source} of ${library}, which has no such source")
+      endif()
+    endforeach()
     # A source's own type that holds one of its anonymous namespace's types
     # is no fault when that source is one of a unit's: the compiler takes
     # every source but the unit's own file for a header and warns.

@@ -9,8 +9,10 @@
 #   (nm -C -u), whatever the source spelled: a mode in a variable, a flag on
 #   the next line, a number cast to an open mode, a typedef of a stream, a
 #   Qt class that writes its own file, a shell started to redirect into one.
-#   An object file may make a writing call only where the list of exceptions
-#   below names the object and the call, with the reason.
+#   An object file may make a writing call only where the list of the
+#   program's own writers (cmake/own_writers.cmake) names its source and the
+#   call, with the reason; the build compiles each of those sources on its
+#   own, so its object is named as its source is.
 #   EXPECT_REFUSED (object file names, "|" between them) turns the check on itself: it passes
 #   only when each of those object files was refused.
 #
@@ -118,25 +120,11 @@ if(LIBS)
     "QProcess|^QProcess::(start|startDetached|startCommand|execute|setStandardOutputFile|setStandardErrorFile)\\("
     "sqlite3_open|^sqlite3_open"
   )
-  # Which object file may make which writing call, and why. A rename is no
-  # writing call: it replaces the name itself, never what stands there.
-  # object file (a regular expression on "library:object") | call | why
-  set(exceptions
-    "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
-    "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|temporary file|the guarded access itself: a race's file as the pass standing wrote it, handed to a reader in a file of no name (made and unlinked at once in the system's temporary folder) where the system makes no file in memory"
-    "libvexal_core_common\\.a:pass_journal\\.cpp\\.o$|open|the guarded access's pass journal: opens a race's folder read-only, as a folder, to hand its names to the disk after a file was made or renamed in it (the journal and the race's files it opens through the guarded access)"
-    "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journals itself: only a working copy in a folder of the program's own, made afresh and private, the guarded access copies the table in and back"
-    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes a report's PDF in a folder of the program's own, and the guarded access copies it beside the report"
-    "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"
-    "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QProcess|starts the system's sound player on a sound file: no shell, no redirection"
-    "libvexal_ui_skicross\\.a:weasyprint_converter\\.cpp\\.o$|QProcess|starts WeasyPrint on the ladder's page: it writes the PDF in a folder of the program's own, and the guarded access copies it beside the ladder"
-    "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|QFile|asks the results database's settings file (config.ini) for its permissions, never opens it"
-    "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|std::filebuf::open|reads the results database's settings file (std::ifstream): the text scan keeps it to reading"
-    "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QFile|reads the system's list of sound devices (/proc/asound/pcm): the text scan keeps it to reading"
-    "libvexal_core_skicross\\.a:ladder_file\\.cpp\\.o$|std::filebuf::open|reads a ladder file (std::ifstream): the text scan keeps it to reading"
-    "libvexal_core_skicross\\.a:ski_cross\\.cpp\\.o$|std::filebuf::open|reads the ladder report's page template (std::ifstream): the text scan keeps it to reading"
-    "libvexal_core_timing\\.a:replay\\.cpp\\.o$|std::filebuf::open|reads the file of timer lines a replay is given (std::ifstream): the text scan keeps it to reading"
-  )
+  # Which object file may make which writing call, and why (one list, which
+  # the build also reads to compile each of those sources on its own). A
+  # rename is no writing call: it replaces the name itself, never what
+  # stands there.
+  include(${CMAKE_CURRENT_LIST_DIR}/../cmake/own_writers.cmake)
   string(REPLACE "|" ";" libraries "${LIBS}")
   set(bad "")
   set(refused "")
@@ -170,11 +158,13 @@ if(LIBS)
           continue()
         endif()
         set(excused FALSE)
-        foreach(entry IN LISTS exceptions)
+        foreach(entry IN LISTS VEXAL_OWN_WRITERS)
           string(REPLACE "|" ";" parts "${entry}")
-          list(GET parts 0 allowedObject)
-          list(GET parts 1 allowedCall)
-          if(object MATCHES "${allowedObject}" AND callName STREQUAL allowedCall)
+          list(GET parts 0 allowedLibrary)
+          list(GET parts 1 allowedSource)
+          list(GET parts 2 allowedCall)
+          if(libName STREQUAL "lib${allowedLibrary}.a" AND member STREQUAL "${allowedSource}.o"
+             AND callName STREQUAL allowedCall)
             set(excused TRUE)
           endif()
         endforeach()

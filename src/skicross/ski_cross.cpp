@@ -15,6 +15,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/written_names.h"
+#include "racefiles/race_journal.h"
 #include "skicross/ladder_file.h"
 
 namespace vexal {
@@ -385,6 +386,13 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
         if (!insideFolder(chosen, FolderOf(fileSystemPath(race.RaceFilePath)))) {
             boxes.ButtonBox(fillPlaceholders(text(tid::PartnerElsewhere), {{"XfffX", chosen}}), text(tid::ErrorTitle),
                             {}, text(tid::Okay));
+            return false;
+        }
+        // The other race opened: its pass journal is settled (and said in its
+        // own log) before anything of it is read; one that is none of its
+        // own refuses it, naming the journal.
+        if (FileStatus settled = settleRaceJournal(chosen, boxes.texts()); !settled) {
+            boxes.ButtonBox(settled.message(), text(tid::ErrorTitle), {}, text(tid::Okay));
             return false;
         }
         refresh();

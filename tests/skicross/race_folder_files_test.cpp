@@ -40,8 +40,11 @@ bool said(const ScriptedUi& ui, const std::string& text) {
 }
 
 // Every name the ladder writes in the race folder, planted as a link out
-// before the ladder is opened: each is replaced by the program's own file,
-// and the file the link led to is untouched.
+// before the ladder is opened: the file the link led to is untouched. The
+// ladder file is one of the race's own files: the link at its name is
+// refused, naming it, and stays for the operator to see; once he removed it
+// the ladder opens, and every other link is replaced by the program's own
+// file.
 TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
     LadderFixture f;
     TempDir elsewhere;
@@ -63,8 +66,21 @@ TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
     };
     for (const auto& name : names) fs::create_symlink(victim, f.dir.file(name));
 
+    const std::string linked = f.dir.file(names[2]);
+    const std::string input = f.dir.file("SXM16.Mrc");
+    writeLadderInput(input, 16);
+    f.openAnswers.push_back(input);
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    const std::string refused = oneLine(f.ui.lastBoxText());
+    EXPECT_NE(refused.find("\"" + linked + "\" is a symbolic link to \"" + victim + "\""), std::string::npos)
+        << refused;
+    EXPECT_TRUE(f.sx.MensLadderFile.empty());
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_EQ(TempDir::readFile(victim), kVictimText);
+
+    fs::remove(linked);
     const std::string ladder = f.openSixteen();
-    ASSERT_EQ(ladder, f.dir.file("SXM16.MLD")) << f.ui.lastBoxText();
+    ASSERT_EQ(ladder, linked) << f.ui.lastBoxText();
     f.sx.ShowLadderResults(ladder);
     f.sx.PrintLadder();
     EXPECT_EQ(TempDir::readFile(victim), kVictimText);

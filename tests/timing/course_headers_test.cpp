@@ -12,6 +12,7 @@
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
 #include "ranking/run2_order.h"
+#include "timing/fixture_pass.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
 
@@ -191,10 +192,13 @@ TEST(ParallelRace, InRunTwoEachCategoryIsTimedOnTheOtherCourseAndItsLinesFollowI
     s.NextStartPos = {1, 1};
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     for (int c : {1, 2}) Run2Prep(s, c);
-    for (int bib = 1; bib <= 6; ++bib) {
-        RacerRec r = racer(bib);
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    {
+        test::FixturePass pass;
+        for (int bib = 1; bib <= 6; ++bib) {
+            RacerRec r = racer(bib);
+            r.Start2 = r.Start1;
+            ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+        }
     }
     const std::size_t logged = test::TempDir::readFile(timingLogPath(raceFile)).size();
     replay(runLines(11));
@@ -441,10 +445,13 @@ TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
         r.Stat1 = stat;
         ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
     };
-    setRun1(1, "00061.03 ", "   ");
-    setRun1(2, "00058.00 ", "   ");
-    setRun1(3, "00059.29 ", "DNF");
-    setRun1(4, "         ", "   ");
+    {
+        test::FixturePass pass;
+        setRun1(1, "00061.03 ", "   ");
+        setRun1(2, "00058.00 ", "   ");
+        setRun1(3, "00059.29 ", "DNF");
+        setRun1(4, "         ", "   ");
+    }
     race.session.BuildRankTable();
     EXPECT_EQ(race.session.liveRanks().rank[2], "1");
     EXPECT_EQ(race.session.liveRanks().gap[2], "");
@@ -468,12 +475,15 @@ TEST(RankTable, ACategoryLedByAStatusRanksNobodyAndTheNextStartsFromOne) {
         r.Stat1 = stat;
         ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
     };
-    setRun1(1, "00059.00 ", "DNF");
-    setRun1(2, "00061.00 ", "DSQ");
-    setRun1(3, "         ", "   ");
-    setRun1(4, "00070.50 ", "   ");
-    setRun1(5, "00069.00 ", "   ");
-    setRun1(6, "00071.25 ", "DNF");
+    {
+        test::FixturePass pass;
+        setRun1(1, "00059.00 ", "DNF");
+        setRun1(2, "00061.00 ", "DSQ");
+        setRun1(3, "         ", "   ");
+        setRun1(4, "00070.50 ", "   ");
+        setRun1(5, "00069.00 ", "   ");
+        setRun1(6, "00071.25 ", "DNF");
+    }
     race.session.BuildRankTable();
     for (int bib : {1, 2, 3}) {
         SCOPED_TRACE(bib);

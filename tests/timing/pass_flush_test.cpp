@@ -1,8 +1,11 @@
-// A power cut loses nothing a timing pass wrote: every pass that wrote to
-// the racer file, the race file or the timing log ends by handing each of
-// them it wrote to the disk (fdatasync) before the next pass reads a line. The test times
-// a race in a child run of this program under strace and reads the system
-// calls back pass by pass.
+// A power cut loses nothing a timing pass wrote, and leaves no part of one:
+// every pass that wrote to the racer file, the race file or the timing log
+// first hands its journal to the disk (fdatasync), before any of those files
+// changes; then it changes each of them and hands each it wrote to the disk
+// once, after its last write to it; only then is the journal emptied, and
+// all of it before the next pass reads a line. The test times a race in a
+// child run of this program under strace and reads the system calls back
+// pass by pass.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,11 +86,12 @@ std::string strace() {
 }
 
 // Which of the race's files a traced call names: 'r' racer file, 'c' race
-// file, 'l' log, 0 none.
+// file, 'l' log, 'j' the pass journal, 0 none.
 char raceFileOf(const std::string& call) {
     if (call.find("/race.VXL>") != std::string::npos || call.find("/race.vxl>") != std::string::npos) return 'r';
     if (call.find("/race.cfg>") != std::string::npos) return 'c';
     if (call.find("/race.log>") != std::string::npos) return 'l';
+    if (call.find("/race.VXJ>") != std::string::npos) return 'j';
     return 0;
 }
 
@@ -148,34 +153,57 @@ TEST(PassFlush, EveryPassThatWroteEndsWithWhatItWroteFlushed) {
         if (marked && raceFileOf(line) != 0) passes.back().push_back(line);
     }
     ASSERT_EQ(passes.size(), 18u);
+    auto isWrite = [](const std::string& call) { return callName(call).find("write") != std::string::npos; };
+    auto isFlush = [](const std::string& call) {
+        return callName(call) == "fdatasync" && call.find(") = 0") != std::string::npos;
+    };
     int wrote = 0, wroteAll = 0;
     for (std::size_t p = 0; p < passes.size(); ++p) {
         const auto& calls = passes[p];
-        std::size_t lastWrite = calls.size();
-        for (std::size_t i = 0; i < calls.size(); ++i)
-            if (callName(calls[i]).find("write") != std::string::npos) lastWrite = i;
-        if (lastWrite == calls.size()) continue;
-        ++wrote;
-        std::string written, flushed;
-        for (std::size_t i = 0; i <= lastWrite; ++i)
-            if (callName(calls[i]).find("write") != std::string::npos) written += raceFileOf(calls[i]);
-        for (std::size_t i = lastWrite + 1; i < calls.size(); ++i)
-            if (callName(calls[i]) == "fdatasync" && calls[i].find(") = 0") != std::string::npos)
-                flushed += raceFileOf(calls[i]);
-        for (std::string* set : {&written, &flushed}) {
-            std::sort(set->begin(), set->end());
-            set->erase(std::unique(set->begin(), set->end()), set->end());
-        }
-        if (written == "clr") ++wroteAll;
         std::string all;
         for (const auto& c : calls) all += c + "\n";
-        // Each file the pass wrote is flushed after its last write, once.
-        EXPECT_EQ(flushed, written) << "pass " << p << ":\n" << all;
-        EXPECT_EQ(std::count_if(calls.begin() + static_cast<long>(lastWrite) + 1, calls.end(),
-                                [](const std::string& c) { return callName(c) == "fdatasync"; }),
-                  static_cast<long>(written.size()))
-            << "pass " << p << ":\n"
-            << all;
+        std::size_t firstWrite = calls.size(), journalFlushed = calls.size(), journalWritten = calls.size();
+        std::map<char, std::size_t> lastWrite;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const char file = raceFileOf(calls[i]);
+            if (file == 'j') {
+                if (isWrite(calls[i]) && journalWritten == calls.size()) journalWritten = i;
+                if (isFlush(calls[i]) && journalFlushed == calls.size()) journalFlushed = i;
+                continue;
+            }
+            if (!isWrite(calls[i])) continue;
+            if (firstWrite == calls.size()) firstWrite = i;
+            lastWrite[file] = i;
+        }
+        if (lastWrite.empty()) continue;
+        ++wrote;
+        std::string written;
+        for (const auto& [file, at] : lastWrite) written += file;
+        if (written == "clr") ++wroteAll;
+        // The journal is written and on the disk before any file changes.
+        EXPECT_LT(journalWritten, journalFlushed) << "pass " << p << ":\n" << all;
+        EXPECT_LT(journalFlushed, firstWrite) << "pass " << p << ":\n" << all;
+        // Each file written is handed to the disk once after its last write.
+        std::size_t lastFlush = 0;
+        for (const auto& [file, at] : lastWrite) {
+            long flushes = 0;
+            for (std::size_t i = at + 1; i < calls.size(); ++i)
+                if (raceFileOf(calls[i]) == file && isFlush(calls[i])) {
+                    ++flushes;
+                    lastFlush = std::max(lastFlush, i);
+                }
+            EXPECT_EQ(flushes, 1) << "file " << file << ", pass " << p << ":\n" << all;
+        }
+        // Then the journal is emptied: the pass's last write.
+        std::size_t emptied = calls.size();
+        for (std::size_t i = calls.size(); i-- > 0;)
+            if (isWrite(calls[i])) {
+                emptied = i;
+                break;
+            }
+        ASSERT_LT(emptied, calls.size());
+        EXPECT_EQ(raceFileOf(calls[emptied]), 'j') << "pass " << p << ":\n" << all;
+        EXPECT_GT(emptied, lastFlush) << "pass " << p << ":\n" << all;
     }
     // Starts and finishes wrote; a finish writes the racer file, the race
     // file and the log.

@@ -168,7 +168,8 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     EXPECT_EQ(l.race.ui.lastBoxText(), "Clear All Entries from List - Correct");
     const auto before = l.race.log().size();
     l.race.ui.buttonAnswers = {2};  // Yes
-    EXPECT_TRUE(l.lists.dumpStack());
+    // The list is shown by F6, inside the timing pass.
+    EXPECT_TRUE(test::inTimingPass([&] { return l.lists.dumpStack(); }));
     EXPECT_EQ(stacks.count(Course::Red), 0);
     EXPECT_EQ(stacks.count(Course::Blue), 1);
     const auto log = l.race.log();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/racer_file.h"
+#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -30,11 +31,14 @@ TEST(RankTableOrder, RanksFollowTheRunOneTimeAndATieGoesToTheLaterStarter) {
         TimingRace race(RaceSpec{.racers = 3});
         RaceSettings& s = race.rig.race;
         s.LiveLinkOn = true;
-        for (std::size_t i = 0; i < c.times.size(); ++i) {
-            const int bib = static_cast<int>(i) + 1;
-            RacerRec r = race.racer(bib);
-            r.E1Sec = c.times[i];
-            ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+        {
+            test::FixturePass pass;
+            for (std::size_t i = 0; i < c.times.size(); ++i) {
+                const int bib = static_cast<int>(i) + 1;
+                RacerRec r = race.racer(bib);
+                r.E1Sec = c.times[i];
+                ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+            }
         }
         race.session.BuildRankTable();
         for (std::size_t i = 0; i < c.times.size(); ++i) {

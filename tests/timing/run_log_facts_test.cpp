@@ -20,6 +20,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "timing/dns_heat_lines.h"
+#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -37,7 +38,9 @@ struct LogFacts : ::testing::Test {
         ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 36000).ok());
         ASSERT_TRUE(createEmptyTimingLog(race.RaceFilePath).ok());
     }
+    // The lines logged in one pass, as a timing pass logs a line's lines.
     void log(const std::vector<std::string>& lines) {
+        FixturePass pass;
         for (const std::string& line : lines) ASSERT_TRUE(LogLine(race.RaceFilePath, line).ok()) << line;
     }
     std::string start(int m, int s, int bib) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "common/cp1252.h"
@@ -461,76 +462,85 @@ TEST(StackAssign, ALineBeforeTheHeatsStartIsTakenAsTheSameLineFromTheTimer) {
             }
 }
 
-// At the n-th write after the watch is armed (the log's lines of the
-// assignment come first) the racer file goes away, as a disk taken away
-// would leave it: every read of a record not read before fails. With no
-// file to take away, that write fails, as a full disk fails it.
-std::string racerFileToMove;
-int writesBeforeFault = 0;
-int faultAtWrite(guarded::DiskStep, const std::string&) {
-    if (writesBeforeFault <= 0 || --writesBeforeFault > 0) return 0;
-    if (racerFileToMove.empty())
-        throw VexalError(errnum::DeviceIo, "Cannot write to the racer file: no space left on device", "WriteRacerRec");
-    std::filesystem::rename(racerFileToMove, racerFileToMove + ".away");
-    racerFileToMove.clear();
+// How the racer file fails the assignment given with F6 in the timing pass.
+enum class RacerFileFault {
+    GoesAtPassEnd,        // it goes away at the pass's first step of the disk
+    GoneBeforeCommand,    // it is away when F6 is given
+    ItsWriteFailsAtPassEnd,  // the pass's write to it fails (EIO), after the journal is on the disk
+};
+RacerFileFault faultKind = RacerFileFault::GoesAtPassEnd;
+std::string racerFileFaulted;
+bool faultDue = false;
+int faultAtStep(guarded::DiskStep step, const std::string& path) {
+    if (!faultDue) return 0;
+    if (faultKind == RacerFileFault::GoesAtPassEnd) {
+        faultDue = false;
+        std::filesystem::rename(racerFileFaulted, racerFileFaulted + ".away");
+        return 0;
+    }
+    if (faultKind == RacerFileFault::ItsWriteFailsAtPassEnd && step == guarded::DiskStep::Write &&
+        path == racerFileFaulted) {
+        faultDue = false;
+        return EIO;
+    }
     return 0;
 }
 
-// A stacked line given to a finisher whose racer file goes away once the log
-// shows the assignment. Given with F6 in a timing pass, the pass keeps the
-// record it read before the log: the assignment is made whole, in the file
-// held open. Given by the assignment alone (outside a pass, where nothing
-// keeps the record), his record cannot be read: his finish is not made with
-// the line and his old finish stands, the course is as it was, the operator
-// is told the line was not taken and why, the log says so below the
-// assignment, and the line stays on the stack. The same when the write of
-// his record with his finish undone fails, after his rank rows were taken
-// away: they are his again. Either way no other racer takes the line, the
-// finish rows show each racer's rank, and the racer on course takes the
+// A stacked line given with F6 to a finisher whose racer file fails. Gone
+// once the pass has read his record, at the pass's end: the pass keeps what
+// it read and wrote, and the assignment is made whole, in the file held
+// open. Gone before F6, so that his record cannot be read: his finish is not
+// made with the line and his old finish stands, the course is as it was,
+// the operator is told why, nothing is logged, and the line stays on the
+// stack. (Inside the pass no step of the disk comes between the assignment's
+// log lines and its reads, so the file cannot go between them: a line
+// refused after the assignment is logged is the finish's refusal, above.)
+// His record's write failing at the pass's end, once the pass's journal is
+// on the disk: the step is kept whole in its journal, said (the box and
+// the log name the racer file), and the race's files take it before the
+// next step, so the line is his and timing goes on. Either way no other racer takes the line,
+// the finish rows show each racer's rank, and the racer on course takes the
 // next finish.
 TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNoOtherRacerTakesTheLine) {
     struct Case {
         const char* name;
-        bool byCommand;
-        int atWrite;  // the write the racer file goes at, or that fails
-        bool fileGoes;
+        RacerFileFault fault;
         const char* runOne;  // racer 1's run 1 afterwards
         const char* shown;   // his newest finisher's row
         int stacked;         // lines left on the stack
-        bool refused;
-        const char* why;       // what the operator is told of the file
+        bool refused;          // "was not taken" said and logged below the assignment
+        bool assignedLogged;   // the log shows the assignment
+        const char* why;       // what the operator is told of the file ("" nothing)
         const char* ranks[2];  // the ranks the finish rows show once racer 2 finished, newest first
     };
-    for (const Case& c : {Case{"F6 in a pass",
-                               true,
-                               1,
-                               true,
+    for (const Case& c : {Case{"gone at the pass's end",
+                               RacerFileFault::GoesAtPassEnd,
                                "00052.125",
                                "0:52.125",
                                0,
                                false,
-                               "does not exist",
-                               {"RNK 1  ", "RNK 2  "}},
-                          Case{"the assignment alone",
-                               false,
-                               1,
                                true,
+                               "",
+                               {"RNK 1  ", "RNK 2  "}},
+                          Case{"gone before F6",
+                               RacerFileFault::GoneBeforeCommand,
                                "00040.370",
                                "0:40.370",
                                1,
-                               true,
+                               false,
+                               false,
                                "does not exist",
                                {"RNK 2  ", "RNK 1  "}},
-                          Case{"the assignment alone, his record's write failing",
+
+                          Case{"his record's write failing at the pass's end",
+                               RacerFileFault::ItsWriteFailsAtPassEnd,
+                               "00052.125",
+                               "0:52.125",
+                               0,
                                false,
-                               2,
-                               false,
-                               "00040.370",
-                               "0:40.370",
-                               1,
                                true,
-                               "no space left",
-                               {"RNK 2  ", "RNK 1  "}}}) {
+                               "kept in the pass journal",
+                               {"RNK 1  ", "RNK 2  "}}}) {
         SCOPED_TRACE(c.name);
         test::TimingRace race({.racers = 4});
         race.start();
@@ -546,22 +556,21 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         const std::string chosen = race.rig.stacks().lines(Course::Blue)[0];
         const std::string racers = racerFilePath(race.rig.race.RaceFilePath);
         const std::size_t logBefore = race.log().size();
-        racerFileToMove = c.fileGoes ? racers : std::string();
-        writesBeforeFault = c.atWrite;
-        guarded::watchWrites(&faultAtWrite);
-        if (c.byCommand) {
-            race.ui.listAnswers = {chosen};
-            race.rig.bibAnswers = {1};
-            race.command("F6");
-        } else {
-            std::string inHand;
-            RunLogLines lines;
-            EXPECT_FALSE(race.rig.assign().AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
-        }
+        const std::size_t boxesBefore = race.ui.shown.size();
+        faultKind = c.fault;
+        racerFileFaulted = racers;
+        const bool goneFirst = c.fault == RacerFileFault::GoneBeforeCommand;
+        faultDue = !goneFirst;
+        if (goneFirst) std::filesystem::rename(racers, racers + ".away");
+        guarded::watchWrites(&faultAtStep);
+        race.ui.listAnswers = {chosen};
+        race.rig.bibAnswers = {1};
+        race.command("F6");
         guarded::watchWrites(nullptr);
-        racerFileToMove.clear();
-        ASSERT_EQ(writesBeforeFault, 0) << "the fault never came";
-        if (c.fileGoes) std::filesystem::rename(racers + ".away", racers);
+        const bool faultCame = !faultDue;
+        faultDue = false;
+        ASSERT_TRUE(faultCame) << "the fault never came";
+        if (c.fault != RacerFileFault::ItsWriteFailsAtPassEnd) std::filesystem::rename(racers + ".away", racers);
         // What the screen shows of his finish: his rank in the category.
         race.tick();
         const auto& newest = race.session.rows.panel[0].FinishRows[1];
@@ -579,20 +588,27 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         EXPECT_EQ(TrimStr(race.rig.blue().LastFinishers[1].RunText), c.shown);
         EXPECT_EQ(race.rig.ranking().counters().FinishedCount, 1);
         bool told = false, why = false;
-        for (auto b : race.ui.shown) {
-            std::replace(b.text.begin(), b.text.end(), '\n', ' ');
-            if (b.text.find("was not taken by racer 1") != std::string::npos) told = true;
-            if (b.text.find(c.why) != std::string::npos) why = true;
+        for (std::size_t i = boxesBefore; i < race.ui.shown.size(); ++i) {
+            std::string text = race.ui.shown[i].text;
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            if (text.find("was not taken by racer 1") != std::string::npos) told = true;
+            if (*c.why && text.find(c.why) != std::string::npos) why = true;
         }
         EXPECT_EQ(told, c.refused);
-        EXPECT_EQ(why, c.refused);
-        // The log: the assignment, then its refusal when refused.
+        EXPECT_EQ(why, *c.why != '\0');
+        EXPECT_TRUE(race.session.TimingActive);
+        // The log: the assignment, then its refusal when refused; a step kept
+        // in its journal is said below it, naming the racer file.
         const std::vector<std::string> log = race.log();
         std::string added;
         for (std::size_t i = logBefore; i < log.size(); ++i) added += log[i] + "\n";
         const std::size_t assigned = added.find("ASSIGNED FROM STACK TO 1");
-        EXPECT_NE(assigned, std::string::npos) << added;
-        EXPECT_EQ(added.find("was not taken by racer 1", assigned) != std::string::npos, c.refused) << added;
+        EXPECT_EQ(assigned != std::string::npos, c.assignedLogged) << added;
+        EXPECT_EQ(added.find("was not taken by racer 1") != std::string::npos, c.refused) << added;
+        if (c.refused) EXPECT_GT(added.find("was not taken by racer 1"), assigned) << added;
+        EXPECT_EQ(added.find("race.VXL") != std::string::npos,
+                  c.fault == RacerFileFault::ItsWriteFailsAtPassEnd)
+            << added;
         // The course goes on: racer 2 takes the next finish.
         race.pulse("C1", tod(10, 2, 20, 45));
         EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.450");

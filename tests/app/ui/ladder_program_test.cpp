@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 
+#include "common/path_routines.h"
 #include "exchange/race_header_file.h"
+#include "skicross/fixture_pass.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "support_qt/timing_program.h"
@@ -27,10 +29,14 @@ TEST(LadderProgram, TheTimingLogHeldOpenIsTheLaddersActivityOutput) {
     p.app.race.RaceFilePath = rig.dir.file("SXMEN.cfg");
     p.app.race.Discipline = "SX";
     const std::string ladder = rig.dir.file("SXM08.MLD");
-    writeLadderInput(ladder, 8);
+    // The ladder as its load leaves it in the race folder.
+    inFixturePass([&] { writeLadderInput(ladder, 8); });
     p.ladders.skiCross.MensLadderFile = ladder;
     p.races.runs.timingLog.open(p.app.race.RaceFilePath);
     ASSERT_TRUE(p.races.runs.timingLog.isOpen());
+    // The log's lines: opening the log makes no file, its first line does.
+    const std::string log = timingLogPath(p.app.race.RaceFilePath);
+    auto logged = [&] { return FileExists(log) == 1 ? TempDir::readFile(log) : std::string(); };
 
     p.ladders.ShowLadderScreen();
     auto* screen = p.window.findChild<frmLDRMenu*>();
@@ -38,12 +44,12 @@ TEST(LadderProgram, TheTimingLogHeldOpenIsTheLaddersActivityOutput) {
     screen->action(7017)->trigger();  // "Process Mens Race"
     test::waitUntil([&] {
         return p.ladders.skiCross.MensActive && op.seen.empty() && p.races.runs.timingLog.isOpen() &&
-               TempDir::readFile(timingLogPath(p.app.race.RaceFilePath)) == "";
+               logged().empty();
     });
     EXPECT_TRUE(p.ladders.skiCross.MensActive);
     EXPECT_TRUE(op.seen.empty()) << op.report();
     EXPECT_TRUE(p.races.runs.timingLog.isOpen());
-    EXPECT_EQ(TempDir::readFile(timingLogPath(p.app.race.RaceFilePath)), "");
+    EXPECT_EQ(logged(), "");
 
     screen->action(7127)->trigger();  // "Exit Ladder Processing"
     test::waitUntil([&] { return (!p.races.runs.timingLog.isOpen()) && !p.ladders.screenUp() && op.seen.empty(); });
@@ -88,7 +94,7 @@ TEST(LadderProgram, ClosingWithASkiCrossLadderLoadedAsksOnce) {
             ASSERT_TRUE(p.raceHeaderLines.readReportHeader(rig.dir.file("SXMEN.HDR"), lines));
         }
         const std::string ladder = rig.dir.file("SXM08.MLD");
-        writeLadderInput(ladder, 8);
+        inFixturePass([&] { writeLadderInput(ladder, 8); });
         p.ladders.skiCross.MensLadderFile = ladder;
         p.races.runs.timingLog.open(p.app.race.RaceFilePath);
         p.ladders.ShowLadderScreen();
