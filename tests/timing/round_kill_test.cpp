@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 
 #include "common/pass_journal.h"
@@ -916,10 +917,21 @@ inline void PrintTo(const StoppedCase& c, std::ostream* os) {
 
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
 
+// The case of that name in the table, the hand rounds or the
+// generated ones.
+std::optional<RoundCase> roundNamed(const std::string& name) {
+    for (const RoundCase& rc : kLostBefore)
+        if (rc.name == name) return rc;
+    for (const RoundCase& rc : kRounds)
+        if (rc.name == name) return rc;
+    for (RoundCase& rc : generatedRounds())
+        if (rc.name == name) return std::move(rc);
+    return std::nullopt;
+}
+
 TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
-    const auto found = std::find_if(std::begin(kLostBefore), std::end(kLostBefore),
-                                    [&](const RoundCase& rc) { return rc.name == GetParam().name; });
-    ASSERT_NE(found, std::end(kLostBefore));
+    const std::optional<RoundCase> found = roundNamed(GetParam().name);
+    ASSERT_TRUE(found) << GetParam().name;
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
     ASSERT_LT(from, c.items.size());
@@ -945,6 +957,17 @@ const StoppedCase kStopped[] = {
     {"SeededByeInTheFirstHeatOnRedInRunTwo", 0},
     {"RacerOfTheRedCategoryPutInTheBlueGate", 3},
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 3},
+    // A DNF while both racers of a heat are on course, stopped right after
+    // its pass (the partner's made finish in, the DNF due): the made finish
+    // is no pulse of the timer, the course's last finish pulse is the heat
+    // before's (none in the first heat). In the last heat of run 1 and of
+    // run 2 and in the first heat of run 2, each on Blue and on Red.
+    {"OneWandBothOnCourseDnfInTheLastHeatOnBlue", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnRed", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnBlueInRunTwo", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnRedInRunTwo", 10},
+    {"OneWandBothOnCourseDnfInTheFirstHeatOnBlueInRunTwo", 1},
+    {"OneWandBothOnCourseDnfInTheFirstHeatOnRedInRunTwo", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
