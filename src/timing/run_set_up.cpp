@@ -222,6 +222,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
             for (int c = 1; c <= s.NumCats; ++c) load(c, course);
             load(0, course);
         }
+        keptCategories_ = s.CurCat;
         return false;
     });
 
