@@ -165,7 +165,11 @@ void RunSetUp::categoryOfRacerInGate(const RunLogFacts& facts) {
         if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         const int cat = CategoryOfBib(s, put->bib);
         if (cat <= 0 || cat != keptCategories_[k]) continue;
-        if (cat != s.CurCat[k]) p_.ranking.BuildRunList(c, cat, -1);
+        if (cat == s.CurCat[k]) continue;
+        // The gate stands at the course's start position in his category's
+        // list, as after the heat's choice in the other's.
+        p_.ranking.BuildRunList(c, cat, -1);
+        gateAtStartPosition(c);
     }
 }
 

@@ -147,6 +147,9 @@ private:
     // another category runs his category again, while the race file keeps
     // it for the course: in the gate still, or started since.
     void categoryOfRacerInGate(const RunLogFacts& facts);
+    // The course's gate at its start position in the run list it holds,
+    // as a heat chosen puts it.
+    void gateAtStartPosition(Course c);
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume(const RunLogFacts& facts);

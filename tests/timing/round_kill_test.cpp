@@ -911,6 +911,11 @@ inline void PrintTo(const StoppedCase& c, std::ostream* os) {
 // category on Blue, put in the Red gate.
 const RoundCase kStoppedOnly[] = {
     {"RacerOfTheBlueCategoryPutInTheRedGate", roundRobin, putInTheRedGate("2")},
+    // Racer 9 put in the Blue gate, then, once nobody is on Blue, the next
+    // racer of his category starts there and finishes.
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart",
+     roundRobin,
+     joined({putInTheBlueGate("9"), {at(timy("C0", 3, 0)), at(timy("C1", 3, 45, 11))}})},
 };
 
 const RoundCase* stoppedRound(const std::string& name) {
@@ -960,6 +965,8 @@ const StoppedCase kStopped[] = {
     {"RacerOfTheBlueCategoryPutInTheRedGate", 2, "StoppedAfterThePutIn"},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 3},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 4, "StoppedAfterHisStart"},
+    // Stopped with nobody on the switched course: after racer 9's finish.
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
