@@ -742,6 +742,150 @@ bool copyReplacing(const std::string& from, const std::string& to, std::string& 
     return true;
 }
 
+namespace {
+
+int syncDescriptor(int fd) {
+#ifndef _WIN32
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+#else
+    return ::_commit(fd) == 0 ? 0 : errno;
+#endif
+}
+
+// The folder holding path handed to the disk: a name made in it by a
+// rename stays after a power cut.
+int syncFolderOf(const std::string& path) {
+#ifndef _WIN32
+    std::string folder = fs::path(fileSystemPath(path)).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some file systems cannot hand a folder to the disk: their names
+        // are kept by other means.
+        if (errno != EINVAL && errno != EROFS) err = errno;
+        break;
+    }
+    ::close(fd);
+    return err;
+#else
+    (void)path;
+    return 0;
+#endif
+}
+
+// A temporary whose bytes were written (err: the write's error, 0 when it
+// went through) handed to the disk and closed; removed when any step failed.
+bool finishTemporary(int fd, const std::string& temp, int err, std::string& error) {
+    if (!err) err = beforeWrite(DiskStep::Sync, temp);
+    if (!err) err = syncDescriptor(fd);
+    if (closeFd(fd) != 0 && !err) err = errno ? errno : EIO;
+    if (!err) return true;
+    error = "Cannot write the file " + quoted(temp) + ": " + sysText(err);
+    std::error_code ec;
+    fs::remove(fs::path(fileSystemPath(temp)), ec);
+    return false;
+}
+
+}  // namespace
+
+bool writeTemporary(const std::string& temp, std::string_view bytes, std::string& error) {
+    Opened o = createTemporary(temp);
+    if (!o) {
+        error = o.error;
+        return false;
+    }
+    int err = beforeWrite(DiskStep::Write, temp);
+    if (!err && !writeAll(o.fd, bytes)) err = errno ? errno : EIO;
+    return finishTemporary(o.fd, temp, err, error);
+}
+
+bool copyToTemporary(const std::string& from, const std::string& temp, std::string& error) {
+    Opened in = open(from, OpenFor::Read);
+    if (!in) {
+        error = in.error;
+        return false;
+    }
+    Opened out = createTemporary(temp);
+    if (!out) {
+        closeFd(in.fd);
+        error = out.error;
+        return false;
+    }
+    int err = beforeWrite(DiskStep::Write, temp);
+    bool readFailed = false;
+    if (!err) err = copyPieces(in.fd, out.fd, readFailed);
+    closeFd(in.fd);
+    if (err && readFailed) {
+        closeFd(out.fd);
+        std::error_code ec;
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        error = "Cannot read the file " + quoted(from) + ": " + sysText(err);
+        return false;
+    }
+    return finishTemporary(out.fd, temp, err, error);
+}
+
+bool putInPlace(const std::string& temp, const std::string& path, std::string& error) {
+    if (isRaceFile(path)) {
+        if (std::string refused = journal::beforeOpen(path); !refused.empty()) {
+            error = refused;
+            return false;
+        }
+        if (!inPass()) {
+            error = "The file " + quoted(path) + " is one of the race's own files: it is put in place only in a pass.";
+            return false;
+        }
+        if (journal::pending(path)) {
+            error = "The file " + quoted(path) + " was written in this pass: a copy is not put in place over it.";
+            return false;
+        }
+    }
+    const fs::path to(fileSystemPath(path));
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(to, ec);
+    if (fs::is_symlink(st)) {
+#ifndef _WIN32
+        error = linkRefused(path, fileSystemPath(path));
+#else
+        error = "The file " + quoted(path) + " is a symbolic link: nothing is put in place over a link.";
+#endif
+        return false;
+    }
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) {
+            error = "The name " + quoted(path) + " is taken by no ordinary file: nothing is put in place over it.";
+            return false;
+        }
+        const std::uintmax_t size = fs::file_size(to, ec);
+        if (ec || size != 0) {
+            error = "The file " + quoted(path) + " holds something already: nothing is put in place over it.";
+            return false;
+        }
+    }
+    if (const int err = beforeWrite(DiskStep::Rename, path)) {
+        error = "Cannot put the file " + quoted(path) + " in place: " + sysText(err);
+        return false;
+    }
+    fs::rename(fs::path(fileSystemPath(temp)), to, ec);
+    if (ec) {
+        error = "Cannot put the file " + quoted(path) + " in place: " + ec.message();
+        return false;
+    }
+    int err = beforeWrite(DiskStep::Sync, path);
+    if (!err) err = syncFolderOf(path);
+    if (err) {
+        error = "Cannot hand the folder of the file " + quoted(path) + " to the disk: " + sysText(err);
+        return false;
+    }
+    return true;
+}
+
 bool OutFile::Buffer::drain() {
     const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(space, space + sizeof space);

@@ -90,6 +90,20 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error,
                    std::string_view tempSuffix = written::Replacement.ext);
 
+// A file set too large for a pass to keep (a race's copy with its timing
+// log) is made whole beside its names first, then put in place: these write
+// bytes, or copy the ordinary file from a piece at a time (one piece's
+// memory, holes kept), into the temporary temp, created anew and never
+// through a link, and hand it to the disk. A failure removes the temporary.
+bool writeTemporary(const std::string& temp, std::string_view bytes, std::string& error);
+bool copyToTemporary(const std::string& from, const std::string& temp, std::string& error);
+// Puts a temporary made so in place under path by renaming it, where nothing
+// holds bytes yet (no file, or an empty one), and hands the folder to the
+// disk: never over a file that holds something, a link or a folder. One of a
+// race's own files is put in place only while a pass stands, and never one
+// that pass has written.
+bool putInPlace(const std::string& temp, const std::string& path, std::string& error);
+
 // Reads path whole when it is an ordinary file of at most maxBytes.
 bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& error);
 

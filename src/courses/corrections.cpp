@@ -208,8 +208,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
         StartPulse(course, line, startedBib, lastStartTime);
         if (s_.TrapDistance[0] > 0 && i0 > -1) {
             t.LastSpeedPulse[0] = 0;
-            RunLogLines trap;
-            if (const std::string l = SpeedPulse(course, BuildPulseLine(text(5053), i0), 0, &trap); !trap.lineLogged) logLine(l);
+            logLine(SpeedPulse(course, BuildPulseLine(text(5053), i0), 0));
         }
         return;
     }
@@ -330,8 +329,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         LogRunTimes(lines);
         if (s_.TrapDistance[6] > 0 && t6 > -1) {
             t.LastSpeedPulse[6] = 0;
-            RunLogLines trap;
-            if (const std::string l = SpeedPulse(course, BuildPulseLine("SPD6", t6), 6, &trap); !trap.lineLogged) logLine(l);
+            logLine(SpeedPulse(course, BuildPulseLine("SPD6", t6), 6));
         }
         return;
     }
@@ -611,7 +609,7 @@ bool PulseRoutines::RefinishFromCourse(Course course, int& count, int bib, std::
 }
 
 void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading,
-                                   RunLogLines& lines, double& lastFinishTime, bool lineLogged) {
+                                   RunLogLines& lines, double& lastFinishTime, bool logged) {
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     line += '\n';
     const int armed = loop_.courses[ci].FinishArmed;
@@ -620,7 +618,7 @@ void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line,
     std::string unassigned;
     heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
     loop_.courses[ci].FinishArmed = armed;
-    if (lineLogged)
+    if (logged)
         LogRunTimes(lines);
     else
         LogRunLines(cleanLine(line), lines);

@@ -38,7 +38,7 @@ std::string runSecondsText(double seconds, int decimals) {
 
 std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& lastFinishersCount,
                                        double& lastFinishTime, std::string& unassigned, RunLogLines& runLines,
-                                       const FinishNote* journal) {
+                                       int* givenBib) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const Course other = otherCourse(course);
     CourseTables& t = tables(course);
@@ -49,12 +49,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const double pulseTime = pulseSeconds(unassigned);
     std::string handed = line;
     bool switchBack = false;
-    // The run list built for a racer of another category than the course's
-    // is saved once the log shows his finish.
-    HeaderSavesHeld listSaves(*this);
-
     auto finishUp = [&]() -> std::string {
-        listSaves.release();
         if (switchBack && s_.CurCat[ci] != entryCat) buildRunList(course, entryCat);
         loop_.ForcePulse = 0;
         loop_.MadeFinishLead.clear();
@@ -71,9 +66,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     // real finish after it inside the delay.
     const bool forced = loop_.ForcePulse != 0;
     // The finish a DNF made in a parallel heat (the penalty, or the win of
-    // the racer left) is the operator's command: the log shows it given to
-    // its racer before his record takes it, and a run continued after a
-    // stop in between finishes him from that line.
+    // the racer left) is the operator's command, for the racer it was made
+    // for.
     const bool madeFinish = loop_.ForcePulse == PulseLoopState::kMadeFinish;
     if (!forced && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
 
@@ -115,7 +109,6 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     const int c = CategoryOfBib(s_, bib);
     if (c > 0 && c != s_.CurCat[ci]) {
-        listSaves.hold();
         buildRunList(course, c);
         switchBack = true;
     }
@@ -168,7 +161,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
-    if (journal) handed += (*journal)(bib);
+    if (givenBib) *givenBib = bib;
     if (refusesRun(s_, run)) return finishUp();
 
     OnCourseEntry finished = std::move(entry);
@@ -215,22 +208,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         runLines.run2.clear();
         runLines.total.clear();
     }
-    // The log shows the finish before the racer's record, the partner's
-    // start, the lists or the course's header take it: a stop in between
-    // leaves the log's lines, from which a continued run finishes him whole.
-    // A finish a DNF made logs its line alone, its run lines after the
-    // record (a continued run finishes him from the line).
-    if (madeFinish) {
-        if (loop_.MadeFinishLead.empty())
-            logLine(marked);
-        else
-            logLines({loop_.MadeFinishLead, marked});
-        runLines.lineLogged = true;
-    } else if (journal) {
-        LogRunLines(handed, runLines);
-        runLines.lineLogged = true;
-    }
-    listSaves.release();
+    // The DNF a made finish left due heads the finish's line in the log.
+    if (madeFinish) runLines.above = loop_.MadeFinishLead;
     writeRacer(bib, racer);
     if (partnerToStart > 0) {
         int psection = 0, pslot = 0;

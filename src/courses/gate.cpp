@@ -179,11 +179,6 @@ struct PulseRoutines::GateEntry {
     // before any record takes it, for a run continued after a stop.
     const bool logGate;
     bool gateLogged = false;
-    // The courses' header saves are held from the run list's build to the
-    // log's line: the line names a racer the build decides (the next of a
-    // category) or one of another category, and the header it saves is
-    // what the line takes the course to.
-    HeaderSavesHeld savesHeld{pulses};
     int category = 0;       // the racer's category
     bool rebuilt = false;   // the run list was built for category here
     int startPosition = 0;  // his start position, 0 when he is not going in
@@ -382,15 +377,7 @@ struct PulseRoutines::GateEntry {
         if (!logGate || gateLogged || bib < 1 || bib > kMaxBib) return;
         gateLogged = true;
         pulses.logLine(racerInGateLogLine(pulses.boxes_.texts(), course, bib));
-        releaseHeaderSaves();
     }
-
-    // From here on, until the log's line or the entry's end.
-    void holdHeaderSaves() {
-        if (logGate) savesHeld.hold();
-    }
-
-    void releaseHeaderSaves() { savesHeld.release(); }
 
     // A finisher put in the gate again: asked twice; his finish taken out of
     // the last finishers, the best times and the ranks.
@@ -433,7 +420,6 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     if (!entry.chooseGateCategory(categoryText)) return;
     if (!entry.placeBibOfNoCategory()) return;
     if (!entry.confirmOtherCategory()) return;
-    entry.holdHeaderSaves();
     if (!entry.buildGateRunList()) return;
     entry.takeFirstRacerToStart();
     if (!entry.findGateStartPosition()) return;

@@ -34,7 +34,7 @@ std::string secondsField(TimeUnits units, int width) {
 
 }  // namespace
 
-std::string PulseRoutines::IntermediatePulse(const std::string& line, int n, RunLogLines* journal) {
+std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     CourseTables& t = tables(Course::Blue);
     const std::string pulseLine = cleanLine(line);
     if (n < 1 || n > t.IntCount || n > 5) return pulseLine;
@@ -129,13 +129,6 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n, Run
             sum.SumSec = std::string(9, ' ');
             sum.SumDif = std::string(9, ' ');
         }
-    }
-    // The log shows the racer's time at the point before his record takes
-    // it: a stop in between leaves the line, from which a continued run
-    // gives it to him.
-    if (journal) {
-        LogRunLines(logText, *journal);
-        journal->lineLogged = true;
     }
     if (!writeRacer(bib, racer)) return logText;
 

@@ -105,7 +105,6 @@ bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
 }
 
 void PulseRoutines::saveHeader(Course course) {
-    if (ranking_.holdsHeaderSave(course)) return;
     std::string failure;
     const Boxes::Outcome outcome = boxes_.runGuarded(
         [&] {
@@ -117,19 +116,6 @@ void PulseRoutines::saveHeader(Course course) {
     if (outcome == Boxes::Outcome::Ignored)
         logLine(std::string("*** RACE HEADER NOT SAVED (") + (course == Course::Red ? "RED" : "BLUE") +
                 "): " + failure);
-}
-
-void PulseRoutines::HeaderSavesHeld::hold() {
-    pulses_.ranking_.holdHeaderSaves();
-    held_ = true;
-}
-
-void PulseRoutines::HeaderSavesHeld::release() {
-    if (!held_) return;
-    held_ = false;
-    const std::array<bool, 2> noted = pulses_.ranking_.releaseHeaderSaves();
-    for (Course c : {Course::Blue, Course::Red})
-        if (noted[static_cast<size_t>(courseIndex(c))]) pulses_.saveHeader(c);
 }
 
 void PulseRoutines::buildRunList(Course course, int c) {
@@ -172,6 +158,10 @@ void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines,
                                 const std::vector<std::string>& following, const std::vector<std::string>& above) {
     // The heading and the racer's run lines land in the log together.
     std::vector<std::string> block = above;
+    if (!lines.above.empty()) {
+        block.push_back(std::move(lines.above));
+        lines.above.clear();
+    }
     block.push_back(heading);
     takeRunLines(block, lines, s_.CurRun);
     block.insert(block.end(), following.begin(), following.end());

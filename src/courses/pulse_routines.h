@@ -31,12 +31,11 @@ namespace vexal {
 class Ranking;
 
 // The three run lines of a racer for the timing log; a routine fills them
-// when a racer finishes and LogRunLines writes and empties them. lineLogged:
-// the finish's own line is in the log already (the finish a DNF made logs
-// it before the record), the run lines go below it alone.
+// when a racer finishes and LogRunLines writes and empties them. above: a
+// line the log shows above the finish's (the DNF a made finish left due).
 struct RunLogLines {
     std::string run1, run2, total;
-    bool lineLogged = false;
+    std::string above;
 };
 
 // The timer line of a start or a finish typed in the racer editor for a
@@ -103,12 +102,8 @@ public:
     // A START pulse: the racer in the gate (or the ghost) enters section 0 at
     // the pulse's time. Returns the log text ("... Strt   12"), or the
     // cleaned line when the pulse started nobody. startedBib and
-    // lastStartTime are the loop's values for the course. journal: the
-    // pass's run lines when the start logs its own line, before anything
-    // it writes (lineLogged then says so); none when the caller has logged
-    // it already or takes up a start the log shows.
-    std::string StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime,
-                           RunLogLines* journal = nullptr);
+    // lastStartTime are the loop's values for the course.
+    std::string StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime);
     // Sets a racer's start time of day in his record and, when he is on this
     // course, in his on-course entry.
     void SetStartTime(Course course, int bib, int& section, int& slot, double startTime);
@@ -119,22 +114,16 @@ public:
     // A finish pulse. Returns the handed-back line (marked "... Fini   12"
     // for a finish); a pulse nobody can take comes back empty with the line
     // in unassigned, for the pulse stack. runLines are set when a racer
-    // finishes. journal: the pass's note on the finish's line, from the bib
-    // of the racer given it (the timer's own bib when it differs), when the
-    // finish logs its line and the racer's run lines itself, in one write
-    // before anything it writes (runLines.lineLogged then says so); none
-    // when the caller has logged the line already or takes up a finish the
-    // log shows.
-    using FinishNote = std::function<std::string(int bib)>;
+    // finishes. givenBib: the racer the finish was given to (0 for none),
+    // whom the timer's own bib on the line is checked against.
     std::string FinishRacer(Course course, std::string& line, int& lastFinishersCount, double& lastFinishTime,
-                            std::string& unassigned, RunLogLines& runLines, const FinishNote* journal = nullptr);
+                            std::string& unassigned, RunLogLines& runLines, int* givenBib = nullptr);
     // A pulse of intermediate n (Blue course). Returns the log text.
-    // journal: as for a start, the pass's run lines when the pulse logs its
-    // own line before the racer's record takes it.
-    std::string IntermediatePulse(const std::string& line, int n, RunLogLines* journal = nullptr);
-    // A pulse of speed trap n (0..6). Returns the log text. journal: as
-    // for an intermediate.
-    std::string SpeedPulse(Course course, const std::string& line, int n, RunLogLines* journal = nullptr);
+    std::string IntermediatePulse(const std::string& line, int n);
+    // A pulse of speed trap n (0..6). Returns the log text; the time over
+    // a trap behind the start or the finish is logged here, on a line of
+    // its own above it.
+    std::string SpeedPulse(Course course, const std::string& line, int n);
 
     // --- DNS and DNF ---
     // Gives a racer "DNS" or "DNF" for the current run (bib from CommandBib
@@ -280,29 +269,10 @@ private:
     // The entry (1..) of the last finishers that holds the bib, 0 for none.
     int finisherEntry(Course course, int count, int bib);
     // Finishes the racer at the end of the last section with line, inside
-    // the acceptance delay and armed or not, and logs his run (lineLogged:
+    // the acceptance delay and armed or not, and logs his run (logged:
     // the log shows the line already, before any record changed).
     void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
-                        double& lastFinishTime, bool lineLogged);
-
-    // The courses' header saves held while a pass builds a run list whose
-    // line it logs only after the build (the In Gate command, the finish of
-    // a racer of another category than his course's): a stop before the
-    // line leaves the race file as the log tells it. release() saves what
-    // the hold noted; the hold's end releases too.
-    class HeaderSavesHeld {
-    public:
-        explicit HeaderSavesHeld(PulseRoutines& pulses) : pulses_(pulses) {}
-        ~HeaderSavesHeld() { release(); }
-        HeaderSavesHeld(const HeaderSavesHeld&) = delete;
-        HeaderSavesHeld& operator=(const HeaderSavesHeld&) = delete;
-        void hold();
-        void release();
-
-    private:
-        PulseRoutines& pulses_;
-        bool held_ = false;
-    };
+                        double& lastFinishTime, bool logged);
 
     // The steps of StartRacer and what they share (gate.cpp).
     struct GateEntry;

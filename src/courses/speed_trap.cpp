@@ -20,7 +20,7 @@ constexpr TimeUnits kLongestTrap = 10 * kUnitsPerSecond;
 
 }  // namespace
 
-std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, int n, RunLogLines* journal) {
+std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, int n) {
     CourseTables& t = tables(course);
     const bool blue = course == Course::Blue;
     const std::string pulseLine = cleanLine(line);
@@ -88,19 +88,13 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
     }
     if (n >= 1 && n <= 5) p.TrapSpd = fitText(speedText, 6);
     const std::string result = pulseLine + " " + label + " " + bibText + " " + speedText;
-    // The log shows the trap's lines before the racer's record takes them:
-    // a stop in between leaves them, from which a continued run gives him
-    // the trap.
-    if (journal) {
-        LogRunLines(result, *journal, {}, trapLine.empty() ? std::vector<std::string>{} : std::vector{trapLine});
-        journal->lineLogged = true;
-    }
     writeRacer(bib, racer);
 
     if (blue) {
         boxes_.runGuarded([&] { ranking_.IntRank(2 * n + 2, bib, speed); }, "IntRank", true);
         view_.setLiveChanged();
     }
+    if (!trapLine.empty()) logLine(trapLine);
     return result;
 }
 

@@ -16,8 +16,7 @@
 
 namespace vexal {
 
-std::string PulseRoutines::StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime,
-                                      RunLogLines* journal) {
+std::string PulseRoutines::StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
     CourseTables& t = tables(course);
@@ -61,14 +60,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         line.clear();
         return cleaned;
     }
-    // The log shows the start before the pairs, the racer's record or the
-    // course's header take it: a stop in between leaves the log's start
-    // line, which a continued run takes up whole.
     std::string result = pulseLogLine(boxes_.texts(), cutLine(cleaned), 0, bibText);
-    if (journal) {
-        LogRunLines(result, *journal);
-        journal->lineLogged = true;
-    }
     if (!blue && isSingleTriggerRace(s_)) {
         boxes_.runGuarded(
             [&] {

@@ -222,27 +222,8 @@ void Ranking::writeRacer(int bib, const RacerRec& racer) const {
 }
 
 void Ranking::saveHeader(Course course) {
-    if (!holdsHeaderSave(course)) writeHeader(course);
-}
-
-void Ranking::writeHeader(Course course) {
     auto st = SaveRaceHdr(s_, course);
     if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
-}
-
-void Ranking::holdHeaderSaves() {
-    headerSavesHeld_ = true;
-}
-
-bool Ranking::holdsHeaderSave(Course course) {
-    if (!headerSavesHeld_) return false;
-    heldHeaderSaves_[static_cast<size_t>(courseIndex(course))] = true;
-    return true;
-}
-
-std::array<bool, 2> Ranking::releaseHeaderSaves() {
-    headerSavesHeld_ = false;
-    return std::exchange(heldHeaderSaves_, {});
 }
 
 void Ranking::loadHeader(Course course, int c) {
@@ -655,9 +636,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
 }
 
 void Ranking::loadBuildCategory(Course course, int c) {
-    // Keep what the previous category's lists hold before loading the next
-    // (at once, held saves or not).
-    if (s_.DualType == 0) writeHeader(course);
+    // Keep what the previous category's lists hold before loading the next.
+    if (s_.DualType == 0) saveHeader(course);
     s_.best(course).reset();
     loadHeader(course, c);
     if (course == Course::Blue) counters_ = CategoryCounters{};

@@ -92,19 +92,7 @@ public:
     // also refreshes the category's live standings (Blue).
     void BuildRunList(Course course, int c, int liveFlag = -1);
 
-    // --- Held header saves ---
-    // A pass that knows the line it logs only once it has built a run list
-    // (the operator's In Gate command: the next racer of a category, a
-    // racer of another category) holds the courses' header saves until its
-    // line is in the log. While held, a course's save is only noted; the
-    // save of the category a build leaves is made at once (the next
-    // category's load replaces what it holds).
-    void holdHeaderSaves();
-    // True (the save noted) while saves are held.
-    bool holdsHeaderSave(Course course);
-    // Ends the hold: the courses whose save was noted, to be saved now.
-    std::array<bool, 2> releaseHeaderSaves();
-    // Saves the course's header, or notes the save while saves are held.
+    // Saves the course's header.
     void saveHeader(Course course);
 
     // --- Finish ranks ---
@@ -224,8 +212,6 @@ private:
     SectionRankTables::BuildRow buildRow(int bib, int flag, int n, const BuildRacer& r) const;
 
     void intRankRecord(int column, int bib, double value, const RacerRec& racer);
-    // Saves it now.
-    void writeHeader(Course course);
     void loadHeader(Course course, int c);
 
     RaceSettings& s_;
@@ -250,8 +236,6 @@ private:
     std::vector<RunLineCut> buildLineCuts_;
     std::uint64_t builds_ = 0;
     std::uint32_t buildColumns_ = 0;  // the rank columns in use in this build (bits)
-    bool headerSavesHeld_ = false;
-    std::array<bool, 2> heldHeaderSaves_{};  // by course
 };
 
 }  // namespace vexal

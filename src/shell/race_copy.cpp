@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
+#include "common/pass_journal.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/written_names.h"
@@ -40,51 +41,150 @@ std::string findRaceSibling(const std::string& racePath, const std::string& ext)
     return findFileAnyCase(ChangeExt(racePath, ext));
 }
 
-int CopyRaceFile(const std::string& source, const std::string& target, const std::string& ext) {
-    const std::string from = findRaceSibling(source, ext);
-    // A file that is there but cannot be looked at now (no file handle
-    // left, a read error) stops the copy with its reason: a source is never
-    // taken for missing, a target never for empty.
-    auto lookAt = [](const std::string& path) {
-        std::string why;
-        int flag = 0;
-        const int found = FileExists(path, &flag, &why);
-        if (found == -2) throw fs::filesystem_error(why, fsPath(path), std::make_error_code(std::errc::io_error));
-        // A race file the operator may not read is there all the same: passed
-        // over, the copy would lack it (a source) or overwrite what nobody
-        // could look at (a target) without a word.
-        if (found == 0 && flag == 2)
-            throw fs::filesystem_error("No access to the file \"" + path + "\"", fsPath(path),
-                                       std::make_error_code(std::errc::permission_denied));
-        return found;
-    };
-    if (from.empty() || lookAt(from) <= 0) return 0;
-    const std::string existing = findRaceSibling(target, ext);
-    if (!existing.empty() && lookAt(existing) >= 1) return -1;
-    const std::string to = ChangeExt(target, ext);
-    // Through a temporary created anew, never through a link.
-    if (std::string why; !guarded::copyReplacing(from, to, why, written::RaceCopyTemp.ext))
-        throw fs::filesystem_error(why, fsPath(to), std::make_error_code(std::errc::io_error));
-    // An empty file of another spelling would stand beside the copy as a second file of one kind.
-    if (!existing.empty() && existing != to) fs::remove(fsPath(existing));
-    return 1;
+namespace {
+
+// A file of the set that cannot be looked at now (no file handle left, a
+// read error) stops the copy with its reason: a source is never taken for
+// missing, a target never for empty. Returns FileExists's answer.
+int lookAt(const std::string& path) {
+    std::string why;
+    int flag = 0;
+    const int found = FileExists(path, &flag, &why);
+    if (found == -2) throw fs::filesystem_error(why, fsPath(path), std::make_error_code(std::errc::io_error));
+    // A race file the operator may not read is there all the same: passed
+    // over, the copy would lack it (a source) or overwrite what nobody
+    // could look at (a target) without a word.
+    if (found == 0 && flag == 2)
+        throw fs::filesystem_error("No access to the file \"" + path + "\"", fsPath(path),
+                                   std::make_error_code(std::errc::permission_denied));
+    return found;
+}
+
+[[noreturn]] void fail(const std::string& why, const std::string& path) {
+    throw fs::filesystem_error(why, fsPath(path), std::make_error_code(std::errc::io_error));
+}
+
+const std::string& raceExt() {
+    static const std::string ext(written::RaceFile.ext);
+    return ext;
+}
+
+std::string copyMark(const std::string& target) {
+    return ChangeExt(target, raceExt()) + std::string(written::RaceCopyTemp.ext);
+}
+
+std::string beside(const std::string& target, const std::string& ext) {
+    return ChangeExt(target, ext) + std::string(written::RaceCopyTemp.ext);
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ec;
+    fs::remove(fsPath(path), ec);
+}
+
+// Every temporary of the set and, last, the mark.
+void clearAside(const std::string& target) {
+    for (const auto& ext : raceFileSetExtensions())
+        if (ext != raceExt()) removeQuietly(beside(target, ext));
+    removeQuietly(copyMark(target));
+}
+
+// Takes back what a copy put in (the files it names, under the program's
+// spelling) and the target's pass journal, which holds nothing now (its
+// pass dropped); then the temporaries and the mark.
+void takeBack(const std::string& target, const std::vector<std::string>& putIn) {
+    for (const auto& ext : putIn) removeQuietly(ChangeExt(target, ext));
+    const std::string raceFile = ChangeExt(target, raceExt());
+    if (guarded::journalRefusal(raceFile).empty()) removeQuietly(guarded::journalPath(raceFile));
+    clearAside(target);
+}
+
+}  // namespace
+
+void settleCutCopy(const std::string& target) {
+    const std::string mark = copyMark(target);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(fsPath(mark), ec))) return;
+    // The mark is written before any file is put in: a mark cut short names
+    // no file put in, and a name cut short names none of the set.
+    std::string listed, why;
+    if (!guarded::readWhole(mark, 64 * 1024, listed, why)) fail(why, mark);
+    std::vector<std::string> putIn;
+    for (const auto& ext : raceFileSetExtensions())
+        if (listed.find("\n" + ext + "\n") != std::string::npos) putIn.push_back(ext);
+    // The pass that names the race: finished when its journal was whole.
+    const std::string raceFile = ChangeExt(target, raceExt());
+    const guarded::JournalOutcome journal = guarded::settleJournal(raceFile);
+    if (journal.found == guarded::JournalFound::Refused) fail(journal.error, journal.journal);
+    if (lookAt(raceFile) == 1) {
+        // Named: the copy is whole; its mark and any temporary go.
+        clearAside(target);
+        return;
+    }
+    takeBack(target, putIn);
 }
 
 RaceCopyReport CopyRaceFiles(const std::string& source, const std::string& target) {
+    settleCutCopy(target);
+
+    // What the copy takes, before anything is written.
     RaceCopyReport report;
+    std::vector<std::pair<std::string, std::string>> taken;  // extension, source file
+    std::vector<std::string> emptied;                          // an empty target of another spelling
+    for (const auto& ext : raceFileSetExtensions()) {
+        const std::string from = findRaceSibling(source, ext);
+        const bool holds = !from.empty() && lookAt(from) > 0;
+        if (ext == raceExt() && !holds) fail("The race file \"" + ChangeExt(source, ext) + "\" holds no race", source);
+        if (!holds) continue;
+        const std::string existing = findRaceSibling(target, ext);
+        if (!existing.empty() && lookAt(existing) >= 1) {
+            if (ext == raceExt())
+                fail("The race file \"" + existing + "\" holds a race already: a copy never goes over a race",
+                     existing);
+            report.skipped.push_back(ext);
+            continue;
+        }
+        if (!existing.empty() && existing != ChangeExt(target, ext)) emptied.push_back(existing);
+        taken.emplace_back(ext, from);
+        report.copied.push_back(ext);
+    }
+
+    std::string why;
+    std::string listed = "\n";
+    for (const auto& ext : report.copied) listed += ext + "\n";
+    if (!guarded::writeTemporary(copyMark(target), listed, why)) fail(why, copyMark(target));
+    const std::string raceFile = ChangeExt(target, raceExt());
+    bool journalKept = false;
     try {
-        for (const auto& ext : raceFileSetExtensions()) {
-            const int done = CopyRaceFile(source, target, ext);
-            if (done > 0) report.copied.push_back(ext);
-            if (done < 0) report.skipped.push_back(ext);
+        std::string raceBytes;
+        for (const auto& [ext, from] : taken) {
+            if (ext == raceExt()) {
+                if (!guarded::readWhole(from, guarded::kMaxReadBytes, raceBytes, why)) fail(why, from);
+            } else if (!guarded::copyToTemporary(from, beside(target, ext), why)) {
+                fail(why, beside(target, ext));
+            }
+        }
+        // One pass puts the copied files in place and names the race.
+        guarded::Pass pass;
+        for (const auto& [ext, from] : taken) {
+            const std::string to = ChangeExt(target, ext);
+            if (ext != raceExt() && !guarded::putInPlace(beside(target, ext), to, why)) fail(why, to);
+        }
+        if (!guarded::replaceWith(raceFile, raceBytes, why)) fail(why, raceFile);
+        if (const guarded::PassEnd named = pass.end(); !named) {
+            // A journal kept on the disk names the race at its next open, or
+            // at the next copy of that name: the copy stands as it is.
+            journalKept = named.journalKept;
+            fail(named.error, raceFile);
         }
     } catch (...) {
-        for (const auto& ext : report.copied) {
-            std::error_code ec;
-            fs::remove(fsPath(ChangeExt(target, ext)), ec);
-        }
+        if (!journalKept) takeBack(target, report.copied);
         throw;
     }
+    // An empty file of another spelling would stand beside the copy as a
+    // second file of one kind.
+    for (const auto& file : emptied) removeQuietly(file);
+    removeQuietly(copyMark(target));
     return report;
 }
 

@@ -28,20 +28,30 @@ struct RaceCopyReport {
     std::vector<std::string> skipped;  // present in the target already (not empty), so kept
 };
 
-// Copies one file of the set: the source's sibling (any case) onto the
-// target's sibling in the program's spelling, only when the source exists
-// and is not empty and the target is missing or empty (a source or a target
-// that cannot be looked at is a failure). The copy is written
-// beside the target and renamed into place, so a failed copy leaves no half
-// file. Failures throw std::filesystem::filesystem_error. Returns 1 copied,
-// 0 nothing to copy, -1 kept an existing target.
-int CopyRaceFile(const std::string& source, const std::string& target, const std::string& ext);
-
-// CopyRaceFile for every extension of the set, in order; files missing in
-// the source and files present in the target are skipped one by one. Half a
-// race is no copy: when one file fails, the files this copy wrote are
-// removed again before the failure is thrown on.
+// Copies a race's file set under a new name, extension by extension in
+// the set's order: the source's sibling (any case) onto the target's sibling
+// in the program's spelling, only when the source holds something and the
+// target has nothing there or an empty file (kept otherwise: skipped); a
+// source or a target that cannot be looked at is a failure. A target race
+// file that holds a race already is a failure: a copy never goes over a race.
+//
+// The copy is whole or absent, whatever stops it: the target race does not
+// exist until its files are whole. A mark beside it (the target race file's
+// name and ".copying") first names the files the copy puts in; each file
+// other than the race file is copied beside its name (".copying"), a piece
+// at a time, and handed to the disk; then one pass puts them in place and
+// writes the race file, which names the race; then the mark goes. A copy
+// that fails takes back what it put in and throws
+// std::filesystem::filesystem_error; one cut short by a stop is taken back
+// (or, when its pass was whole, finished) by the next copy of that name.
 RaceCopyReport CopyRaceFiles(const std::string& source, const std::string& target);
+
+// What a copy of the target's name cut short by a stop left (its mark, its
+// files half put in, its temporaries): taken back, unless its pass named
+// the race, whose copy is then whole and only the mark and the temporaries
+// go. Nothing when no copy of that name was cut short. A failure throws
+// std::filesystem::filesystem_error.
+void settleCutCopy(const std::string& target);
 
 // True when any file of the race set named by racePath exists and holds
 // something (whatever its case): a copy or a new race of that name would mix

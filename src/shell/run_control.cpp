@@ -232,6 +232,9 @@ bool RunControl::copyRace() {
             continue;
         }
         target = raceFolder + name + "." + std::string(written::RaceFile.ext);
+        // What a copy of this name cut short by a stop left is taken back
+        // first (or finished, when it named its race).
+        if (boxes.runGuarded([&] { settleCutCopy(target); }, "CopyRaceFiles") != Boxes::Outcome::Done) return false;
         // A copy never goes over another race: its files would mix with these.
         if (raceSetInUse(target)) {
             boxes.ShowMsg(msg::FileExists);

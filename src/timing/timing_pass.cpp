@@ -468,7 +468,7 @@ void TimingPass::dispatch(RunLogLines& runLines) {
             }
         }
         ++counters_.dispatched;
-        leftoverLog(runLines);
+        logPassLine(runLines);
         return;
     }
     if (PulseLine.size() < 5) {
@@ -506,7 +506,7 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         // racer takes it.
         ++counters_.dispatched;
         PulseLine = fields + " " + text(TxtClearedNote);
-        return leftoverLog(runLines);
+        return logPassLine(runLines);
     }
     if (units <= 0 || !possibleTimeOfDay(tod) || !complete) {
         // A time cut short, garbled or that no clock shows (25:61:61) is no
@@ -515,7 +515,7 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         PulseLine = fields + " " + text(TxtBadTimeNote);
         p_.boxes.FlashMsg(-1, false, " " + PulseLine + " ", 0, 0, "L", " ");
         badLineShown_ = true;
-        return leftoverLog(runLines);
+        return logPassLine(runLines);
     }
     if (badLineShown_) {
         p_.boxes.HideFlashMsg();
@@ -535,14 +535,13 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         if (startBeforeFalseStart(0, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine = p_.pulses.StartPulse(Course::Blue, line, p_.loop.courses[0].StartedBib,
-                                         p_.loop.courses[0].LastStartTime, &runLines);
+        PulseLine =
+            p_.pulses.StartPulse(Course::Blue, line, p_.loop.courses[0].StartedBib, p_.loop.courses[0].LastStartTime);
         const std::string trigger = TrimStr(s.StartTrigger);
         if (trigger == "S" || trigger == "T") {
             // One start for both courses: the Red racer starts with the same
             // time of day, paired with the Blue racer just started.
-            if (!runLines.lineLogged) p_.pulses.LogRunLines(PulseLine, runLines);
-            runLines.lineLogged = false;
+            p_.pulses.LogRunLines(PulseLine, runLines);
             // The Blue course took the line: it is not lost. The log says
             // the Red course did not take it, so that a run continued after
             // a stop here does not give the Red racer this start.
@@ -550,38 +549,38 @@ void TimingPass::dispatch(RunLogLines& runLines) {
             const int saved = p_.loop.courses[1].StartedBib;
             p_.loop.courses[1].StartedBib = p_.loop.courses[0].StartedBib;
             std::string red = PulseLine;
-            PulseLine = p_.pulses.StartPulse(Course::Red, red, p_.loop.courses[1].StartedBib,
-                                             p_.loop.courses[1].LastStartTime, &runLines);
+            PulseLine =
+                p_.pulses.StartPulse(Course::Red, red, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
             if (TrimStr(PulseLine).empty()) p_.loop.courses[1].StartedBib = saved;
         }
-        return leftoverLog(runLines);
+        return logPassLine(runLines);
     }
     if (isChannel(channel, code(kChanStart2))) {
         if (ignoreRed) return ignored();
         if (startBeforeFalseStart(1, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine = p_.pulses.StartPulse(Course::Red, line, p_.loop.courses[1].StartedBib,
-                                         p_.loop.courses[1].LastStartTime, &runLines);
-        return leftoverLog(runLines);
+        PulseLine =
+            p_.pulses.StartPulse(Course::Red, line, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
+        return logPassLine(runLines);
     }
     if (isChannel(channel, code(kChanSpd0))) {
         if (ignoreBlue) return ignored();
         ++counters_.dispatched;
-        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0, &runLines);
-        return leftoverLog(runLines);
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0);
+        return logPassLine(runLines);
     }
     if (channel == "   ") return drop();
     for (int n = 1; n <= 5; ++n) {
         if (isChannel(channel, code(static_cast<ChannelCode>(kChanInt1 + n - 1)))) {
             ++counters_.dispatched;
-            PulseLine = p_.pulses.IntermediatePulse(PulseLine, n, &runLines);
-            return leftoverLog(runLines);
+            PulseLine = p_.pulses.IntermediatePulse(PulseLine, n);
+            return logPassLine(runLines);
         }
         if (isChannel(channel, code(static_cast<ChannelCode>(kChanSpd0 + n)))) {
             ++counters_.dispatched;
-            PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n, &runLines);
-            return leftoverLog(runLines);
+            PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n);
+            return logPassLine(runLines);
         }
     }
     for (Course c : {Course::Blue, Course::Red}) {
@@ -592,37 +591,35 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         const std::size_t k = blue ? 0 : 1;
         std::string line = PulseLine;
         // A finish the program or the operator made is no line of the timer:
-        // the timer's bib is checked on the timer's own lines. The note is
-        // on the finish's line as the log shows it, before any record.
+        // the timer's bib is checked on the timer's own lines.
         const bool forced = p_.loop.ForcePulse != 0;
-        const PulseRoutines::FinishNote note = [&](int given) {
-            return forced ? std::string() : finishBibNote(c, fields, given);
-        };
-        const std::string handed =
+        int given = 0;
+        std::string handed =
             p_.pulses.FinishRacer(c, line, p_.loop.courses[k].LastFinishersCount, p_.loop.courses[k].LastFinishTime,
-                                  p_.loop.courses[k].UnassignedLine, runLines, &note);
+                                  p_.loop.courses[k].UnassignedLine, runLines, &given);
+        if (!forced) handed += finishBibNote(c, fields, given);
         PulseLine = handed;
         // A line handed back unchanged inside the acceptance delay is logged,
         // not stacked.
         if (p_.loop.courses[k].UnassignedLine == handed && TrimStr(handed).size() > 11)
             p_.loop.courses[k].UnassignedLine.clear();
         p_.loop.courses[k].LastFinishPulse = handed;
-        return leftoverLog(runLines);
+        return logPassLine(runLines);
     }
     if (isChannel(channel, code(kChanSpd6))) {
         ++counters_.dispatched;
-        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6, &runLines);
-        return leftoverLog(runLines);
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6);
+        return logPassLine(runLines);
     }
     if (channel == "  N" || channel == "  R") return drop();
     if (channel == "...") {
         ++counters_.dispatched;
         PulseLine += ".";
-        return leftoverLog(runLines);
+        return logPassLine(runLines);
     }
     if (!strayLine()) return drop();
     ++counters_.dispatched;
-    leftoverLog(runLines);
+    logPassLine(runLines);
 }
 
 void TimingPass::logIgnored(const std::string& fields) {
@@ -684,7 +681,7 @@ bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, R
     ++counters_.dispatched;
     PulseLine =
         cut.line + " " + replacePlaceholder(text(TxtBeforeFalseStart), "XtttX", SecsToTime(falseStart, fracLen, 1));
-    leftoverLog(runLines);
+    logPassLine(runLines);
     return true;
 }
 
@@ -756,12 +753,7 @@ void TimingPass::zeroTimeRule() {
     ZeroTimeLines = 0;
 }
 
-void TimingPass::leftoverLog(RunLogLines& runLines) {
-    if (runLines.lineLogged) {
-        runLines.lineLogged = false;
-        p_.pulses.LogRunTimes(runLines);
-        return;
-    }
+void TimingPass::logPassLine(RunLogLines& runLines) {
     if (!PulseLine.empty()) p_.pulses.LogRunLines(PulseLine, runLines);
 }
 

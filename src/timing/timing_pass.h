@@ -130,7 +130,9 @@ private:
     void logGatesLeft(const std::array<GatePlace, 2>& before);
     void giveStackedPulse();
     void dispatch(RunLogLines& runLines);
-    void leftoverLog(RunLogLines& runLines);
+    // The pass's line with the run lines of a racer it finished, in one
+    // write; nothing when no line is left to keep.
+    void logPassLine(RunLogLines& runLines);
     void pushStacks();
     void shutdownAfterLinkError();
     void zeroTimeRule();

@@ -197,35 +197,23 @@ public:
     }
     std::string finishLine(std::string l, Course course = Course::Blue) {
         CourseLoopValues& v = values[courseIndex(course)];
-        // As the timing pass takes a line: the pulse logs its lines before
-        // any record, else they are logged after it.
-        const PulseRoutines::FinishNote none = [](int) { return std::string(); };
+        // As the timing pass takes a line: the handed-back line is logged
+        // with the racer's run lines.
         const std::string handed =
-            pulses.FinishRacer(course, l, v.lastFinishersCount, v.lastFinishTime, v.unassigned, v.runLines, &none);
+            pulses.FinishRacer(course, l, v.lastFinishersCount, v.lastFinishTime, v.unassigned, v.runLines);
         if (!v.unassigned.empty() && v.unassigned == handed) v.unassigned.clear();
-        logLeft(handed, v.runLines);
+        if (!handed.empty()) pulses.LogRunLines(handed, v.runLines);
         return handed;
     }
     std::string split(int n, std::int64_t units) {
-        RunLogLines journal;
-        const std::string text = pulses.IntermediatePulse(line("C" + std::to_string(4 + n), units), n, &journal);
-        logLeft(text, journal);
+        const std::string text = pulses.IntermediatePulse(line("C" + std::to_string(4 + n), units), n);
+        if (!text.empty()) pulses.logLine(text);
         return text;
     }
     std::string speed(int n, std::int64_t units, Course course = Course::Blue) {
-        RunLogLines journal;
-        const std::string text = pulses.SpeedPulse(course, line("D" + std::to_string(n), units), n, &journal);
-        logLeft(text, journal);
+        const std::string text = pulses.SpeedPulse(course, line("D" + std::to_string(n), units), n);
+        if (!text.empty()) pulses.logLine(text);
         return text;
-    }
-    // What a pulse left to the pass to log.
-    void logLeft(const std::string& text, RunLogLines& lines) {
-        if (lines.lineLogged) {
-            lines.lineLogged = false;
-            pulses.LogRunTimes(lines);
-        } else if (!text.empty()) {
-            pulses.LogRunLines(text, lines);
-        }
     }
 
     // What the steps so far wrote, on the disk.

@@ -36,12 +36,12 @@ TEST_F(SpeedTrapTest, StartAndFinishTrapsWriteTheirSectionTimes) {
     race.start(t0);
     const int changes = race.view.liveChanges;
     const std::string withEnd = race.line("D0", t0 + 25000) + "\r\n";
-    RunLogLines journal;
-    EXPECT_EQ(race.pulses.SpeedPulse(Course::Blue, withEnd, 0, &journal),
-              timy("D0", t0 + 25000) + " SpdS    1 144.00");
-    EXPECT_TRUE(journal.lineLogged);
+    const std::string trap = race.pulses.SpeedPulse(Course::Blue, withEnd, 0);
+    EXPECT_EQ(trap, timy("D0", t0 + 25000) + " SpdS    1 144.00");
     EXPECT_EQ(race.view.liveChanges, changes + 1);
-    // The section time's line, above the trap's, before the record took them.
+    // The section time's line is logged by the trap, above the trap's line
+    // that the timing pass logs.
+    race.pulses.logLine(trap);
     const auto log = race.log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], timy("D0", t0 + 25000) + " IntS    1 00.25");

@@ -16,6 +16,7 @@
 #include "shell/timing_workflow.h"
 #include "shell/version.h"
 #include "support/fixed_header.h"
+#include "support/fixture_pass.h"
 #include "support/named_ports.h"
 #include "support/recorded_report_windows.h"
 #include "timing/timing_race.h"
@@ -219,14 +220,17 @@ TEST(EditingWorkflow, TheEetReportNamesTheProgramAndItsVersion) {
     race.CurRun = 1;
     race.cat(1).CatRacers = 30;
     // Run 1 timed for every racer but 15: 60 s plus his bib in hundredths.
-    for (int bib = 1; bib <= 30; ++bib) {
-        if (bib == 15) continue;
-        RacerRec r = *ReadRacerRec(race, bib);
-        r.S1Tod = 36000 + 30 * bib;
-        r.F1Tod = r.S1Tod + 60 + bib / 100.0;
-        r.E1Sec = r.Total = r.TotalKey = STRNUM(60 + bib / 100.0, 5, 2);
-        r.FinFlg = 1;
-        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+    {
+        FixtureWrites timed;
+        for (int bib = 1; bib <= 30; ++bib) {
+            if (bib == 15) continue;
+            RacerRec r = *ReadRacerRec(race, bib);
+            r.S1Tod = 36000 + 30 * bib;
+            r.F1Tod = r.S1Tod + 60 + bib / 100.0;
+            r.E1Sec = r.Total = r.TotalKey = STRNUM(60 + bib / 100.0, 5, 2);
+            r.FinFlg = 1;
+            ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+        }
     }
     // Hand times for the ten references and for racer 15, then Apply and no
     // other EET.

@@ -37,15 +37,23 @@ TEST(RaceFolderLinksTest, TheTimingLogHeldForAppendingIsNeverALinkOut) {
     EXPECT_EQ(TempDir::readFile(victim), kVictimText);
 }
 
+// The copy's mark (the new race file's name and ".copying") and a copied
+// file's temporary beside its name: links planted there are never written
+// through, and none is left.
 TEST(RaceFolderLinksTest, ACopiedRaceFileNeverGoesThroughALinkAtItsTemporary) {
     TempDir from, to, elsewhere;
     const std::string victim = elsewhere.file(".bashrc");
     TempDir::writeFile(victim, kVictimText);
     TempDir::writeFile(from.file("GS.cfg"), std::string(1280, 'R'));
-    fs::create_symlink(victim, to.file("DH.cfg.copying"));
-    EXPECT_EQ(CopyRaceFile(from.file("GS.cfg"), to.file("DH.cfg"), "cfg"), 1);
+    TempDir::writeFile(from.file("GS.VXL"), std::string(900, 'V'));
+    for (const char* name : {"DH.cfg.copying", "DH.VXL.copying"}) fs::create_symlink(victim, to.file(name));
+    const RaceCopyReport report = CopyRaceFiles(from.file("GS.cfg"), to.file("DH.cfg"));
+    EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "VXL"}));
     EXPECT_EQ(TempDir::readFile(victim), kVictimText);
     EXPECT_EQ(TempDir::readFile(to.file("DH.cfg")), std::string(1280, 'R'));
+    EXPECT_EQ(TempDir::readFile(to.file("DH.VXL")), std::string(900, 'V'));
+    for (const char* name : {"DH.cfg.copying", "DH.VXL.copying"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(to.file(name)))) << name;
 }
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/pass_journal.h"
 #include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
@@ -234,9 +235,10 @@ TEST(RaceChoiceOpen, ARaceMadeOnWindowsIsFoundWhateverTheCaseOfItsFiles) {
     EXPECT_EQ(f.errors.ErrFlag, 0);
     EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.CFG");
     EXPECT_EQ(f.race.NumCats, 2);
-    // Opening reads: every file keeps its name, and the race's siblings are
-    // the files as they are spelled.
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.vxl"}));
+    // Opening reads, and saves what it read in one pass: every file keeps
+    // its name, the race's pass journal stands beside them, and the race's
+    // siblings are the files as they are spelled.
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.VXJ", "GS.vxl"}));
     EXPECT_EQ(raceSiblingPath(f.race.RaceFilePath, "VXL"), f.races + "GS.vxl");
     EXPECT_EQ(timingLogPath(f.race.RaceFilePath), f.races + "GS.Log");
     EXPECT_EQ(raceSiblingPath(f.race.RaceFilePath, "PAR"), f.races + "GS.PAR") << "a new sibling";
@@ -245,7 +247,7 @@ TEST(RaceChoiceOpen, ARaceMadeOnWindowsIsFoundWhateverTheCaseOfItsFiles) {
     f.chooser.OpenRaceFile();
     EXPECT_EQ(f.errors.ErrFlag, 0);
     EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.CFG");
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.vxl"}));
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.VXJ", "GS.vxl"}));
 }
 
 TEST(RaceChoiceOpen, AnEmptyRaceFileIsReportedAndNothingIsDeleted) {
@@ -276,9 +278,10 @@ TEST(RaceChoiceOpen, AMissingRaceFileSaysSo) {
     EXPECT_FALSE(fileThere(f.races + "NONE.cfg"));
 }
 
-// A race file that is there but cannot be opened now (no file handle left)
-// is said so with its name and the system's reason, never "File Does Not
-// Exist"; the race that was open stays open.
+// A race whose files cannot be opened now (no file handle left) is said so
+// with the name of the file and the system's reason, never "File Does Not
+// Exist"; the race that was open stays open. The first of its files opened
+// is its pass journal, looked at before anything else of the race.
 TEST(RaceChoiceOpen, ARaceFileThatCannotBeOpenedNowIsNotSaidToBeMissing) {
     ChoiceFixture f;
     RacesFixture::writeRace(f.races + "A.cfg");
@@ -289,12 +292,13 @@ TEST(RaceChoiceOpen, ARaceFileThatCannotBeOpenedNowIsNotSaidToBeMissing) {
     // a pipe, which a process with no file handle left cannot make: one box
     // shown before the handles run out takes that first check.
     f.boxes.OkayBox("ready");
+    const std::string journal = guarded::journalPath(f.races + "GS.cfg");
     const std::string found = inChild(ChildState::NoFileHandleLeft, [&] {
         f.chooser.OpenRaceFile();
         std::string wrong;
         if (f.errors.ErrFlag != 1) wrong += "ErrFlag " + std::to_string(f.errors.ErrFlag) + "; ";
         if (f.shownWith(f.text(3103)) != 0) wrong += "said to be missing; ";
-        if (f.shownWith("\"" + f.races + "GS.cfg\"") != 1) wrong += "the file is not named; ";
+        if (f.shownWith("\"" + journal + "\"") != 1) wrong += "the file is not named; ";
         if (f.race.RaceFilePath != f.races + "A.cfg") wrong += "the open race changed; ";
         return wrong;
     });

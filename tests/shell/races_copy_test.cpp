@@ -8,10 +8,14 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "common/guarded_files.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
 #include "support/in_child.h"
+#include "timing/write_kill.h"
 
 namespace vexal::test {
 namespace {
@@ -188,6 +192,109 @@ TEST(RaceFileSet, ASourceFileThatMayNotBeReadStopsTheCopyByName) {
     EXPECT_FALSE(fileThere(dir.file("GS2.cfg")));
     EXPECT_FALSE(fileThere(dir.file("GS2.ANA")));
     std::filesystem::permissions(dir.file("GS.VXL"), std::filesystem::perms::owner_all);
+}
+
+// A copy killed before any step that changes the disk (its mark and each
+// copied file written beside its name and handed to the disk, each put in
+// place, the journal of the pass that names the race, the race file) leaves
+// no new race or a whole one, and the race copied as it was. The next copy
+// of that name takes back what the cut one left, or keeps it when it was
+// whole, and makes the copy whole.
+TEST(RaceFileSet, ACopyKilledAtAnyWriteLeavesNoNewRaceOrAWholeOne) {
+    const std::vector<std::pair<std::string, std::string>> set = {
+        {"GS.cfg", std::string(1280, 'R')},          {"GS.VXL", std::string(3 * 368, 'V')},
+        {"GS.log", "set-up line\r\nStrt 2 10:00:01.234\r\n"}, {"GS.PRS", "pairs"},
+        {"GS.VXA", "[Timing]\r\nUnconfiguredChannelLines=2\r\n"},  {"GS.ANA", "report"}};
+    const std::vector<std::string> copied = {"cfg", "VXL", "log", "PRS", "ANA", "VXA"};
+    auto makeRace = [&](const TempDir& dir) {
+        for (const auto& [name, bytes] : set) TempDir::writeFile(dir.file(name), bytes);
+        // An empty file of the new name, as a race given up leaves it: taken
+        // over; one that holds something and that the race has none of: kept.
+        TempDir::writeFile(dir.file("GS2.VXL"), "");
+        TempDir::writeFile(dir.file("GS2.QFY"), "kept");
+    };
+    auto sourceAsItWas = [&](const TempDir& dir) {
+        std::string wrong;
+        for (const auto& [name, bytes] : set)
+            if (TempDir::readFile(dir.file(name)) != bytes) wrong += name + " changed; ";
+        return wrong;
+    };
+    auto copyWhole = [&](const TempDir& dir) {
+        std::string wrong;
+        for (const auto& [name, bytes] : set)
+            if (!fileThere(dir.file("GS2" + name.substr(2))) || TempDir::readFile(dir.file("GS2" + name.substr(2))) != bytes)
+                wrong += "GS2" + name.substr(2) + " is not the copy; ";
+        return wrong;
+    };
+    auto leftAside = [](const TempDir& dir) {
+        std::string left;
+        for (const auto& name : filesIn(dir.path().string()))
+            if (name.find(".copying") != std::string::npos || name.find(".tmp~") != std::string::npos) left += name + " ";
+        return left;
+    };
+
+    // The steps of a copy that is not cut.
+    int steps = 0;
+    {
+        TempDir dir;
+        makeRace(dir);
+        writesSeen = 0;
+        killAt = 0;
+        guarded::watchWrites(&countWrite);
+        const RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        guarded::watchWrites(nullptr);
+        steps = writesSeen;
+        EXPECT_EQ(report.copied, copied);
+        EXPECT_EQ(copyWhole(dir), "");
+        EXPECT_EQ(leftAside(dir), "");
+    }
+    ASSERT_GE(steps, 2 * 6 + 2 * 5);
+
+    int absent = 0, whole = 0;
+    for (int k = 1; k <= steps; ++k) {
+        SCOPED_TRACE("killed before step " + std::to_string(k) + " of " + std::to_string(steps));
+        TempDir dir;
+        makeRace(dir);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            writesSeen = 0;
+            killAt = k;
+            guarded::watchWrites(&countWrite);
+            try {
+                CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+            } catch (...) {
+            }
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy was not cut";
+        EXPECT_EQ(sourceAsItWas(dir), "");
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
+        // A new race file names a whole race.
+        if (FileExists(dir.file("GS2.cfg")) == 1) EXPECT_EQ(copyWhole(dir), "");
+
+        // As the next copy of that name finds it.
+        settleCutCopy(dir.file("GS2.cfg"));
+        EXPECT_EQ(leftAside(dir), "");
+        if (FileExists(dir.file("GS2.cfg")) == 1) {
+            ++whole;
+            EXPECT_EQ(copyWhole(dir), "");
+        } else {
+            ++absent;
+            for (const auto& ext : copied) EXPECT_NE(FileExists(dir.file("GS2." + ext)), 1) << ext;
+            EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
+            EXPECT_EQ(CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg")).copied, copied);
+            EXPECT_EQ(copyWhole(dir), "");
+            EXPECT_EQ(leftAside(dir), "");
+        }
+        EXPECT_EQ(sourceAsItWas(dir), "");
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
+    }
+    // Cut before its pass was whole, and after.
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(whole, 0);
 }
 
 TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {

@@ -14,6 +14,7 @@
 #include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
+#include "support/fixture_pass.h"
 #include "support/in_child.h"
 
 namespace vexal::test {
@@ -61,7 +62,8 @@ TEST(ChooseRun, FirstRunStartsAndTheLogIsOpenForAppendingUntilTimingEnds) {
     EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "set-up line\r\n");
     f.runs.closeTimingLog();
     EXPECT_FALSE(f.runs.timingLog.isOpen());
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
+    // Beside them the race's pass journal, which its first pass made.
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.VXJ", "GS.cfg", "GS.log"}));
 }
 
 TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderItsOwnName) {
@@ -71,8 +73,8 @@ TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderItsOwnName) {
     ASSERT_TRUE(f.runs.ChooseRun());
     EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.LOG");
     f.runs.closeTimingLog();
-    ASSERT_TRUE(LogLine(f.race, "new line", 0).ok());
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.LOG", "GS.cfg"}));
+    ASSERT_TRUE(inPass([&] { return LogLine(f.race, "new line", 0); }).ok());
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.LOG", "GS.VXJ", "GS.cfg"}));
     EXPECT_EQ(TempDir::readFile(f.races + "GS.LOG"), "old line\r\nnew line\r\n");
 }
 
@@ -270,7 +272,8 @@ TEST(RaceCopy, AnEmptyNameEndsRunControlWithoutACopy) {
     f.answerButtons({1});
     f.typeAnswer("  ");
     EXPECT_FALSE(f.runs.ChooseRun());
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg"}));
+    // The race and its pass journal alone.
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.VXJ", "GS.cfg"}));
 }
 
 TEST(RaceCopy, ALeftOverLogOfTheNewNameIsNotMixedIntoTheCopy) {

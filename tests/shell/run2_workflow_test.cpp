@@ -25,6 +25,7 @@
 #include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/fixture_pass.h"
 #include "support/named_ports.h"
 #include "support/null_course_view.h"
 #include "timing/replay.h"
@@ -124,7 +125,7 @@ TEST(RunTwo, FromATimedRunOneThroughTheQuestionsToATimedRunTwo) {
     // The operator disqualifies bib 11 after the run.
     RacerRec dsq = p.racer(kDsq);
     dsq.Stat1 = "DSQ";
-    ASSERT_TRUE(WriteRacerRec(p.stored(), kDsq, dsq).ok());
+    ASSERT_TRUE(inPass([&] { return WriteRacerRec(p.stored(), kDsq, dsq); }).ok());
 
     // Time Race: run 2 with the run-1 finish order, the 5 fastest reversed,
     // the racers out of run 1 taken along, the plan confirmed twice.

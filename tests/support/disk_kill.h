@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -177,15 +178,24 @@ private:
 using Files = std::map<std::string, std::string>;
 
 // Read whole, in one go: a kill table reads the race's files at every stop.
-inline std::string bytesOf(const std::filesystem::path& p) {
-    std::string bytes;
+inline bool readInto(const std::filesystem::path& p, std::string& bytes) {
+    bytes.clear();
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
+    if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     for (;;) {
-        if (got == bytes.size()) bytes.resize(got + 65536);
+        if (got == bytes.size()) {
+            // At its length: whatever more there is comes in pieces.
+            char more[4096];
+            const ssize_t n = ::read(fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes.append(more, static_cast<std::size_t>(n));
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -193,6 +203,12 @@ inline std::string bytesOf(const std::filesystem::path& p) {
     }
     ::close(fd);
     bytes.resize(got);
+    return true;
+}
+
+inline std::string bytesOf(const std::filesystem::path& p) {
+    std::string bytes;
+    readInto(p, bytes);
     return bytes;
 }
 
@@ -247,16 +263,37 @@ inline void makeFolderHold(const std::string& folder, const Files& files) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (!files.count(e.path().filename().string())) extra.push_back(e.path());
     for (const auto& p : extra) std::filesystem::remove_all(p);
+    static std::string now;  // read again into the same room
     for (const auto& [name, bytes] : files) {
         const std::filesystem::path p = std::filesystem::path(folder) / name;
-        if (std::filesystem::exists(p) && bytesOf(p) == bytes) continue;
+        if (readInto(p, now) && now == bytes) continue;
         writeBytes(p, bytes);
     }
 }
 
-// A copy of the folder's files in another folder, emptied first.
+// A copy of the folder's files in another folder, emptied first; each file
+// copied by the system, not through this process.
 inline void copyFolder(const std::string& from, const std::string& to) {
-    makeFolderHold(to, filesIn(from));
+    std::vector<std::filesystem::path> extra;
+    for (const auto& e : std::filesystem::directory_iterator(to)) extra.push_back(e.path());
+    for (const auto& p : extra) std::filesystem::remove_all(p);
+    for (const auto& e : std::filesystem::directory_iterator(from)) {
+        if (!e.is_regular_file()) continue;
+        const int in = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        const int out =
+            ::open((std::filesystem::path(to) / e.path().filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool copied = in >= 0 && out >= 0;
+        while (copied) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) copied = false;
+            if (n <= 0) break;
+        }
+        if (in >= 0) ::close(in);
+        if (out >= 0) ::close(out);
+        // A file system that copies no range: through this process.
+        if (!copied) writeBytes(std::filesystem::path(to) / e.path().filename(), bytesOf(e.path()));
+    }
 }
 
 // The lines the race's open and the failure of a step write of themselves
@@ -319,6 +356,31 @@ inline std::size_t digestOf(const Files& files) {
     std::size_t h = files.size();
     for (const auto& [name, bytes] : files)
         h = h * 1000003u ^ std::hash<std::string>{}(name) ^ (std::hash<std::string>{}(bytes) << 1);
+    return h;
+}
+
+// A digest of a folder's files as a run over them reads them: a cleared
+// journal is read no further than its mark, and the folder's own name
+// (which the log gives where it says what became of a journal) is no part
+// of the race. Two folders of one digest are continued alike.
+inline std::size_t digestAsRead(const std::string& folder, const Files& all, const std::string& raceFile) {
+    static const std::string cleared = "VXJ-";
+    const std::string journal = std::filesystem::path(guarded::journalPath(raceFile)).filename().string();
+    std::size_t h = all.size();
+    for (const auto& [name, bytes] : all) {
+        std::size_t of;
+        if (name == journal && bytes.compare(0, cleared.size(), cleared) == 0) {
+            of = std::hash<std::string>{}(cleared);
+        } else if (bytes.find(folder) != std::string::npos) {
+            std::string b = bytes;
+            for (std::size_t at = b.find(folder); at != std::string::npos; at = b.find(folder, at + 8))
+                b.replace(at, folder.size(), "<folder>");
+            of = std::hash<std::string>{}(b);
+        } else {
+            of = std::hash<std::string>{}(bytes);
+        }
+        h = h * 1000003u ^ std::hash<std::string>{}(name) ^ (of << 1);
+    }
     return h;
 }
 
@@ -428,8 +490,9 @@ public:
     // What only the running program held before step s (the lines it
     // stacked): a run continued from step s has none of it.
     virtual Facts beforeStep(std::size_t) { return {}; }
-    // In a fresh process: opens the race at raceFile as the program opens
-    // it; "" or why it could not.
+    // Opens the race at raceFile as the program's open settles it, in this
+    // process (over a folder it never opened before): "" or why it could
+    // not.
     virtual std::string openOnly(const std::string& raceFile) = 0;
     // In a fresh process: opens the race at raceFile, sets the run up as
     // the program does after a stop, and goes on with the steps from
@@ -462,6 +525,9 @@ struct StepKills {
     // journal whole, with every file written), the continued run's own
     // set-up killed before each of its disk steps, then continued again.
     bool setUpKills = false;
+    // The step writes the race's files at least this often (the journal's
+    // writes left out): a case whose step writes less is not the case.
+    int leastWrites = 0;
 };
 
 // What a run of kills found: the first of each kind whole, the others by
@@ -496,6 +562,8 @@ public:
 
     void run() {
         if (plan_.empty()) return;
+        // The program is brought up to the first step tried.
+        for (std::size_t s = 0; s < plan_.front().step; ++s) subject_.runStep(s);
         // The run that never stopped runs over this folder in a child: the
         // prepared program's folder is put back after it.
         const Files prepared = filesIn(folder_);
@@ -621,49 +689,37 @@ private:
     }
 
     // The folder a stop left, checked and continued. accept: the states of
-    // the step's record the race's files may be in once opened again; -1:
+    // the step's record the race's files may be in once opened again; none:
     // any (the continued run's set-up was stopped, whose writes no state
-    // holds), with `from` the step the run goes on from.
+    // holds), with `givenFrom` the step the run goes on from.
+    //
+    // The race is opened again in this process, as the program's open
+    // settles its journal (nothing else of the open writes); the folder is
+    // one this process never opened before: what the file layer knows of a
+    // race is of its folder alone.
     void checkAndContinue(const std::string& folder, std::size_t s, const std::vector<std::size_t>& accept,
                           const std::string& label, std::size_t givenFrom = SIZE_MAX,
                           const std::string& mustLog = {}) {
         findings_.counted();
         const StepRecord& r = records_.at(s);
         const std::string race = raceIn(folder);
-        const ChildEnd check = inChild([&] {
-            const std::string refused = subject_.openOnly(race);
-            Packer p;
-            p.put(refused);
-            const Files all = filesIn(folder);
-            const Files own = raceFilesOf(folder, all, race);
-            std::int64_t matched = -1;
-            std::string why;
+        const std::string refused = subject_.openOnly(race);
+        const Files all = filesIn(folder);
+        const Files own = raceFilesOf(folder, all, race);
+        std::int64_t matched = -1;
+        std::string why;
+        for (std::size_t i : accept)
+            if (own == r.states[i]) matched = static_cast<std::int64_t>(i);
+        if (matched < 0 && givenFrom == SIZE_MAX) {
             for (std::size_t i : accept)
-                if (own == r.states[i]) matched = static_cast<std::int64_t>(i);
-            if (matched < 0 && givenFrom == SIZE_MAX) {
-                for (std::size_t i : accept)
-                    why += "as before pass " + std::to_string(i + 1) + ":\n" + filesDifferences(own, r.states[i]);
-            }
-            p.put(matched).put(why).put(std::to_string(digestOf(all)));
-            std::string logged;
-            if (!mustLog.empty()) {
-                for (const auto& [name, bytes] : all)
-                    if (bytes.find(mustLog) != std::string::npos) logged = name;
-            }
-            p.put(logged);
-            sendToParent('D', p.bytes);
-            return 0;
-        });
-        if (!check.exitedWith(0) || check.data.empty()) {
-            findings_.add(label, "the race could not be opened again (status " + std::to_string(check.status) + ")");
-            return;
+                why += "as before pass " + std::to_string(i + 1) + ":\n" + filesDifferences(own, r.states[i]);
         }
-        Unpacker u(check.data.front());
-        const std::string refused = u.str();
-        const std::int64_t matched = u.num();
-        const std::string why = u.str();
-        const std::string digest = u.str();
-        const std::string logged = u.str();
+        const std::string digest = std::to_string(digestAsRead(folder, all, race));
+        std::string logged;
+        if (!mustLog.empty()) {
+            for (const auto& [name, bytes] : all)
+                if (bytes.find(mustLog) != std::string::npos) logged = name;
+        }
         if (!refused.empty()) {
             findings_.add(label, "the race opened again refused: " + refused);
             return;
@@ -709,12 +765,22 @@ private:
         const std::size_t s = p.step;
         const StepRecord& r = records_.at(s);
         const int steps = static_cast<int>(r.seen.size());
+        if (p.leastWrites > 0) {
+            const std::string journal = guarded::journalPath(subject_.raceFile());
+            const auto writes = std::count_if(r.seen.begin(), r.seen.end(), [&](const StepSeen& st) {
+                return st.kind == guarded::DiskStep::Write && st.path != journal && guarded::isRaceFile(st.path);
+            });
+            EXPECT_GE(writes, p.leastWrites) << "step " << s << " '" << subject_.stepName(s)
+                                             << "' writes the race's files less often than its case is about";
+        }
         const std::size_t last = r.states.size() - 1;
         const Files before = filesIn(folder_);
         if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
             ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
-        TempDir scratch, kept;
-        const std::string left = scratch.path().string();
+        TempDir kept;
+        // Each stop's folder is new: the race is opened again over it here.
+        std::unique_ptr<TempDir> scratch;
+        std::string left;
         std::set<int> setUpAfter;
         if (p.setUpKills) {
             setUpAfter.insert(1);
@@ -728,6 +794,8 @@ private:
                 in();
                 return code;
             });
+            scratch = std::make_unique<TempDir>();
+            left = scratch->path().string();
             copyFolder(folder_, left);
             makeFolderHold(folder_, before);
             subject_.folderPutBack();
@@ -789,14 +857,9 @@ private:
             TempDir look;
             copyFolder(killedFolder, look.path().string());
             const std::string race = raceIn(look.path().string());
-            const ChildEnd c = inChild([&] {
-                (void)subject_.openOnly(race);
-                const Files own = raceFilesOf(look.path().string(), filesIn(look.path().string()), race);
-                const StepRecord& r = records_.at(s);
-                sendToParent('D', own == r.states.front() ? "absent" : "shown");
-                return 0;
-            });
-            if (!c.data.empty() && c.data.front() == "shown") from = s + 1;
+            (void)subject_.openOnly(race);
+            const Files own = raceFilesOf(look.path().string(), filesIn(look.path().string()), race);
+            if (own != records_.at(s).states.front()) from = s + 1;
         }
         TempDir again;
         const std::string folder = again.path().string();
@@ -822,7 +885,9 @@ private:
                 findings_.add(label, "the set-up was not stopped there (status " + std::to_string(c.status) + ")");
                 continue;
             }
-            checkAndContinue(folder, s, {}, label, from);
+            TempDir opened;
+            copyFolder(folder, opened.path().string());
+            checkAndContinue(opened.path().string(), s, {}, label, from);
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/pass_journal.h"
 #include "common/text_routines.h"
 #include "racefiles/pairing_file.h"
 #include "timing/timing_race.h"
@@ -572,7 +573,8 @@ TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
 // The header saves the core hands to its course operations (byes,
 // corrections) and to the pulse stacks are the pulse routines' own: a race
 // file that refuses the write is said in the error box and, the operator
-// going on, written to the timing log.
+// going on, written to the timing log. The saves stand in a step of their
+// own, as every caller's do.
 TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
     race.start();
@@ -582,8 +584,12 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     race.ui.buttonAnswers = {};  // each error box closed: Ignore
-    race.rig.pulses().saveHeader(Course::Red);
-    race.rig.pulses().saveHeader(Course::Blue);
+    {
+        guarded::Pass step;
+        race.rig.pulses().saveHeader(Course::Red);
+        race.rig.pulses().saveHeader(Course::Blue);
+        EXPECT_TRUE(step.end().ok);
+    }
     std::string boxes;
     for (const auto& b : race.ui.ofKind("button")) boxes += b.text + "\n";
     EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;

@@ -25,7 +25,9 @@
 #include "common/guarded_files.h"
 #include "common/time_units.h"
 #include "racefiles/pairing_file.h"
+#include "racefiles/race_journal.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/record_codec.h"
 #include "ranking/best_lists.h"
 #include "ranking/time_arithmetic.h"
 #include "support/disk_kill.h"
@@ -164,6 +166,9 @@ struct Item {
     // stacked while the finish was not armed): a program started again
     // after it, before a later item is taken whole, is given it again.
     bool held = false;
+    // One of the items its case is about, killed at each of its disk steps
+    // (with the operator's commands and the passes without a line).
+    bool own = false;
 };
 
 // The timer's line at its own time of day.
@@ -197,6 +202,9 @@ enum class Reopens {
     BeforeTheNextItem,
     // At the time of the stop.
     AtTheStop,
+    // At the time the session that took the step was opened (a command
+    // given again then comes at the time it first came).
+    AsItsSessionOpened,
 };
 
 // How the last finishers of a course are compared.
@@ -226,6 +234,9 @@ struct TimingCase {
     // The top-ranked list's shown texts are compared too (the list's
     // times and start positions always are).
     bool listTexts = true;
+    // The program is started again before this item (0: the items are
+    // timed in one session): the items after it meet a continued run.
+    std::size_t sessionFrom = 0;
 };
 
 inline void PrintTo(const TimingCase& c, std::ostream* os) {
@@ -308,13 +319,17 @@ inline const char* courseName(int c) {
 inline disk::Facts timingFacts(Timing& t, const TimingCase& c) {
     disk::Facts f;
     const RaceSettings& race = t.rig.race;
-    f.emplace_back("racer file", fileBytes(racerFilePath(race.RaceFilePath)));
+    f.emplace_back("racer file", disk::bytesOf(racerFilePath(race.RaceFilePath)));
     const int courses = race.DualType > 0 ? 2 : 1;
     if (courses == 2) {
+        // The pairing file read once, each bib's record of 2 bytes (a bib
+        // past its end has no partner).
+        const std::string pairs = disk::bytesOf(pairingFilePath(race.RaceFilePath));
+        EXPECT_TRUE(checkPairingFile(pairingFilePath(race.RaceFilePath)).ok());
         std::ostringstream bracket;
-        for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
-            const auto partner = readPairedBib(pairingFilePath(race.RaceFilePath), bib);
-            if (partner && *partner != 0) bracket << bib << "-" << *partner << " ";
+        for (std::size_t at = 0; at + 2 <= pairs.size(); at += 2) {
+            const int partner = rec::getInt16(reinterpret_cast<const std::uint8_t*>(pairs.data()) + at, 0);
+            if (partner != 0) bracket << at / 2 + 1 << "-" << partner << " ";
         }
         f.emplace_back("bracket", bracket.str());
     }
@@ -397,7 +412,17 @@ public:
     std::string stepName(std::size_t s) const override {
         return c_.items[s].line.empty() ? "a pass with no line" : c_.items[s].line;
     }
-    void runStep(std::size_t s) override { timeItem(*t_, s); }
+    void runStep(std::size_t s) override {
+        timeItem(*t_, s);
+        // The program started again at its clock, before the next step.
+        if (s + 1 == c_.sessionFrom) {
+            const std::int64_t ms = t_->clock.msOfDay();
+            t_.reset();
+            t_ = std::make_unique<Timing>(race_, ms, c_.answers);
+            t_->openCourses();
+            sessionOpenedMs_ = ms;
+        }
+    }
     void folderPutBack() override { t_->rig.race.heldFiles.drop(); }
     disk::Facts endFacts() override { return timingFacts(*t_, c_); }
     disk::Facts beforeStep(std::size_t) override {
@@ -409,13 +434,9 @@ public:
         return f;
     }
     std::string openOnly(const std::string& raceFile) override {
-        std::ostringstream said;
-        AnsweringUi ui{said};
-        ReplayClock clock;
-        clock.setMsOfDay(t_->clock.msOfDay());
-        TimingRig rig{ui, clock};
-        const FileStatus opened = rig.openRace(raceFile);
-        return opened.ok() ? std::string() : opened.message();
+        // The open's only writes are its journal's settling.
+        const FileStatus settled = settleRaceJournal(raceFile, t_->rig.texts);
+        return settled.ok() ? std::string() : settled.message();
     }
     disk::Facts continueRun(const std::string& raceFile, std::size_t from) override {
         Timing t(raceFile, reopensAt(from), c_.answers);
@@ -499,6 +520,7 @@ private:
     // The clock of a run continued from item `from` (in this process the
     // run stands before the item the stop came in or after).
     std::int64_t reopensAt(std::size_t from) const {
+        if (c_.reopens == Reopens::AsItsSessionOpened) return sessionOpenedMs_;
         std::int64_t stop = t_->clock.msOfDay();
         for (std::size_t s = 0; s < from && s < c_.items.size(); ++s) stop = std::max(stop, itemMs(s));
         if (c_.reopens == Reopens::AtTheStop) return stop;
@@ -510,6 +532,7 @@ private:
     TempDir dir_;
     std::string race_;
     std::unique_ptr<Timing> t_;
+    std::int64_t sessionOpenedMs_ = c_.opensMs;
 };
 
 // Runs the kills of a case.

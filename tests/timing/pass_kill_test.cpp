@@ -1,20 +1,16 @@
-// A program killed inside one timing pass, at every write the pass makes
-// (and right after a pass that leaves something only the running program
-// holds, as the ghost racer in a gate):
-// the pass that writes two records or more (a start of both courses by one
-// wand, a parallel finish that starts the partner's clock, a penalty DNF, a
-// DNS in a parallel race, a same start, a same finish, a false start or
-// finish, a moved finish, a finisher moved back up the course, a stacked
-// finish line given to a racer, a racer put in the gate, a finish) is
-// taken up by the continued run as a whole or, when the timing
-// log does not show it, not at all. The timer never sends a line again: the
-// continued run, fed the lines that came after, must give every racer the
-// record and every course the state of a run that never stopped.
-//
-// The kill is real: the pass runs in a child process that ends itself
-// (_exit) just before its k-th write to the race's files; the continued run
-// is a fresh timing session over the same folder, as a restarted program
-// opens it.
+// A program killed inside one timing pass, at each of its disk steps (and
+// right after a pass that leaves something only the running program holds,
+// as the ghost racer in a gate): the pass that writes two records or more
+// (a start of both courses by one wand, a parallel finish that starts the
+// partner's clock, a penalty DNF, a DNS in a parallel race, a same start,
+// a same finish, a false start or finish, a moved finish, a finisher moved
+// back up the course, a stacked finish line given to a racer, a racer put
+// in the gate, a finish) is whole or absent once the race is opened again,
+// and the run continued over it, fed the lines that came after (the
+// operator's command again where the log does not show it), ends with
+// every racer's record, each course's lists and what each course holds as
+// the run that never stopped. The passes are rows of the kill table
+// (timing/kill_table.h), each after a program started again.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -51,9 +47,6 @@ using test::Timing;
 using test::timy;
 using test::timyMs;
 using test::tod;
-
-using test::CountWrites;
-using test::writesSeen;
 
 // A race of the table and the lines that bring it to the pass.
 struct PassCase {
@@ -136,218 +129,42 @@ std::string qualificationRace(TempDir& dir) {
     return race;
 }
 
-// What the race's files say of every racer and what each course holds.
-struct Outcome {
-    std::vector<std::string> racers;  // each racer's record, as bytes
-    std::vector<CourseState> courses;
-    // Each course's best-times and top-ranked lists, as the race file
-    // gets them.
-    std::vector<BestTimes> lists;
-    // The category each course runs, as the program holds it and as the
-    // race file keeps it.
-    std::array<std::int16_t, 2> categories{}, keptCategories{};
-    std::string log;
-    std::string said;  // the boxes the session showed
-};
-
 void PrintTo(const PassCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// A run as the last finishers show it ("1:10.00", "40.00", "DNF"), in whole
-// units where it is a time: a same finish shows its racer's run as "40.00",
-// a run continued from the records shows every finisher's as a finish does,
-// "0:40.00". The time is the fact compared; a status stays as it is.
-std::string shownRun(const std::string& entry) {
-    const std::size_t blank = entry.find(' ');
-    if (blank == std::string::npos) return entry;
-    const std::string shown = entry.substr(blank + 1);
-    if (shown.empty() || shown.find_first_not_of("0123456789:.") != std::string::npos) return entry;
-    std::int64_t whole = 0;
-    std::size_t from = 0;
-    for (std::size_t colon = shown.find(':'); colon != std::string::npos; colon = shown.find(':', from)) {
-        whole = whole * 60 + std::stoll(shown.substr(from, colon - from));
-        from = colon + 1;
+// The case as a row of the kill table (timing/kill_table.h): the lines
+// before the pass timed in a session of their own, the program started
+// again; in the next session the lines only it holds, the pass (killed at
+// each of its disk steps, and stopped right after it where it leaves
+// something only the running program holds), the lines after it. A run
+// continued over a stop opens at the time the session of the pass opened.
+test::TimingCase asKillRow(const PassCase& pc) {
+    test::TimingCase c{pc.name, pc.race, test::asGiven(pc.before), pc.answers};
+    c.sessionFrom = c.items.size();
+    // A line stacked in the session is held by it alone: a program started
+    // again before the pass is taken whole is given those lines again.
+    const bool held = std::any_of(pc.inSession.begin(), pc.inSession.end(),
+                                  [](const std::string& l) { return l.rfind('#', 0) != 0; });
+    for (test::Item i : test::asGiven(pc.inSession)) {
+        i.held = held;
+        c.items.push_back(i);
     }
-    // whole: the minutes before the seconds.
-    const TimeUnits units = whole * 60 * kUnitsPerSecond + toUnits(SafeVal(shown.substr(from)));
-    return entry.substr(0, blank) + " " + std::to_string(units);
-}
-
-Outcome outcomeOf(Timing& t, int racers) {
-    Outcome o;
-    o.racers = test::racerRecordBytes(t.rig.race.RaceFilePath, racers);
-    const int courses = t.rig.race.DualType > 0 ? 2 : 1;
-    for (int c = 0; c < courses; ++c) {
-        o.courses.push_back(t.state(c == 0 ? Course::Blue : Course::Red));
-        o.lists.push_back(t.rig.race.best(c == 0 ? Course::Blue : Course::Red));
-        // Status rows ("DNS", "DNF") among them included: a continued run
-        // puts them back where the log shows them given.
-        for (std::string& f : o.courses.back().lastFinishers) f = shownRun(f);
-        // One wand for both courses: the first of a heat to finish keeps his
-        // finish as his start, so the wand's own time is in no record and a
-        // continued run cannot name it as the newest start (nor does it
-        // need to: the start delay has long run out).
-        if (isSingleTriggerRace(t.rig.race)) {
-            o.courses.back().timing.LastStartTime = 0;
-            o.courses.back().timing.LastStartTod.clear();
-        }
-    }
-    o.categories = t.rig.race.CurCat;
-    RaceSettings kept;
-    kept.RaceFilePath = t.rig.race.RaceFilePath;
-    EXPECT_TRUE(LoadRaceHdr(kept, 0, Course::Blue, 36000).ok());
-    o.keptCategories[0] = kept.CurCat[0];
-    if (courses == 2) {
-        EXPECT_TRUE(LoadRaceHdr(kept, 0, Course::Red, 36000).ok());
-        o.keptCategories[1] = kept.CurCat[1];
-    }
-    o.log = fileBytes(timingLogPath(t.rig.race.RaceFilePath));
-    o.said = t.said.str();
-    return o;
-}
-
-// What differs between two outcomes, racer by racer and course by course.
-std::string differences(const Outcome& got, const Outcome& want) {
-    std::ostringstream out;
-    out << test::recordDifferences(got.racers, want.racers);
-    for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
-        if (!(got.courses[c] == want.courses[c]))
-            out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
-                << "\n";
-    for (std::size_t c = 0; c < 2; ++c)
-        if (got.categories[c] != want.categories[c] || got.keptCategories[c] != want.keptCategories[c])
-            out << (c == 0 ? "Blue" : "Red") << " runs category " << got.categories[c] << ", kept "
-                << got.keptCategories[c] << " (want " << want.categories[c] << ", kept " << want.keptCategories[c]
-                << ")\n";
-    // The top list's shown texts too: the running session holds them.
-    for (std::size_t c = 0; c < want.lists.size() && c < got.lists.size(); ++c)
-        out << test::listDifferences(c == 0 ? "Blue" : "Red", got.lists[c], want.lists[c], true);
-    return out.str();
-}
-
-// The race brought to the pass, in a folder of its own.
-std::string raceBefore(const PassCase& pc, TempDir& dir, std::int64_t& msOfDay) {
-    const std::string race = pc.race(dir);
-    // The operator answers there as in the pass (the course of a command).
-    Timing t(race, 10 * 3600 * 1000, pc.answers);
-    t.openCourses();
-    for (const auto& line : pc.before) t.feed(line);
-    msOfDay = t.clock.msOfDay();
-    return race;
-}
-
-// What the race's files held when the pass began: the log's length and the
-// racer file's bytes (hashed).
-struct PassBegan {
-    std::uint64_t logSize = 0;
-    std::size_t racersHash = 0;
-};
-
-// How a session over the race, opened as the program opens it at the
-// pass, meets the pass.
-struct Meets {
-    bool pass = true;  // takes it (else the lines after it come at once)
-    // Ends the process just before the pass's write killAt (above 0), after
-    // telling toldFd how long the log was when the pass began (the lines
-    // after it are then the continued run's) and what the racer file held.
-    int killAt = 0;
-    int toldFd = -1;
-    // The session opened after the stop takes none of the lines that came
-    // before the pass.
-    bool continued = false;
-    // Ends the process right after the pass.
-    bool stopAfter = false;
-};
-
-// The one driver of every session: the run that never stopped, the one
-// that never took the pass, the one stopped inside it (which never comes
-// back) and the one continued after that stop. The outcome of the lines
-// after the pass; passWrites: the writes the pass made.
-Outcome timed(const std::string& race, std::int64_t msOfDay, const PassCase& pc, const Meets& meets, int racers,
-              int* passWrites = nullptr) {
-    Timing t(race, msOfDay, pc.answers);
-    t.openCourses();
-    if (!meets.continued)
-        for (const auto& line : pc.inSession) t.feed(line);
-    if (meets.toldFd >= 0)
-        test::tell(meets.toldFd, PassBegan{fileBytes(timingLogPath(race)).size(),
-                                           std::hash<std::string>{}(fileBytes(racerFilePath(race)))});
-    if (meets.pass) {
-        CountWrites counting(meets.killAt);
-        t.rig.bibAnswers = pc.bibs;
-        t.feed(pc.pass);
-        t.rig.bibAnswers.clear();
-        if (meets.killAt > 0) _exit(3);  // the pass ended before its k-th write
-        if (meets.stopAfter) _exit(0);
-        if (passWrites) *passWrites = writesSeen;
-    }
-    for (const auto& line : pc.after) t.feed(line);
-    Outcome o = outcomeOf(t, racers);
-    if (!pc.lists) o.lists.clear();
-    return o;
+    test::Item pass = test::asGiven({pc.pass}).front();
+    pass.bibs = pc.bibs;
+    const std::size_t step = c.items.size();
+    c.items.push_back(pass);
+    for (const test::Item& i : test::asGiven(pc.after)) c.items.push_back(i);
+    c.tried = {{.step = step, .stopAfter = pc.stoppedAfter, .leastWrites = 2}};
+    c.reopens = test::Reopens::AsItsSessionOpened;
+    c.listTexts = pc.lists;
+    return c;
 }
 
 class PassKilled : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(PassKilled, AtEveryWriteTheContinuedRunTakesThePassWholeOrNotAtAll) {
-    const PassCase& pc = GetParam();
-    TempDir base;
-    std::int64_t msOfDay = 0;
-    const std::string race = raceBefore(pc, base, msOfDay);
-    const int racers = 12;
-
-    // The run that never stopped, and the one that never took the pass.
-    int writes = 0;
-    TempDir wholeDir, withoutDir;
-    const Outcome whole = timed(test::copyRace(race, wholeDir), msOfDay, pc, {}, racers, &writes);
-    const Outcome without = timed(test::copyRace(race, withoutDir), msOfDay, pc, {.pass = false}, racers);
-    ASSERT_GE(writes, 2) << "the pass writes less than two records";
-    RecordProperty("writes", writes);
-
-    for (int k = 1; k <= writes + (pc.stoppedAfter ? 1 : 0); ++k) {
-        const bool after = k > writes;
-        SCOPED_TRACE(after ? "killed right after the pass"
-                           : "killed before write " + std::to_string(k) + " of " + std::to_string(writes));
-        TempDir dir;
-        const std::string copy = test::copyRace(race, dir);
-        // The child says how long the log was when the pass began.
-        const auto child = test::runChild<PassBegan>([&](int toldFd) {
-            timed(copy, msOfDay, pc, {.killAt = after ? 0 : k, .toldFd = toldFd, .stopAfter = after}, racers);
-        });
-        ASSERT_TRUE(child.stopped) << "the pass was not stopped there";
-        ASSERT_FALSE(child.told.empty());
-        const PassBegan began = child.told.back();
-        const bool logged = fileBytes(timingLogPath(copy)).size() > began.logSize;
-        // The log is the journal of the pass, the operator's command or the
-        // timer's line: no record takes anything of it before the log shows
-        // it taken.
-        if (!logged) {
-            EXPECT_EQ(std::hash<std::string>{}(fileBytes(racerFilePath(copy))), began.racersHash)
-                << "a racer's record took the pass before the log showed it";
-        }
-
-        // The continued run: a fresh session over the same folder, fed the
-        // lines that came after the pass. The timer never sends a line
-        // again, but the operator gives again a command of his that the log
-        // does not show: the run must then come out whole. (What the killed
-        // session alone held, as a stacked line, is gone with it: there is
-        // nothing to give again.)
-        const bool givenAgain = !logged && pc.pass.rfind('#', 0) == 0 && pc.inSession.empty();
-        const Outcome got = timed(copy, msOfDay, pc, {.pass = givenAgain, .continued = true}, racers);
-        const std::string toWhole = differences(got, whole);
-        if (toWhole.empty()) continue;
-        if (logged || givenAgain) {
-            ADD_FAILURE() << (logged ? "the log shows the pass, the continued run did not take it whole:\n"
-                                     : "the log does not show the command, given again it did not come out whole:\n")
-                          << toWhole << got.said;
-            continue;
-        }
-        const std::string toWithout = differences(got, without);
-        EXPECT_TRUE(toWithout.empty()) << "the pass is neither whole nor absent:\n"
-                                       << toWhole << "--- without the pass:\n"
-                                       << toWithout;
-    }
+TEST_P(PassKilled, AtEveryDiskStepThePassIsWholeOrAbsentAndTheContinuedRunEndsAsTheRunThatNeverStopped) {
+    test::killTimingCase(asKillRow(GetParam()));
 }
 
 // The question of a DNS in a parallel heat.

@@ -60,6 +60,8 @@ constexpr int Racers = 60;
 // Run 1 timed in the master race is done: the race goes on to run 2, the
 // racers starting in the reverse order of their bibs, with a log of its own.
 void goOnToRunTwo(const std::string& race) {
+    // The run control's step: one pass over the race's files.
+    test::FixturePass pass;
     RaceSettings s;
     s.RaceFilePath = race;
     ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());

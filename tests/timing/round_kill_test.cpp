@@ -88,6 +88,8 @@ std::vector<Item> twoHeatsOnCourse(const char* firstFinish, bool bothHeatsFirst 
     if (bothHeatsFirst)
         finishes = {at(timy(firstFinish, 3, 20, 11)), at(timy(firstFinish, 3, 25, 5)), at(timy(second, 3, 36, 40)),
                     at(timy(second, 3, 41, 3))};
+    // The finishes are the case's own.
+    for (Item& f : finishes) f.own = true;
     return joined({oneWandHeat(1, 40, 17, 45, 3),
                    {at(timy("C0", 2, 0)), at(timy("C0", 3, 0))},
                    finishes,
@@ -95,7 +97,9 @@ std::vector<Item> twoHeatsOnCourse(const char* firstFinish, bool bothHeatsFirst 
 }
 
 // A case of the table: its items are killed at from killFrom to before
-// killTo (each item's when both are 0).
+// killTo; when both are 0, its own items (the operator's commands, the
+// passes without a line, the items marked its own), each item where it has
+// none. The heats around them are the generated table's.
 struct RoundCase {
     std::string name;
     std::string (*race)(TempDir&);
@@ -108,8 +112,26 @@ struct RoundCase {
 
 // The case as the kill tables take it.
 TimingCase killed(const RoundCase& rc) {
-    const std::size_t to = rc.killTo > rc.killFrom ? rc.killTo : rc.items.size();
-    return {rc.name, rc.race, rc.items, rc.answers, killedIn(rc.killFrom, to)};
+    if (rc.killTo > rc.killFrom) return {rc.name, rc.race, rc.items, rc.answers, killedIn(rc.killFrom, rc.killTo)};
+    TimingCase c{rc.name, rc.race, rc.items, rc.answers};
+    for (std::size_t s = 0; s < rc.items.size(); ++s) {
+        const Item& i = rc.items[s];
+        if (i.own || i.line.empty() || i.line[0] == '#') c.tried.push_back({.step = s});
+    }
+    if (c.tried.empty()) c.tried = killedIn(0, rc.items.size());
+    return c;
+}
+
+// Every item of a case killed at.
+TimingCase killedWhole(const RoundCase& rc) {
+    return {rc.name, rc.race, rc.items, rc.answers, killedIn(0, rc.items.size())};
+}
+
+template <class Cases>
+std::vector<TimingCase> killedWhole(const Cases& rcs) {
+    std::vector<TimingCase> out;
+    for (const RoundCase& rc : rcs) out.push_back(killedWhole(rc));
+    return out;
 }
 
 template <class Cases>
@@ -885,7 +907,7 @@ const RoundCase kLostBefore[] = {
       at(timy("C1", 2, 45, 5))}},
 };
 
-INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killed(kLostBefore)),
+INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killedWhole(kLostBefore)),
                          [](const auto& info) { return info.param.name; });
 
 // The same rounds stopped cleanly right after a whole pass (every file as

@@ -1,15 +1,12 @@
 // The gates of a run stopped between any two of the operator's lines and
-// continued: a program killed after a line or command was taken, opened
-// again and fed the lines that came after, must have the racer the run
-// that never stopped has in each gate, and give every racer the same
+// continued: a program stopped right after a line or command was taken,
+// opened again and fed the lines that came after, must have the racer the
+// run that never stopped has in each gate, and give every racer the same
 // record. What a gate holds is kept partly in no file (the ghost racer
 // waiting in a gate after a parallel DNS, a racer sent back to the gate by
 // a same start or a false start): the continued run reads it from the
-// timing log.
-//
-// The stop is real: the first part runs in a child process that ends
-// itself (_exit) after its last line, leaving the folder as a killed
-// program leaves it; the continued run is a fresh timing session over it.
+// timing log. The cases are rows of the kill table (timing/kill_table.h):
+// the stop is a forked child ended right after the line.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,6 +21,7 @@
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "timing/continued_run.h"
+#include "timing/kill_table.h"
 #include "timing/run_two_races.h"
 #include "timing/timing_race.h"
 
@@ -53,146 +51,28 @@ struct StopCase {
     std::int64_t startMs = 10 * 3600 * 1000;
 };
 
-// What the race's files say of every racer and what each course holds.
-struct Outcome {
-    std::vector<std::string> racers;  // each racer's record, as bytes
-    std::vector<CourseState> courses;
-    // Each course's stack of the finish lines no racer took, newest first.
-    std::vector<std::vector<std::string>> stacked;
-    std::string said;
-};
-
-Outcome outcomeOf(Timing& t) {
-    Outcome o;
-    const std::string file = fileBytes(racerFilePath(t.rig.race.RaceFilePath));
-    for (std::size_t at = 0; at + RacerRec::kSize <= file.size(); at += RacerRec::kSize)
-        o.racers.push_back(file.substr(at, RacerRec::kSize));
-    const int courses = t.rig.race.DualType > 0 ? 2 : 1;
-    for (int c = 0; c < courses; ++c) {
-        CourseState state = t.state(c == 0 ? Course::Blue : Course::Red);
-        // Only the finishers with a time: a continued run rebuilds the last
-        // finishers from the finish times of the records, which a status
-        // ("DNS") has not; the status itself is in the record, compared
-        // byte for byte. Run times as whole units are not compared here
-        // either: the records hold them.
-        std::vector<std::string> finishers;
-        for (const std::string& f : state.lastFinishers) {
-            const std::size_t blank = f.find(' ');
-            const bool status = blank != std::string::npos && blank + 1 < f.size() &&
-                                std::all_of(f.begin() + static_cast<std::ptrdiff_t>(blank) + 1, f.end(),
-                                            [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
-            if (!status) finishers.push_back(f.substr(0, blank));
-        }
-        state.lastFinishers = finishers;
-        state.timing.LastFinishersCount = static_cast<int>(finishers.size());
-        o.courses.push_back(state);
-        o.stacked.push_back(t.rig.stacks().lines(c == 0 ? Course::Blue : Course::Red));
-    }
-    o.said = t.said.str();
-    return o;
-}
-
-// The gate's three rows as the screen shows them, each bib alone.
-std::string gateRows(Timing& t, Course c) {
-    const CourseTables& tables = t.rig.ranking().tables(c);
-    auto bib = [](const std::string& row) { return TrimStr(row.substr(0, std::min<std::size_t>(4, row.size()))); };
-    return "in gate '" + bib(tables.InGateText) + "', next '" + bib(tables.NextUpText) + "', on deck '" +
-           bib(tables.OnDeckText) + "'";
-}
-
-std::string differences(const Outcome& got, const Outcome& want) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < want.racers.size() && i < got.racers.size(); ++i) {
-        if (got.racers[i] == want.racers[i]) continue;
-        RacerRec g, w;
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(got.racers[i].data()), g);
-        RacerFile::racerFromBytes(reinterpret_cast<const std::uint8_t*>(want.racers[i].data()), w);
-        out << "racer " << i + 1 << ": start " << g.S1Tod << "/" << g.S2Tod << " (want " << w.S1Tod << "/" << w.S2Tod
-            << "), finish " << g.F1Tod << "/" << g.F2Tod << " (want " << w.F1Tod << "/" << w.F2Tod << "), status '"
-            << g.Stat1 << "'/'" << g.Stat2 << "' (want '" << w.Stat1 << "'/'" << w.Stat2 << "'), false start "
-            << g.FalseStartRun << " (want " << w.FalseStartRun << ")\n";
-    }
-    if (got.racers.size() != want.racers.size()) out << "the racer file differs in length\n";
-    for (std::size_t c = 0; c < want.stacked.size() && c < got.stacked.size(); ++c)
-        if (got.stacked[c] != want.stacked[c]) {
-            out << (c == 0 ? "Blue" : "Red") << " stack:\n  got ";
-            for (const std::string& l : got.stacked[c]) out << " [" << l << "]";
-            out << "\n  want";
-            for (const std::string& l : want.stacked[c]) out << " [" << l << "]";
-            out << "\n";
-        }
-    for (std::size_t c = 0; c < want.courses.size() && c < got.courses.size(); ++c)
-        if (!(got.courses[c] == want.courses[c]))
-            out << (c == 0 ? "Blue" : "Red") << ":\n  got  " << got.courses[c] << "\n  want " << want.courses[c]
-                << "\n";
-    return out.str();
-}
-
-// A session over the race at the time of day given, fed lines[from, to).
-// The gate rows of each course come back in rows; in stackedBefore, each
-// course's stack before each line and after the last.
-Outcome timed(const std::string& race, std::int64_t msOfDay, const StopCase& sc, std::size_t from, std::size_t to,
-              std::string* rows = nullptr, std::vector<std::array<int, 2>>* stackedBefore = nullptr) {
-    Timing t(race, msOfDay, sc.answers);
-    t.openCourses();
-    for (std::size_t i = from; i <= to; ++i) {
-        if (stackedBefore) stackedBefore->push_back({t.rig.stacks().count(Course::Blue), t.rig.stacks().count(Course::Red)});
-        if (i < to) t.feed(sc.lines[i]);
-    }
-    Outcome o = outcomeOf(t);
-    if (rows) {
-        *rows = "Blue " + gateRows(t, Course::Blue);
-        if (t.rig.race.DualType > 0) *rows += "; Red " + gateRows(t, Course::Red);
-    }
-    return o;
-}
-
-class StoppedBetweenLines : public ::testing::TestWithParam<StopCase> {};
-
 void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The case as a row of the kill table (timing/kill_table.h): stopped right
+// after each line but the last, the run continued at the time of the stop
+// with the lines after it. What each course holds is compared by the
+// finishers with a time (a status, "DNS", is in the record, compared byte
+// for byte).
+test::TimingCase asKillRow(const StopCase& sc) {
+    test::TimingCase c{sc.name, sc.race, test::asGiven(sc.lines), sc.answers};
+    c.tried = test::killedIn(0, sc.lines.size() - 1, {.kills = false, .stopAfter = true});
+    c.reopens = test::Reopens::AtTheStop;
+    c.finishers = test::Finishers::TimedBibs;
+    c.opensMs = sc.startMs;
+    return c;
+}
+
+class StoppedBetweenLines : public ::testing::TestWithParam<StopCase> {};
+
 TEST_P(StoppedBetweenLines, TheContinuedRunHasEveryGateAndRecordOfTheRunThatNeverStopped) {
-    const StopCase& sc = GetParam();
-    TempDir base;
-    const std::string race = sc.race(base);
-    const std::int64_t msOfDay = sc.startMs;
-    TempDir wholeDir;
-    std::string wholeRows;
-    std::vector<std::array<int, 2>> stackedBefore;
-    const std::string wholeRace = test::copyRace(race, wholeDir);
-    const Outcome whole = timed(wholeRace, msOfDay, sc, 0, sc.lines.size(), &wholeRows, &stackedBefore);
-    for (std::size_t cut = 1; cut < sc.lines.size(); ++cut) {
-        SCOPED_TRACE("stopped after line " + std::to_string(cut) + " (" + sc.lines[cut - 1] + ")");
-        TempDir dir;
-        const std::string copy = test::copyRace(race, dir);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            timed(copy, msOfDay, sc, 0, cut);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first part did not end by its stop";
-        // The continued run opens at the time of day of the stop: that of
-        // the newest timer line.
-        std::int64_t stopMs = msOfDay;
-        for (std::size_t i = 0; i < cut; ++i)
-            if (sc.lines[i].rfind('#', 0) != 0) stopMs = std::max(stopMs, test::recordingLineMs(sc.lines[i]));
-        std::string rows;
-        const Outcome got = timed(copy, stopMs, sc, cut, sc.lines.size(), &rows);
-        // A continued run starts with empty stacks: it holds the lines
-        // stacked after the stop, as the run never stopped stacked them.
-        Outcome want = whole;
-        for (std::size_t c = 0; c < want.stacked.size(); ++c) {
-            const int before = stackedBefore[cut][c];
-            want.stacked[c].resize(want.stacked[c].size() - std::min<std::size_t>(want.stacked[c].size(), before));
-        }
-        EXPECT_EQ(differences(got, want), "") << got.said;
-        EXPECT_EQ(rows, wholeRows);
-    }
+    test::killTimingCase(asKillRow(GetParam()));
 }
 
 // Six racers on one course (start C0, finish C1).

@@ -89,9 +89,10 @@ struct RaceSpec {
 };
 
 // The race set up as run 2 after a whole run 1, as the run control leaves
-// it: the run-2 settings of category 1 (in a race on two courses, of both
-// categories, each then on the other course), each racer's run-1 section
-// times kept apart and his run-2 start position his run-1 one.
+// it: both best lists empty, the run-2 settings of category 1 (in a race on
+// two courses, of both categories, each then on the other course), each
+// racer's run-1 section times kept apart and his run-2 start position his
+// run-1 one.
 inline void makeRunTwo(const std::string& raceFile) {
     FixturePass pass;
     RaceSettings s;
@@ -100,6 +101,9 @@ inline void makeRunTwo(const std::string& raceFile) {
     const int categories = s.DualType > 0 ? 2 : 1;
     s.CurRun = 2;
     for (int c = 0; c < categories; ++c) s.NextStartPos[static_cast<std::size_t>(c)] = 1;
+    // The run control starts run 2 with both courses' best lists empty.
+    s.best(Course::Blue).reset();
+    s.best(Course::Red).reset();
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     for (int cat = 1; cat <= categories; ++cat) {
         Run2Prep(s, cat);

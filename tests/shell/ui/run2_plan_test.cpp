@@ -22,6 +22,7 @@
 #include "shell/ui/frm_main.h"
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/shell_ui_helpers.h"
+#include "support/fixture_pass.h"
 #include "support/named_ports.h"
 
 namespace vexal::test {
@@ -69,11 +70,14 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     // A race of two categories after run 1.
     const std::string path = dir.file("GS.cfg");
     RacesFixture::writeRace(path, 1);
-    for (int bib = 1; bib <= 20; ++bib) {
-        RacerRec r;
-        r.Bib = rightText(std::to_string(bib), 4);
-        r.FinFlg = 1;
-        ASSERT_TRUE(WriteRacerRec(racerFilePath(path), 1, bib, r).ok());
+    {
+        FixtureWrites finished;
+        for (int bib = 1; bib <= 20; ++bib) {
+            RacerRec r;
+            r.Bib = rightText(std::to_string(bib), 4);
+            r.FinFlg = 1;
+            ASSERT_TRUE(WriteRacerRec(racerFilePath(path), 1, bib, r).ok());
+        }
     }
     app.race.RaceFilePath = path;
     ASSERT_TRUE(LoadRaceHdr(app.race, 0, Course::Blue, 36000).ok());
