@@ -917,9 +917,12 @@ inline void PrintTo(const StoppedCase& c, std::ostream* os) {
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
 
 TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
-    const auto found = std::find_if(std::begin(kLostBefore), std::end(kLostBefore),
+    // The case of the rounds or of the generated table.
+    std::vector<RoundCase> rounds(std::begin(kLostBefore), std::end(kLostBefore));
+    for (RoundCase& rc : generatedRounds()) rounds.push_back(std::move(rc));
+    const auto found = std::find_if(rounds.begin(), rounds.end(),
                                     [&](const RoundCase& rc) { return rc.name == GetParam().name; });
-    ASSERT_NE(found, std::end(kLostBefore));
+    ASSERT_NE(found, rounds.end());
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
     ASSERT_LT(from, c.items.size());
@@ -945,6 +948,12 @@ const StoppedCase kStopped[] = {
     {"SeededByeInTheFirstHeatOnRedInRunTwo", 0},
     {"RacerOfTheRedCategoryPutInTheBlueGate", 3},
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 3},
+    // An individual race: the first racer's finish taken back, stopped
+    // right after it, in run 1 and in run 2; the same after a false start.
+    {"IndividualFalseFinishOfTheFirstRacer", 2},
+    {"IndividualFalseFinishOfTheFirstRacerInRunTwo", 2},
+    {"IndividualFalseFinishAfterAFalseStart", 6},
+    {"IndividualFalseFinishAfterAFalseStartInRunTwo", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
