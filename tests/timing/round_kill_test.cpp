@@ -1007,6 +1007,12 @@ const StoppedCase kStopped[] = {
     {"OneWandBothOnCourseDnfInTheLastHeatOnRedInRunTwo", 10},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnBlueInRunTwo", 1},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnRedInRunTwo", 1},
+    // An individual race: the first racer's finish taken back, stopped
+    // right after it, in run 1 and in run 2; the same after a false start.
+    {"IndividualFalseFinishOfTheFirstRacer", 2},
+    {"IndividualFalseFinishOfTheFirstRacerInRunTwo", 2},
+    {"IndividualFalseFinishAfterAFalseStart", 6},
+    {"IndividualFalseFinishAfterAFalseStartInRunTwo", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
