@@ -315,6 +315,13 @@ std::string& unsaid() {
 // descriptor of each.
 constexpr std::size_t kHeldJournals = 4;
 
+// Each use of a held journal is numbered, its opening as its later uses, so
+// the one used longest ago is the one closed.
+std::uint64_t& journalUses() {
+    static std::uint64_t uses = 0;
+    return uses;
+}
+
 std::map<std::string, RaceSet>& races() {
     static std::map<std::string, RaceSet> all;
     return all;
@@ -635,8 +642,7 @@ struct Committer {
             const bool same = false;
 #endif
             if (same) {
-                static std::uint64_t uses = 0;
-                r.used = ++uses;
+                r.used = ++journalUses();
                 return r.fd;
             }
             closeJournalFd(r.fd);
@@ -654,10 +660,9 @@ struct Committer {
     // The journal's descriptor kept, and the one used longest ago closed
     // when too many are held.
     static void hold(RaceSet& r, int fd) {
-        static std::uint64_t uses = 0;
         closeJournalFd(r.fd);
         r.fd = fd;
-        r.used = ++uses;
+        r.used = ++journalUses();
         std::size_t held = 0;
         RaceSet* oldest = nullptr;
         for (auto& [key, other] : races()) {
@@ -703,10 +708,16 @@ struct Committer {
 
     // The journal emptied once the files have taken it. A failure here
     // leaves a journal that finishes the same pass again, which changes
-    // nothing: it is said all the same.
+    // nothing: it is said all the same. A journal no longer held (closed
+    // while a pass wrote more races than are held at once) is opened again:
+    // it holds the pass all the same.
     static std::string emptyJournal(RaceSet& r) {
         const std::string& path = r.journal;
-        if (r.fd < 0) return {};
+        if (r.fd < 0) {
+            Opened o = open(path, OpenFor::ReadWrite);
+            if (!o) return "Cannot empty the pass journal " + inQuotes(path) + ": " + o.error;
+            hold(r, o.fd);
+        }
         if (int err = step(DiskStep::Truncate, path); err) return failed("Cannot empty the pass journal", path, err);
         if (int err = clearMark(r.fd); err) return failed("Cannot empty the pass journal", path, err);
         return {};
