@@ -505,6 +505,7 @@ void RunSetUp::settleFromLog() {
     ghostAfterResume(ghost_);
     for (std::string& line : typedTimeAfterResume(*logFacts())) resumeLog_.push_back(std::move(line));
     falseStartAfterResume(*logFacts());
+    gateRowsAsTheNewestStartLeftThem(*logFacts());
 }
 
 // ---- Parallel race, rank table ----

@@ -994,6 +994,11 @@ const StoppedCase kStopped[] = {
     {"RacerOfTheBlueCategoryPutInTheRedGate", 2, "StoppedAfterThePutIn"},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 3},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 4, "StoppedAfterHisStart"},
+    // Item 5: the other course's finish of a racer of the category both
+    // courses now run; each gate shows what its last move left there.
+    {"RacerOfTheRedCategoryPutInTheBlueGate", 5, "StoppedAfterTheRedFinish"},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 5, "StoppedAfterTheRedFinish"},
+    {"RacerOfTheBlueCategoryPutInTheRedGate", 5, "StoppedAfterTheBlueFinish"},
     // Stopped with nobody on the switched course: after racer 9's finish.
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart", 6},
     // A DNF while both racers of a heat are on course, stopped right after
