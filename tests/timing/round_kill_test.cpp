@@ -904,10 +904,14 @@ INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killedWhol
 // that pass left it) and continued from the next line or command: the run
 // continued ends as the run that never stopped. The bye of a seeded round's
 // first heat is stopped right after its DNS; the course switched to the
-// category of the racer put in its gate, right after racer 1's finish.
+// category of the racer put in its gate, right after racer 1's finish; on
+// one course, right after the last start (the racer due is before the gate
+// in the start list) and after the last finish, with nothing more to time.
 struct StoppedCase {
     const char* name;
     std::size_t stoppedAfter;
+    // The row's own name where the case has more than one row.
+    const char* row = nullptr;
 };
 
 inline void PrintTo(const StoppedCase& c, std::ostream* os) {
@@ -922,7 +926,7 @@ TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
     ASSERT_NE(found, std::end(kLostBefore));
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
-    ASSERT_LT(from, c.items.size());
+    ASSERT_LE(from, c.items.size());
 
     TimingSubject never(c);
     for (std::size_t s = 0; s < c.items.size(); ++s) never.runStep(s);
@@ -935,7 +939,8 @@ TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
     const std::string race = copyRace(stopped.raceFile(), folder);
     const disk::Facts got = stopped.continueRun(race, from);
     EXPECT_EQ(stopped.differences(got, want, beforeFrom), "")
-        << "stopped after " << stopped.stepName(from - 1) << ", continued from " << stopped.stepName(from);
+        << "stopped after " << stopped.stepName(from - 1) << ", continued from "
+        << (from < c.items.size() ? stopped.stepName(from) : std::string("nothing more"));
 }
 
 const StoppedCase kStopped[] = {
@@ -945,10 +950,12 @@ const StoppedCase kStopped[] = {
     {"SeededByeInTheFirstHeatOnRedInRunTwo", 0},
     {"RacerOfTheRedCategoryPutInTheBlueGate", 3},
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 3},
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 5, "RacerOfAnotherCategoryPutInTheGateOfOneCourseAfterTheLastStart"},
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.row ? info.param.row : info.param.name); });
 
 // The continued run's own set-up killed before each of its disk steps,
 // after a kill in the DNS pass of a seeded round's first heat or in the
