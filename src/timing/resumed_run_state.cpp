@@ -150,17 +150,26 @@ bool RunSetUp::waitsInGate(const PutInGate& put, const RacerRec& r) const {
 
 void RunSetUp::categoryOfRacerInGate(const RunLogFacts& facts) {
     // A racer of another category put in a course's gate (a finisher's
-    // restart among them) took the course to his category; the race file,
-    // or the heat chosen at the set-up, may still name the one before.
-    // While the log shows no start of his since, he stands in that gate, and
-    // the course runs his category again.
+    // restart among them) took the course to his category, and it runs it
+    // still after his start: his category's racers follow him in that gate
+    // until another is put there or a heat is chosen. The heat chosen at the
+    // set-up names the categories the run began with. The race file keeps
+    // the category each course ran at the stop: where it is the category of
+    // the newest racer put in that course's gate, the course runs it again;
+    // where a heat chosen since took the course elsewhere, it is not.
     RaceSettings& s = p_.race;
     for (Course c : {Course::Blue, Course::Red}) {
         if (c == Course::Red && !twoCourses()) break;
-        const std::optional<PutInGate> put = facts.run.newestPut[static_cast<std::size_t>(courseIndex(c))];
-        if (!put || put->startedSince || put->bib < 1 || put->bib > kMaxBib) continue;
+        const auto k = static_cast<std::size_t>(courseIndex(c));
+        const std::optional<PutInGate> put = facts.run.newestPut[k];
+        if (!put || put->bib < 1 || put->bib > kMaxBib) continue;
         const int cat = CategoryOfBib(s, put->bib);
-        if (cat > 0 && cat != s.CurCat[static_cast<std::size_t>(courseIndex(c))]) p_.ranking.BuildRunList(c, cat, -1);
+        if (cat <= 0 || cat != keptCategories_[k]) continue;
+        if (cat == s.CurCat[k]) continue;
+        // The gate stands at the course's start position in his category's
+        // list, as after the heat's choice in the other's.
+        p_.ranking.BuildRunList(c, cat, -1);
+        gateAtStartPosition(c);
     }
 }
 

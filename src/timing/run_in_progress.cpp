@@ -328,12 +328,17 @@ void RunInProgress::collectCourse(Course course, const std::vector<int>& categor
     if (startedOn.empty()) return;
     // The operator may switch a course to another category while racers
     // of the old one are on it: they stay on the course they started on,
-    // and only there, and take its finish pulses.
+    // and only there, and take its finish pulses. A racer of the course's
+    // category who started on the other course finished there, or was given
+    // his status there: he is among that course's last finishers, not this
+    // one's.
     auto startedElsewhere = [&](const Found& f) {
         const auto at = startedOn.find(f.bib);
         return at != startedOn.end() && at->second != course;
     };
     std::erase_if(onCourse, startedElsewhere);
+    std::erase_if(finished, startedElsewhere);
+    std::erase_if(withStatus, startedElsewhere);
     std::vector<int> others;
     for (const auto& [bib, on] : startedOn) {
         const int cat = on == course ? CategoryOfBib(s_, bib) : 0;

@@ -222,6 +222,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
             for (int c = 1; c <= s.NumCats; ++c) load(c, course);
             load(0, course);
         }
+        keptCategories_ = s.CurCat;
         return false;
     });
 
@@ -510,8 +511,16 @@ bool RunSetUp::LoadNextParRace(int nameSlot) {
     std::array<int, 2> cats{race.blueCat, race.redCat};
     if (s.CurRun == 2) std::swap(cats[0], cats[1]);
     for (Course c : {Course::Blue, Course::Red}) {
-        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
-        p_.ranking.BuildRunList(c, cats[k], -1);
+        p_.ranking.BuildRunList(c, cats[static_cast<std::size_t>(courseIndex(c))], -1);
+        gateAtStartPosition(c);
+    }
+    return true;
+}
+
+void RunSetUp::gateAtStartPosition(Course c) {
+    RaceSettings& s = p_.race;
+    const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+    {
         CourseTables& t = tables(c);
         if (s.NextStartPos[k] == 0) s.NextStartPos[k] = 1;
         t.GatePos = s.NextStartPos[k];
@@ -529,7 +538,6 @@ bool RunSetUp::LoadNextParRace(int nameSlot) {
         t.NextUpText = p_.gate.UpcomingRacer(c, t.GatePos, 1);
         t.InGateText = p_.gate.UpcomingRacer(c, t.GatePos, 0);
     }
-    return true;
 }
 
 void RunSetUp::BuildRankTable() {

@@ -143,9 +143,13 @@ private:
     // before the line, and the log shows none since. A start typed in the
     // racer editor is in his record before its timer line is taken.
     bool waitsInGate(const PutInGate& put, const RacerRec& r) const;
-    // The course whose gate the log shows a racer of another category put
-    // in, not started since, runs his category again.
+    // The course whose gate the log's newest put-in line names a racer of
+    // another category runs his category again, while the race file keeps
+    // it for the course: in the gate still, or started since.
     void categoryOfRacerInGate(const RunLogFacts& facts);
+    // The course's gate at its start position in the run list it holds,
+    // as a heat chosen puts it.
+    void gateAtStartPosition(Course c);
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume(const RunLogFacts& facts);
@@ -190,6 +194,9 @@ private:
     // rebuilt (he goes back on course with them) and put back in his gate
     // after.
     std::optional<GhostInLog> ghost_;
+    // Each course's category as the race file keeps it when the set-up
+    // reads it, before a heat is chosen.
+    std::array<std::int16_t, 2> keptCategories_{};
 
     // The run's timing log, read once as a stream into the facts the
     // continued run reads back; a line the set-up logs (a DNF left due given

@@ -868,6 +868,16 @@ std::vector<Item> putInTheBlueGate(const char* bib) {
             at(timy("C1", 2, 40, 50))};
 }
 
+// The same on Red: racer 1 starts on Blue and racer 5 on Red, the operator
+// puts a racer of Blue's category in the Red gate (Red switches to it),
+// racer 5 finishes, the racer put in starts on Red, racer 1 finishes on
+// Blue, then the racer put in on Red.
+std::vector<Item> putInTheRedGate(const char* bib) {
+    return {at(timy("C0", 1, 0)),         at(timy("C3", 1, 0, 20)), cmd(std::string("#F1 ") + bib, 1, 20, {{kCourseQuestion, 1}}),
+            at(timy("C4", 1, 40, 17)),    at(timy("C3", 2, 0)),     at(timy("C1", 2, 10, 3)),
+            at(timy("C4", 2, 40, 50))};
+}
+
 std::string twoCategoriesOnOneCourseRace(TempDir& dir) {
     return twoCategoriesOnOneCourse(dir);
 }
@@ -904,26 +914,47 @@ INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killedWhol
 // that pass left it) and continued from the next line or command: the run
 // continued ends as the run that never stopped. The bye of a seeded round's
 // first heat is stopped right after its DNS; the course switched to the
-// category of the racer put in its gate, right after racer 1's finish; on
-// one course, right after the last start (the racer due is before the gate
-// in the start list) and after the last finish, with nothing more to time.
+// category of the racer put in its gate, right after the put-in and after
+// each pass that follows it (the old category's finish on that course, the
+// start of the racer put in); on one course, right after the last start
+// (the one racer left to start stands before the end of the start list)
+// and after the last finish, with nothing more to time.
 struct StoppedCase {
     const char* name;
     std::size_t stoppedAfter;
-    // The row's own name where the case has more than one row.
-    const char* row = nullptr;
+    // What the row's name says of the pass stopped after, where the case
+    // has rows stopped after several.
+    const char* after = "";
 };
 
 inline void PrintTo(const StoppedCase& c, std::ostream* os) {
     *os << c.name << ", stopped after item " << c.stoppedAfter;
 }
 
+// The mirror of the Blue gate's switch, stopped only: racer 2, of the
+// category on Blue, put in the Red gate.
+const RoundCase kStoppedOnly[] = {
+    {"RacerOfTheBlueCategoryPutInTheRedGate", roundRobin, putInTheRedGate("2")},
+    // Racer 9 put in the Blue gate, then, once nobody is on Blue, the next
+    // racer of his category starts there and finishes.
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart",
+     roundRobin,
+     joined({putInTheBlueGate("9"), {at(timy("C0", 3, 0)), at(timy("C1", 3, 45, 11))}})},
+};
+
+const RoundCase* stoppedRound(const std::string& name) {
+    for (const RoundCase& rc : kLostBefore)
+        if (rc.name == name) return &rc;
+    for (const RoundCase& rc : kStoppedOnly)
+        if (rc.name == name) return &rc;
+    return nullptr;
+}
+
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
 
 TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
-    const auto found = std::find_if(std::begin(kLostBefore), std::end(kLostBefore),
-                                    [&](const RoundCase& rc) { return rc.name == GetParam().name; });
-    ASSERT_NE(found, std::end(kLostBefore));
+    const RoundCase* found = stoppedRound(GetParam().name);
+    ASSERT_NE(found, nullptr);
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
     ASSERT_LE(from, c.items.size());
@@ -948,14 +979,27 @@ const StoppedCase kStopped[] = {
     {"SeededByeInTheFirstHeatOnRed", 0},
     {"SeededByeInTheFirstHeatOnBlueInRunTwo", 0},
     {"SeededByeInTheFirstHeatOnRedInRunTwo", 0},
+    // Items 2 to 4: the put-in, the finish on the switched course, the
+    // start of the racer put in there.
+    {"RacerOfTheRedCategoryPutInTheBlueGate", 2, "StoppedAfterThePutIn"},
     {"RacerOfTheRedCategoryPutInTheBlueGate", 3},
+    {"RacerOfTheRedCategoryPutInTheBlueGate", 4, "StoppedAfterHisStart"},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 2, "StoppedAfterThePutIn"},
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 3},
-    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 5, "RacerOfAnotherCategoryPutInTheGateOfOneCourseAfterTheLastStart"},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 4, "StoppedAfterHisStart"},
+    {"RacerOfTheBlueCategoryPutInTheRedGate", 2, "StoppedAfterThePutIn"},
+    {"RacerOfTheBlueCategoryPutInTheRedGate", 3},
+    {"RacerOfTheBlueCategoryPutInTheRedGate", 4, "StoppedAfterHisStart"},
+    // Stopped with nobody on the switched course: after racer 9's finish.
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart", 6},
+    // One course: after racer 8's start (the last) and after his finish
+    // (the last item).
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 5, "StoppedAfterTheLastStart"},
     {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
-                         [](const auto& info) { return std::string(info.param.row ? info.param.row : info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name) + info.param.after; });
 
 // The continued run's own set-up killed before each of its disk steps,
 // after a kill in the DNS pass of a seeded round's first heat or in the
