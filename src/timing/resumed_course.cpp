@@ -54,6 +54,11 @@ bool byeFinish(const std::vector<DnsHeatLine>& heats, int bib, double finish) {
     });
 }
 
+bool madeWin(const std::vector<MadeWin>& wins, int bib, double finish) {
+    return std::any_of(wins.begin(), wins.end(),
+                       [&](const MadeWin& w) { return w.bib == bib && toUnits(w.finish) == toUnits(finish); });
+}
+
 NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
                         const std::vector<ResumedRacer>& withStatus, const std::vector<LoggedStart>& logged,
                         const DayOrder& order, int run) {

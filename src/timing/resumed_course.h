@@ -47,7 +47,9 @@ struct ResumedRacer {
     // only when he is one of the last finishers shown.
     std::unique_ptr<RacerRec> rec;
     double start = 0, finish = 0;  // of this run
-    bool made = false;             // his finish is a penalty finish
+    // His finish is one a DNF in his heat made, no timer pulse: his
+    // penalty, or his win as the racer left on course.
+    bool made = false;
     bool bye = false;              // his run is a bye: neither a start nor a finish pulse
     int section = 0;
     double arrival = 0;  // start, or time at the racer's last intermediate
@@ -87,7 +89,8 @@ NewestStart newestStart(const std::vector<ResumedRacer>& finished, const std::ve
                         const DayOrder& order, int run);
 
 // The newest finish pulse of the timer the course took (time of day), 0
-// for none: a penalty finish the program made for a DNF is no pulse. A
+// for none: a finish the program made for a DNF (a penalty, a win) is no
+// pulse, nor is a bye. A
 // finisher the operator put back on course keeps his finish in his record:
 // the pulse was taken all the same.
 double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::vector<ResumedRacer>& onCourse,
@@ -178,6 +181,14 @@ struct OnCourseRow {
 // at its point first (put back from the finish, then where the operator's
 // move left them, then by their arrival there).
 std::vector<std::size_t> takingOrder(const std::vector<OnCourseRow>& racers);
+// A finish a DNF made in a heat started by one wand while both its racers
+// were on course: the racer left on course wins at once, his partner's DNF
+// comes due.
+struct MadeWin {
+    int bib = 0;
+    double finish = 0;
+};
+
 // What the timing log shows of a course that its racers' records cannot,
 // for the records' rebuild of the course:
 //   logged: the racers the log alone shows started on the course (the
@@ -210,6 +221,9 @@ struct CourseLogFacts {
     bool logWhole = true;
     // The heats decided after a DNS this run, the byes among them.
     std::vector<DnsHeatLine> heats;
+    // The wins a DNF made for the racer left on course, his partner's DNF
+    // left due: each racer and his finish (time of day).
+    std::vector<MadeWin> madeWins;
 };
 
 // Whether a racer's finish of the run is the bye a heat of the log gave
@@ -217,6 +231,11 @@ struct CourseLogFacts {
 // his finish as his start), the heat's line can. He took no start and the
 // timer sent no pulse for it.
 bool byeFinish(const std::vector<DnsHeatLine>& heats, int bib, double finish);
+
+// Whether a racer's finish of the run is the win a DNF made for him: his
+// record shows it as a heat won with a run of 0, the log's due line heads
+// it. The timer sent no finish pulse for it.
+bool madeWin(const std::vector<MadeWin>& wins, int bib, double finish);
 
 // The rows of each section (0 .. sections - 1) and who went where.
 struct SectionRows {

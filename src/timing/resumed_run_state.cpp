@@ -412,6 +412,12 @@ void RunSetUp::placeByWandStart(const RunLogFacts& facts, Course c, const std::v
                      });
 }
 
+std::vector<MadeWin> RunSetUp::madeWins(const RunFacts& facts) const {
+    std::vector<MadeWin> wins;
+    for (const auto& [bib, line] : facts.madeFinishes) wins.push_back({bib, p_.pulses.pulseSeconds(line)});
+    return wins;
+}
+
 std::vector<int> RunSetUp::typedFinishing(const RunLogFacts& facts, Course c) const {
     const std::optional<TypedTimeLine> typed = typedTimeUntaken(p_.race, facts.run);
     if (typed && typed->finish && typed->course == c) return {typed->bib};

@@ -367,7 +367,10 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
 
     std::vector<Found> finished, onCourse, withStatus;
     collectCourse(course, categories, log, finished, onCourse, withStatus);
-    for (Found& f : finished) f.bye = byeFinish(log.heats, f.bib, f.finish);
+    for (Found& f : finished) {
+        f.bye = byeFinish(log.heats, f.bib, f.finish);
+        f.made = f.made || madeWin(log.madeWins, f.bib, f.finish);
+    }
     const DayOrder order = courseDayOrder(finished, onCourse, withStatus, log.logged);
     const NewestStart newest = newestStart(finished, onCourse, withStatus, log.logged, order, run);
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);

@@ -225,6 +225,9 @@ void RunLogReader::takeHeat(RunFacts& r, const Line& l) const {
 }
 
 void RunLogReader::takeDue(RunFacts& r, const Line& l) const {
+    // The finish a due line heads is the one the DNF made for his partner.
+    if (r.dueAbove && l.finished() && inBibRange(*l.finished())) r.madeFinishes.emplace_back(*l.finished(), l.text);
+    r.dueAbove = l.due && l.due->bib >= 1;
     // The DNFs left due and not given since.
     if (l.due && l.due->bib >= 1) {
         r.dues.push_back({*l.due, TrimStr(l.text)});

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/texts.h"
@@ -135,6 +136,11 @@ struct RunFacts {
     std::array<std::optional<DnsHeatLine>, 2> reversedDns;
     std::vector<LoggedFalseStart> falseStarts;
     std::vector<DueDnf> dues;
+    // The finishes a DNF made for the racer left on course in a heat
+    // started by one wand, his partner's DNF left due (the due line heads
+    // each): his bib and the finish's line. No timer sent them.
+    std::vector<std::pair<int, std::string>> madeFinishes;
+    bool dueAbove = false;  // the run's line before was a due DNF's
     std::optional<TypedTimeLine> typed;
     bool typedTaken = false;  // a start (a finish) of his came after it
     // The course of the newest line that put the ghost racer in a gate.

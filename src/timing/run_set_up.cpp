@@ -452,7 +452,7 @@ bool RunSetUp::resumeRunFromRecords() {
         const CourseLogFacts log{
             loggedStarts(ghost_, c),   restartedInGate(*facts, c),   backFromFinish,      startedOn,
             typedFinishing(*facts, c), operatorOrder(facts->run, c), facts->newestRuns(), facts->whole,
-            facts->run.heats};
+            facts->run.heats,          madeWins(facts->run)};
         if (!resumeCourse(run, c, cats, log)) return false;
     }
     if (two) {

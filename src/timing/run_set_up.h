@@ -112,6 +112,8 @@ private:
     // The racer of a finish the racer editor gave him, on the course (his
     // record shows the run already).
     std::vector<int> typedFinishing(const RunLogFacts& facts, Course c) const;
+    // The wins the log shows a DNF made, each at the time of its line.
+    std::vector<MadeWin> madeWins(const RunFacts& facts) const;
     // The time typed in the racer editor that the loop had not taken, taken
     // now; the lines it logs.
     std::vector<std::string> typedTimeAfterResume(const RunLogFacts& facts);

@@ -273,7 +273,9 @@ TEST(RaceFileSet, ACopyKilledAtAnyWriteLeavesNoNewRaceOrAWholeOne) {
         EXPECT_EQ(sourceAsItWas(dir), "");
         EXPECT_EQ(TempDir::readFile(dir.file("GS2.QFY")), "kept");
         // A new race file names a whole race.
-        if (FileExists(dir.file("GS2.cfg")) == 1) EXPECT_EQ(copyWhole(dir), "");
+        if (FileExists(dir.file("GS2.cfg")) == 1) {
+            EXPECT_EQ(copyWhole(dir), "");
+        }
 
         // As the next copy of that name finds it.
         settleCutCopy(dir.file("GS2.cfg"));

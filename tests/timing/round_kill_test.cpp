@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 
 #include "common/pass_journal.h"
@@ -942,19 +943,25 @@ const RoundCase kStoppedOnly[] = {
      joined({putInTheBlueGate("9"), {at(timy("C0", 3, 0)), at(timy("C1", 3, 45, 11))}})},
 };
 
-const RoundCase* stoppedRound(const std::string& name) {
-    for (const RoundCase& rc : kLostBefore)
-        if (rc.name == name) return &rc;
-    for (const RoundCase& rc : kStoppedOnly)
-        if (rc.name == name) return &rc;
-    return nullptr;
-}
-
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
 
+// The case of that name in the table, the cases only stopped, the
+// hand rounds or the generated ones.
+std::optional<RoundCase> roundNamed(const std::string& name) {
+    for (const RoundCase& rc : kLostBefore)
+        if (rc.name == name) return rc;
+    for (const RoundCase& rc : kStoppedOnly)
+        if (rc.name == name) return rc;
+    for (const RoundCase& rc : kRounds)
+        if (rc.name == name) return rc;
+    for (RoundCase& rc : generatedRounds())
+        if (rc.name == name) return std::move(rc);
+    return std::nullopt;
+}
+
 TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
-    const RoundCase* found = stoppedRound(GetParam().name);
-    ASSERT_NE(found, nullptr);
+    const std::optional<RoundCase> found = roundNamed(GetParam().name);
+    ASSERT_TRUE(found) << GetParam().name;
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
     ASSERT_LE(from, c.items.size());
@@ -996,6 +1003,17 @@ const StoppedCase kStopped[] = {
     // (the last item).
     {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 5, "StoppedAfterTheLastStart"},
     {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 8},
+    // A DNF while both racers of a heat are on course, stopped right after
+    // its pass (the partner's made finish in, the DNF due): the made finish
+    // is no pulse of the timer, the course's last finish pulse is the heat
+    // before's (none in the first heat). In the last heat of run 1 and of
+    // run 2 and in the first heat of run 2, each on Blue and on Red.
+    {"OneWandBothOnCourseDnfInTheLastHeatOnBlue", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnRed", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnBlueInRunTwo", 10},
+    {"OneWandBothOnCourseDnfInTheLastHeatOnRedInRunTwo", 10},
+    {"OneWandBothOnCourseDnfInTheFirstHeatOnBlueInRunTwo", 1},
+    {"OneWandBothOnCourseDnfInTheFirstHeatOnRedInRunTwo", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),

@@ -605,7 +605,9 @@ TEST(StackAssign, AFinisherWhoseRecordCannotBeReadAfterTheLogKeepsHisFinishAndNo
         const std::size_t assigned = added.find("ASSIGNED FROM STACK TO 1");
         EXPECT_EQ(assigned != std::string::npos, c.assignedLogged) << added;
         EXPECT_EQ(added.find("was not taken by racer 1") != std::string::npos, c.refused) << added;
-        if (c.refused) EXPECT_GT(added.find("was not taken by racer 1"), assigned) << added;
+        if (c.refused) {
+            EXPECT_GT(added.find("was not taken by racer 1"), assigned) << added;
+        }
         EXPECT_EQ(added.find("race.VXL") != std::string::npos,
                   c.fault == RacerFileFault::ItsWriteFailsAtPassEnd)
             << added;

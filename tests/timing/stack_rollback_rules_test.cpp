@@ -101,27 +101,6 @@ struct OneTriggerPair : StackRace {
     }
 };
 
-// Where the race stands, as the operator and the files see it.
-std::string standing(StackRace& race, Course c, std::vector<int> bibs) {
-    std::ostringstream o;
-    const std::size_t ci = c == Course::Blue ? 0 : 1;
-    o << "on Blue:";
-    for (int b : race.onCourse(Course::Blue)) o << ' ' << b;
-    o << "; on Red:";
-    for (int b : race.onCourse(Course::Red)) o << ' ' << b;
-    const int n = race.loop.courses[ci].LastFinishersCount;
-    o << "; finishers " << n;
-    const CourseTables& t = race.rig.ranking().tables(c);
-    if (n > 0) o << ", newest " << t.LastFinishers[1].bib() << ' ' << TrimStr(t.LastFinishers[1].RunText);
-    o << "; finished " << race.rig.ranking().counters().FinishedCount << "; stacked " << race.rig.stacks().count(c);
-    for (int b : bibs) {
-        const RacerRec r = race.racer(b);
-        o << "; racer " << b << ": flag " << r.FinFlg << " start " << r.S1Tod << '/' << r.S2Tod << " finish " << r.F1Tod
-          << '/' << r.F2Tod << " runs " << TrimStr(r.E1Sec) << '/' << TrimStr(r.E2Sec) << " total " << TrimStr(r.Total);
-    }
-    return o.str();
-}
-
 // The racers' records as the race's files hold them.
 std::string records(StackRace& race, std::vector<int> bibs) {
     std::ostringstream o;
