@@ -761,18 +761,7 @@ int syncFolderOf(const std::string& path) {
 #ifndef _WIN32
     std::string folder = fs::path(fileSystemPath(path)).parent_path().string();
     if (folder.empty()) folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Some file systems cannot hand a folder to the disk: their names
-        // are kept by other means.
-        if (errno != EINVAL && errno != EROFS) err = errno;
-        break;
-    }
-    ::close(fd);
-    return err;
+    return journal::syncFolder(folder);
 #else
     (void)path;
     return 0;

@@ -35,6 +35,10 @@ namespace vexal::guarded {
 
 namespace {
 
+using journal::posRead;
+using journal::posWrite;
+using journal::syncFolder;
+
 // ---- Bytes of the journal ----
 //
 // "VXJ1", the length of the whole journal (8 bytes), the count of files (4
@@ -180,42 +184,6 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 
 // ---- System calls ----
 
-int posWrite(int fd, long long offset, const char* data, std::size_t len) {
-    std::size_t done = 0;
-    while (done < len) {
-#ifndef _WIN32
-        const ssize_t n =
-            ::pwrite(fd, data + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-#else
-        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return errno;
-        const int n = ::_write(fd, data + done, static_cast<unsigned>(len - done));
-#endif
-        if (n < 0) return errno ? errno : EIO;
-        if (n == 0) return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-long long posRead(int fd, long long offset, std::uint8_t* buf, std::size_t len) {
-    std::size_t done = 0;
-    while (done < len) {
-#ifndef _WIN32
-        const ssize_t n =
-            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-#else
-        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return -1;
-        const int n = ::_read(fd, buf + done, static_cast<unsigned>(len - done));
-#endif
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
-}
-
 int syncFd(int fd) {
 #ifndef _WIN32
     while (::fdatasync(fd) != 0) {
@@ -254,27 +222,6 @@ void closeJournalFd(int fd) {
 #endif
 }
 
-// The folder's names handed to the disk: a file made or renamed in it
-// stays made after a power cut.
-int syncFolder(const std::string& folder) {
-#ifndef _WIN32
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Some file systems cannot hand a folder to the disk: their names
-        // are kept by other means.
-        if (errno != EINVAL && errno != EROFS) err = errno;
-        break;
-    }
-    ::close(fd);
-    return err;
-#else
-    (void)folder;
-    return 0;
-#endif
-}
 
 std::string journalSysText(int err) {
     return std::strerror(err);
@@ -1167,3 +1114,65 @@ std::string beforeOpen(const std::string& path) {
 }  // namespace journal
 
 }  // namespace vexal::guarded
+
+namespace vexal::guarded::journal {
+
+int posWrite(int fd, long long offset, const char* data, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+#ifndef _WIN32
+        const ssize_t n =
+            ::pwrite(fd, data + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+#else
+        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return errno;
+        const int n = ::_write(fd, data + done, static_cast<unsigned>(len - done));
+#endif
+        if (n < 0) return errno ? errno : EIO;
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+long long posRead(int fd, long long offset, std::uint8_t* buf, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+#ifndef _WIN32
+        const ssize_t n =
+            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+#else
+        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return -1;
+        const int n = ::_read(fd, buf + done, static_cast<unsigned>(len - done));
+#endif
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+// The folder's names handed to the disk: a file made or renamed in it
+// stays made after a power cut.
+int syncFolder(const std::string& folder) {
+#ifndef _WIN32
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some file systems cannot hand a folder to the disk: their names
+        // are kept by other means.
+        if (errno != EINVAL && errno != EROFS) err = errno;
+        break;
+    }
+    ::close(fd);
+    return err;
+#else
+    (void)folder;
+    return 0;
+#endif
+}
+
+}  // namespace vexal::guarded::journal

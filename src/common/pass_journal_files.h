@@ -114,4 +114,12 @@ Opened openOnDisk(const std::string& path, OpenFor how);
 // why not (the race's journal is refused).
 std::string beforeOpen(const std::string& path);
 
+// Positioned reads and writes straight to a file, and its folder's names
+// handed to the disk: the system calls every writer of a race's files goes
+// through. posWrite and syncFolder give 0 or the error number; posRead the
+// bytes read (fewer at the file's end) or -1.
+long long posRead(int fd, long long offset, std::uint8_t* buf, std::size_t len);
+int posWrite(int fd, long long offset, const char* data, std::size_t len);
+int syncFolder(const std::string& folder);
+
 }  // namespace vexal::guarded::journal

@@ -33,41 +33,13 @@ FileStatus ioFailure(const std::string& what, const std::string& path) {
 // between two calls, so a record written is in the file when its pass ends
 // and a read never sees bytes another handle has since replaced.
 long long readSpan(int fd, long long offset, std::uint8_t* buf, std::size_t len) {
-    std::size_t done = 0;
-    while (done < len) {
-#ifndef _WIN32
-        const ssize_t n =
-            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-#else
-        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return -1;
-        const int n = ::_read(fd, buf + done, static_cast<unsigned>(len - done));
-#endif
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
+    return guarded::journal::posRead(fd, offset, buf, len);
 }
 
 bool writeSpan(int fd, long long offset, const std::uint8_t* buf, std::size_t len) {
-    std::size_t done = 0;
-    while (done < len) {
-#ifndef _WIN32
-        const ssize_t n =
-            ::pwrite(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0 && errno == EINTR) continue;
-#else
-        if (_lseeki64(fd, offset + static_cast<long long>(done), SEEK_SET) < 0) return false;
-        const int n = ::_write(fd, buf + done, static_cast<unsigned>(len - done));
-#endif
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    const int err = guarded::journal::posWrite(fd, offset, reinterpret_cast<const char*>(buf), len);
+    if (err) errno = err;
+    return err == 0;
 }
 
 long long sizeOf(int fd) {
