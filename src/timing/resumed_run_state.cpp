@@ -7,6 +7,7 @@
 // DNFs left due.
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -531,21 +532,6 @@ std::vector<std::string> RunSetUp::typedTimeAfterResume(const RunLogFacts& facts
     return {logged};
 }
 
-CourseTiming* RunSetUp::finishFromLog(int bib, std::string line) {
-    for (Course c : {Course::Blue, Course::Red}) {
-        if (c == Course::Red && !twoCourses()) break;
-        if (tables(c).ONCOURSE(bib, OnCourseOp::Check) < 1) continue;
-        CourseTiming& timing = p_.loop.courses[c];
-        std::string heading;
-        RunLogLines lines;
-        if (!p_.pulses.RefinishFromCourse(c, timing.LastFinishersCount, bib, line, heading, lines,
-                                          timing.LastFinishTime))
-            return nullptr;
-        return &timing;
-    }
-    return nullptr;
-}
-
 void RunSetUp::dueDnfsAfterResume(const RunLogFacts& facts) {
     // A DNF while both racers of a heat started by one wand are on course
     // finishes the one closer to the finish at once and gives his
@@ -554,36 +540,20 @@ void RunSetUp::dueDnfsAfterResume(const RunLogFacts& facts) {
     // log says each is due with its finish's line. A due line followed by
     // nothing of its racer's (no finish given to him, no run line) whose
     // racer is still on his course was left due when timing stopped: the
-    // DNFs are given now, in the log's order, each by the command the pass
-    // runs (in a run with the penalty, the penalty behind his partner).
+    // DNFs are due again, in the log's order, and given as the running
+    // program gives them, one a pass without a line or a command once
+    // their course takes pulses again (a command the operator gives first
+    // is run first).
     RaceSettings& s = p_.race;
     if (!twoCourses() || !isSingleTriggerRace(s)) return;
     const std::vector<DueDnf> dues = facts.run.dues;
 
-    PulseLoopState& loop = p_.loop;
-    const int active = loop.ActiveCourse;
-    bool given = false;
+    std::deque<int>& pending = p_.run.PendingDnfBibs;
+    pending.clear();
     for (const DueDnf& due : dues) {
         if (tables(due.racer.course).ONCOURSE(due.racer.bib, OnCourseOp::Check) < 1) continue;
-        loop.ActiveCourse = due.racer.course == Course::Red ? 2 : 1;
-        loop.CommandBib = std::to_string(due.racer.bib);
-        std::string line;
-        p_.commands.run("F9", line);
-        // A finish the DNF makes (the penalty) is given from the course he
-        // is on; nothing is left due after it, his partner having finished.
-        if (!TrimStr(line).empty()) finishFromLog(due.racer.bib, line);
-        loop.ForcePulse = 0;
-        loop.MadeFinishLead.clear();
-        loop.MadeFinishBib = 0;
-        given = true;
+        if (std::find(pending.begin(), pending.end(), due.racer.bib) == pending.end()) pending.push_back(due.racer.bib);
     }
-    if (!given) return;
-    p_.run.PendingDnfBibs.clear();
-    loop.ActiveCourse = active;
-    if (active == 2)
-        p_.screen.SelectRedCourse();
-    else
-        p_.screen.SelectBlueCourse();
 }
 
 }  // namespace vexal

@@ -117,12 +117,9 @@ private:
     // The time typed in the racer editor that the loop had not taken, taken
     // now; the lines it logs.
     std::vector<std::string> typedTimeAfterResume(const RunLogFacts& facts);
-    // The DNFs the log shows left due, given now in the order they were made.
+    // The DNFs the log shows left due, due again in the order they were
+    // made, for the passes to give.
     void dueDnfsAfterResume(const RunLogFacts& facts);
-    // Finishes the racer with a line the log shows given to him, from the
-    // course the rebuilt courses put him on; that course's timing, nothing
-    // when he is on none or the finish did not take him.
-    CourseTiming* finishFromLog(int bib, std::string line);
     // The ghost racer whom the log shows put in a gate (by the operator's
     // command, or by a heat decided after a DNS), whom no file keeps: his course, and his start
     // since that line as it goes back among the course's (none while he

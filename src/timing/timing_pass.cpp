@@ -256,13 +256,20 @@ bool TimingPass::runCommands() {
     // nor a command of the operator's: his command is run first, on the
     // racer and the course he named, and never lost. The DNFs due are given
     // one a pass, in the order they were made; one whose racer a command
-    // took off his course (his own DNF) is left out.
+    // took off his course (his own DNF) is left out. The finish a DNF makes
+    // (the penalty) is a pulse of his course: while that course takes no
+    // pulses (a continued run's, until the operator lets them in) the DNF
+    // waits, and those made after it with it.
     std::deque<int>& due = p_.run.PendingDnfBibs;
     while (PulseLine.empty() && p_.TimingCommand.empty() && idleWorkDue()) {
         const int bib = due.front();
-        due.pop_front();
         const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), bib);
-        if (course == 0) continue;
+        if (course == 0) {
+            due.pop_front();
+            continue;
+        }
+        if (p_.loop.courses[static_cast<std::size_t>(course - 1)].IgnorePulses) break;
+        due.pop_front();
         loop.ActiveCourse = course;
         loop.CommandBib = std::to_string(bib);
         std::string b = "1", r = "1";

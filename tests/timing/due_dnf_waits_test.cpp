@@ -182,6 +182,63 @@ TEST_P(DueDnf, ACommandQueuedBeforeItsPassIsRunOnItsRacerAndTheDnfIsGivenOnce) {
 INSTANTIATE_TEST_SUITE_P(Queued, DueDnf, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+// The operator stops letting a course's pulses in after the DNF: the
+// penalty the due DNF makes is a pulse of the due racer's course, so while
+// that course takes no pulses the passes without a line hold the DNF (his
+// racer stays on course, nothing lost); once it takes them again the next
+// such pass gives it, once. The other course's pulses stopped hold nothing.
+struct Held {
+    const char* name;
+    int dnfBib;
+    int dueBib;
+    int stoppedCourse;  // 1 Blue, 2 Red
+    bool holds;
+};
+
+void PrintTo(const Held& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Held kHeld[] = {
+    {"DueOnRedWhileRedTakesNoPulses", 2, 6, 2, true},
+    {"DueOnBlueWhileBlueTakesNoPulses", 6, 2, 1, true},
+    {"DueOnRedWhileBlueTakesNoPulses", 2, 6, 1, false},
+    {"DueOnBlueWhileRedTakesNoPulses", 6, 2, 2, false},
+};
+
+class DueDnfCourseTakingNoPulses : public ::testing::TestWithParam<Held> {};
+
+TEST_P(DueDnfCourseTakingNoPulses, TheDnfWaitsForItsCourseAndIsGivenOnce) {
+    const Held& c = GetParam();
+    Round r;
+    r.t.ui.answers = {{kBothDnfQuestion, 0}, {kClosestQuestion, 1}};
+    r.t.command("F9", std::to_string(c.dnfBib));
+    ASSERT_EQ(r.t.rig.run().PendingDnfBibs, std::deque<int>{c.dueBib});
+    const Course dueCourse = c.dueBib == 2 ? Course::Blue : Course::Red;
+
+    r.t.command("I", {}, c.stoppedCourse);
+    ASSERT_TRUE(r.t.rig.loop().courses[static_cast<std::size_t>(c.stoppedCourse - 1)].IgnorePulses);
+    for (int i = 0; i < 5; ++i) r.t.tick();
+    if (c.holds) {
+        EXPECT_EQ(r.t.rig.run().PendingDnfBibs, std::deque<int>{c.dueBib}) << "still due";
+        EXPECT_EQ(r.racer(c.dueBib).FinFlg, 0);
+        EXPECT_EQ(r.t.state(dueCourse).onCourse.size(), 1u);
+        EXPECT_EQ(r.logLinesOf("Run 1 Time: 30:00.000"), 0);
+        r.t.command("I", {}, c.stoppedCourse);
+    }
+    r.settle();
+    const RacerRec due = r.racer(c.dueBib);
+    EXPECT_EQ(due.FinFlg, 1) << "the DNF due was given";
+    EXPECT_EQ(TrimStr(due.E1Sec), "01800.000");
+    EXPECT_DOUBLE_EQ(due.F1Tod, r.racer(c.dnfBib).F1Tod + 1800);
+    EXPECT_TRUE(r.t.rig.run().PendingDnfBibs.empty());
+    EXPECT_EQ(r.t.state(dueCourse).onCourse.size(), 0u);
+    EXPECT_EQ(r.logLinesOf("Run 1 Time: 30:00.000"), 1) << "one penalty finish";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stopped, DueDnfCourseTakingNoPulses, ::testing::ValuesIn(kHeld),
+                         [](const ::testing::TestParamInfo<Held>& i) { return std::string(i.param.name); });
+
 // Heat 3 started too while heat 2 is on course: the operator's DNF in heat
 // 2 leaves one partner's DNF due, and his DNF in heat 3, from the pop-up
 // before the next pass, leaves the other's due behind it. Each is given to

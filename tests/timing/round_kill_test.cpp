@@ -1019,6 +1019,14 @@ const StoppedCase kStopped[] = {
     {"OneWandBothOnCourseDnfInTheLastHeatOnRedInRunTwo", 10},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnBlueInRunTwo", 1},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnRedInRunTwo", 1},
+    // A DNF left due when timing stopped, and a command the operator gave
+    // before a pass without a line: the command is run first, the DNF
+    // after it. Stopped after the first DNF with the second to come, and
+    // after a DNF with the DNS of the next heat's racer to come, the DNF
+    // due on Red and on Blue.
+    {"TwoHeatsBothOnCourseDnfOnBlueThenRed", 2},
+    {"DnsQueuedWhileRedsDnfIsDue", 4},
+    {"DnsQueuedWhileBluesDnfIsDue", 4},
     // An individual race: the first racer's finish taken back, stopped
     // right after it, in run 1 and in run 2; the same after a false start.
     {"IndividualFalseFinishOfTheFirstRacer", 2},
