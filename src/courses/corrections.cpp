@@ -177,6 +177,9 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
         view_.setLiveChanged();
     }
     if (s == 0 && n == 1) loop_.courses[ci].LastStartTod = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
+    // The course's lists without his finish go to the race file with his
+    // record: a run continued after this pass reads them from there.
+    saveHeader(course);
     finishAlarmCount = 0;
     return true;
 }

@@ -161,7 +161,8 @@ int StartGate::NextToStart(Course course, int p) {
     return t.StartCount + 1;
 }
 
-std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* first) {
+std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* first,
+                                     const std::set<int>* stillToRun) {
     CourseTables& t = ranking_.tables(course);
     if (n < 0) {
         t.StartList[0] = ghostStartEntry();
@@ -176,7 +177,7 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
     auto candidate = [&](int i) {
         const std::string& entry = t.StartList[static_cast<size_t>(i)];
         const int bib = startEntryBib(entry);
-        if (!notDone(bib, walk)) return false;
+        if (!(stillToRun && bib > 0 && stillToRun->count(bib)) && !notDone(bib, walk)) return false;
         if (t.NumOnCourse() >= 1) {
             // His bib text against each on-course racer's, as bibText() gives it.
             const std::string_view key = TrimView(charColumns(entry, 1, 4));

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ public:
     // to start after p (wrapping, never p itself; "" with fewer); n < 0: the
     // ghost entry, which is also stored in entry 0. first: for n >= 1, takes
     // the first racer still to start after p (UpcomingRacer(p, 1)), found on
-    // the same walk.
-    std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr);
+    // the same walk. stillToRun: racers counted as still to start whatever
+    // their records say now (the gate as an earlier moment saw them).
+    std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr,
+                              const std::set<int>* stillToRun = nullptr);
     // The gate moved on past the racer in it (NextToStart) and its racers in
     // the gate, next up and on deck shown again. His record must already
     // say he is done with the run (his finish, his bye, his DNS): the racers

@@ -195,6 +195,67 @@ void RunSetUp::racerInGateAfterResume(const RunLogFacts& facts) {
     }
 }
 
+void RunSetUp::gateRowsAsTheNewestStartLeftThem(const RunLogFacts& facts) {
+    // A course's start works out the racers next up and on deck, skipping
+    // those done with the run and those on that course; a finish leaves the
+    // rows as they are. With both courses on one category, a racer on the
+    // other course when this course's newest start came, who finished
+    // there since, still shows in this course's rows. Only where that start
+    // was the gate's newest move: a racer put in the gate, the ghost racer
+    // or a false start since moved it again, and its rows are worked out
+    // fresh.
+    if (!twoCourses()) return;
+    for (Course c : {Course::Blue, Course::Red}) {
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        std::optional<std::uint64_t> startAt;
+        for (const auto& [bib, on] : facts.run.startChannel) {
+            if (on != c) continue;
+            const auto start = facts.run.newestStart.find(bib);
+            if (start != facts.run.newestStart.end() && (!startAt || start->second.at > *startAt))
+                startAt = start->second.at;
+        }
+        if (!startAt) continue;
+        const std::optional<PutInGate>& put = facts.run.newestPut[k];
+        if (put && !put->startedSince) continue;
+        if (facts.run.ghost || facts.run.reversedDns[k]) continue;
+        if (std::any_of(facts.run.falseStarts.begin(), facts.run.falseStarts.end(),
+                        [&](const LoggedFalseStart& fs) { return fs.at > *startAt; }))
+            continue;
+        CourseTables& t = tables(c);
+        if (t.GatePos < 1 || t.GatePos > t.StartCount || t.GatePos >= static_cast<int>(t.StartList.size()) ||
+            t.InGateText != t.StartList[static_cast<std::size_t>(t.GatePos)])
+            continue;
+        std::set<int> stillToRun;
+        for (const auto& [bib, ran] : facts.newestRun) {
+            if (ran.at <= *startAt) continue;
+            const auto on = facts.run.startChannel.find(bib);
+            if (on == facts.run.startChannel.end() || on->second != c) stillToRun.insert(bib);
+        }
+        if (stillToRun.empty()) continue;
+        // The gate stands where that start moved it: on the first racer
+        // still to run after its starter. The race file keeps one start
+        // position for the category, which the other course may have saved
+        // since.
+        int starter = 0;
+        for (const auto& [bib, on] : facts.run.startChannel) {
+            const auto start = facts.run.newestStart.find(bib);
+            if (on == c && start != facts.run.newestStart.end() && start->second.at == *startAt) starter = bib;
+        }
+        if (const int from = p_.gate.FindStartBib(c, starter); from >= 1) {
+            const std::string due = p_.gate.UpcomingRacer(c, from, 1, nullptr, &stillToRun);
+            const int at = due.empty() ? 0 : p_.gate.FindStartBib(c, static_cast<int>(SafeVal(TrimStr(due.substr(0, 4)))));
+            if (at >= 1 && at != t.GatePos) {
+                t.GatePos = at;
+                t.InGateText = t.StartList[static_cast<std::size_t>(at)];
+                p_.race.NextStartPos[k] = static_cast<std::int16_t>(at);
+            }
+        }
+        std::string nextUp;
+        t.OnDeckText = p_.gate.UpcomingRacer(c, t.GatePos, 2, &nextUp, &stillToRun);
+        t.NextUpText = std::move(nextUp);
+    }
+}
+
 void RunSetUp::ghostAfterResume(const std::optional<GhostInLog>& inLog) {
     // The ghost racer the log shows started went back with the racers of
     // the records (loggedStarts): his start among the course's, on course

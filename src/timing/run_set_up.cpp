@@ -397,26 +397,14 @@ void RunSetUp::positionFirstGate() {
             t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
         }
     }
-    // With nobody due after the racer in the gate, the gate goes to the end
-    // of the list and the IN GATE row takes the racer due from there. A
-    // gate already on the last racer keeps him: he is the one due, and the
-    // walk onwards from him never comes back to him.
-    bool movedToEnd = false;
-    if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
-        const int bib =
-            static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
-        if (p_.gate.NextRacerUp(Course::Blue, bib) > t.StartCount && t.GatePos != t.StartCount) {
-            t.GatePos = t.StartCount;
-            movedToEnd = true;
-        }
-    }
+    // The gate stays on the racer due, as the start before the stop left
+    // it, also with nobody due after him in the list: the one racer left
+    // to start may stand before the end of the list (the racers after him
+    // started from a racer put in the gate out of order), and the next
+    // start is his.
     t.OnDeckText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
     t.InGateText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 0);
-    if (movedToEnd) {
-        t.InGateText = t.NextUpText;
-        t.NextUpText.clear();
-    }
     gateAfterResume(Course::Blue);
 }
 
@@ -505,6 +493,7 @@ void RunSetUp::settleFromLog() {
     ghostAfterResume(ghost_);
     for (std::string& line : typedTimeAfterResume(*logFacts())) resumeLog_.push_back(std::move(line));
     falseStartAfterResume(*logFacts());
+    gateRowsAsTheNewestStartLeftThem(*logFacts());
 }
 
 // ---- Parallel race, rank table ----

@@ -155,6 +155,10 @@ private:
     // The racer the log shows put in a gate by the operator, not started
     // since, is put back in that gate.
     void racerInGateAfterResume(const RunLogFacts& facts);
+    // A course's racers next up and on deck are those its newest start
+    // worked out: a racer whose run ended on the other course since counts
+    // there still.
+    void gateRowsAsTheNewestStartLeftThem(const RunLogFacts& facts);
     // While the log shows no start of the ghost racer since his heat's
     // line, he is put back in the gate.
     void ghostAfterResume(const std::optional<GhostInLog>& ghost);

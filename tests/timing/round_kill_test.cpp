@@ -917,7 +917,9 @@ INSTANTIATE_TEST_SUITE_P(LostBefore, RoundKilled, ::testing::ValuesIn(killedWhol
 // first heat is stopped right after its DNS; the course switched to the
 // category of the racer put in its gate, right after the put-in and after
 // each pass that follows it (the old category's finish on that course, the
-// start of the racer put in).
+// start of the racer put in); on one course, right after the last start
+// (the one racer left to start stands before the end of the start list)
+// and after the last finish, with nothing more to time.
 struct StoppedCase {
     const char* name;
     std::size_t stoppedAfter;
@@ -962,7 +964,7 @@ TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
     ASSERT_TRUE(found) << GetParam().name;
     const TimingCase c = killed(*found);
     const std::size_t from = GetParam().stoppedAfter + 1;
-    ASSERT_LT(from, c.items.size());
+    ASSERT_LE(from, c.items.size());
 
     TimingSubject never(c);
     for (std::size_t s = 0; s < c.items.size(); ++s) never.runStep(s);
@@ -975,7 +977,8 @@ TEST_P(StoppedAfterAWholePass, TheContinuedRunEndsAsTheRunThatNeverStopped) {
     const std::string race = copyRace(stopped.raceFile(), folder);
     const disk::Facts got = stopped.continueRun(race, from);
     EXPECT_EQ(stopped.differences(got, want, beforeFrom), "")
-        << "stopped after " << stopped.stepName(from - 1) << ", continued from " << stopped.stepName(from);
+        << "stopped after " << stopped.stepName(from - 1) << ", continued from "
+        << (from < c.items.size() ? stopped.stepName(from) : std::string("nothing more"));
 }
 
 const StoppedCase kStopped[] = {
@@ -994,8 +997,17 @@ const StoppedCase kStopped[] = {
     {"RacerOfTheBlueCategoryPutInTheRedGate", 2, "StoppedAfterThePutIn"},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 3},
     {"RacerOfTheBlueCategoryPutInTheRedGate", 4, "StoppedAfterHisStart"},
+    // Item 5: the other course's finish of a racer of the category both
+    // courses now run; each gate shows what its last move left there.
+    {"RacerOfTheRedCategoryPutInTheBlueGate", 5, "StoppedAfterTheRedFinish"},
+    {"RacerOfACategoryOnNeitherCoursePutInTheBlueGate", 5, "StoppedAfterTheRedFinish"},
+    {"RacerOfTheBlueCategoryPutInTheRedGate", 5, "StoppedAfterTheBlueFinish"},
     // Stopped with nobody on the switched course: after racer 9's finish.
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart", 6},
+    // One course: after racer 8's start (the last) and after his finish
+    // (the last item).
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 5, "StoppedAfterTheLastStart"},
+    {"RacerOfAnotherCategoryPutInTheGateOfOneCourse", 8},
     // A DNF while both racers of a heat are on course, stopped right after
     // its pass (the partner's made finish in, the DNF due): the made finish
     // is no pulse of the timer, the course's last finish pulse is the heat
@@ -1007,6 +1019,12 @@ const StoppedCase kStopped[] = {
     {"OneWandBothOnCourseDnfInTheLastHeatOnRedInRunTwo", 10},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnBlueInRunTwo", 1},
     {"OneWandBothOnCourseDnfInTheFirstHeatOnRedInRunTwo", 1},
+    // An individual race: the first racer's finish taken back, stopped
+    // right after it, in run 1 and in run 2; the same after a false start.
+    {"IndividualFalseFinishOfTheFirstRacer", 2},
+    {"IndividualFalseFinishOfTheFirstRacerInRunTwo", 2},
+    {"IndividualFalseFinishAfterAFalseStart", 6},
+    {"IndividualFalseFinishAfterAFalseStartInRunTwo", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(LostBefore, StoppedAfterAWholePass, ::testing::ValuesIn(kStopped),
