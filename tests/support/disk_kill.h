@@ -604,10 +604,51 @@ private:
         return false;
     }
 
+    // Step s given to the program of this process, every disk step of it
+    // seen: the race's files before each of its passes and after the last.
+    std::string recordStep(std::size_t s) {
+        const std::string journal = guarded::journalPath(subject_.raceFile());
+        StepRecord r;
+        r.states.push_back(raceFiles(folder_));
+        {
+            Watch watch(0, 0, [&](int k, const StepSeen& step) {
+                r.seen.push_back(step);
+                if (step.kind == guarded::DiskStep::Write && step.path == journal) {
+                    r.passStarts.push_back(k);
+                    if (r.passStarts.size() > 1) r.states.push_back(raceFiles(folder_));
+                }
+            });
+            subject_.runStep(s);
+        }
+        r.states.push_back(raceFiles(folder_));
+        Packer p;
+        p.put(static_cast<std::int64_t>(r.states.size()));
+        for (const Files& f : r.states) p.bytes += pack(f);
+        p.put(static_cast<std::int64_t>(r.passStarts.size()));
+        for (int k : r.passStarts) p.put(k);
+        p.put(static_cast<std::int64_t>(r.seen.size()));
+        for (const StepSeen& st : r.seen) p.put(static_cast<std::int64_t>(st.kind)).put(st.path);
+        return p.bytes;
+    }
+
+    static StepRecord unpackRecord(const std::string& bytes) {
+        Unpacker u(bytes);
+        StepRecord r;
+        const std::int64_t states = u.num();
+        for (std::int64_t i = 0; i < states; ++i) r.states.push_back(unpackFiles(u));
+        const std::int64_t passes = u.num();
+        for (std::int64_t i = 0; i < passes; ++i) r.passStarts.push_back(static_cast<int>(u.num()));
+        const std::int64_t seen = u.num();
+        for (std::int64_t i = 0; i < seen; ++i) {
+            const auto kind = static_cast<guarded::DiskStep>(u.num());
+            r.seen.push_back({kind, u.str()});
+        }
+        return r;
+    }
+
     // The run that never stopped, from the first step tried: what each
     // step tried did, what the program held before each step, its end.
     bool uncut() {
-        const std::string journal = guarded::journalPath(subject_.raceFile());
         const ChildEnd end = inChild([&] {
             for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
                 sendToParent('D', pack(subject_.beforeStep(s)));
@@ -616,27 +657,7 @@ private:
                     subject_.runStep(s);
                     continue;
                 }
-                StepRecord r;
-                r.states.push_back(raceFiles(folder_));
-                {
-                    Watch watch(0, 0, [&](int k, const StepSeen& step) {
-                        r.seen.push_back(step);
-                        if (step.kind == guarded::DiskStep::Write && step.path == journal) {
-                            r.passStarts.push_back(k);
-                            if (r.passStarts.size() > 1) r.states.push_back(raceFiles(folder_));
-                        }
-                    });
-                    subject_.runStep(s);
-                }
-                r.states.push_back(raceFiles(folder_));
-                Packer p;
-                p.put(static_cast<std::int64_t>(r.states.size()));
-                for (const Files& f : r.states) p.bytes += pack(f);
-                p.put(static_cast<std::int64_t>(r.passStarts.size()));
-                for (int k : r.passStarts) p.put(k);
-                p.put(static_cast<std::int64_t>(r.seen.size()));
-                for (const StepSeen& st : r.seen) p.put(static_cast<std::int64_t>(st.kind)).put(st.path);
-                sendToParent('D', p.bytes);
+                sendToParent('D', recordStep(s));
             }
             sendToParent('D', pack(subject_.endFacts()));
             return 0;
@@ -653,19 +674,7 @@ private:
         for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
             before_[s] = unpackFacts(next());
             if (s == subject_.steps() || !planned(s)) continue;
-            const std::string& bytes = next();
-            Unpacker u(bytes);
-            StepRecord r;
-            const std::int64_t states = u.num();
-            for (std::int64_t i = 0; i < states; ++i) r.states.push_back(unpackFiles(u));
-            const std::int64_t passes = u.num();
-            for (std::int64_t i = 0; i < passes; ++i) r.passStarts.push_back(static_cast<int>(u.num()));
-            const std::int64_t seen = u.num();
-            for (std::int64_t i = 0; i < seen; ++i) {
-                const auto kind = static_cast<guarded::DiskStep>(u.num());
-                r.seen.push_back({kind, u.str()});
-            }
-            records_[s] = std::move(r);
+            records_[s] = unpackRecord(next());
         }
         whole_ = unpackFacts(next());
         return true;
@@ -763,6 +772,34 @@ private:
 
     void tryStep(const StepKills& p) {
         const std::size_t s = p.step;
+        // Every stop of the step starts from the prepared program with its
+        // folder put back (what it held of the race dropped), and so does
+        // the step's record, given here from that same state: the run that
+        // never stopped went on from its own earlier steps, with what the
+        // program held of the files then. A program that knows less of its
+        // files may write more of them (the same bytes), and the disk steps
+        // are counted from the record.
+        {
+            const Files now = filesIn(folder_);
+            makeFolderHold(folder_, now);
+            subject_.folderPutBack();
+            const ChildEnd rec = inChild([&] {
+                sendToParent('D', recordStep(s));
+                return 0;
+            });
+            makeFolderHold(folder_, now);
+            subject_.folderPutBack();
+            if (!rec.exitedWith(0) || rec.data.empty()) {
+                ADD_FAILURE() << "step " << s << " '" << subject_.stepName(s) << "' given from the prepared program "
+                              << "did not end (status " << rec.status << ")";
+                return;
+            }
+            StepRecord again = unpackRecord(rec.data.front());
+            if (again.states != records_.at(s).states)
+                ADD_FAILURE() << "step " << s << " '" << subject_.stepName(s) << "' given from the prepared program "
+                              << "leaves the race's files other than the run that never stopped";
+            records_[s] = std::move(again);
+        }
         const StepRecord& r = records_.at(s);
         const int steps = static_cast<int>(r.seen.size());
         if (p.leastWrites > 0) {
