@@ -194,17 +194,17 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
 }
 
 TEST_F(PulseLinesTest, RunLinesOfTheLog) {
-    RunLogLines lines{"run 1", "", ""};
+    RunLogLines lines{"run 1", "", "", ""};
     race.pulses.LogRunLines("heading A", lines);
     EXPECT_TRUE(lines.run1.empty());
 
     race.s.CurRun = 2;
-    lines = {"", "run 2", "total"};
+    lines = {"", "run 2", "total", ""};
     race.pulses.LogRunLines("heading B", lines);  // no run-1 line: only the heading
     EXPECT_EQ(lines.run2, "run 2");
-    lines = {"run 1", "run 2", ""};
+    lines = {"run 1", "run 2", "", ""};
     race.pulses.LogRunLines("heading C", lines);
-    lines = {"run 1", "", "total"};
+    lines = {"run 1", "", "total", ""};
     race.pulses.LogRunLines("heading D", lines);
     EXPECT_EQ(race.log(), (std::vector<std::string>{"heading A", "run 1", "heading B", "heading C", "run 1", "run 2",
                                                     "heading D", "run 1", " ", "total"}));
