@@ -91,9 +91,7 @@ bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
     }
     int section = 0, slot = 0;
     if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return false;
-    // The log says it before his record changes: a run continued after a
-    // stop in between takes his start back from the log's line, and the
-    // operator, who sees it logged, does not give it again.
+    // The operator, who sees it logged, does not give it again.
     logLine(replacePlaceholder(text(3163), "XbbbX", ghost ? std::string(" 000") : bibField(b)));
     if (!ghost) {
         // His start time stays: the same start can still take him back. The
@@ -159,9 +157,7 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
     const int s = lastSectionInUse(t);
     const std::size_t ss = static_cast<std::size_t>(s);
     const std::string bibText = first4(head.RacerText);
-    // The log says it before his record changes: a run continued after a
-    // stop in between takes his finish back from the log's line, and the
-    // operator, who sees it logged, does not give it again.
+    // The operator, who sees it logged, does not give it again.
     if (!logged) logLine(falseFinishText(bibText));
     const int n = ++t.OnCourseCount[ss];
     OnCourseEntry& back = t.CourseTable[ss][static_cast<std::size_t>(n)];
@@ -203,10 +199,9 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
         askCorrection(replacePlaceholder(text(3186), "XrrrX", aText), "LoadREs")) {
         const double i0 = racerA.Sect[0].IntTod;
         std::string line = BuildPulseLine("START", sa);
-        // The log shows the reversal and his start before his record takes
-        // the start again: a run continued after a stop in between finishes
-        // it from the log. The start routine takes it (he is in the gate,
-        // past the delay), logging it as this line.
+        // The log shows the reversal above his start. The start routine
+        // takes it (he is in the gate, past the delay), logging it as this
+        // line.
         logLines({"*** REVERSE False Start ***", pulseLogLine(boxes_.texts(), cutLine(strippedLine(line)), 0, aText)});
         StartPulse(course, line, startedBib, lastStartTime);
         if (s_.TrapDistance[0] > 0 && i0 > -1) {
@@ -235,8 +230,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     OnCourseEntry& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     const double sb = entry.StartTime;
 
-    // The log shows the same start whole before a record changes: a run
-    // continued after a stop inside it finishes it from the records.
+    // The log shows the same start whole, above what it does to the racers.
     logLines({CenterText(replacePlaceholder(text(3163), "XbbbX", bText), 36, 1), std::string(35, '.'),
               CenterText(replacePlaceholder(text(3164), "XbbbX", aText), 36, 1),
               pulseLogLine(boxes_.texts(), BuildPulseLine("START", sb).substr(0, 24) + "00", 0,
@@ -316,17 +310,15 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         const double t6 = racerA.Sect[6].TrapTod;
         if (TrimView(entryA.RunText) == "DNF") {
             // The reversal lands in the log with the DNF's lines, in one
-            // write before his record takes the DNF again: a run continued
-            // after a stop in between gives it from there.
+            // write.
             loop_.CommandBib = aText;
             DnsDnfRacer(course, "DNF", countBlue, countRed, text(3248));
             return;
         }
         std::string unassigned;
         RunLogLines lines;
-        // The log shows the reversal and his finish line before his record
-        // takes the finish again: a run continued after a stop in between
-        // finishes him from the log. His run lines follow his record.
+        // The log shows the reversal and his finish line; his run lines
+        // follow below them.
         logLines({text(3248), pulseLogLine(boxes_.texts(), cutLine(strippedLine(line)), 6, first4(entryA.RacerText))});
         FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
         LogRunTimes(lines);
@@ -391,10 +383,8 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         if (run == 2) top.setRun1Text(SecsToTime(SafeVal(racerA.E1Sec), dec, 0));
     }
 
-    // The log shows the same finish whole before a record changes; then A
-    // takes B's finish, and only then is B's undone: a run continued after
-    // a stop inside it finds B's finish in B's record or in A's, and
-    // finishes the same finish from them.
+    // The log shows the same finish whole; then A takes B's finish, and
+    // only then is B's undone.
     logLines({std::string(35, '.'), fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}),
               std::string(35, '.')});
     const std::string heading =
@@ -514,10 +504,8 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
     const bool headIsDns = TrimView(t.LastFinishers[1].RunText) == "DNS";
     const bool falseFinishes = falseFinishAllowed(course, lastFinishersCount);
     if (!falseFinishes && !headIsDns) return;
-    // Both halves are checked before anything changes, so that the log shows
-    // the whole move before a record does: F's record keeps the finish he
-    // gives away, and a run continued after a stop inside the move finishes
-    // it from there.
+    // Both halves are checked before anything changes: a move refused half
+    // way would leave F's finish taken and B's not given.
     const bool fJoinsLast = falseFinishes && lastSectionInUse(t) == t.IntCount;
     if (!refinishAllowed(course, lastFinishersCount, refinished, fJoinsLast ? 1 : 0)) {
         // The false finish alone, as its own command makes it.
@@ -536,7 +524,7 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
     if (falseFinishes) FalseFinish(course, lastFinishersCount, finishAlarmCount, true);
     std::string heading;
     RunLogLines lines;
-    RefinishRacer(course, lastFinishersCount, f, refinished, line, heading, lines, lastFinishTime, true);
+    RefinishRacer(course, lastFinishersCount, refinished, line, heading, lines, lastFinishTime);
 }
 
 std::string PulseRoutines::movedFinishText(const std::string& movedFrom, int bib) {
@@ -575,8 +563,8 @@ int PulseRoutines::finisherEntry(Course course, int count, int bib) {
     return 0;
 }
 
-bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
-                                  std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged) {
+bool PulseRoutines::RefinishRacer(Course course, int& count, int bib, std::string& line, std::string& heading,
+                                  RunLogLines& lines, double& lastFinishTime) {
     CourseTables& t = tables(course);
     heading.clear();
     if (!refinishAllowed(course, count, bib, 0)) return false;
@@ -587,8 +575,7 @@ bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& 
     t.CourseTable[last][static_cast<std::size_t>(n)] = t.LastFinishers[static_cast<std::size_t>(k)];
     ops_.RemoveFromLastFinishers(course, bibText, count);
     ops_.UpdateBestAndRank(course, bibText, "FINI");
-    if (!logged) logLine(movedFinishText(movedFrom, bib));
-    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime, logged);
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
     return true;
 }
 
@@ -607,12 +594,12 @@ bool PulseRoutines::RefinishFromCourse(Course course, int& count, int bib, std::
     const std::size_t last = static_cast<std::size_t>(t.IntCount);
     const int n = ++t.OnCourseCount[last];
     t.CourseTable[last][static_cast<std::size_t>(n)] = entry;
-    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime, true);
+    finishAtTheEnd(course, count, line, heading, lines, lastFinishTime);
     return true;
 }
 
 void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading,
-                                   RunLogLines& lines, double& lastFinishTime, bool logged) {
+                                   RunLogLines& lines, double& lastFinishTime) {
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     line += '\n';
     const int armed = loop_.courses[ci].FinishArmed;
@@ -621,10 +608,7 @@ void PulseRoutines::finishAtTheEnd(Course course, int& count, std::string& line,
     std::string unassigned;
     heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
     loop_.courses[ci].FinishArmed = armed;
-    if (logged)
-        LogRunTimes(lines);
-    else
-        LogRunLines(cleanLine(line), lines);
+    LogRunTimes(lines);
     boxes_.ui().playSound("Ding");
     saveHeader(course);
 }

@@ -105,7 +105,7 @@ std::string PulseRoutines::intervalFromRecord(int bib, int point) {
     return toUnits(v) > 0 ? SecsToTime(v, 2, 0) : std::string();
 }
 
-void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logged) {
+void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
     CourseTables& t = tables(course);
     const bool blue = course == Course::Blue;
     const int bib = commandOrAskedBib(3158);
@@ -218,10 +218,8 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount, bool logg
         return;
     }
     const std::string bibText = std::string(charColumns(t.LastFinishers[static_cast<std::size_t>(a)].RacerText, 1, 4));
-    // The log says it before his record changes: a run continued after a
-    // stop in between takes his finish back from the log's line, and the
-    // operator, who sees it logged, does not give it again.
-    if (!logged) logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
+    // The operator, who sees it logged, does not give it again.
+    logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
     const int m = ++t.OnCourseCount[tt];
     t.CourseTable[tt][static_cast<std::size_t>(m)] = t.LastFinishers[static_cast<std::size_t>(a)];
     ops_.RemoveFromLastFinishers(course, bibText, lastFinishersCount);

@@ -142,14 +142,11 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
 
     // In a parallel race the operator decides the heat of a DNS before
     // anything of it is written: a ghost racer or a bye is logged with the
-    // DNS, ahead of every record, so that a stop inside the pass leaves in
-    // the log what the continued run needs to finish it.
+    // DNS, where a continued run reads back what no file keeps of it.
     const ParallelDnsAnswer heat = dns ? ops_.AskParallelDns(course, bib) : ParallelDnsAnswer{};
 
-    // The log shows the status (with the heat a DNS decided) before any
-    // record takes it, his points past where he stood on course cleared
-    // by a DNF among them: a run continued after a stop in between gives it
-    // from the log's lines.
+    // The log shows the status (with the heat a DNS decided), his points
+    // past where he stood on course cleared by a DNF among them.
     const std::string bibText = bibField(bib);
     RunLogLines lines = statusLogLines(boxes_.texts(), s_.CurRun, bibText, kind, racer);
     LogRunLines(std::string(35, '.'), lines, heat.logLines, above);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"

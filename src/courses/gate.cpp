@@ -175,8 +175,8 @@ struct PulseRoutines::GateEntry {
     // a bib that could not be added falls back to his category's next racer
     // as he stands, on course or not.
     bool skipOnCourse;
-    // The operator's in-gate command: the log says whom he put in the gate
-    // before any record takes it, for a run continued after a stop.
+    // The operator's in-gate command: the log says whom he put in the gate,
+    // which a run continued after a stop reads back (no file keeps it).
     const bool logGate;
     bool gateLogged = false;
     int category = 0;       // the racer's category

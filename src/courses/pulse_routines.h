@@ -10,7 +10,6 @@
 // Red course's differences are branches inside. Intermediate pulses exist on
 // the Blue course only.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +50,7 @@ void takeOverRun(RacerRec& a, const RacerRec& b, int run);
 
 // A same finish: racer a, on course since aStart, takes the finish of the
 // current run of the newest finisher b: b's finish time of day with a run
-// from a's start, or b's status. Worked out before anything is written, so
-// that the pass and a run continued after a stop inside it give a the same.
+// from a's start, or b's status. Worked out before anything is written.
 struct TakenFinish {
     double start = -1;    // a's start (none when b's status is DNS)
     double finish = -1;   // b's finish time of day
@@ -85,8 +83,7 @@ public:
     // ghost racer in front of the racer in the gate. The odd cases (a bib of
     // no or another category, a racer not part of the run, finished or on
     // course) are asked or refused. bib comes back as the bib used. logGate:
-    // the operator's in-gate command, whose racer the log names ("In Gate")
-    // before his record is made ready for the run.
+    // the operator's in-gate command, whose racer the log names ("In Gate").
     void StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText, bool logGate = false);
 
     // A finisher put in the gate again: his finish out of the course's last
@@ -163,10 +160,10 @@ public:
     void MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount);
     // Puts a finisher back at the end of the course and finishes him with
     // line (inside the acceptance delay, armed or not). False when refused.
-    // logged: the pass wrote its lines ("FINISH PULSE moved ...", the
-    // line) already.
-    bool RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
-                       std::string& heading, RunLogLines& lines, double& lastFinishTime, bool logged = false);
+    // The move has logged its lines ("FINISH PULSE moved ...", the line)
+    // already; his run lines follow them.
+    bool RefinishRacer(Course course, int& count, int bib, std::string& line, std::string& heading, RunLogLines& lines,
+                       double& lastFinishTime);
     // A continued run's finish from the log (a finish typed in the racer
     // editor that the loop had not taken, a DNF left due): the racer is on
     // course already and is finished with line at the end of the course.
@@ -181,7 +178,7 @@ public:
     // One step uphill: a racer changes places with the one who arrived after
     // him, goes back into the section above, or a finisher goes back on
     // course with his finish undone (bib from CommandBib or asked).
-    void MoveUphill(Course course, int& lastFinishersCount, bool logged = false);
+    void MoveUphill(Course course, int& lastFinishersCount);
     // One step downhill: a racer overtakes the one ahead of him, or the last
     // racer of a section passes the next intermediate in use.
     void MoveDownhill(Course course);
@@ -200,8 +197,8 @@ public:
     // same write, before and after them.
     void LogRunLines(const std::string& heading, RunLogLines& lines, const std::vector<std::string>& following = {},
                      const std::vector<std::string>& above = {});
-    // The racer's run lines alone, where their heading went to the log
-    // before the records were written; nothing when there are none.
+    // The racer's run lines alone, below a heading the log shows already;
+    // nothing when there are none.
     void LogRunTimes(RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
@@ -269,10 +266,10 @@ private:
     // The entry (1..) of the last finishers that holds the bib, 0 for none.
     int finisherEntry(Course course, int count, int bib);
     // Finishes the racer at the end of the last section with line, inside
-    // the acceptance delay and armed or not, and logs his run (logged:
-    // the log shows the line already, before any record changed).
+    // the acceptance delay and armed or not, and logs his run lines below
+    // the line, which the log shows already.
     void finishAtTheEnd(Course course, int& count, std::string& line, std::string& heading, RunLogLines& lines,
-                        double& lastFinishTime, bool logged);
+                        double& lastFinishTime);
 
     // The steps of StartRacer and what they share (gate.cpp).
     struct GateEntry;

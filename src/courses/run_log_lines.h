@@ -69,8 +69,8 @@ std::optional<RacerInGateLine> readRacerInGateLogLine(const Texts& texts, const 
 // The log line of a DNF left due in a heat started by one wand: the
 // operator's DNF while both racers were on course finishes the one closer
 // to the finish at once, and gives his partner's DNF in the pass after. It
-// is logged with that finish's line, before any record; a run continued
-// after a stop before the partner's pass gives him the DNF from it.
+// is logged with that finish's line; a run continued after a stop before
+// the partner's pass gives him the DNF from it.
 std::string dueDnfLogLine(const Texts& texts, Course course, int bib);
 struct DueDnfLine {
     Course course = Course::Blue;
@@ -83,9 +83,8 @@ std::optional<DueDnfLine> readDueDnfLogLine(const Texts& texts, const std::strin
 // racer moved up or down within his section, or past an intermediate
 // without its pulse): no record keeps it, the racers' times say otherwise,
 // and a run continued after a stop puts the course's racers back in this
-// order. It is logged before anything the move writes. sections: from the
-// start section down, each slot 1 (the newest arrival) first; 0 is the
-// ghost racer.
+// order. sections: from the start section down, each slot 1 (the newest
+// arrival) first; 0 is the ghost racer.
 std::string courseOrderLogLine(const Texts& texts, Course course, const std::vector<std::vector<int>>& sections);
 struct CourseOrderLine {
     Course course = Course::Blue;
@@ -96,10 +95,10 @@ std::optional<CourseOrderLine> readCourseOrderLogLine(const Texts& texts, const 
 
 // The log line of a start or a finish the operator typed in the racer
 // editor for a racer of a course, whose timer line the editor leaves for
-// the timing loop's next pass. It is logged before any record is made ready
-// for that line (with the line putting him in the gate, when the editor
-// puts him there): a run continued after a stop before the pass took the
-// line gives it to him from this line.
+// the timing loop's next pass. It is logged with the edit's lines (with the
+// line putting him in the gate, when the editor puts him there): a run
+// continued after a stop before the pass took the line gives it to him from
+// this line.
 struct TypedTimeLine {
     Course course = Course::Blue;
     int bib = 0;

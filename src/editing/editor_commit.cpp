@@ -91,8 +91,7 @@ void RacerEditor::onCourseMoves() {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
-                // As the In Gate command: the log names him put in the gate
-                // before his record is made ready.
+                // As the In Gate command: the log names him put in the gate.
                 timing_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText, true);
                 if (CatSwitched) CatSwitched = 0;
             }

@@ -202,8 +202,6 @@ private:
     // reading each run of consecutive bibs in one go. False when the file
     // could not be read so: the build then reads racer by racer, as before.
     bool readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs);
-    // Reads the records of the bibs (ascending) into their build records.
-    bool readBuildRecords(RacerFileLease& file, const std::vector<int>& bibs);
     void workOut(BuildRacer& r);
     // The record a build racer holds, decoded (valid until the next call).
     const RacerRec& recordOf(const BuildRacer& r);

@@ -222,9 +222,8 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         finishedRecord = racer;
     }
 
-    // The log shows the whole assignment, the racer and the line, before a
-    // record changes: a run continued after a stop inside it finishes him
-    // with that line (the stack lives only in this session).
+    // The log shows the whole assignment, the racer and the line, above
+    // his run lines.
     p_.pulses.logLines({replacePlaceholder(text(3225), "XbbbX", bibText), chosen});
     int& armed = p_.loop.courses[ci].FinishArmed;
     const int wasArmed = armed;
