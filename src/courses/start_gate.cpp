@@ -161,8 +161,11 @@ int StartGate::NextToStart(Course course, int p) {
     return t.StartCount + 1;
 }
 
-std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* first,
-                                     const std::set<int>* stillToRun) {
+std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* first) {
+    return upcoming(course, p, n, first, {});
+}
+
+std::string StartGate::upcoming(Course course, int p, int n, std::string* first, const std::set<int>& ranSince) {
     CourseTables& t = ranking_.tables(course);
     if (n < 0) {
         t.StartList[0] = ghostStartEntry();
@@ -177,7 +180,7 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
     auto candidate = [&](int i) {
         const std::string& entry = t.StartList[static_cast<size_t>(i)];
         const int bib = startEntryBib(entry);
-        if (!(stillToRun && bib > 0 && stillToRun->count(bib)) && !notDone(bib, walk)) return false;
+        if (!(bib > 0 && ranSince.contains(bib)) && !notDone(bib, walk)) return false;
         if (t.NumOnCourse() >= 1) {
             // His bib text against each on-course racer's, as bibText() gives it.
             const std::string_view key = TrimView(charColumns(entry, 1, 4));
@@ -211,12 +214,32 @@ void StartGate::MovePast(Course course) {
 }
 
 void StartGate::ShowGate(Course course) {
+    showGate(course, {});
+}
+
+void StartGate::showGate(Course course, const std::set<int>& ranSince) {
     CourseTables& t = ranking_.tables(course);
     // The racers next up and on deck come from one walk down the list.
     std::string nextUp;
-    t.OnDeckText = UpcomingRacer(course, t.GatePos, 2, &nextUp);
+    t.OnDeckText = upcoming(course, t.GatePos, 2, &nextUp, ranSince);
     t.NextUpText = std::move(nextUp);
-    t.InGateText = UpcomingRacer(course, t.GatePos, 0);
+    t.InGateText = upcoming(course, t.GatePos, 0, nullptr, ranSince);
+}
+
+void StartGate::ShowGateAsTheStartLeftIt(Course course, int starter, const std::set<int>& ranSince) {
+    CourseTables& t = ranking_.tables(course);
+    // A start moves the gate to the racer next up: the first still to start
+    // after the starter. The race file keeps one start position for the
+    // category, which the other course may have saved since.
+    if (const int from = FindStartBib(course, starter); from >= 1) {
+        const std::string due = upcoming(course, from, 1, nullptr, ranSince);
+        const int at = due.empty() ? 0 : FindStartBib(course, startEntryBib(due));
+        if (at >= 1 && at != t.GatePos) {
+            t.GatePos = at;
+            ranking_.settings().NextStartPos[static_cast<size_t>(courseIndex(course))] = static_cast<std::int16_t>(at);
+        }
+    }
+    showGate(course, ranSince);
 }
 
 int StartGate::BibAtStartPos(int category, int startPos) {

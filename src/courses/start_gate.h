@@ -48,10 +48,8 @@ public:
     // to start after p (wrapping, never p itself; "" with fewer); n < 0: the
     // ghost entry, which is also stored in entry 0. first: for n >= 1, takes
     // the first racer still to start after p (UpcomingRacer(p, 1)), found on
-    // the same walk. stillToRun: racers counted as still to start whatever
-    // their records say now (the gate as an earlier moment saw them).
-    std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr,
-                              const std::set<int>* stillToRun = nullptr);
+    // the same walk.
+    std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr);
     // The gate moved on past the racer in it (NextToStart) and its racers in
     // the gate, next up and on deck shown again. His record must already
     // say he is done with the run (his finish, his bye, his DNS): the racers
@@ -61,6 +59,12 @@ public:
     // The course's racers in the gate (at GatePos), next up and on deck,
     // shown as the start list and the records have them now.
     void ShowGate(Course course);
+    // The gate and its rows as the course's start of the racer starter left
+    // them, for a run continued since: the gate on the racer next up then
+    // (the first still to start after him, as a start moves it), and the
+    // rows worked out as then. ranSince: racers whose run ended since, on
+    // the other course, who were still to start then.
+    void ShowGateAsTheStartLeftIt(Course course, int starter, const std::set<int>& ranSince);
     // The bib of the category whose run-1 start position is startPos; 0 (and
     // a message) when none.
     int BibAtStartPos(int category, int startPos);
@@ -82,6 +86,11 @@ private:
     };
     // Whether the racer has still to finish the run (his FinFlg below it).
     bool notDone(int bib, Walk& walk) const;
+    // UpcomingRacer, counting the racers of ranSince as still to start
+    // whatever their records say now.
+    std::string upcoming(Course course, int p, int n, std::string* first, const std::set<int>& ranSince);
+    // ShowGate, with the racers of ranSince still to start.
+    void showGate(Course course, const std::set<int>& ranSince);
 
     // Where each bib stands in a course's start list, so that finding a bib
     // does not read every entry again. The index is built from the list on

@@ -233,27 +233,12 @@ void RunSetUp::gateRowsAsTheNewestStartLeftThem(const RunLogFacts& facts) {
             if (on == facts.run.startChannel.end() || on->second != c) stillToRun.insert(bib);
         }
         if (stillToRun.empty()) continue;
-        // The gate stands where that start moved it: on the first racer
-        // still to run after its starter. The race file keeps one start
-        // position for the category, which the other course may have saved
-        // since.
         int starter = 0;
         for (const auto& [bib, on] : facts.run.startChannel) {
             const auto start = facts.run.newestStart.find(bib);
             if (on == c && start != facts.run.newestStart.end() && start->second.at == *startAt) starter = bib;
         }
-        if (const int from = p_.gate.FindStartBib(c, starter); from >= 1) {
-            const std::string due = p_.gate.UpcomingRacer(c, from, 1, nullptr, &stillToRun);
-            const int at = due.empty() ? 0 : p_.gate.FindStartBib(c, static_cast<int>(SafeVal(TrimStr(due.substr(0, 4)))));
-            if (at >= 1 && at != t.GatePos) {
-                t.GatePos = at;
-                t.InGateText = t.StartList[static_cast<std::size_t>(at)];
-                p_.race.NextStartPos[k] = static_cast<std::int16_t>(at);
-            }
-        }
-        std::string nextUp;
-        t.OnDeckText = p_.gate.UpcomingRacer(c, t.GatePos, 2, &nextUp, &stillToRun);
-        t.NextUpText = std::move(nextUp);
+        p_.gate.ShowGateAsTheStartLeftIt(c, starter, stillToRun);
     }
 }
 
