@@ -123,19 +123,11 @@ Opened finish(int fd, const std::string& path) {
 
 #endif
 
+// All the bytes written; false with errno saying why.
 bool writeAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-#ifndef _WIN32
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-#else
-        const int n = ::_write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-#endif
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    const int err = journal::writeWhole(fd, bytes.data(), bytes.size());
+    if (err) errno = err;
+    return err == 0;
 }
 
 int closeFd(int fd) {
@@ -744,17 +736,6 @@ bool copyReplacing(const std::string& from, const std::string& to, std::string& 
 
 namespace {
 
-int syncDescriptor(int fd) {
-#ifndef _WIN32
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-#else
-    return ::_commit(fd) == 0 ? 0 : errno;
-#endif
-}
-
 // The folder holding path handed to the disk: a name made in it by a
 // rename stays after a power cut.
 int syncFolderOf(const std::string& path) {
@@ -772,7 +753,7 @@ int syncFolderOf(const std::string& path) {
 // went through) handed to the disk and closed; removed when any step failed.
 bool finishTemporary(int fd, const std::string& temp, int err, std::string& error) {
     if (!err) err = beforeWrite(DiskStep::Sync, temp);
-    if (!err) err = syncDescriptor(fd);
+    if (!err) err = journal::syncData(fd);
     if (closeFd(fd) != 0 && !err) err = errno ? errno : EIO;
     if (!err) return true;
     error = "Cannot write the file " + quoted(temp) + ": " + sysText(err);

@@ -37,6 +37,8 @@ namespace {
 
 using journal::posRead;
 using journal::posWrite;
+using journal::sizeOfFd;
+using journal::syncData;
 using journal::syncFolder;
 
 // ---- Bytes of the journal ----
@@ -183,27 +185,6 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 // ---- System calls ----
-
-int syncFd(int fd) {
-#ifndef _WIN32
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-#else
-    return ::_commit(fd) == 0 ? 0 : errno;
-#endif
-}
-
-long long sizeOfFd(int fd) {
-#ifndef _WIN32
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-#else
-    struct _stat64 st {};
-    return _fstat64(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-#endif
-}
 
 int copyFd(int fd) {
 #ifndef _WIN32
@@ -639,7 +620,7 @@ struct Committer {
         if (!r.leaveOut) {
             if (int err = step(DiskStep::Sync, path); err)
                 return failed("Cannot hand the pass journal to the disk", path, err);
-            if (int err = syncFd(fd); err) return failed("Cannot hand the pass journal to the disk", path, err);
+            if (int err = syncData(fd); err) return failed("Cannot hand the pass journal to the disk", path, err);
         }
         return {};
     }
@@ -681,7 +662,7 @@ struct Committer {
         if (!err) err = posWrite(o.fd, 0, f.content_.data(), f.content_.size());
         if (!err && !r.leaveOut) {
             err = step(DiskStep::Sync, path);
-            if (!err) err = syncFd(o.fd);
+            if (!err) err = syncData(o.fd);
         }
         closeJournalFd(o.fd);
         std::error_code ec;
@@ -722,7 +703,7 @@ struct Committer {
         }
         if (!err && !r.leaveOut) {
             err = step(DiskStep::Sync, path);
-            if (!err) err = syncFd(fd);
+            if (!err) err = syncData(fd);
         }
         if (own) closeJournalFd(fd);
         return err ? failed("Cannot write to the file", path, err) : std::string();
@@ -1133,6 +1114,43 @@ int posWrite(int fd, long long offset, const char* data, std::size_t len) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+int writeWhole(int fd, const char* data, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+#ifndef _WIN32
+        const ssize_t n = ::write(fd, data + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+#else
+        const int n = ::_write(fd, data + done, static_cast<unsigned>(len - done));
+#endif
+        if (n < 0) return errno ? errno : EIO;
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int syncData(int fd) {
+#ifndef _WIN32
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+#else
+    return ::_commit(fd) == 0 ? 0 : errno;
+#endif
+}
+
+long long sizeOfFd(int fd) {
+#ifndef _WIN32
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+#else
+    struct _stat64 st {};
+    return _fstat64(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+#endif
 }
 
 long long posRead(int fd, long long offset, std::uint8_t* buf, std::size_t len) {

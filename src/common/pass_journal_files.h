@@ -116,10 +116,18 @@ std::string beforeOpen(const std::string& path);
 
 // Positioned reads and writes straight to a file, and its folder's names
 // handed to the disk: the system calls every writer of a race's files goes
-// through. posWrite and syncFolder give 0 or the error number; posRead the
-// bytes read (fewer at the file's end) or -1.
+// through. posWrite, writeWhole, syncData and syncFolder give 0 or the error
+// number (ENOSPC for a write the disk took nothing of); posRead the bytes
+// read (fewer at the file's end) or -1.
 long long posRead(int fd, long long offset, std::uint8_t* buf, std::size_t len);
 int posWrite(int fd, long long offset, const char* data, std::size_t len);
+// All the bytes written at the file's position (its end, for a file opened
+// for appending).
+int writeWhole(int fd, const char* data, std::size_t len);
+// The file's data handed to the disk itself (fdatasync).
+int syncData(int fd);
 int syncFolder(const std::string& folder);
+// The file's size, -1 when it cannot be asked.
+long long sizeOfFd(int fd);
 
 }  // namespace vexal::guarded::journal

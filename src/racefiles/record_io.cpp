@@ -42,16 +42,6 @@ bool writeSpan(int fd, long long offset, const std::uint8_t* buf, std::size_t le
     return err == 0;
 }
 
-long long sizeOf(int fd) {
-#ifndef _WIN32
-    struct stat now {};
-    return ::fstat(fd, &now) == 0 ? static_cast<long long>(now.st_size) : -1;
-#else
-    struct _stat64 now {};
-    return _fstat64(fd, &now) == 0 ? static_cast<long long>(now.st_size) : -1;
-#endif
-}
-
 int closeDescriptor(int fd) {
 #ifndef _WIN32
     return ::close(fd);
@@ -170,7 +160,7 @@ FileResult<long long> BinaryFile::size() {
     }
     if (fd_ < 0) return 0LL;
     // Asked of the system: nothing of ours stands between.
-    const long long n = sizeOf(fd_);
+    const long long n = guarded::journal::sizeOfFd(fd_);
     if (n < 0) return ioFailure("Cannot read the size of", path_);
     return n;
 }
@@ -225,25 +215,12 @@ FileStatus BinaryFile::append(const std::string& bytes) {
     }
     // A write the disk could take only in part is cut off again: the file
     // ends where it ended before, never inside the new bytes.
-    const long long before = sizeOf(fd_);
+    const long long before = guarded::journal::sizeOfFd(fd_);
     bool ok = false;
     if (append_) {
-        std::size_t done = 0;
-        ok = true;
-        while (done < bytes.size()) {
-#ifndef _WIN32
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-#else
-            const int n = ::_write(fd_, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-#endif
-            if (n <= 0) {
-                if (n == 0) errno = ENOSPC;
-                ok = false;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        const int err = guarded::journal::writeWhole(fd_, bytes.data(), bytes.size());
+        if (err) errno = err;
+        ok = err == 0;
     } else {
         ok = before >= 0 && writeSpan(fd_, before, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
