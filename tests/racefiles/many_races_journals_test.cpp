@@ -14,25 +14,16 @@
 
 #include "common/guarded_files.h"
 #include "common/pass_journal.h"
+#include "journal_on_disk.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
 namespace {
 
 using guarded::JournalFound;
+using test::bytesOnDisk;
+using test::journalHoldsNoPass;
 using test::TempDir;
-
-std::string diskBytes(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "<none>";
-    return TempDir::readFile(path);
-}
-
-// No journal, an empty one, or one cleared once its files took it.
-bool journalHoldsNoPass(const std::string& journal) {
-    const std::string bytes = diskBytes(journal);
-    return bytes == "<none>" || bytes.empty() || bytes.rfind("VXJ-", 0) == 0;
-}
 
 // One race: its timing log appended to, its list replaced whole.
 struct RaceOfMany {
@@ -86,8 +77,8 @@ TEST(ManyRacesJournals, EveryRaceAPassWroteHasItsJournalClearedAndOpensWithNothi
         }
     }
     for (int r = 0; r < kRaces; ++r) {
-        EXPECT_EQ(diskBytes(races[r].log), races[r].wantLog) << "race " << r + 1;
-        EXPECT_EQ(diskBytes(races[r].list), races[r].wantList) << "race " << r + 1;
+        EXPECT_EQ(bytesOnDisk(races[r].log), races[r].wantLog) << "race " << r + 1;
+        EXPECT_EQ(bytesOnDisk(races[r].list), races[r].wantList) << "race " << r + 1;
     }
     // Another program changes each race's list after this one's passes; the
     // race opened again: nothing to finish, the newest list stands.
@@ -98,8 +89,8 @@ TEST(ManyRacesJournals, EveryRaceAPassWroteHasItsJournalClearedAndOpensWithNothi
     for (int r = 0; r < kRaces; ++r) {
         const guarded::JournalOutcome opened = guarded::settleJournal(races[r].list);
         EXPECT_EQ(opened.found, JournalFound::None) << "race " << r + 1 << ": " << opened.error;
-        EXPECT_EQ(diskBytes(races[r].list), races[r].wantList) << "race " << r + 1;
-        EXPECT_EQ(diskBytes(races[r].log), races[r].wantLog) << "race " << r + 1;
+        EXPECT_EQ(bytesOnDisk(races[r].list), races[r].wantList) << "race " << r + 1;
+        EXPECT_EQ(bytesOnDisk(races[r].log), races[r].wantLog) << "race " << r + 1;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "common/guarded_files.h"
 #include "common/pass_journal.h"
+#include "journal_on_disk.h"
 #include "racefiles/record_io.h"
 #include "support/temp_dir.h"
 
@@ -27,15 +28,11 @@ namespace {
 
 using guarded::DiskStep;
 using guarded::JournalFound;
+using test::bytesOnDisk;
+using test::journalHoldsNoPass;
 using test::TempDir;
 
 constexpr const char* kNotSaved = "** THE LAST STEP WAS NOT SAVED - ";
-
-std::string bytesIn(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "<none>";
-    return TempDir::readFile(path);
-}
 
 // Three of a race's files: the timing log appended to twice and the racer
 // file written in place and grown by a record, both through the files the
@@ -57,7 +54,7 @@ struct ThreeFiles {
     std::vector<std::string> files() const { return {racers, log, pairs}; }
     std::vector<std::string> state() const {
         std::vector<std::string> all;
-        for (const auto& f : files()) all.push_back(bytesIn(f));
+        for (const auto& f : files()) all.push_back(bytesOnDisk(f));
         return all;
     }
 
@@ -289,10 +286,8 @@ TEST(PassEndFailing, EachStepOfTheEndFailedOrKilledTheRaceOpensAgainWholeAndTheE
             absentSeen = absentSeen || now == before;
             // The failure is in the log once, after the pass's own lines when
             // they were kept; a disk that took nothing more took no saying.
-            EXPECT_EQ(sayings, d == Disk::FailsOnce ? 1 : 0) << bytesIn(r.log);
-            const std::string journal = bytesIn(r.journal);
-            EXPECT_TRUE(journal == "<none>" || journal.empty() || journal.rfind("VXJ-", 0) == 0)
-                << "the open left a journal standing";
+            EXPECT_EQ(sayings, d == Disk::FailsOnce ? 1 : 0) << bytesOnDisk(r.log);
+            EXPECT_TRUE(journalHoldsNoPass(r.journal)) << "the open left a journal standing";
         }
     }
     EXPECT_TRUE(keptSeen);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/guarded_files.h"
+#include "journal_on_disk.h"
 #include "racefiles/record_io.h"
 #include "support/temp_dir.h"
 #include "support/writes_in_passes.h"
@@ -25,20 +26,9 @@ namespace {
 
 using guarded::DiskStep;
 using guarded::JournalFound;
+using test::bytesOnDisk;
+using test::journalHoldsNoPass;
 using test::TempDir;
-
-std::string bytesOf(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "<none>";
-    return TempDir::readFile(path);
-}
-
-// A journal that holds no pass: none, empty, or cleared once its files took
-// it (its first bytes "VXJ-", the rest those of the pass before).
-bool holdsNoPass(const std::string& journal) {
-    const std::string bytes = bytesOf(journal);
-    return bytes == "<none>" || bytes.empty() || bytes.rfind("VXJ-", 0) == 0;
-}
 
 // The race's files: a race file written in place, a racer file grown by a
 // record, a log appended to, a list replaced whole, a pairs file made by the
@@ -61,7 +51,7 @@ struct Race {
     std::vector<std::string> files() const { return {race, racers, log, list, pairs}; }
     std::vector<std::string> state() const {
         std::vector<std::string> all;
-        for (const auto& f : files()) all.push_back(bytesOf(f));
+        for (const auto& f : files()) all.push_back(bytesOnDisk(f));
         return all;
     }
 
@@ -125,9 +115,9 @@ TEST(PassJournal, WritesWaitForTheEndOfThePassAndReadsSeeThem) {
         const auto ended = p.end();
         ASSERT_TRUE(ended.ok) << ended.error;
     }
-    EXPECT_EQ(bytesOf(r.racers), std::string(32, 'r') + std::string(8, '\0') + "XYEND");
-    EXPECT_EQ(bytesOf(r.pairs), "PAIRS");
-    EXPECT_TRUE(holdsNoPass(r.journal)) << "the journal is emptied once the files took it";
+    EXPECT_EQ(bytesOnDisk(r.racers), std::string(32, 'r') + std::string(8, '\0') + "XYEND");
+    EXPECT_EQ(bytesOnDisk(r.pairs), "PAIRS");
+    EXPECT_TRUE(journalHoldsNoPass(r.journal)) << "the journal is emptied once the files took it";
 }
 
 TEST(PassJournal, APassLeftByAnErrorLeavesNothing) {
@@ -159,7 +149,7 @@ TEST(PassJournal, InnerPassesEndWithTheOutermost) {
         EXPECT_EQ(r.state(), before);
         EXPECT_TRUE(outer.end().ok);
     }
-    EXPECT_EQ(bytesOf(r.log), "10:01:00.000 START\r\nINNER\r\n");
+    EXPECT_EQ(bytesOnDisk(r.log), "10:01:00.000 START\r\nINNER\r\n");
 }
 
 // ---- Stopped at each step ----
@@ -203,12 +193,14 @@ TEST(PassJournal, StoppedAtAnyStepTheRaceOpensWithThePassWholeOrAbsent) {
         SCOPED_TRACE("stopped before step " + std::to_string(k));
         EXPECT_TRUE(now == before || now == after) << "the race opened with part of the pass";
         EXPECT_NE(found.found, JournalFound::Refused) << found.error;
-        EXPECT_TRUE(holdsNoPass(r.journal));
+        EXPECT_TRUE(journalHoldsNoPass(r.journal));
         if (now == before) absentSeen = true;
         if (now == after) {
             wholeSeen = true;
             // Before the journal was emptied, the open finished it.
-            if (found.found != JournalFound::Finished) EXPECT_EQ(found.found, JournalFound::None);
+            if (found.found != JournalFound::Finished) {
+                EXPECT_EQ(found.found, JournalFound::None);
+            }
         }
     }
     EXPECT_GT(k, 10) << "the pass made too few steps to be stopped in";
@@ -223,14 +215,14 @@ TEST(PassJournal, StoppedWhileFinishingAJournalTheNextOpenEndsTheSame) {
     for (int k = 1;; ++k) {
         Race r;
         ASSERT_TRUE(stoppedAt(3, [&] { (void)r.pass(); }));
-        ASSERT_FALSE(holdsNoPass(r.journal));
+        ASSERT_FALSE(journalHoldsNoPass(r.journal));
         const bool stopped = stoppedAt(k, [&] { (void)guarded::settleJournal(r.race); });
         const guarded::JournalOutcome found = guarded::settleJournal(r.race);
         SCOPED_TRACE("the open stopped before its step " + std::to_string(k));
         EXPECT_EQ(r.state(), after);
         // The open that was not stopped finished it itself.
         EXPECT_EQ(found.found, stopped ? JournalFound::Finished : JournalFound::None) << found.error;
-        EXPECT_TRUE(holdsNoPass(r.journal));
+        EXPECT_TRUE(journalHoldsNoPass(r.journal));
         if (!stopped) break;
     }
 }
@@ -329,8 +321,8 @@ TEST(PassJournal, AJournalLeftByAFailedPassIsFinishedBeforeAFileHeldOpenIsUsedAg
     const auto [next, seen] = pass("10:01:50.120 FINISH 2\r\n", "TWO");
     ASSERT_TRUE(next.ok) << next.error;
     EXPECT_EQ(seen, "ONE") << "the next pass read the racer file without the kept pass";
-    EXPECT_EQ(bytesOf(r.log), "10:01:00.000 START\r\n10:01:40.370 FINISH 1\r\n10:01:50.120 FINISH 2\r\n");
-    EXPECT_EQ(bytesOf(r.racers).substr(4, 3), "TWO");
+    EXPECT_EQ(bytesOnDisk(r.log), "10:01:00.000 START\r\n10:01:40.370 FINISH 1\r\n10:01:50.120 FINISH 2\r\n");
+    EXPECT_EQ(bytesOnDisk(r.racers).substr(4, 3), "TWO");
 }
 
 // ---- Journals the race does not take ----
@@ -338,7 +330,7 @@ TEST(PassJournal, AJournalLeftByAFailedPassIsFinishedBeforeAFileHeldOpenIsUsedAg
 TEST(PassJournal, AJournalCutShortIsDroppedAtEachLength) {
     Race journaled;
     ASSERT_TRUE(stoppedAt(3, [&] { (void)journaled.pass(); }));
-    const std::string whole = bytesOf(journaled.journal);
+    const std::string whole = bytesOnDisk(journaled.journal);
     ASSERT_GT(whole.size(), 40u);
     for (std::size_t n = 1; n < whole.size(); n += 7) {
         Race r;
@@ -347,7 +339,7 @@ TEST(PassJournal, AJournalCutShortIsDroppedAtEachLength) {
         const auto found = guarded::settleJournal(r.race);
         EXPECT_EQ(found.found, JournalFound::Dropped) << n << " " << found.error;
         EXPECT_EQ(r.state(), before);
-        EXPECT_TRUE(holdsNoPass(r.journal));
+        EXPECT_TRUE(journalHoldsNoPass(r.journal));
     }
     // Whole but with a byte changed: no journal that was ever on the disk.
     Race r;
@@ -364,8 +356,8 @@ TEST(PassJournal, AShortJournalWrittenOverALongerOneIsReadToItsOwnLength) {
     // than the one before it leaves that one's tail behind it.
     Race longer;
     ASSERT_TRUE(longer.pass().ok);
-    const std::string tail = bytesOf(longer.journal);
-    ASSERT_TRUE(holdsNoPass(longer.journal));
+    const std::string tail = bytesOnDisk(longer.journal);
+    ASSERT_TRUE(journalHoldsNoPass(longer.journal));
     Race shorter;
     ASSERT_TRUE(stoppedAt(3, [&] {
         guarded::Pass p;
@@ -373,7 +365,7 @@ TEST(PassJournal, AShortJournalWrittenOverALongerOneIsReadToItsOwnLength) {
         (void)guarded::appendTo(shorter.log, "NEXT\r\n", error);
         (void)p.end();
     }));
-    const std::string whole = bytesOf(shorter.journal);
+    const std::string whole = bytesOnDisk(shorter.journal);
     ASSERT_LT(whole.size() + 8, tail.size());
     {
         // Whole: the short pass alone is finished.
@@ -383,7 +375,7 @@ TEST(PassJournal, AShortJournalWrittenOverALongerOneIsReadToItsOwnLength) {
         TempDir::writeFile(r.journal, whole + tail.substr(whole.size()));
         EXPECT_EQ(guarded::settleJournal(r.race).found, JournalFound::Finished);
         EXPECT_EQ(r.state(), expected);
-        EXPECT_TRUE(holdsNoPass(r.journal));
+        EXPECT_TRUE(journalHoldsNoPass(r.journal));
     }
     for (std::size_t n : {std::size_t{4}, std::size_t{12}, whole.size() / 2, whole.size() - 1}) {
         // Cut short over the longer one's bytes: dropped, whatever follows.
@@ -399,7 +391,7 @@ TEST(PassJournal, AShortJournalWrittenOverALongerOneIsReadToItsOwnLength) {
 TEST(PassJournal, ANameThatHoldsNoJournalOfThisRaceIsRefusedAndNothingIsWritten) {
     Race journaled;
     ASSERT_TRUE(stoppedAt(3, [&] { (void)journaled.pass(); }));
-    const std::string whole = bytesOf(journaled.journal);
+    const std::string whole = bytesOnDisk(journaled.journal);
 
     struct Case {
         const char* what;
@@ -415,7 +407,7 @@ TEST(PassJournal, ANameThatHoldsNoJournalOfThisRaceIsRefusedAndNothingIsWritten)
         guarded::appendTo(giants.file("Giants.log"), "LINE\r\n", error);
         (void)p.end();
     }));
-    const std::string other = bytesOf(giants.file("Giants.VXJ"));
+    const std::string other = bytesOnDisk(giants.file("Giants.VXJ"));
     ASSERT_NE(other.find("Giants"), std::string::npos);
     const std::vector<Case> cases = {
         {"not a journal", "[Races]\r\nsomething else\r\n"},
@@ -436,7 +428,7 @@ TEST(PassJournal, ANameThatHoldsNoJournalOfThisRaceIsRefusedAndNothingIsWritten)
         std::string error;
         EXPECT_FALSE(guarded::replaceWith(r.list, "new", error));
         EXPECT_EQ(r.state(), before);
-        EXPECT_EQ(bytesOf(r.journal), c.bytes);
+        EXPECT_EQ(bytesOnDisk(r.journal), c.bytes);
         // Taken away, the race opens again.
         std::filesystem::remove(r.journal);
         EXPECT_EQ(guarded::settleJournal(r.race).found, JournalFound::None);
@@ -447,8 +439,8 @@ TEST(PassJournal, ANameThatHoldsNoJournalOfThisRaceIsRefusedAndNothingIsWritten)
 TEST(PassJournal, AJournalNamingAFileOutsideTheRaceIsRefused) {
     // A journal whose file names lead out of the race's folder, or to a file
     // of another race beside it, or to one the journal does not keep.
-    for (const std::string name : {std::string("../Slalom.cfg"), std::string("Giants.VXL"), std::string("Slalom.exe"),
-                                   std::string("sub/Slalom.log")}) {
+    for (const std::string& name : {std::string("../Slalom.cfg"), std::string("Giants.VXL"), std::string("Slalom.exe"),
+                                    std::string("sub/Slalom.log")}) {
         SCOPED_TRACE(name);
         Race r;
         const auto before = r.state();
@@ -515,7 +507,7 @@ TEST(PassJournal, ALinkAtTheJournalsNameIsRefusedNamingIt) {
         EXPECT_NE(ended.error.find(r.journal), std::string::npos) << ended.error;
         EXPECT_EQ(r.state(), before);
     }
-    EXPECT_EQ(bytesOf(target), "kept");
+    EXPECT_EQ(bytesOnDisk(target), "kept");
 }
 
 // ---- Writes outside a pass ----
@@ -537,8 +529,8 @@ TEST(PassJournal, AWriteOutsideAnyPassIsAPassOfItsOwnAndIsSaid) {
     EXPECT_TRUE(written);
     EXPECT_TRUE(report);
     EXPECT_EQ(outside, std::vector<std::string>{r.log});
-    EXPECT_EQ(bytesOf(r.log), "10:01:00.000 START\r\nALONE\r\n");
-    EXPECT_TRUE(holdsNoPass(r.journal));
+    EXPECT_EQ(bytesOnDisk(r.log), "10:01:00.000 START\r\nALONE\r\n");
+    EXPECT_TRUE(journalHoldsNoPass(r.journal));
 }
 
 }  // namespace
