@@ -8,7 +8,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
-#include "timing/fixture_pass.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 
@@ -29,7 +29,7 @@ inline void makeTwoLiveCategories(RaceSettings& s) {
         s.CurCat[0] = static_cast<std::int16_t>(c);
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     }
-    FixturePass pass;
+    FixtureWrites pass;
     for (int bib = 4; bib <= 6; ++bib) EXPECT_TRUE(WriteRacerRec(s, bib, makeRacer({bib, bib - 3, "", 2})).ok());
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // The seeding as the step that seeds a bracket makes it: in its pass.
 FileResult<BracketLists> seedInPass(const RaceSettings& race, const std::vector<int>& startBibs) {
-    FixturePass pass;
+    FixtureWrites pass;
     return SeedBracket(race, startBibs);
 }
 

@@ -52,7 +52,7 @@ TEST(NewRoundClearing, TheRacersWhoGoOnKeepOnlyWhoTheyAreAndTheOthersKeepTheirRe
     const std::map<int, std::string> totals{{4, "40.00"}, {1, "41.00"}, {3, "40.50"}, {2, "41.50"}};
     std::map<int, RacerRec> before;
     {
-        FixturePass pass;
+        FixtureWrites pass;
         for (const auto& [bib, total] : totals) {
             before[bib] = raced(f.racer(bib), bib, total);
             ASSERT_TRUE(WriteRacerRec(f.race, bib, before[bib]).ok());

@@ -159,7 +159,7 @@ TEST(BuildNextRound, TheRaceForThirdPlaceTakesTheLoserOfEachSemiFinal) {
             if (!c.equalStarts) continue;
             RacerRec r = f.racer(bibs[i]);
             r.Start1 = "  1";
-            FixturePass pass;
+            FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(f.race, bibs[i], r).ok());
         }
         f.buttons({1});
@@ -262,7 +262,7 @@ TEST(BuildNextRound, AGhostIsAByeAndTheRacersAfterItStay) {
         {
             RacerRec r7 = f.racer(7);
             r7.Start1 = "  2";
-            FixturePass pass;
+            FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(f.race, 7, r7).ok());
         }
         f.buttons({c.raceForThird});

@@ -89,7 +89,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             r.S1Tod = start;
             r.S2Tod = start + 1000;
             (c.curRun == 2 ? r.Stat2 : r.Stat1) = rec::fitText(status, 3);
-            FixturePass pass;
+            FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
         RecordingCourses courses;

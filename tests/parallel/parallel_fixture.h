@@ -21,11 +21,11 @@
 #include "racefiles/racer_file.h"
 #include "scripted_layout.h"
 #include "scripted_parallel_side.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 
@@ -58,7 +58,7 @@ struct ParallelFixture {
         race.DualType = static_cast<std::int16_t>(dualType);
         race.ParRound = static_cast<std::int16_t>(dualType - 2);
         race.StartTrigger = "S";
-        FixturePass pass;
+        FixtureWrites pass;
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
         EXPECT_TRUE(WriteRacerRec(race, 999, RacerRec{}).ok());
     }
@@ -90,7 +90,7 @@ struct ParallelFixture {
         r.Stat1 = rec::fitText(stat1, 3);
         r.Stat2 = rec::fitText(stat2, 3);
         r.E1Sec = rec::fitText("00030.00", 9);
-        FixturePass pass;
+        FixtureWrites pass;
         ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
     }
     // The race file as stored: header and category c.

@@ -39,7 +39,7 @@ void qualificationRace(ParallelFixture& f, int n, const std::vector<Qualifier>& 
         r.E2Sec = rec::fitText("00030.00", 9);
         r.Stat1 = rec::fitText(q.stat1, 3);
         r.S1Tod = 36000 + q.bib;
-        FixturePass pass;
+        FixtureWrites pass;
         ASSERT_TRUE(WriteRacerRec(f.race, q.bib, r).ok());
     }
     f.race.CurRun = 2;
@@ -204,7 +204,7 @@ TEST(StartRoundRobin, TiedQualifiersInTheSameOrderWhicheverWayStartsAreStored) {
             RacerRec r = f.racer(bib);
             ASSERT_EQ(TrimStr(r.Start1), std::to_string(bib));
             if (leftAligned) r.Start1 = rec::fitText(TrimStr(r.Start1), 3);
-            FixturePass pass;
+            FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
         f.buttons({2, 1, 0});
@@ -306,7 +306,7 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
         r.Stat1 = rec::fitText(c.stat1, 3);
         r.Stat2 = rec::fitText(c.stat2, 3);
         r.Total = rec::fitText(c.total, 9);
-        FixturePass pass;
+        FixtureWrites pass;
         ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         before.push_back(r);
     }
@@ -374,7 +374,7 @@ TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
         r.E1Sec = STRNUM(20.0 + bib, 5, 2);
         r.E2Sec = STRNUM(40.0 - bib, 5, 2);
         r.Total = rec::fitText(STRNUM(50.0 + totalRank[bib], 2, 2), 9);
-        FixturePass pass;
+        FixtureWrites pass;
         ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
     }
     ASSERT_EQ(f.stored(1).cat(1).CatBibList, "2,4,6,8");

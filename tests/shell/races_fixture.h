@@ -22,13 +22,13 @@
 #include "shell/race_choice.h"
 #include "shell/race_choice_steps.h"
 #include "shell/run_control.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/named_ports.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/timer_models.h"
-#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 
@@ -262,7 +262,7 @@ inline std::string writeReadyRace(const std::string& folder) {
     EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     // The racer file of its 999 blank racers, as the set-up creates it.
     {
-        FixturePass pass;
+        FixtureWrites pass;
         EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
     }
     return path;

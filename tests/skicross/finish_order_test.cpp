@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture_pass.h"
 #include "skicross/ladder_file.h"
 #include "skicross/ladder_rules.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -43,7 +43,7 @@ protected:
         r.Colour = std::to_string(pos);
         r.HeatSlot = std::to_string(heat) + "_" + std::to_string(pos);
         r.NextSlot = next;
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
         slots[who.bib.empty() ? "#" + std::to_string(who.rank) : who.bib].push_back({heat, pos});
     }
     // The racers of a heat, by position, as it was written.
@@ -91,7 +91,7 @@ protected:
     void change(int h, int p, const std::function<void(LadderRecord&)>& edit) {
         LadderRecord r = slot(h, p);
         edit(r);
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, h, p, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, h, p, r); }));
     }
     // The overall place written into the racer's latest slot.
     // The ladder built, then bib 16 (rank 6, second in heat 2, on to heat 9's
@@ -120,7 +120,7 @@ protected:
 TEST_F(FinishOrder32, PlacesByRoundReachedPositionAndRank) {
     build();
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     // Final, small final, third and fourth places of round 2, then of round 1.
     const std::vector<std::string> expected{"11", "12", "27", "28", "19", "20", "35", "36"};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(placeOf(expected[i]), std::to_string(i + 1)) << i;
@@ -136,7 +136,7 @@ TEST_F(FinishOrder32, ARoundOneDnsGoesBehindEveryFourthPlace) {
     build();
     change(1, 3, [](LadderRecord& r) { r.Stat = "DNS"; });  // rank 3, bib 13, given position 3
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     EXPECT_EQ(placeOf("13"), "32");
     EXPECT_EQ(placeOf("17"), "17");  // rank 7: now the first of the third places
     EXPECT_EQ(placeOf("42"), "31");
@@ -148,7 +148,7 @@ TEST_F(FinishOrder32, ARoundOneDnsGoesBehindEveryFourthPlace) {
 TEST_F(FinishOrder32, SlotsWithoutABibArePlacedAfterEveryRacer) {
     build({28, 32});
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     EXPECT_EQ(placeOf("34"), "30");  // rank 24, the last fourth place with a racer
     EXPECT_EQ(TrimStr(slot(7, 4).FinalPlace), "31");
     EXPECT_EQ(TrimStr(slot(8, 4).FinalPlace), "32");
@@ -174,7 +174,7 @@ TEST_F(FinishOrder32, CarriedDnsInTheFinalAndPlacesBeyondFour) {
     change(15, 4, [](LadderRecord& r) { r.Place = "8"; });
     const std::string bib153 = TrimStr(slot(15, 3).Bib), bib154 = TrimStr(slot(15, 4).Bib);
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
 
     const int carried = rowOf(t, bib);
     ASSERT_NE(carried, 0);
@@ -198,7 +198,7 @@ TEST_F(FinishOrder32, DnsKeysFollowTheRoundOfTheirHeat) {
     change(12, 3, [](LadderRecord& r) { r.Stat = "DNS"; });
     change(15, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     EXPECT_EQ(t.at(9, rowOf(t, outOfHeat12)), "4_ZZ_4");
     EXPECT_EQ(placeOf(outOfHeat12), "16");
     EXPECT_EQ(t.at(9, rowOf(t, outOfSmallFinal)), "2_ZZ_4");
@@ -224,7 +224,7 @@ TEST_F(FinishOrder32, EveryHeatOfARoundGivesItsDnsTheRoundsKey) {
         const LadderRecord out = slot(c.heat, c.pos);
         change(c.heat, c.pos, [](LadderRecord& r) { r.Stat = "DNS"; });
         FinishOrderTable t;
-        EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+        EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
         std::vector<std::string> keys;
         std::map<std::string, int> listed;
         for (int i = 1; i <= t.lastRow(); ++i) {
@@ -251,7 +251,7 @@ TEST_F(FinishOrder32, EveryHeatOfARoundGivesItsDnsTheRoundsKey) {
 TEST_F(FinishOrder32, ARacerCarriedOnAsDnsIsPlacedOnceFromTheRoundHeWentOutIn) {
     ASSERT_NO_FATAL_FAILURE(carryBib16OnAsDns());
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     std::map<std::string, int> listed;
     for (int i = 1; i <= t.lastRow(); ++i)
         if (!TrimStr(t.at(6, i)).empty()) ++listed[TrimStr(t.at(2, i))];
@@ -269,7 +269,7 @@ TEST_F(FinishOrder32, AnEmptySlotIsNeverTakenForACarriedRacersSlot) {
     ASSERT_NO_FATAL_FAILURE(carryBib16OnAsDns());
     change(12, 4, [](LadderRecord& r) { r.Rank = r.Bib = ""; });
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     EXPECT_NE(TrimStr(slot(2, 2).FinalPlace), "");
     EXPECT_EQ(TrimStr(slot(9, 4).FinalPlace), "");
     EXPECT_EQ(TrimStr(slot(9, 4).Rank), "??");
@@ -288,7 +288,7 @@ TEST_F(FinishOrder32, PositionsWrittenBackAroundTheLimitOfFour) {
         r.FinalPlace = "  3";
     });
     FinishOrderTable t;
-    EXPECT_TRUE(inFixturePass([&] { return BuildFinishOrder(ladder, t); }));
+    EXPECT_TRUE(inPass([&] { return BuildFinishOrder(ladder, t); }));
     EXPECT_EQ(slot(15, 3).Place, " 1");
     EXPECT_EQ(TrimStr(slot(15, 4).Place), "4");
     EXPECT_EQ(slot(16, 2).Place, " 3");

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -35,7 +35,7 @@ void writeHeat(const std::string& ladder, int heat, const std::vector<Slot>& slo
         r.Place = "0";
         r.Stat = slots[i].stat;
         r.Colour = std::to_string(i + 1);
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, heat, static_cast<int>(i) + 1, r); }));
     }
 }
 

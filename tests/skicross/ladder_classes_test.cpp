@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture_pass.h"
 #include "skicross/ladder_file.h"
 #include "skicross/sx_ladder.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -151,7 +151,7 @@ TEST(LadderClassesTest, ThePrintTextsComeFromTheirOwnTextLines) {
     for (int line = 1; line <= 10; ++line) {
         LadderRecord t;
         t.Text = "line " + std::to_string(line);
-        ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, LadderTextHeat, line, t); }));
+        ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, LadderTextHeat, line, t); }));
     }
     SXLadder ladder;
     ladder.ReadPrintTexts(file);

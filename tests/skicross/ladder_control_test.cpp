@@ -8,15 +8,15 @@
 #include <random>
 
 #include "common/ini_file.h"
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
 
 void writeControl(const std::string& path, const std::string& own, const std::string& other, const std::string& mens,
                   const std::string& ladies) {
-    ASSERT_TRUE(inFixturePass([&] {
+    ASSERT_TRUE(inPass([&] {
         return writeIniLines(path, {"[CONTROL FILES]", own, other, "[MENS LADDER]", mens, "[LADIES LADDER]", ladies});
     }));
 }
@@ -48,7 +48,7 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     }
 
     // No [CONTROL FILES]: the race's own control path, no partner.
-    ASSERT_TRUE(inFixturePass([&] { return writeIniLines(men, {"[MENS LADDER]", f.dir.file("M32.MLD")}); }));
+    ASSERT_TRUE(inPass([&] { return writeIniLines(men, {"[MENS LADDER]", f.dir.file("M32.MLD")}); }));
     std::string own, other = "stale";
     f.sx.MensLadderFile = "kept.MLD";
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "M");
@@ -67,7 +67,7 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     for (const auto& [first, second] :
          {std::pair<std::string, std::string>{ladies, "UNKNOWN CONTROL"}, {"UNKNOWN CONTROL", ladies}}) {
         SCOPED_TRACE(first + " / " + second);
-        ASSERT_TRUE(inFixturePass([&] {
+        ASSERT_TRUE(inPass([&] {
             return writeIniLines(men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", "", "[LADIES LADDER]", ""});
         }));
         f.ui.shown.clear();

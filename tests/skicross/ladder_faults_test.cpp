@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
 #include "skicross/ladder_rules.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test::ladder_faults_test {
 namespace {
@@ -44,7 +44,7 @@ TEST(LadderFaultsTest, ARoundWithAnUnplacedRacerIsNotProcessed) {
     LadderRecord r;
     ReadLadderRecord(ladder, 12, 2, r);
     r.Place = "0";
-    EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 12, 2, r); }));
+    EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 12, 2, r); }));
     const std::string before = TempDir::readFile(ladder);
     f.sx.ProcessRound(2);
     EXPECT_TRUE(shown(f.ui, "Heat L (12) has a racer without a place"));
@@ -78,10 +78,10 @@ TEST(LadderFaultsTest, OnlyARankedRacerNeedsAPlace) {
             r.Bib = p == 4 ? c.bib : std::to_string(10 + p);
             r.Place = p == 4 ? "0" : std::to_string(p);
             r.Stat = p == 4 && std::string(c.rank) == "??" ? "DNS" : "";
-            EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 13, p, r); }));
+            EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 13, p, r); }));
             LadderRecord other = r;
             other.Place = std::to_string(p);
-            EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 14, p, other); }));
+            EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 14, p, other); }));
         }
         EXPECT_EQ(heatWithUnplacedRacer(ladder, 13, 14), c.expected) << c.what;
     }
@@ -108,7 +108,7 @@ TEST(LadderFaultsTest, SaveWritesEachRowIntoItsOwnSlot) {
         r.Bib = bib;
         r.Place = "0";
         r.Stat = stat;
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 13, pos, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 13, pos, r); }));
     };
     put(1, "??", "19", "DNS");
     put(2, "1", "11", "");
@@ -213,7 +213,7 @@ TEST(LadderPrintTest, TextsAreEscapedAndTheConverterIsWaitedFor) {
     LadderRecord info;
     info.Name = "<script>alert(1)</script> & Co";
     info.Nation = "A\"B";
-    EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, LadderInfoHeat, 11, info); }));
+    EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, LadderInfoHeat, 11, info); }));
     f.sx.ShowLadder(false);
 
     f.converter.ok = false;
@@ -291,7 +291,7 @@ TEST(LadderFaultsTest, OnlyTheFinalsHideACarriedDnsAndADnf) {
             r.Place = "0";
             r.Stat = stat;
             r.Colour = std::to_string(pos);
-            EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
+            EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
         };
         put(1, "11", "");
         put(2, "12", "");
@@ -322,7 +322,7 @@ TEST(LadderFaultsTest, APlaceGivenToARowTakesItsStatusAway) {
         r.Place = "0";
         r.Stat = pos == 2 ? "DNF" : pos == 3 ? "DSQ" : "";
         r.Colour = std::to_string(pos);
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 1, pos, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 1, pos, r); }));
     }
     f.sx.ShowLadder(false);
     f.sx.OpenHeat(1);
@@ -353,7 +353,7 @@ TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
         r.Place = "0";
         r.Stat = stat;
         r.Colour = std::to_string(pos);
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 16, pos, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 16, pos, r); }));
     };
     put(1, "1", "11", "");
     put(2, "2", "12", "");

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "fixture_pass.h"
+#include "support/fixture_pass.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -28,7 +28,7 @@ TEST(LadderFileTest, SlotRecordBytesAndReadBack) {
     r.Place = "3";
     r.Stat = "DNF";
     r.Colour = "2";
-    ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, 2, 1, r); }));
+    ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, 2, 1, r); }));
     const std::string bytes = TempDir::readFile(file);
     ASSERT_EQ(bytes.size(), 7u * 56);
     EXPECT_EQ(bytes.substr(0, 6 * 56), std::string(6 * 56, '\0'));  // records 1-6 never written
@@ -57,7 +57,7 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     info.Name = std::string(45, 'N');
     info.Nation = "SWITZERLAND/X";
     info.Division = "J";
-    ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, LadderInfoHeat, 7, info); }));
+    ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, LadderInfoHeat, 7, info); }));
     LadderRecord back;
     ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, 7, back));
     EXPECT_EQ(back.Rank, "  7");
@@ -70,7 +70,7 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     for (int bib : {1, 99}) {
         LadderRecord named;
         named.Name = "Racer " + std::to_string(bib);
-        ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, LadderInfoHeat, bib, named); })) << bib;
+        ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, LadderInfoHeat, bib, named); })) << bib;
         ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, bib, back)) << bib;
         EXPECT_EQ(back.Name, named.Name) << bib;
     }
@@ -78,21 +78,21 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
         const auto before = TempDir::readFile(file);
         LadderRecord named;
         named.Name = "Racer " + std::to_string(bib);
-        EXPECT_FALSE(inFixturePass([&] { return WriteLadderRecord(file, LadderInfoHeat, bib, named); })) << bib;
+        EXPECT_FALSE(inPass([&] { return WriteLadderRecord(file, LadderInfoHeat, bib, named); })) << bib;
         EXPECT_EQ(TempDir::readFile(file), before) << bib;
     }
 
     LadderRecord slot;
     slot.Bib = "1234";
-    ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, 1, 1, slot); }));
+    ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, 1, 1, slot); }));
     ASSERT_TRUE(ReadLadderRecord(file, 1, 1, back));
     EXPECT_EQ(back.Bib, "234");
 
     const auto size = std::filesystem::file_size(file);
     LadderRecord text;
     text.Text = "line 11";
-    EXPECT_FALSE(inFixturePass([&] { return WriteLadderRecord(file, LadderTextHeat, 11, text); }));
-    EXPECT_FALSE(inFixturePass([&] { return WriteLadderRecord(file, 17, 2, slot); }));  // record 98
+    EXPECT_FALSE(inPass([&] { return WriteLadderRecord(file, LadderTextHeat, 11, text); }));
+    EXPECT_FALSE(inPass([&] { return WriteLadderRecord(file, 17, 2, slot); }));  // record 98
     EXPECT_EQ(std::filesystem::file_size(file), size);
 
     LadderRecord untouched;
@@ -115,7 +115,7 @@ TEST(LadderFileTest, TheDivisionKeepsItsLastTwoCharacters) {
         LadderRecord info;
         info.Name = "Ann";
         info.Division = written;
-        ASSERT_TRUE(inFixturePass([&] { return WriteLadderRecord(file, LadderInfoHeat, 12, info); }));
+        ASSERT_TRUE(inPass([&] { return WriteLadderRecord(file, LadderInfoHeat, 12, info); }));
         EXPECT_EQ(TempDir::readFile(file).substr(111 * 56 + 53), std::string(" ") + stored);
         LadderRecord back;
         ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, 12, back));

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "common/ini_file.h"
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -84,7 +84,7 @@ TEST(LadderHeatsTest, EachRaceFindsItsOwnControlFileOnEitherLine) {
     LadderFixture f;
     const std::string men = f.dir.file("MENQ.ini"), ladies = f.dir.file("LADQ.ini");
     for (const auto& [first, second] : {std::pair{men, ladies}, {ladies, men}}) {
-        ASSERT_TRUE(inFixturePass([&] {
+        ASSERT_TRUE(inPass([&] {
             return writeIniLines(
                 men, {"[CONTROL FILES]", first, second, "[MENS LADDER]", f.dir.file("M16.MLD"), "[LADIES LADDER]", ""});
         }));

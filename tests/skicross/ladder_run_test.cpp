@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "common/path_routines.h"
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
 #include "skicross/ladder_rules.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -269,7 +269,7 @@ TEST(LadderRunTest, ARacerCarriedOnAsDnsFinishesBehindThePlacedRacers) {
         r.Bib = bib;
         r.Place = place;
         r.Stat = stat;
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, heat, pos, r); }));
     };
     // Heat 9: one finisher, three DNS given places 2-4; heat 10: all four finish.
     put(9, 1, "1", "11", "1", "");
@@ -280,7 +280,7 @@ TEST(LadderRunTest, ARacerCarriedOnAsDnsFinishesBehindThePlacedRacers) {
     put(10, 2, "5", "15", "1", "");
     put(10, 3, "12", "22", "2", "");
     put(10, 4, "13", "23", "4", "");
-    EXPECT_TRUE(inFixturePass([&] { return ProcessHeatPair(ladder, 9, 10, 13); }));
+    EXPECT_TRUE(inPass([&] { return ProcessHeatPair(ladder, 9, 10, 13); }));
     LadderRecord r;
     const char* order[][3] = {{" 1", "11", ""}, {" 5", "15", ""}, {"12", "22", ""}, {"??", "18", "DNS"}};
     for (int p = 1; p <= 4; ++p) {
@@ -300,9 +300,9 @@ TEST(LadderRunTest, ARacerCarriedOnAsDnsFinishesBehindThePlacedRacers) {
     for (int p = 1; p <= 3; ++p) {
         ReadLadderRecord(ladder, 13, p, r);
         r.Place = std::to_string(p);
-        EXPECT_TRUE(inFixturePass([&] { return WriteLadderRecord(ladder, 13, p, r); }));
+        EXPECT_TRUE(inPass([&] { return WriteLadderRecord(ladder, 13, p, r); }));
     }
-    EXPECT_TRUE(inFixturePass([&] { return ProcessHeatPair(ladder, 13, 14, 15); }));
+    EXPECT_TRUE(inPass([&] { return ProcessHeatPair(ladder, 13, 14, 15); }));
     ReadLadderRecord(ladder, 13, 4, r);
     EXPECT_EQ(TrimStr(r.Bib), "18");
     EXPECT_EQ(r.Place, " 8");

@@ -15,8 +15,8 @@
 #include "common/ini_file.h"
 #include "common/path_routines.h"
 #include "common/written_names.h"
-#include "fixture_pass.h"
 #include "ladder_fixture.h"
+#include "support/fixture_pass.h"
 #include "support/plants.h"
 
 #if defined(__linux__)
@@ -166,7 +166,7 @@ TEST(RaceFolderFilesTest, AControlFileThatIsNoOrdinaryFileIsRefusedWithItsName) 
     LadderFixture f;
     const std::string partner = f.dir.file("LADQ.ini");
     ASSERT_EQ(::mkfifo(partner.c_str(), 0600), 0);
-    ASSERT_TRUE(inFixturePass([&] {
+    ASSERT_TRUE(inPass([&] {
         return writeIniLines(f.dir.file("MENQ.ini"), {"[CONTROL FILES]", f.dir.file("MENQ.ini"), partner});
     }));
     std::string own, other;

@@ -16,7 +16,7 @@ namespace vexal::test {
 // Adds category cat of bibs from..from+3 to the race, starting in bib order
 // (on no course yet).
 inline void addCategory(const std::string& raceFile, int cat, int from) {
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     // Every category's settings, then the courses' own.
@@ -52,7 +52,7 @@ inline void addCategory(const std::string& raceFile, int cat, int from) {
 // neither yet.
 inline std::string roundRobinRace(TempDir& dir) {
     const std::string race = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 2});
-    FixturePass pass;
+    FixtureWrites pass;
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     addCategory(race, 3, 9);

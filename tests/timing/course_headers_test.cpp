@@ -12,7 +12,7 @@
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
 #include "ranking/run2_order.h"
-#include "timing/fixture_pass.h"
+#include "support/fixture_pass.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
 
@@ -193,7 +193,7 @@ TEST(ParallelRace, InRunTwoEachCategoryIsTimedOnTheOtherCourseAndItsLinesFollowI
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     for (int c : {1, 2}) Run2Prep(s, c);
     {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         for (int bib = 1; bib <= 6; ++bib) {
             RacerRec r = racer(bib);
             r.Start2 = r.Start1;
@@ -446,7 +446,7 @@ TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
         ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
     };
     {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         setRun1(1, "00061.03 ", "   ");
         setRun1(2, "00058.00 ", "   ");
         setRun1(3, "00059.29 ", "DNF");
@@ -476,7 +476,7 @@ TEST(RankTable, ACategoryLedByAStatusRanksNobodyAndTheNextStartsFromOne) {
         ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
     };
     {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         setRun1(1, "00059.00 ", "DNF");
         setRun1(2, "00061.00 ", "DSQ");
         setRun1(3, "         ", "   ");

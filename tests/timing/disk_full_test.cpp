@@ -15,7 +15,7 @@
 #include "common/pass_journal.h"
 #include "racefiles/racer_file.h"
 #include "support/disk_full_at.h"
-#include "timing/fixture_pass.h"
+#include "support/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -120,7 +120,7 @@ TEST(DiskFull, ALogLineByPathIsWrittenWholeOrNotAtAll) {
         const std::string race = dir.file("race.cfg");
         const std::string logPath = timingLogPath(race);
         {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             ASSERT_TRUE(LogLine(race, "first line").ok());
         }
         if (c.longLog) padLog(logPath);
@@ -148,7 +148,7 @@ TEST(DiskFull, ALogLineByPathIsWrittenWholeOrNotAtAll) {
         }
         // The next step's line follows.
         {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             ASSERT_TRUE(LogLine(race, "next line").ok());
         }
         EXPECT_EQ(TempDir::readFile(logPath), before + (c.longLog ? line + "\r\n" : "") + "next line\r\n");

@@ -14,8 +14,8 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "support/fixture_pass.h"
 #include "timing/continued_run.h"
-#include "timing/fixture_pass.h"
 #include "timing/kill_table.h"
 #include "timing/timing_race.h"
 
@@ -39,7 +39,7 @@ std::string gateRows(Timing& t, Course c = Course::Blue) {
 std::string race(TempDir& dir, int run, bool secondCategory) {
     const std::string file = test::writeRace(dir, test::RaceSpec{.racers = 6});
     if (secondCategory) {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         RaceSettings s;
         s.RaceFilePath = file;
         EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());

@@ -12,8 +12,8 @@
 #include "live/live_link.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "support/fixture_pass.h"
 #include "support/kept_link.h"
-#include "timing/fixture_pass.h"
 #include "timing/kill_table.h"
 #include "timing/timing_race.h"
 
@@ -95,7 +95,7 @@ TEST(InGateRules, AGateCommandThatPutsNobodyInTheGateTellsTheLiveManagerNothing)
 // A race of two categories on one course: category 1 holds bibs 1-4 and
 // category 2 bibs 5-8, each starting in bib order.
 void addSecondCategory(TimingRace& race) {
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings& s = race.rig.race;
     s.NumCats = 2;
     s.Cats.resize(3);

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "racefiles/race_file.h"
-#include "timing/fixture_pass.h"
+#include "support/fixture_pass.h"
 
 namespace vexal::test {
 
 // The race set to a round of its parallel race: 1 its qualification race,
 // above 1 a round of that many racers.
 inline void setRound(const std::string& raceFile, int round) {
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     for (int cat : {2, 1}) {

@@ -4,13 +4,14 @@
 // board is given for a bib, also for a racer whose record names a category
 // the race does not have.
 
+#include "timing/race_board_view.h"
+
 #include <gtest/gtest.h>
 
 #include "boards/board_settings.h"
 #include "boards/display_test_text.h"
 #include "ranking/race_folder.h"
-#include "timing/fixture_pass.h"
-#include "timing/race_board_view.h"
+#include "support/fixture_pass.h"
 
 namespace vexal {
 namespace {
@@ -27,7 +28,7 @@ protected:
         race.s.Cats[2].CatBibPad = 20;
         race.s.Cats[2].CatForerunner = " y ";
         race.s.CurCat = {1, 0};
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         for (int b = 1; b <= 40; ++b) race.write({b, (b - 1) % 20 + 1, "Racer " + std::to_string(b), b > 20 ? 2 : 1});
     }
 };
@@ -61,7 +62,7 @@ TEST_F(RaceBoardViewRules, ARecordNumberReadsItsRacerFromTheRacerFile) {
 // or none: the board still names the racer of the bib.
 TEST_F(RaceBoardViewRules, TheBoardNamesTheRacerOfABibWhateverCategoryHisRecordNames) {
     {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         race.write({5, 5, "Racer 5", 3});
         race.write({6, 6, "Racer 6", 0});
     }

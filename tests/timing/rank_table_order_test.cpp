@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/racer_file.h"
-#include "timing/fixture_pass.h"
+#include "support/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -32,7 +32,7 @@ TEST(RankTableOrder, RanksFollowTheRunOneTimeAndATieGoesToTheLaterStarter) {
         RaceSettings& s = race.rig.race;
         s.LiveLinkOn = true;
         {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             for (std::size_t i = 0; i < c.times.size(); ++i) {
                 const int bib = static_cast<int>(i) + 1;
                 RacerRec r = race.racer(bib);

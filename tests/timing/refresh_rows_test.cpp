@@ -194,7 +194,7 @@ TEST(RefreshRows, IntermediatesTwoCategoriesAndARacerMovedToAnotherCategory) {
             const int bib = aRacerOnCourse(race.kept());
             ASSERT_GT(bib, 0);
             race.both([bib](Screen& s) {
-                test::FixturePass pass;
+                test::FixtureWrites pass;
                 RacerRec r = ReadRacerRec(s.rig.race, bib).value();
                 r.Cat = "  2";
                 ASSERT_TRUE(WriteRacerRec(s.rig.race, bib, r).ok());

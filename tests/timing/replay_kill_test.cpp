@@ -61,7 +61,7 @@ constexpr int Racers = 60;
 // racers starting in the reverse order of their bibs, with a log of its own.
 void goOnToRunTwo(const std::string& race) {
     // The run control's step: one pass over the race's files.
-    test::FixturePass pass;
+    test::FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = race;
     ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());

@@ -17,10 +17,10 @@
 #include "courses/run_log_lines.h"
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "timing/dns_heat_lines.h"
-#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -40,7 +40,7 @@ struct LogFacts : ::testing::Test {
     }
     // The lines logged in one pass, as a timing pass logs a line's lines.
     void log(const std::vector<std::string>& lines) {
-        FixturePass pass;
+        FixtureWrites pass;
         for (const std::string& line : lines) ASSERT_TRUE(LogLine(race.RaceFilePath, line).ok()) << line;
     }
     std::string start(int m, int s, int bib) const {

@@ -33,7 +33,7 @@ inline std::string sixRacersWithAnIntermediate(TempDir& dir) {
 // and finish (Blue C0 and C1, Red C3 and C4), its race list of one heat.
 inline std::string twoStarts(TempDir& dir) {
     const std::string race = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-    FixturePass pass;
+    FixtureWrites pass;
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     return race;

@@ -478,7 +478,7 @@ TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunB
         r.F1Tod = 36000 + 61.25;
         r.F2Tod = 36000 + 3600 + 58.5;
         {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(h.race.rig.race, 11, r).ok());
         }
         h.race.pulse("C0", tod(10, 1, 0));  // Blue racer 1 on course: the bottom row
@@ -542,7 +542,7 @@ TEST(ScreenInputDrops, ARowDroppedOnTheOtherCoursesBottomRowGivesThatRacerAFinis
             h.race.drain();
             h.loop.courses[fromCourse].FinishArmed = 1;
         } else {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             RacerRec r = h.race.racer(std::stoi(gateBib));
             r.F1Tod = 36000 + 61.25;
             ASSERT_TRUE(WriteRacerRec(h.race.rig.race, std::stoi(gateBib), r).ok());

@@ -13,9 +13,9 @@
 #include "ranking/race_folder.h"
 #include "ranking/ranking.h"
 #include "support/board_hooks.h"
+#include "support/fixture_pass.h"
 #include "support/recording_live_results.h"
 #include "support/virtual_serial_pair.h"
-#include "timing/fixture_pass.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
 
@@ -24,11 +24,11 @@ namespace {
 
 // A racer written as the import or the editor writes him: a step of its own.
 void put(test::RaceFolder& race, const test::RacerSpec& r) {
-    test::FixturePass pass;
+    test::FixtureWrites pass;
     race.write(r);
 }
 void put(test::RaceFolder& race, int bib, const RacerRec& rec) {
-    test::FixturePass pass;
+    test::FixtureWrites pass;
     race.writeRecord(bib, rec);
 }
 

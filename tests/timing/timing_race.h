@@ -94,7 +94,7 @@ struct RaceSpec {
 // racer's run-1 section times kept apart and his run-2 start position his
 // run-1 one.
 inline void makeRunTwo(const std::string& raceFile) {
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
@@ -152,7 +152,7 @@ inline std::string fileBytes(const std::string& path) {
 }
 
 inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = dir.file("race.cfg");
     s.RaceType = static_cast<std::int16_t>(spec.raceType);
@@ -238,7 +238,7 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
 // partner's finish plus 1800 s in run 1; its race list holds one heat.
 inline std::string writeOneWandPenaltyRace(TempDir& dir) {
     const std::string raceFile = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-    FixturePass pass;
+    FixtureWrites pass;
     RaceSettings s;
     s.RaceFilePath = raceFile;
     EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
@@ -267,7 +267,7 @@ inline std::string writeOneWandRound(TempDir& dir) {
 // (Int1 C5, ...) where asked.
 inline std::string writeQualificationRace(TempDir& dir, int intCount = 0) {
     const std::string race = writeRace(dir, RaceSpec{.racers = 4, .intCount = intCount, .raceType = 3, .dualType = 1});
-    FixturePass pass;
+    FixtureWrites pass;
     EXPECT_TRUE(writeRaceList(raceListPath(race), {{1, "Heat 1", 1, 2}}).ok());
     EXPECT_TRUE(createPairingFile(pairingFilePath(race)).ok());
     setRound(race, 1);

@@ -37,7 +37,7 @@ TEST(TimingSetUp, TheSavedGatePositionPassesADisqualifiedRacer) {
         SCOPED_TRACE(c.name);
         TimingRace race({.racers = 5});
         {
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             race.rig.race.NextStartPos[0] = 3;
             ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
             RacerRec r = race.racer(3);

@@ -79,13 +79,13 @@
 #include "setup/ui/windowed_setup.h"
 #include "shell/queries.h"
 #include "shell/ui/frm_bib_query.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/button_roads.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
-#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 #include "timing/ui/pick_list_forms.h"
 
@@ -125,7 +125,7 @@ void racerEditor(const Step& step) {
     auto owned = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
     EditorRace& race = *owned;
     {
-        FixturePass finish;
+        FixtureWrites finish;
         race.finished(12, 36000, 36091.27);
     }
     race.clock.setMsOfDay(40000 * 1000);
@@ -149,7 +149,7 @@ void racerEditor(const Step& step) {
 void eetCalculator(const Step& step) {
     EetRig t;
     {
-        FixturePass finishes;
+        FixtureWrites finishes;
         t.run1Finished(15);
     }
     t.answerOpening("1", 1, "15");

@@ -7,9 +7,9 @@
 
 #include "common/path_routines.h"
 #include "exchange/race_header_file.h"
-#include "skicross/fixture_pass.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
+#include "support/fixture_pass.h"
 #include "support_qt/timing_program.h"
 #include "support_qt/wait_until.h"
 
@@ -30,7 +30,7 @@ TEST(LadderProgram, TheTimingLogHeldOpenIsTheLaddersActivityOutput) {
     p.app.race.Discipline = "SX";
     const std::string ladder = rig.dir.file("SXM08.MLD");
     // The ladder as its load leaves it in the race folder.
-    inFixturePass([&] { writeLadderInput(ladder, 8); });
+    inPass([&] { writeLadderInput(ladder, 8); });
     p.ladders.skiCross.MensLadderFile = ladder;
     p.races.runs.timingLog.open(p.app.race.RaceFilePath);
     ASSERT_TRUE(p.races.runs.timingLog.isOpen());
@@ -94,7 +94,7 @@ TEST(LadderProgram, ClosingWithASkiCrossLadderLoadedAsksOnce) {
             ASSERT_TRUE(p.raceHeaderLines.readReportHeader(rig.dir.file("SXMEN.HDR"), lines));
         }
         const std::string ladder = rig.dir.file("SXM08.MLD");
-        inFixturePass([&] { writeLadderInput(ladder, 8); });
+        inPass([&] { writeLadderInput(ladder, 8); });
         p.ladders.skiCross.MensLadderFile = ladder;
         p.races.runs.timingLog.open(p.app.race.RaceFilePath);
         p.ladders.ShowLadderScreen();

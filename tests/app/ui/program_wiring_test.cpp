@@ -27,12 +27,12 @@
 #include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_main_menu.h"
+#include "support/fixture_pass.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
 #include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
-#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -295,7 +295,7 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
 
     {
         // The timing core logs its lines inside the timing pass.
-        FixturePass timingPass;
+        FixtureWrites timingPass;
         p.timing.core.pulses().logLine("10:01:00.00 START    1");
     }
     p.timers.hooks().logLine("SYNC 10:00:00.00");
@@ -392,7 +392,7 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     ASSERT_NO_FATAL_FAILURE(b.openLiveCategory(1));
     RaceSettings& s = p.app.race;
     {
-        FixturePass racers;
+        FixtureWrites racers;
         ASSERT_TRUE(WriteRacerRec(s, 101, b.liveRacer(1, "Anna Berg", "00061.25", "00061.25")).ok());
         ASSERT_TRUE(WriteRacerRec(s, 102, b.liveRacer(2, "Lea Moser", "00060.50", "00060.50")).ok());
     }

@@ -17,9 +17,9 @@
 #include "common/time_routines.h"
 #include "live/ui/live_manager.h"
 #include "racefiles/racer_file.h"
+#include "support/fixture_pass.h"
 #include "support/grid_text.h"
 #include "support/timer_simulator.h"
-#include "timing/fixture_pass.h"
 
 namespace vexal::test {
 namespace {
@@ -717,7 +717,7 @@ TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
     };
     const Row rows[] = {{"00060.00", "00061.00", "00121.00"}, {"00059.00", "00060.00", "00119.00"}};
     {
-        FixturePass racers;
+        FixtureWrites racers;
         for (int k = 1; k <= 2; ++k) {
             const Row& row = rows[k - 1];
             RacerRec r = b.liveRacer(k, "Racer " + std::to_string(100 + k), row.e1, row.total);

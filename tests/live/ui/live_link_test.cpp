@@ -15,9 +15,9 @@
 #include "platform/qt_link.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "support/fixture_pass.h"
 #include "support_qt/qt_app.h"
 #include "support_qt/wait_until.h"
-#include "timing/fixture_pass.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -43,7 +43,7 @@ protected:
         c.CatBibPad = 100;
         c.CatBibList = "101-105";
         c.CatRacers = 5;
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         for (int i = 1; i <= 5; ++i) {
             RacerRec r;
@@ -179,7 +179,7 @@ TEST_F(LiveRace, NamesGoOutInTheWindowsCodePage) {
     RacerRec r = ReadRacerRec(race.rig.race, 102).value();
     r.Name = "J\u00fcrg \u00d6berli-\u0141\u00f3d\u017a";
     {
-        test::FixturePass pass;
+        test::FixtureWrites pass;
         EXPECT_TRUE(WriteRacerRec(race.rig.race, 102, r).ok());
     }
     startTiming();
@@ -502,7 +502,7 @@ TEST_F(LiveRace, TiedRacersLaterStartFirstAndTheUpdatesDecidedValues) {
             r.FinFlg = 1;
             if (bib == 104) r.Start1 = form.start9;
             if (bib == 105) r.Start1 = form.start10;
-            test::FixturePass pass;
+            test::FixtureWrites pass;
             ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
         }
         live().UpdateStandings(1, 0);
