@@ -620,9 +620,26 @@ private:
     struct Stop {
         enum Kind { Killed, After, DiskFailed } kind;
         int k = 0;
-        std::unique_ptr<TempDir> dir;
+        std::string dir;
         std::string label;
     };
+
+    // Called before disk step k of the program of this process: a child
+    // forked here ends at once, as the program killed before that step,
+    // and the folder it leaves is copied into `into`/k before the step is
+    // taken. Its wait status.
+    static int killedHere(int k, const std::string& folder, const std::string& into) {
+        const pid_t pid = ::fork();
+        if (pid == 0) _exit(0);
+        int status = -1;
+        if (pid > 0)
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        const std::string left = into + "/" + std::to_string(k);
+        std::filesystem::create_directory(left);
+        copyFolder(folder, left);
+        return status;
+    }
 
     // A run continued over a folder: what it ended with, compared with the
     // end of the run that never stopped once that is known.
@@ -778,16 +795,27 @@ private:
         };
         // The step given whole in a child, its disk steps seen; the child
         // ends right after it.
+        // Where the step is killed, the program forked before the disk step
+        // ends at once and leaves its folder in killedAt/k.
         std::vector<StepSeen> seen;
+        std::vector<int> killStatus;
+        TempDir killedAt;
+        const std::string into = killedAt.path().string();
         const ChildEnd counted = stopped(0, [&] {
             std::vector<StepSeen> here;
+            std::vector<int> statuses;
             {
-                Watch watch(0, 0, [&](int, const StepSeen& step) { here.push_back(step); });
+                Watch watch(0, 0, [&](int k, const StepSeen& step) {
+                    here.push_back(step);
+                    if (p.kills) statuses.push_back(killedHere(k, folder_, into));
+                });
                 subject_.runStep(s);
             }
             Packer pk;
             pk.put(static_cast<std::int64_t>(here.size()));
             for (const StepSeen& st : here) pk.put(static_cast<std::int64_t>(st.kind)).put(st.path);
+            pk.put(static_cast<std::int64_t>(statuses.size()));
+            for (int st : statuses) pk.put(static_cast<std::int64_t>(st));
             sendToParent('D', pk.bytes);
         });
         std::unique_ptr<TempDir> wholeStep = std::move(scratch);
@@ -802,6 +830,8 @@ private:
                 const auto kind = static_cast<guarded::DiskStep>(u.num());
                 seen.push_back({kind, u.str()});
             }
+            const std::int64_t killed = u.num();
+            for (std::int64_t i = 0; i < killed; ++i) killStatus.push_back(static_cast<int>(u.num()));
         }
         const int steps = static_cast<int>(seen.size());
         std::set<int> setUpAfter;
@@ -818,21 +848,20 @@ private:
             setUpAfter.insert(steps);
         }
         std::vector<Stop> stops;
+        std::vector<std::unique_ptr<TempDir>> cut;
         for (int k = 1; p.kills && k <= steps; ++k) {
-            const ChildEnd c = stopped(3, [&] {
-                Watch watch(k);
-                subject_.runStep(s);
-            });
             const std::string label = where(seen, s, name, "killed before disk step", k);
-            if (!c.exitedWith(0)) {
-                findings_.add(label, "the step was not stopped there (status " + std::to_string(c.status) + ")");
+            const int status = static_cast<std::size_t>(k) <= killStatus.size() ? killStatus[static_cast<std::size_t>(k - 1)] : -1;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                findings_.add(label, "the step was not stopped there (status " + std::to_string(status) + ")");
                 continue;
             }
+            const std::string left = into + "/" + std::to_string(k);
             if (setUpAfter.count(k)) {
                 keptForSetUp[k] = std::make_unique<TempDir>();
-                copyFolder(scratch->path().string(), keptForSetUp[k]->path().string());
+                copyFolder(left, keptForSetUp[k]->path().string());
             }
-            stops.push_back({Stop::Killed, k, std::move(scratch), label});
+            stops.push_back({Stop::Killed, k, left, label});
         }
         const std::string journal = guarded::journalPath(subject_.raceFile());
         for (int k = 1; p.powerCuts && k <= steps; ++k) {
@@ -855,7 +884,8 @@ private:
                 continue;
             }
             if (!c.data.front().empty()) findings_.add(label, c.data.front());
-            stops.push_back({Stop::DiskFailed, k, std::move(scratch), label});
+            stops.push_back({Stop::DiskFailed, k, scratch->path().string(), label});
+            cut.push_back(std::move(scratch));
         }
 
         // The step given here, from the same state.
@@ -884,7 +914,7 @@ private:
         if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
             ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
         for (const Stop& stop : stops) {
-            const std::string left = stop.dir->path().string();
+            const std::string& left = stop.dir;
             if (stop.kind == Stop::Killed) {
                 const std::size_t pass = passOf(r, stop.k);
                 checkAndContinue(left, s,
@@ -920,29 +950,38 @@ private:
         const std::string folder = again.path().string();
         const std::string race = raceIn(folder);
         copyFolder(killedFolder, folder);
+        // The set-up given whole in a child, killed before each of its disk
+        // steps in a child forked there (its folder left in killedAt/j).
+        TempDir killedAt;
+        const std::string into = killedAt.path().string();
         const ChildEnd counted = inChild([&] {
-            Watch watch;
-            subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
-            sendToParent('D', std::to_string(Watch::seen()));
+            Packer pk;
+            std::vector<int> statuses;
+            {
+                Watch watch(0, 0, [&](int j, const StepSeen&) { statuses.push_back(killedHere(j, folder, into)); });
+                subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
+            }
+            pk.put(static_cast<std::int64_t>(statuses.size()));
+            for (int st : statuses) pk.put(static_cast<std::int64_t>(st));
+            sendToParent('D', pk.bytes);
             return 0;
         });
-        const int steps = counted.data.empty() ? 0 : std::stoi(counted.data.front());
+        std::vector<int> statuses;
+        if (!counted.data.empty()) {
+            Unpacker u(counted.data.front());
+            const std::int64_t n = u.num();
+            for (std::int64_t i = 0; i < n; ++i) statuses.push_back(static_cast<int>(u.num()));
+        }
+        const int steps = static_cast<int>(statuses.size());
         for (int j = 1; j <= steps; ++j) {
-            copyFolder(killedFolder, folder);
-            const ChildEnd c = inChild([&] {
-                Watch watch(j);
-                subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
-                return 3;
-            });
             const std::string label = firstLabel + ", then the continued run killed in its set-up before disk step " +
                                       std::to_string(j) + " of " + std::to_string(steps);
-            if (!c.exitedWith(0)) {
-                findings_.add(label, "the set-up was not stopped there (status " + std::to_string(c.status) + ")");
+            const int status = statuses[static_cast<std::size_t>(j - 1)];
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                findings_.add(label, "the set-up was not stopped there (status " + std::to_string(status) + ")");
                 continue;
             }
-            TempDir opened;
-            copyFolder(folder, opened.path().string());
-            checkAndContinue(opened.path().string(), s, {}, label, from);
+            checkAndContinue(into + "/" + std::to_string(j), s, {}, label, from);
         }
     }
 
