@@ -69,7 +69,7 @@ int ParallelDnfRules::ParallelDnf(int& partnerSlot, int& course, int& bib, int& 
         // The partner's finish stands against this racer's start: both left
         // the gate together.
         const int other = course == 2 ? 1 : 2;
-        courses_.setNewestFinisher(other, startTod(bib), SecsToMinSec(0.0, race_.KeepDecimals));
+        courses_.setPartnerFinisher(other, partner, startTod(bib), SecsToMinSec(0.0, race_.KeepDecimals));
     }
 
     // Without a partner there is nothing to decide: a plain DNF.

@@ -23,9 +23,9 @@ public:
     virtual int whichCourse(int bib) = 0;
     // The bib's slot in the course's on-course table, 0 when he is not on it.
     virtual int slotOnCourse(int course, int bib) = 0;
-    // The newest entry of a course's last-finisher list gets a start time of
-    // day and a first time text.
-    virtual void setNewestFinisher(int course, double startTod, const std::string& firstTime) = 0;
+    // The partner's entry in a course's last-finisher list gets a start time
+    // of day and a first time text (nothing when he is not listed there).
+    virtual void setPartnerFinisher(int course, int partner, double startTod, const std::string& firstTime) = 0;
     // Both course headers drawn again, with both categories current.
     virtual void showCourseHeaders() = 0;
 };

@@ -103,17 +103,39 @@ double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::v
     return pulse;
 }
 
-std::vector<ResumedRacer*> finishersNewestFirst(std::vector<ResumedRacer>& finished, const DayOrder& order) {
+std::vector<ResumedRacer*> finishersNewestFirst(std::vector<ResumedRacer>& finished, const DayOrder& order,
+                                                const std::vector<LoggedRun>& runs, int run) {
     struct Taken {
         TimeUnits at = 0;
+        std::size_t logged = 0;  // his newest run line, 0 when the log shows none
         ResumedRacer* racer = nullptr;
     };
+    std::map<int, std::size_t> loggedAt;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].run == run) loggedAt[runs[i].bib] = i + 1;
     std::vector<Taken> taken;
     taken.reserve(finished.size());
-    for (ResumedRacer& f : finished) taken.push_back({order.key(f.made ? f.start : f.finish), &f});
+    for (ResumedRacer& f : finished) {
+        const auto line = loggedAt.find(f.bib);
+        taken.push_back({order.key(f.made ? f.start : f.finish), line == loggedAt.end() ? 0 : line->second, &f});
+    }
+    // A made finish is taken when its DNF is given: after the finishes the
+    // log shows before it, whatever their times of day.
+    std::vector<Taken*> inLog;
+    for (Taken& t : taken)
+        if (t.logged > 0) inLog.push_back(&t);
+    std::sort(inLog.begin(), inLog.end(), [](const Taken* a, const Taken* b) { return a->logged < b->logged; });
+    bool anyBefore = false;
+    TimeUnits newestBefore = 0;
+    for (Taken* t : inLog) {
+        if (t->racer->made && anyBefore) t->at = std::max(t->at, newestBefore);
+        newestBefore = anyBefore ? std::max(newestBefore, t->at) : t->at;
+        anyBefore = true;
+    }
     const int n = std::min<int>(static_cast<int>(taken.size()), kLastFinishersSize);
     std::partial_sort(taken.begin(), taken.begin() + n, taken.end(), [](const Taken& a, const Taken& b) {
         if (a.at != b.at) return a.at > b.at;
+        if (a.logged != b.logged) return a.logged > b.logged;
         return a.racer < b.racer;  // as the records were listed
     });
     std::vector<ResumedRacer*> newestFirst;

@@ -99,9 +99,14 @@ double newestFinishPulse(const std::vector<ResumedRacer>& finished, const std::v
 // The finishers in the order the course took them, newest first, as many
 // as the last finishers show. A penalty finish was taken when the operator
 // gave the DNF, after his partner's finish (his start): it stands there,
-// not at its time of day up to the penalty later. Of two taken at one time
-// the one listed first comes first.
-std::vector<ResumedRacer*> finishersNewestFirst(std::vector<ResumedRacer>& finished, const DayOrder& order);
+// not at its time of day up to the penalty later. A finish the program made
+// (a penalty, the win of the racer left) is taken after every finish of the
+// course the log shows before its run line: one whose DNF was left due and
+// given in a later pass stands after the finishes taken meanwhile (runs: the
+// log's run lines read back, of run `run`). Of two taken at one time the one
+// the log shows later comes first, else the one listed first.
+std::vector<ResumedRacer*> finishersNewestFirst(std::vector<ResumedRacer>& finished, const DayOrder& order,
+                                                const std::vector<LoggedRun>& runs = {}, int run = 1);
 
 // The course's last finishers, newest first, at most as many as are shown:
 // the finishers (newest first) and the racers given a status, each where

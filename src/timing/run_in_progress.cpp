@@ -376,7 +376,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     out.timing.LastFinishTime = newestFinishPulse(finished, onCourse, order);
 
     // The last finishers, newest in entry 1, as the finish pushes them.
-    const std::vector<Found*> shown = lastFinishers(finishersNewestFirst(finished, order), withStatus, log);
+    const std::vector<Found*> shown = lastFinishers(finishersNewestFirst(finished, order, log.runs, run), withStatus, log);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         Found& f = *shown[i];
         const bool ended = f.rec && endedWithStatus(*f.rec, run);

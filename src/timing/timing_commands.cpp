@@ -263,10 +263,20 @@ int TimingCommands::slotOnCourse(int course, int bib) {
     return p_.ranking.tables(course == 2 ? Course::Red : Course::Blue).ONCOURSE(bib, OnCourseOp::Check);
 }
 
-void TimingCommands::setNewestFinisher(int course, double startTod, const std::string& firstTime) {
-    OnCourseEntry& newest = p_.ranking.tables(course == 2 ? Course::Red : Course::Blue).LastFinishers[1];
-    newest.StartTime = startTod;
-    newest.setRunText(firstTime);
+void TimingCommands::setPartnerFinisher(int course, int partner, double startTod, const std::string& firstTime) {
+    // His row, wherever the finishes since pushed it: a DNF given late (one
+    // left due) comes after other finishes on his course, an earlier heat's
+    // penalty among them, whose rows are not his.
+    const Course c = course == 2 ? Course::Red : Course::Blue;
+    CourseTables& t = p_.ranking.tables(c);
+    const int listed = std::min(p_.loop.courses[c].LastFinishersCount, kLastFinishersSize);
+    for (int i = 1; i <= listed; ++i) {
+        OnCourseEntry& row = t.LastFinishers[static_cast<std::size_t>(i)];
+        if (partner < 1 || row.bib() != partner) continue;
+        row.StartTime = startTod;
+        row.setRunText(firstTime);
+        return;
+    }
 }
 
 void TimingCommands::showCourseHeaders() {

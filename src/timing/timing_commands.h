@@ -102,7 +102,7 @@ private:
     // DnfCourses: the two courses of this race.
     int whichCourse(int bib) override;
     int slotOnCourse(int course, int bib) override;
-    void setNewestFinisher(int course, double startTod, const std::string& firstTime) override;
+    void setPartnerFinisher(int course, int partner, double startTod, const std::string& firstTime) override;
     void showCourseHeaders() override;
 
     TimingCommandParts p_;

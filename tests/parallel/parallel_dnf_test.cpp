@@ -14,7 +14,7 @@ namespace {
 // other one (or, once he has left it, on no course): bib 12 on the Blue
 // course and 7 on the Red one.
 struct RecordingCourses : DnfCourses {
-    std::vector<std::tuple<int, double, std::string>> finishers;
+    std::vector<std::tuple<int, int, double, std::string>> finishers;
     int headers = 0;
     int commanded = 12, dnfCourse = 1;
     int partner = 7, partnerCourse = 2;
@@ -22,8 +22,8 @@ struct RecordingCourses : DnfCourses {
     int slotOnCourse(int course, int bib) override {
         return bib == partner && course == partnerCourse && course > 0 ? 1 : 0;
     }
-    void setNewestFinisher(int course, double start, const std::string& first) override {
-        finishers.emplace_back(course, start, first);
+    void setPartnerFinisher(int course, int partner, double start, const std::string& first) override {
+        finishers.emplace_back(course, partner, start, first);
     }
     void showCourseHeaders() override { ++headers; }
 };
@@ -135,10 +135,11 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         if (c.partnerSlot == 0 && std::string(c.bibStatus).empty()) {
             ASSERT_EQ(courses.finishers.size(), 1u) << c.what;
             EXPECT_EQ(std::get<0>(courses.finishers[0]), red ? 1 : 2) << c.what;
-            EXPECT_DOUBLE_EQ(std::get<1>(courses.finishers[0]),
+            EXPECT_EQ(std::get<1>(courses.finishers[0]), partner) << c.what;
+            EXPECT_DOUBLE_EQ(std::get<2>(courses.finishers[0]),
                              (red ? 36000.20 : 36000.10) + (c.curRun == 2 ? 1000 : 0))
                 << c.what;
-            EXPECT_EQ(std::get<2>(courses.finishers[0]), "0:00.00");
+            EXPECT_EQ(std::get<3>(courses.finishers[0]), "0:00.00");
         } else {
             EXPECT_TRUE(courses.finishers.empty()) << c.what;
         }

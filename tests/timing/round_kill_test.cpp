@@ -781,6 +781,7 @@ const TwoDuesCase kTwoDues[] = {
     {"BothOnRed", writeOneWandRound, 1, 2, {5, 6}, {1, 2}},
     {"BothOnBlue", writeOneWandRound, 5, 6, {1, 2}, {1, 2}},
     {"OnRedThenOnBlue", writeOneWandRound, 1, 6, {5, 2}, {1, 2}},
+    {"OnBlueThenOnRed", writeOneWandRound, 5, 2, {1, 6}, {1, 2}},
     {"BothOnRedInRunTwo", oneWandRoundInRunTwo, 5, 6, {1, 2}, {1, 2}},
     {"BothOnBlueInRunTwo", oneWandRoundInRunTwo, 1, 2, {5, 6}, {1, 2}},
 };
@@ -813,6 +814,20 @@ TEST_P(TwoDnfsDueInARound, EachRacerGetsHisOwnDnf) {
     for (Course course : {Course::Blue, Course::Red})
         EXPECT_TRUE(t.state(course).onCourse.empty()) << "heat 4 finished, nobody left on course";
     EXPECT_EQ(t.said.str().find("NOT on ANY Course"), std::string::npos);
+    // Each row of the last finishers shows its own racer's run: the second
+    // DNF, given after the first one's penalty on his partner's course,
+    // stands against his partner's row there, not against the newest.
+    const auto rowOf = [&](int bib) {
+        for (Course course : {Course::Blue, Course::Red})
+            for (const std::string& row : t.state(course).lastFinishers)
+                if (row.rfind(std::to_string(bib) + " ", 0) == 0) return row;
+        return std::string();
+    };
+    for (int i = 0; i < 2; ++i) {
+        const int bib = c.dues[i], partner = bib <= 4 ? bib + 4 : bib - 4;
+        if (s.CurRun == 1) EXPECT_EQ(rowOf(bib), std::to_string(bib) + " 30:00.000");
+        EXPECT_EQ(rowOf(partner), std::to_string(partner) + " 0:00.000");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, TwoDnfsDueInARound, ::testing::ValuesIn(kTwoDues),
@@ -941,6 +956,8 @@ const RoundCase kStoppedOnly[] = {
     {"RacerOfACategoryOnNeitherCoursePutInTheBlueGateThenTheNextStart",
      roundRobin,
      joined({putInTheBlueGate("9"), {at(timy("C0", 3, 0)), at(timy("C1", 3, 45, 11))}})},
+    // The mirror of two DNFs due on Blue then Red: on Red, then Blue.
+    {"TwoHeatsBothOnCourseDnfOnRedThenBlue", writeOneWandRound, twoHeatsDnfs(5, 2)},
 };
 
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
@@ -1025,6 +1042,15 @@ const StoppedCase kStopped[] = {
     // after a DNF with the DNS of the next heat's racer to come, the DNF
     // due on Red and on Blue.
     {"TwoHeatsBothOnCourseDnfOnBlueThenRed", 2},
+    // Both DNFs due, stopped before and after the pass without a line that
+    // gives the first of them: the penalty of heat 1's racer left on Red
+    // comes after heat 2's made win there (newer in the last finishers),
+    // and the DNF given next on Blue changes his partner's row alone. The
+    // mirror: heat 1's DNF on Red, heat 2's on Blue.
+    {"TwoHeatsBothOnCourseDnfOnBlueThenRed", 3, "StoppedWithBothDnfsDue"},
+    {"TwoHeatsBothOnCourseDnfOnBlueThenRed", 4, "StoppedAfterTheFirstDueDnf"},
+    {"TwoHeatsBothOnCourseDnfOnRedThenBlue", 3, "StoppedWithBothDnfsDue"},
+    {"TwoHeatsBothOnCourseDnfOnRedThenBlue", 4, "StoppedAfterTheFirstDueDnf"},
     {"DnsQueuedWhileRedsDnfIsDue", 4},
     {"DnsQueuedWhileBluesDnfIsDue", 4},
     // An individual race: the first racer's finish taken back, stopped
