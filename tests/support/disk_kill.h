@@ -231,10 +231,14 @@ inline void writeBytes(const std::filesystem::path& p, const std::string& bytes)
     ::close(fd);
 }
 
-inline Files filesIn(const std::string& folder) {
+// The ordinary files of a folder; with `skip`, all but the one of that
+// name, which is not read.
+inline Files filesIn(const std::string& folder, const std::string& skip = {}) {
     Files out;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.is_regular_file()) out[e.path().filename().string()] = bytesOf(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name != skip) readInto(e.path(), out[std::move(name)]);
+    }
     return out;
 }
 
@@ -318,14 +322,14 @@ inline std::string withoutJournalSayings(const std::string& log) {
 
 // The race's own files of a folder (common/written_names.h), the journal
 // left out, the log without what the journal said of itself.
-inline Files raceFilesOf(const std::string& folder, const Files& all, const std::string& raceFile) {
+inline Files raceFilesOf(const std::string& folder, Files all, const std::string& raceFile) {
     Files out;
     const std::string journal = std::filesystem::path(guarded::journalPath(raceFile)).filename().string();
     const std::string stem = std::filesystem::path(raceFile).stem().string();
     const std::string logName = stem + "." + std::string(written::TimingLog.ext);
-    for (const auto& [name, bytes] : all) {
+    for (auto& [name, bytes] : all) {
         if (name == journal || !guarded::isRaceFile((std::filesystem::path(folder) / name).string())) continue;
-        out[name] = name == logName ? withoutJournalSayings(bytes) : bytes;
+        out[name] = name == logName ? withoutJournalSayings(bytes) : std::move(bytes);
     }
     return out;
 }
@@ -513,6 +517,11 @@ public:
     // The log line the program writes of a step it could not save (empty:
     // none looked for).
     virtual std::string notSavedLine() const { return {}; }
+    // The stops about to be tried start from the program as it stands
+    // now: a run continued over any of them (continueRun, openAndSetUp)
+    // opens as it would have opened over a stop of this moment, whatever
+    // this process gives its program afterwards.
+    virtual void stopsFromHere() {}
 };
 
 // What is tried at a step.
@@ -560,53 +569,99 @@ public:
         raceName_ = std::filesystem::path(subject_.raceFile()).filename().string();
     }
 
+    // The program of this process is the run that never stopped: it is
+    // brought up to the first step tried, each step tried is stopped in
+    // children forked from it, then given here, and the run goes on to its
+    // end. What the runs continued over the stops found is compared with
+    // that end once it is known.
     void run() {
         if (plan_.empty()) return;
-        // The program is brought up to the first step tried.
         for (std::size_t s = 0; s < plan_.front().step; ++s) subject_.runStep(s);
-        // The run that never stopped runs over this folder in a child: the
-        // prepared program's folder is put back after it.
-        const Files prepared = filesIn(folder_);
-        const bool ran = uncut();
-        makeFolderHold(folder_, prepared);
-        subject_.folderPutBack();
-        if (!ran) return;
         std::size_t at = plan_.front().step;
-        for (const StepKills& p : plan_) {
-            for (; at < p.step; ++at) {
+        const auto giveUpTo = [&](std::size_t upTo) {
+            for (; at < upTo; ++at) {
+                before_[at] = subject_.beforeStep(at);
                 subject_.runStep(at);
             }
+        };
+        for (const StepKills& p : plan_) {
+            giveUpTo(p.step);
+            before_[at] = subject_.beforeStep(at);
             tryStep(p);
-            subject_.runStep(at);
             ++at;
+        }
+        giveUpTo(subject_.steps());
+        before_[at] = subject_.beforeStep(at);
+        whole_ = subject_.endFacts();
+        for (const auto& [label, key] : uses_) {
+            Continued& c = continued_.at(key);
+            if (!c.compared) {
+                if (c.diff.empty()) c.diff = subject_.differences(c.got, whole_, before_[c.from]);
+                c.got.clear();
+                c.compared = true;
+            }
+            if (!c.diff.empty()) findings_.add(label + ", continued from step " + std::to_string(c.from), c.diff);
         }
         findings_.report();
         ::testing::Test::RecordProperty("stops", findings_.tried());
+        ::testing::Test::RecordProperty("continues", static_cast<int>(continued_.size()));
     }
 
 private:
-    // What the run that never stopped did in a step tried.
+    // What the step tried did, given in this process.
     struct StepRecord {
         std::vector<Files> states;     // the race's files before each pass, and after the last
         std::vector<int> passStarts;   // the disk step each pass's journal write is
         std::vector<StepSeen> seen;    // every disk step, in order
     };
 
+    // A stop's folder, kept to be looked at once the step's record is
+    // known.
+    struct Stop {
+        enum Kind { Killed, After, DiskFailed } kind;
+        int k = 0;
+        std::string dir;
+        std::string label;
+    };
+
+    // Called before disk step k of the program of this process: a child
+    // forked here ends at once, as the program killed before that step,
+    // and the folder it leaves is copied into `into`/k before the step is
+    // taken. Its wait status.
+    static int killedHere(int k, const std::string& folder, const std::string& into) {
+        const pid_t pid = ::fork();
+        if (pid == 0) _exit(0);
+        int status = -1;
+        if (pid > 0)
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        const std::string left = into + "/" + std::to_string(k);
+        std::filesystem::create_directory(left);
+        copyFolder(folder, left);
+        return status;
+    }
+
+    // A run continued over a folder: what it ended with, compared with the
+    // end of the run that never stopped once that is known.
+    struct Continued {
+        std::size_t from = 0;
+        Facts got;
+        std::string diff;  // or why it did not end
+        bool compared = false;
+    };
+
     std::string raceIn(const std::string& folder) const { return (std::filesystem::path(folder) / raceName_).string(); }
 
     Files raceFiles(const std::string& folder) const {
-        return raceFilesOf(folder, filesIn(folder), raceIn(folder));
-    }
-
-    bool planned(std::size_t s) const {
-        for (const StepKills& p : plan_)
-            if (p.step == s) return true;
-        return false;
+        // The journal is no part of them: it is not read.
+        const std::string race = raceIn(folder);
+        return raceFilesOf(folder, filesIn(folder, std::filesystem::path(guarded::journalPath(race)).filename().string()),
+                           race);
     }
 
     // Step s given to the program of this process, every disk step of it
     // seen: the race's files before each of its passes and after the last.
-    std::string recordStep(std::size_t s) {
+    StepRecord recordStep(std::size_t s) {
         const std::string journal = guarded::journalPath(subject_.raceFile());
         StepRecord r;
         r.states.push_back(raceFiles(folder_));
@@ -621,72 +676,16 @@ private:
             subject_.runStep(s);
         }
         r.states.push_back(raceFiles(folder_));
-        Packer p;
-        p.put(static_cast<std::int64_t>(r.states.size()));
-        for (const Files& f : r.states) p.bytes += pack(f);
-        p.put(static_cast<std::int64_t>(r.passStarts.size()));
-        for (int k : r.passStarts) p.put(k);
-        p.put(static_cast<std::int64_t>(r.seen.size()));
-        for (const StepSeen& st : r.seen) p.put(static_cast<std::int64_t>(st.kind)).put(st.path);
-        return p.bytes;
-    }
-
-    static StepRecord unpackRecord(const std::string& bytes) {
-        Unpacker u(bytes);
-        StepRecord r;
-        const std::int64_t states = u.num();
-        for (std::int64_t i = 0; i < states; ++i) r.states.push_back(unpackFiles(u));
-        const std::int64_t passes = u.num();
-        for (std::int64_t i = 0; i < passes; ++i) r.passStarts.push_back(static_cast<int>(u.num()));
-        const std::int64_t seen = u.num();
-        for (std::int64_t i = 0; i < seen; ++i) {
-            const auto kind = static_cast<guarded::DiskStep>(u.num());
-            r.seen.push_back({kind, u.str()});
-        }
         return r;
     }
 
-    // The run that never stopped, from the first step tried: what each
-    // step tried did, what the program held before each step, its end.
-    bool uncut() {
-        const ChildEnd end = inChild([&] {
-            for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
-                sendToParent('D', pack(subject_.beforeStep(s)));
-                if (s == subject_.steps()) break;
-                if (!planned(s)) {
-                    subject_.runStep(s);
-                    continue;
-                }
-                sendToParent('D', recordStep(s));
-            }
-            sendToParent('D', pack(subject_.endFacts()));
-            return 0;
-        });
-        if (!end.exitedWith(0)) {
-            ADD_FAILURE() << "the run that never stopped did not end (status " << end.status << ")";
-            return false;
-        }
-        std::size_t msg = 0;
-        auto next = [&]() -> const std::string& {
-            static const std::string none;
-            return msg < end.data.size() ? end.data[msg++] : none;
-        };
-        for (std::size_t s = plan_.front().step; s <= subject_.steps(); ++s) {
-            before_[s] = unpackFacts(next());
-            if (s == subject_.steps() || !planned(s)) continue;
-            records_[s] = unpackRecord(next());
-        }
-        whole_ = unpackFacts(next());
-        return true;
-    }
-
-    std::string where(std::size_t s, const char* how, int k) const {
-        const StepRecord& r = records_.at(s);
-        std::string w = std::string(how) + " " + std::to_string(k) + " of " + std::to_string(r.seen.size());
-        if (k >= 1 && static_cast<std::size_t>(k) <= r.seen.size())
-            w += std::string(" (") + stepName(r.seen[static_cast<std::size_t>(k - 1)].kind) + " of " +
-                 std::filesystem::path(r.seen[static_cast<std::size_t>(k - 1)].path).filename().string() + ")";
-        return w + " in step " + std::to_string(s) + " '" + subject_.stepName(s) + "'";
+    static std::string where(const std::vector<StepSeen>& seen, std::size_t s, const std::string& name, const char* how,
+                             int k) {
+        std::string w = std::string(how) + " " + std::to_string(k) + " of " + std::to_string(seen.size());
+        if (k >= 1 && static_cast<std::size_t>(k) <= seen.size())
+            w += std::string(" (") + stepName(seen[static_cast<std::size_t>(k - 1)].kind) + " of " +
+                 std::filesystem::path(seen[static_cast<std::size_t>(k - 1)].path).filename().string() + ")";
+        return w + " in step " + std::to_string(s) + " '" + name + "'";
     }
 
     // The pass a disk step k falls in (0: before any).
@@ -713,8 +712,14 @@ private:
         const StepRecord& r = records_.at(s);
         const std::string race = raceIn(folder);
         const std::string refused = subject_.openOnly(race);
-        const Files all = filesIn(folder);
-        const Files own = raceFilesOf(folder, all, race);
+        Files all = filesIn(folder);
+        const std::string digest = std::to_string(digestAsRead(folder, all, race));
+        std::string logged;
+        if (!mustLog.empty()) {
+            for (const auto& [name, bytes] : all)
+                if (bytes.find(mustLog) != std::string::npos) logged = name;
+        }
+        const Files own = raceFilesOf(folder, std::move(all), race);
         std::int64_t matched = -1;
         std::string why;
         for (std::size_t i : accept)
@@ -722,12 +727,6 @@ private:
         if (matched < 0 && givenFrom == SIZE_MAX) {
             for (std::size_t i : accept)
                 why += "as before pass " + std::to_string(i + 1) + ":\n" + filesDifferences(own, r.states[i]);
-        }
-        const std::string digest = std::to_string(digestAsRead(folder, all, race));
-        std::string logged;
-        if (!mustLog.empty()) {
-            for (const auto& [name, bytes] : all)
-                if (bytes.find(mustLog) != std::string::npos) logged = name;
         }
         if (!refused.empty()) {
             findings_.add(label, "the race opened again refused: " + refused);
@@ -753,77 +752,34 @@ private:
         }
         from = subject_.givenAgainFrom(from);
         const std::string key = digest + "/" + std::to_string(s) + "/" + std::to_string(from);
-        auto known = continued_.find(key);
-        if (known == continued_.end()) {
+        if (!continued_.count(key)) {
+            Continued c;
+            c.from = from;
             const ChildEnd cont = inChild([&] {
                 sendToParent('D', pack(subject_.continueRun(race, from)));
                 return 0;
             });
-            std::string diff;
             if (!cont.exitedWith(0) || cont.data.empty())
-                diff = "the continued run did not end (status " + std::to_string(cont.status) + ")\n";
+                c.diff = "the continued run did not end (status " + std::to_string(cont.status) + ")\n";
             else
-                diff = subject_.differences(unpackFacts(cont.data.front()), whole_, before_[from]);
-            known = continued_.emplace(key, diff).first;
+                c.got = unpackFacts(cont.data.front());
+            continued_.emplace(key, std::move(c));
         }
-        if (!known->second.empty())
-            findings_.add(label + ", continued from step " + std::to_string(from), known->second);
+        uses_.emplace_back(label, key);
     }
 
     void tryStep(const StepKills& p) {
         const std::size_t s = p.step;
+        const std::string name = subject_.stepName(s);
         // Every stop of the step starts from the prepared program with its
         // folder put back (what it held of the race dropped), and so does
-        // the step's record, given here from that same state: the run that
-        // never stopped went on from its own earlier steps, with what the
-        // program held of the files then. A program that knows less of its
-        // files may write more of them (the same bytes), and the disk steps
-        // are counted from the record.
-        {
-            const Files now = filesIn(folder_);
-            makeFolderHold(folder_, now);
-            subject_.folderPutBack();
-            const ChildEnd rec = inChild([&] {
-                sendToParent('D', recordStep(s));
-                return 0;
-            });
-            makeFolderHold(folder_, now);
-            subject_.folderPutBack();
-            if (!rec.exitedWith(0) || rec.data.empty()) {
-                ADD_FAILURE() << "step " << s << " '" << subject_.stepName(s) << "' given from the prepared program "
-                              << "did not end (status " << rec.status << ")";
-                return;
-            }
-            StepRecord again = unpackRecord(rec.data.front());
-            if (again.states != records_.at(s).states)
-                ADD_FAILURE() << "step " << s << " '" << subject_.stepName(s) << "' given from the prepared program "
-                              << "leaves the race's files other than the run that never stopped";
-            records_[s] = std::move(again);
-        }
-        const StepRecord& r = records_.at(s);
-        const int steps = static_cast<int>(r.seen.size());
-        if (p.leastWrites > 0) {
-            const std::string journal = guarded::journalPath(subject_.raceFile());
-            const auto writes = std::count_if(r.seen.begin(), r.seen.end(), [&](const StepSeen& st) {
-                return st.kind == guarded::DiskStep::Write && st.path != journal && guarded::isRaceFile(st.path);
-            });
-            EXPECT_GE(writes, p.leastWrites) << "step " << s << " '" << subject_.stepName(s)
-                                             << "' writes the race's files less often than its case is about";
-        }
-        const std::size_t last = r.states.size() - 1;
+        // the step given here afterwards: the disk steps are counted from
+        // the step given whole in a child from that same state.
         const Files before = filesIn(folder_);
-        if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
-            ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
-        TempDir kept;
-        // Each stop's folder is new: the race is opened again over it here.
+        makeFolderHold(folder_, before);
+        subject_.folderPutBack();
+        subject_.stopsFromHere();
         std::unique_ptr<TempDir> scratch;
-        std::string left;
-        std::set<int> setUpAfter;
-        if (p.setUpKills) {
-            setUpAfter.insert(1);
-            if (!r.passStarts.empty()) setUpAfter.insert(std::min(steps, r.passStarts.front() + 1));
-            setUpAfter.insert(steps);
-        }
         // A stop leaves the folder to look at; the prepared program's is put
         // back.
         auto stopped = [&](int code, const std::function<void()>& in) {
@@ -832,40 +788,88 @@ private:
                 return code;
             });
             scratch = std::make_unique<TempDir>();
-            left = scratch->path().string();
-            copyFolder(folder_, left);
+            copyFolder(folder_, scratch->path().string());
             makeFolderHold(folder_, before);
             subject_.folderPutBack();
             return c;
         };
-        for (int k = 1; p.kills && k <= steps; ++k) {
-            const ChildEnd c = stopped(3, [&] {
-                Watch watch(k);
+        // The step given whole in a child, its disk steps seen; the child
+        // ends right after it.
+        // Where the step is killed, the program forked before the disk step
+        // ends at once and leaves its folder in killedAt/k.
+        std::vector<StepSeen> seen;
+        std::vector<int> killStatus;
+        TempDir killedAt;
+        const std::string into = killedAt.path().string();
+        const ChildEnd counted = stopped(0, [&] {
+            std::vector<StepSeen> here;
+            std::vector<int> statuses;
+            {
+                Watch watch(0, 0, [&](int k, const StepSeen& step) {
+                    here.push_back(step);
+                    if (p.kills) statuses.push_back(killedHere(k, folder_, into));
+                });
                 subject_.runStep(s);
-            });
-            const std::string label = where(s, "killed before disk step", k);
-            if (!c.exitedWith(0)) {
-                findings_.add(label, "the step was not stopped there (status " + std::to_string(c.status) + ")");
+            }
+            Packer pk;
+            pk.put(static_cast<std::int64_t>(here.size()));
+            for (const StepSeen& st : here) pk.put(static_cast<std::int64_t>(st.kind)).put(st.path);
+            pk.put(static_cast<std::int64_t>(statuses.size()));
+            for (int st : statuses) pk.put(static_cast<std::int64_t>(st));
+            sendToParent('D', pk.bytes);
+        });
+        std::unique_ptr<TempDir> wholeStep = std::move(scratch);
+        const bool ended = counted.exitedWith(0) && !counted.data.empty();
+        if (!ended) {
+            ADD_FAILURE() << "step " << s << " '" << name << "' given from the prepared program did not end (status "
+                          << counted.status << ")";
+        } else {
+            Unpacker u(counted.data.front());
+            const std::int64_t n = u.num();
+            for (std::int64_t i = 0; i < n; ++i) {
+                const auto kind = static_cast<guarded::DiskStep>(u.num());
+                seen.push_back({kind, u.str()});
+            }
+            const std::int64_t killed = u.num();
+            for (std::int64_t i = 0; i < killed; ++i) killStatus.push_back(static_cast<int>(u.num()));
+        }
+        const int steps = static_cast<int>(seen.size());
+        std::set<int> setUpAfter;
+        std::map<int, std::unique_ptr<TempDir>> keptForSetUp;
+        if (p.setUpKills) {
+            int firstPass = 0;
+            const std::string journal = guarded::journalPath(subject_.raceFile());
+            for (int k = 1; k <= steps && firstPass == 0; ++k)
+                if (seen[static_cast<std::size_t>(k - 1)].kind == guarded::DiskStep::Write &&
+                    seen[static_cast<std::size_t>(k - 1)].path == journal)
+                    firstPass = k;
+            setUpAfter.insert(1);
+            if (firstPass > 0) setUpAfter.insert(std::min(steps, firstPass + 1));
+            setUpAfter.insert(steps);
+        }
+        std::vector<Stop> stops;
+        std::vector<std::unique_ptr<TempDir>> cut;
+        for (int k = 1; p.kills && k <= steps; ++k) {
+            const std::string label = where(seen, s, name, "killed before disk step", k);
+            const int status = static_cast<std::size_t>(k) <= killStatus.size() ? killStatus[static_cast<std::size_t>(k - 1)] : -1;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                findings_.add(label, "the step was not stopped there (status " + std::to_string(status) + ")");
                 continue;
             }
-            if (setUpAfter.count(k)) copyFolder(left, kept.path().string());
-            const std::size_t pass = passOf(r, k);
-            checkAndContinue(left, s, pass == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{pass - 1, pass},
-                             label);
-            if (setUpAfter.count(k)) setUpKilled(s, kept.path().string(), label);
-        }
-        if (p.stopAfter) {
-            (void)stopped(0, [&] { subject_.runStep(s); });
-            checkAndContinue(left, s, {last}, "stopped right after step " + std::to_string(s) + " '" +
-                                                  subject_.stepName(s) + "'");
+            const std::string left = into + "/" + std::to_string(k);
+            if (setUpAfter.count(k)) {
+                keptForSetUp[k] = std::make_unique<TempDir>();
+                copyFolder(left, keptForSetUp[k]->path().string());
+            }
+            stops.push_back({Stop::Killed, k, left, label});
         }
         const std::string journal = guarded::journalPath(subject_.raceFile());
         for (int k = 1; p.powerCuts && k <= steps; ++k) {
             // The writes and flushes of the race's passes: the journal's,
             // the race's files', the folder's.
-            const StepSeen& seen = r.seen[static_cast<std::size_t>(k - 1)];
-            if (seen.kind != guarded::DiskStep::Write && seen.kind != guarded::DiskStep::Sync) continue;
-            if (seen.path != journal && !std::filesystem::is_directory(seen.path) && !guarded::isRaceFile(seen.path))
+            const StepSeen& step = seen[static_cast<std::size_t>(k - 1)];
+            if (step.kind != guarded::DiskStep::Write && step.kind != guarded::DiskStep::Sync) continue;
+            if (step.path != journal && !std::filesystem::is_directory(step.path) && !guarded::isRaceFile(step.path))
                 continue;
             const ChildEnd c = stopped(0, [&] {
                 {
@@ -874,15 +878,59 @@ private:
                 }
                 sendToParent('D', subject_.failureSaid());
             });
-            const std::string label = where(s, "the disk failing at step", k);
+            const std::string label = where(seen, s, name, "the disk failing at step", k);
             if (!c.exitedWith(0) || c.data.empty()) {
                 findings_.add(label, "the program did not go on after it (status " + std::to_string(c.status) + ")");
                 continue;
             }
             if (!c.data.front().empty()) findings_.add(label, c.data.front());
-            const std::size_t pass = std::max<std::size_t>(passOf(r, k), 1);
-            checkAndContinue(left, s, {pass - 1, pass, last}, label, SIZE_MAX, subject_.notSavedLine());
+            stops.push_back({Stop::DiskFailed, k, scratch->path().string(), label});
+            cut.push_back(std::move(scratch));
         }
+
+        // The step given here, from the same state.
+        records_[s] = recordStep(s);
+        const StepRecord& r = records_.at(s);
+        if (ended) {
+            bool alike = r.seen.size() == seen.size();
+            for (std::size_t i = 0; alike && i < seen.size(); ++i)
+                alike = r.seen[i].kind == seen[i].kind && r.seen[i].path == seen[i].path;
+            if (!alike)
+                ADD_FAILURE() << "step " << s << " '" << name << "' given from the prepared program takes other disk "
+                              << "steps in a child (" << seen.size() << ") than in the run that goes on ("
+                              << r.seen.size() << ")";
+            if (raceFiles(wholeStep->path().string()) != r.states.back())
+                ADD_FAILURE() << "step " << s << " '" << name << "' given from the prepared program in a child "
+                              << "leaves the race's files other than the run that never stopped";
+        }
+        if (p.leastWrites > 0) {
+            const auto writes = std::count_if(r.seen.begin(), r.seen.end(), [&](const StepSeen& st) {
+                return st.kind == guarded::DiskStep::Write && st.path != journal && guarded::isRaceFile(st.path);
+            });
+            EXPECT_GE(writes, p.leastWrites) << "step " << s << " '" << name
+                                             << "' writes the race's files less often than its case is about";
+        }
+        const std::size_t last = r.states.size() - 1;
+        if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
+            ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
+        for (const Stop& stop : stops) {
+            const std::string& left = stop.dir;
+            if (stop.kind == Stop::Killed) {
+                const std::size_t pass = passOf(r, stop.k);
+                checkAndContinue(left, s,
+                                 pass == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{pass - 1, pass},
+                                 stop.label);
+                const auto kept = keptForSetUp.find(stop.k);
+                if (kept != keptForSetUp.end()) setUpKilled(s, kept->second->path().string(), stop.label);
+            } else {
+                const std::size_t pass = std::max<std::size_t>(passOf(r, stop.k), 1);
+                checkAndContinue(left, s, {pass - 1, pass, last}, stop.label, SIZE_MAX, subject_.notSavedLine());
+            }
+        }
+        // Killed right after the step: the child that gave it whole.
+        if (p.stopAfter && ended)
+            checkAndContinue(wholeStep->path().string(), s, {last},
+                             "stopped right after step " + std::to_string(s) + " '" + name + "'");
     }
 
     // The continued run's set-up killed before each of its disk steps, over
@@ -902,29 +950,38 @@ private:
         const std::string folder = again.path().string();
         const std::string race = raceIn(folder);
         copyFolder(killedFolder, folder);
+        // The set-up given whole in a child, killed before each of its disk
+        // steps in a child forked there (its folder left in killedAt/j).
+        TempDir killedAt;
+        const std::string into = killedAt.path().string();
         const ChildEnd counted = inChild([&] {
-            Watch watch;
-            subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
-            sendToParent('D', std::to_string(Watch::seen()));
+            Packer pk;
+            std::vector<int> statuses;
+            {
+                Watch watch(0, 0, [&](int j, const StepSeen&) { statuses.push_back(killedHere(j, folder, into)); });
+                subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
+            }
+            pk.put(static_cast<std::int64_t>(statuses.size()));
+            for (int st : statuses) pk.put(static_cast<std::int64_t>(st));
+            sendToParent('D', pk.bytes);
             return 0;
         });
-        const int steps = counted.data.empty() ? 0 : std::stoi(counted.data.front());
+        std::vector<int> statuses;
+        if (!counted.data.empty()) {
+            Unpacker u(counted.data.front());
+            const std::int64_t n = u.num();
+            for (std::int64_t i = 0; i < n; ++i) statuses.push_back(static_cast<int>(u.num()));
+        }
+        const int steps = static_cast<int>(statuses.size());
         for (int j = 1; j <= steps; ++j) {
-            copyFolder(killedFolder, folder);
-            const ChildEnd c = inChild([&] {
-                Watch watch(j);
-                subject_.openAndSetUp(race, subject_.givenAgainFrom(from));
-                return 3;
-            });
             const std::string label = firstLabel + ", then the continued run killed in its set-up before disk step " +
                                       std::to_string(j) + " of " + std::to_string(steps);
-            if (!c.exitedWith(0)) {
-                findings_.add(label, "the set-up was not stopped there (status " + std::to_string(c.status) + ")");
+            const int status = statuses[static_cast<std::size_t>(j - 1)];
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                findings_.add(label, "the set-up was not stopped there (status " + std::to_string(status) + ")");
                 continue;
             }
-            TempDir opened;
-            copyFolder(folder, opened.path().string());
-            checkAndContinue(opened.path().string(), s, {}, label, from);
+            checkAndContinue(into + "/" + std::to_string(j), s, {}, label, from);
         }
     }
 
@@ -934,7 +991,10 @@ private:
     std::map<std::size_t, StepRecord> records_;
     std::map<std::size_t, Facts> before_;
     Facts whole_;
-    std::map<std::string, std::string> continued_;  // a folder's digest and step: what its continued run found
+    // A folder's digest, the step and where its run went on from: what its
+    // continued run ended with; each stop's label and the key of its run.
+    std::map<std::string, Continued> continued_;
+    std::vector<std::pair<std::string, std::string>> uses_;
     Findings findings_;
 };
 

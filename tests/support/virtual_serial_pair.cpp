@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,7 +27,10 @@ bool exists(const std::string& path) {
 }  // namespace
 
 bool VirtualSerialPair::socatInstalled() {
-    return std::system("command -v socat >/dev/null 2>&1") == 0;
+    // Asked once a test program: every pair and every test that needs one
+    // asks, and each question starts a shell.
+    static const bool installed = std::system("command -v socat >/dev/null 2>&1") == 0;
+    return installed;
 }
 
 namespace {
@@ -47,17 +51,18 @@ VirtualSerialPair::VirtualSerialPair(const std::string& folder) {
     if (!socatInstalled()) return;
     const std::string a = "pty,raw,echo=0,link=" + programEnd_;
     const std::string b = "pty,raw,echo=0,link=" + deviceEnd_;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-        }
-        ::execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (pid < 0) return;
+    // Spawned, not forked: a fork copies the sanitized test program's whole
+    // map of memory only for the child to replace it at once.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    std::string program = "socat";
+    char* argv[] = {program.data(), const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "socat", &quiet, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0 || pid <= 0) return;
     pid_ = pid;
     // socat makes the links as soon as it runs; on a loaded machine that can
     // take a while, so the bound is generous (it only matters when socat fails).

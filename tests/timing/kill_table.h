@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -490,6 +491,7 @@ public:
                    : "the operator was not told that the step was not saved; he was told:\n" + said;
     }
     std::string notSavedLine() const override { return "** THE LAST STEP WAS NOT SAVED - "; }
+    void stopsFromHere() override { stopsFrom_ = {t_->clock.msOfDay(), sessionOpenedMs_}; }
 
     Timing& timing() { return *t_; }
 
@@ -517,11 +519,13 @@ private:
         return recordingLineMs(i.line);
     }
 
-    // The clock of a run continued from item `from` (in this process the
-    // run stands before the item the stop came in or after).
+    // The clock of a run continued from item `from` (the run stands, or
+    // stood when its stops were made, before the item the stop came in or
+    // after).
     std::int64_t reopensAt(std::size_t from) const {
-        if (c_.reopens == Reopens::AsItsSessionOpened) return sessionOpenedMs_;
-        std::int64_t stop = t_->clock.msOfDay();
+        const auto [nowMs, sessionMs] = stopsFrom_ ? *stopsFrom_ : std::pair{t_->clock.msOfDay(), sessionOpenedMs_};
+        if (c_.reopens == Reopens::AsItsSessionOpened) return sessionMs;
+        std::int64_t stop = nowMs;
         for (std::size_t s = 0; s < from && s < c_.items.size(); ++s) stop = std::max(stop, itemMs(s));
         if (c_.reopens == Reopens::AtTheStop) return stop;
         if (from >= c_.items.size()) return stop + 5000;
@@ -533,6 +537,9 @@ private:
     std::string race_;
     std::unique_ptr<Timing> t_;
     std::int64_t sessionOpenedMs_ = c_.opensMs;
+    // The clock and the session's opening where the stops being looked at
+    // were made (none: as the program stands).
+    std::optional<std::pair<std::int64_t, std::int64_t>> stopsFrom_;
 };
 
 // Runs the kills of a case.

@@ -22,6 +22,7 @@
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/run2_order.h"
+#include "timing/continued_run.h"
 #include "timing/replay.h"
 #include "timing/run_in_progress.h"
 #include "timing/timing_race.h"
@@ -116,10 +117,13 @@ TEST(RunContinued, TheRecordingCutAnywhereInRunOneGivesEveryRacerTheTimersTime) 
     const Recording& rec = recording();
     ASSERT_EQ(rec.lines.size(), 260u) << "fixture missing";
     ASSERT_EQ(rec.run.starters.size(), 64u);
+    // The race written once; each cut times a copy.
+    TempDir written;
+    const std::string writtenRace = test::writeRace(written, RaceSpec{.maxOnCourse = 300, .bibs = rec.run.starters});
     for (const RecordingCut& cut : recordingCuts()) {
         SCOPED_TRACE(cut.name);
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, RaceSpec{.maxOnCourse = 300, .bibs = rec.run.starters});
+        const std::string raceFile = test::copyRace(writtenRace, dir);
         const Halves h = replayInTwo(dir, raceFile, rec.lines, after(rec.lines, cut.afterLine));
         int equal = 0;
         for (int bib : rec.run.starters) {
@@ -138,7 +142,7 @@ TEST(RunContinued, TheRecordingCutAnywhereInRunOneGivesEveryRacerTheTimersTime) 
     for (std::size_t at = 13; at < rec.lines.size(); at += 26) {
         SCOPED_TRACE("cut after line " + std::to_string(at) + ": " + rec.lines[at - 1]);
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, RaceSpec{.maxOnCourse = 300, .bibs = rec.run.starters});
+        const std::string raceFile = test::copyRace(writtenRace, dir);
         replayInTwo(dir, raceFile, rec.lines, at);
         int equal = 0;
         for (int bib : rec.run.starters)
@@ -152,14 +156,18 @@ TEST(RunContinued, TheRecordingCutAnywhereInRunOneGivesEveryRacerTheTimersTime) 
 TEST(RunContinued, TheRecordingCutInRunTwoGivesEveryRacerTheTimersTime) {
     const Recording& rec = recording();
     ASSERT_EQ(rec.lines.size(), 260u) << "fixture missing";
+    // Run 1 timed whole and run 2 begun once; each cut starts from a copy.
+    TempDir prepared;
+    const std::string preparedRace =
+        test::writeRace(prepared, RaceSpec{.maxOnCourse = 300, .bibs = rec.run.starters});
+    TempDir::writeFile(prepared.file("run1.txt"), joined(rec.lines, 0, rec.lines.size()));
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({preparedRace, prepared.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
+    ASSERT_NO_FATAL_FAILURE(test::makeRunTwo(preparedRace));
     for (const char* afterLine : {" 0002 C0", " 0034 C0", " 0033 C1"}) {
         SCOPED_TRACE(afterLine);
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, RaceSpec{.maxOnCourse = 300, .bibs = rec.run.starters});
-        TempDir::writeFile(dir.file("run1.txt"), joined(rec.lines, 0, rec.lines.size()));
-        std::ostringstream out, err;
-        ASSERT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
-        ASSERT_NO_FATAL_FAILURE(test::makeRunTwo(raceFile));
+        const std::string raceFile = test::copyRace(preparedRace, dir);
         replayInTwo(dir, raceFile, rec.lines, after(rec.lines, afterLine));
         int equal = 0;
         for (int bib : rec.run.starters) {
@@ -218,10 +226,12 @@ TEST(RunContinued, ACourseWithIntermediatesCutAtEveryLine) {
             << bib;
     }
     bool sawTwoSections = false;
+    TempDir written;
+    const std::string writtenRace = test::writeRace(written, spec);
     for (std::size_t cut = 1; cut < lines.size(); ++cut) {
         SCOPED_TRACE("cut after line " + std::to_string(cut) + ": " + lines[cut - 1]);
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, spec);
+        const std::string raceFile = test::copyRace(writtenRace, dir);
         const Halves h = replayInTwo(dir, raceFile, lines, cut);
         if (h.secondErr.find("intermediate 1 at") != std::string::npos &&
             h.secondErr.find("intermediate 2 at") != std::string::npos)
@@ -268,11 +278,13 @@ struct HeatRun {
 TEST(RunContinued, AParallelHeatCutAtEveryLineTimesBothCourses) {
     const std::vector<std::string> lines = HeatRun::lines();
     const RaceSpec spec{.racers = HeatRun::pairs, .raceType = 3, .dualType = 1, .maxOnCourse = 300};
+    TempDir written;
+    const std::string writtenRace = test::writeRace(written, spec);
+    ASSERT_TRUE(writeRaceList(raceListPath(writtenRace), {{1, "Heat 1", 1, 2}}).ok());
     for (std::size_t cut = 0; cut <= lines.size(); ++cut) {
         SCOPED_TRACE("cut after line " + std::to_string(cut));
         TempDir dir;
-        const std::string raceFile = test::writeRace(dir, spec);
-        ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+        const std::string raceFile = test::copyRace(writtenRace, dir);
         const Halves h = replayInTwo(dir, raceFile, lines, cut);
         for (int bib = 1; bib <= 2 * HeatRun::pairs; ++bib) {
             const RacerRec r = racerOf(raceFile, bib);
@@ -627,13 +639,17 @@ void expectOwnTimes(const std::string& raceFile, const std::vector<CourseRun>& c
 }
 
 // The lines timed in one go, then cut in two at every line: each cut gives
-// every racer his own times.
+// every racer his own times. The race each of them starts from (in run 2,
+// with run 1 timed whole) is made once and copied to each cut's folder.
 void cutAtEveryLine(const std::vector<CourseRun>& courses, Copy copy, const std::function<std::string(TempDir&)>& race,
                     int run) {
     const std::vector<std::string> all = lines(courses, copy);
+    TempDir prepared;
+    const std::string preparedRace = race(prepared);
+    if (testing::Test::HasFailure()) return;
     {
         TempDir dir;
-        const std::string raceFile = race(dir);
+        const std::string raceFile = test::copyRace(preparedRace, dir);
         TempDir::writeFile(dir.file("all.txt"), joined(all, 0, all.size()));
         std::ostringstream out, err;
         ASSERT_EQ(replayMain({raceFile, dir.file("all.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
@@ -648,7 +664,7 @@ void cutAtEveryLine(const std::vector<CourseRun>& courses, Copy copy, const std:
         const std::string what = "cut after line " + std::to_string(cut) + ": " + all[cut - 1];
         SCOPED_TRACE(what);
         TempDir dir;
-        const std::string raceFile = race(dir);
+        const std::string raceFile = test::copyRace(preparedRace, dir);
         const Halves h = replayInTwo(dir, raceFile, all, cut);
         expectOwnTimes(raceFile, courses, run, what);
         if (testing::Test::HasFailure()) {

@@ -79,8 +79,13 @@ void StatusPanelRow::SetStatusPanel(int n, const QString& text, Bevel bevel) {
     if (QLabel* p = panel(n)) {
         applyBevel(p, bevel);
         p->setText(text);
+        // Only this panel's caption changed: the row's widths stay as they
+        // are, and only this panel's font is fitted to its new caption.
+        const auto widths = statusPanelWidths(width(), panelCount());
+        int x = 0;
+        for (int k = 1; k < n; ++k) x += widths[static_cast<std::size_t>(k - 1)];
+        placePanel(static_cast<std::size_t>(n - 1), x, widths[static_cast<std::size_t>(n - 1)]);
     }
-    layoutPanels(width());
 }
 
 QLabel* StatusPanelRow::panel(int n) const {
@@ -106,17 +111,21 @@ void StatusPanelRow::layoutPanels(int width) {
     auto widths = statusPanelWidths(width, panelCount());
     int x = 0;
     for (std::size_t k = 0; k < panels_.size(); ++k) {
-        QLabel* p = panels_[k];
-        p->setGeometry(x, 0, widths[k], height());
+        placePanel(k, x, widths[k]);
         x += widths[k];
-        // A caption wider than its panel gets a smaller font rather than
-        // losing its first and last letters.
-        QFont f = font();
-        const int room = widths[k] - 2 * p->frameWidth() - 4;
-        while (f.pointSizeF() > 5.5 && QFontMetrics(f).horizontalAdvance(p->text()) > room)
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-        p->setFont(f);
     }
+}
+
+void StatusPanelRow::placePanel(std::size_t k, int x, int w) {
+    QLabel* p = panels_[k];
+    p->setGeometry(x, 0, w, height());
+    // A caption wider than its panel gets a smaller font rather than
+    // losing its first and last letters.
+    QFont f = font();
+    const int room = w - 2 * p->frameWidth() - 4;
+    while (f.pointSizeF() > 5.5 && QFontMetrics(f).horizontalAdvance(p->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    p->setFont(f);
 }
 
 void StatusPanelRow::setPanelFont(const QFont& f) {

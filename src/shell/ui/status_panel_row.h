@@ -39,6 +39,8 @@ protected:
 
 private:
     void applyBevel(QLabel* label, Bevel bevel);
+    // Panel k (from 0) placed at x, w wide, its caption's font fitted to it.
+    void placePanel(std::size_t k, int x, int w);
     std::vector<QLabel*> panels_;
 };
 

@@ -340,9 +340,9 @@ TEST_F(VexalProcess, ProgramRunsOnAfterItsStartUpUntilTheOperatorLeavesIt) {
 // The README's run command, as the operator types it: it checks the
 // packages, configures and builds (here the build this test belongs to, so
 // nothing is left to build), then starts the program it built, which must
-// come to its main window and leave it as above. Run on its own (it
-// configures the build that the other tests run from), not among the
-// discovered tests.
+// come to its main window and leave it as above. A row of its own, not
+// among the discovered tests: it configures the build the other tests run
+// from, which an unchanged tree leaves as it was.
 TEST_F(VexalProcess, RunCommandStartsTheProgramToItsMainWindow) {
     runToTheMainWindowAndLeave(
         [&](const QString& cups) {

@@ -83,55 +83,78 @@ inline void walkButtonKeys(const std::string& how, const FormOpening& open, int 
         bool takesKeys = false;
         QKeySequence altKey;
     };
+    struct Press {
+        Offered button;
+        bool enter;  // Enter on it, else its Alt key
+    };
     std::vector<Offered> offered;
-    open([&](QWidget* form) {
-        for (const QPushButton* b : offeredPushButtons(form)) {
-            int turn = 0;
-            for (const Offered& o : offered) turn += o.caption == b->text() ? 1 : 0;
-            offered.push_back({b->text(), turn, b->focusPolicy() != Qt::NoFocus, buttonKey(b)});
-        }
-    });
-    QStringList shown, shownKeyless;
-    for (const Offered& o : offered) (o.takesKeys ? shown : shownKeyless).push_back(o.caption);
-    EXPECT_EQ(static_cast<int>(offered.size()), buttons)
-        << how << ": " << (shown + shownKeyless).join(" | ").toStdString();
-    EXPECT_EQ(static_cast<int>(shownKeyless.size()), keyless) << how << ": " << shownKeyless.join(" | ").toStdString();
-    for (const Offered& o : offered) {
-        for (const bool enter : {true, false}) {
-            if (enter ? !o.takesKeys : o.altKey.isEmpty()) continue;
-            SCOPED_TRACE(how + ", " + o.caption.toStdString() + (o.turn > 0 ? " #" + std::to_string(o.turn + 1) : "") +
-                         (enter ? ", Enter on it" : ", " + o.altKey.toString().toStdString()));
-            int presses = -1;
-            open([&](QWidget* form) {
-                QPushButton* b = nullptr;
-                int turn = 0;
-                for (QPushButton* c : offeredPushButtons(form))
-                    if (c->text() == o.caption && turn++ == o.turn) b = c;
-                ASSERT_NE(b, nullptr);
-                // A window the press opens over the form (Browse's file
-                // dialog, a question, the pulse test) is closed at once.
-                QWidget* own = form->window();
-                WhenReady shut(
-                    [own] {
-                        QWidget* m = QApplication::activeModalWidget();
-                        return m != nullptr && m != own;
-                    },
-                    [] { closeWindow(QApplication::activeModalWidget()); });
-                QSignalSpy spy(b, &QPushButton::clicked);
-                if (enter) {
-                    ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
-                    QTest::keyClick(b, Qt::Key_Return);
-                } else {
-                    QTest::keyClick(whereKeysGo(form), o.altKey[0].key(), o.altKey[0].keyboardModifiers());
+    std::vector<Press> walk;
+    // Each press in a program of its own, the form opened afresh. The first
+    // opening reads what the form offers before anything in it is pressed,
+    // then goes on to the first press.
+    auto named = [&](const Press& p) {
+        return how + ", " + p.button.caption.toStdString() +
+               (p.button.turn > 0 ? " #" + std::to_string(p.button.turn + 1) : "") +
+               (p.enter ? ", Enter on it" : ", " + p.button.altKey.toString().toStdString());
+    };
+    bool listed = false;
+    std::size_t next = 0;
+    do {
+        int presses = -1;
+        open([&](QWidget* form) {
+            if (!listed) {
+                listed = true;
+                for (const QPushButton* b : offeredPushButtons(form)) {
+                    int turn = 0;
+                    for (const Offered& o : offered) turn += o.caption == b->text() ? 1 : 0;
+                    offered.push_back({b->text(), turn, b->focusPolicy() != Qt::NoFocus, buttonKey(b)});
                 }
-                waitUntil([&] { return spy.count() > 0; });
-                presses = static_cast<int>(spy.count());
-                // No menu of a menu bar took the key as well.
-                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-            });
+                for (const Offered& o : offered)
+                    for (const bool enter : {true, false})
+                        if (enter ? o.takesKeys : !o.altKey.isEmpty()) walk.push_back({o, enter});
+            }
+            if (next >= walk.size()) return;
+            SCOPED_TRACE(named(walk[next]));
+            const Offered& o = walk[next].button;
+            QPushButton* b = nullptr;
+            int turn = 0;
+            for (QPushButton* c : offeredPushButtons(form))
+                if (c->text() == o.caption && turn++ == o.turn) b = c;
+            ASSERT_NE(b, nullptr);
+            // A window the press opens over the form (Browse's file
+            // dialog, a question, the pulse test) is closed at once.
+            QWidget* own = form->window();
+            WhenReady shut(
+                [own] {
+                    QWidget* m = QApplication::activeModalWidget();
+                    return m != nullptr && m != own;
+                },
+                [] { closeWindow(QApplication::activeModalWidget()); });
+            QSignalSpy spy(b, &QPushButton::clicked);
+            if (walk[next].enter) {
+                ASSERT_TRUE(focusOn(b, Qt::TabFocusReason));
+                QTest::keyClick(b, Qt::Key_Return);
+            } else {
+                QTest::keyClick(whereKeysGo(form), o.altKey[0].key(), o.altKey[0].keyboardModifiers());
+            }
+            waitUntil([&] { return spy.count() > 0; });
+            presses = static_cast<int>(spy.count());
+            // No menu of a menu bar took the key as well.
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        });
+        if (next == 0) {
+            QStringList shown, shownKeyless;
+            for (const Offered& o : offered) (o.takesKeys ? shown : shownKeyless).push_back(o.caption);
+            EXPECT_EQ(static_cast<int>(offered.size()), buttons)
+                << how << ": " << (shown + shownKeyless).join(" | ").toStdString();
+            EXPECT_EQ(static_cast<int>(shownKeyless.size()), keyless)
+                << how << ": " << shownKeyless.join(" | ").toStdString();
+        }
+        if (next < walk.size()) {
+            SCOPED_TRACE(named(walk[next]));
             EXPECT_EQ(presses, 1);
         }
-    }
+    } while (++next < walk.size());
 }
 
 }  // namespace vexal::test
