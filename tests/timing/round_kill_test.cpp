@@ -825,7 +825,9 @@ TEST_P(TwoDnfsDueInARound, EachRacerGetsHisOwnDnf) {
     };
     for (int i = 0; i < 2; ++i) {
         const int bib = c.dues[i], partner = bib <= 4 ? bib + 4 : bib - 4;
-        if (s.CurRun == 1) EXPECT_EQ(rowOf(bib), std::to_string(bib) + " 30:00.000");
+        if (s.CurRun == 1) {
+            EXPECT_EQ(rowOf(bib), std::to_string(bib) + " 30:00.000");
+        }
         EXPECT_EQ(rowOf(partner), std::to_string(partner) + " 0:00.000");
     }
 }
@@ -962,7 +964,7 @@ const RoundCase kStoppedOnly[] = {
 
 class StoppedAfterAWholePass : public ::testing::TestWithParam<StoppedCase> {};
 
-// The case of that name in the table, the cases only stopped, the
+// The case of that name among the cases lost before, those only stopped, the
 // hand rounds or the generated ones.
 std::optional<RoundCase> roundNamed(const std::string& name) {
     for (const RoundCase& rc : kLostBefore)
