@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -15,6 +16,13 @@ inline std::string bytesOnDisk(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return "<none>";
     return TempDir::readFile(path);
+}
+
+// The bytes of each of the files, in their order.
+inline std::vector<std::string> bytesOnDisk(const std::vector<std::string>& paths) {
+    std::vector<std::string> all;
+    for (const auto& f : paths) all.push_back(bytesOnDisk(f));
+    return all;
 }
 
 // A journal that holds no pass: none, empty, or cleared once its files took

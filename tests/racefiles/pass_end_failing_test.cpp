@@ -52,11 +52,7 @@ struct ThreeFiles {
         TempDir::writeFile(pairs, "PAIRS 1\r\n");
     }
     std::vector<std::string> files() const { return {racers, log, pairs}; }
-    std::vector<std::string> state() const {
-        std::vector<std::string> all;
-        for (const auto& f : files()) all.push_back(bytesOnDisk(f));
-        return all;
-    }
+    std::vector<std::string> state() const { return bytesOnDisk(files()); }
 
 };
 

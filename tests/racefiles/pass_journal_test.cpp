@@ -49,11 +49,7 @@ struct Race {
         TempDir::writeFile(list, "[Races]\r\nOne\r\n");
     }
     std::vector<std::string> files() const { return {race, racers, log, list, pairs}; }
-    std::vector<std::string> state() const {
-        std::vector<std::string> all;
-        for (const auto& f : files()) all.push_back(bytesOnDisk(f));
-        return all;
-    }
+    std::vector<std::string> state() const { return bytesOnDisk(files()); }
 
     // One pass over all of them: what a timing pass does, and more.
     guarded::PassEnd pass() const {
