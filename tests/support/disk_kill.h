@@ -57,16 +57,21 @@ inline int toParentFd = -1;
 // A message: its kind and its bytes, each length-prefixed.
 inline void sendToParent(char kind, const std::string& bytes) {
     if (toParentFd < 0) return;
-    std::string framed(1, kind);
+    char head[1 + sizeof(std::uint64_t)];
+    head[0] = kind;
     const std::uint64_t n = bytes.size();
-    framed.append(reinterpret_cast<const char*>(&n), sizeof n);
-    framed += bytes;
-    for (std::size_t done = 0; done < framed.size();) {
-        const ssize_t w = ::write(toParentFd, framed.data() + done, framed.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) _exit(4);
-        done += static_cast<std::size_t>(w);
-    }
+    std::memcpy(head + 1, &n, sizeof n);
+    // The head, then the bytes as they are (no framed copy of them).
+    const auto all = [](const char* from, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t w = ::write(toParentFd, from + done, size - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) _exit(4);
+            done += static_cast<std::size_t>(w);
+        }
+    };
+    all(head, sizeof head);
+    all(bytes.data(), bytes.size());
 }
 
 // A failure found in the child (a check of a fixture, a write outside any
@@ -111,13 +116,18 @@ inline ChildEnd inChild(const std::function<int()>& piece) {
         _exit(piece());
     }
     ::close(fds[1]);
-    std::string all;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    // Read straight into room kept from child to child.
+    static std::string all;
+    all.clear();
+    for (std::size_t got = 0;;) {
+        if (all.size() < got + 65536) all.resize(std::max(got + 65536, 2 * all.size()));
+        const ssize_t n = ::read(fds[0], all.data() + got, all.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        all.append(buf, static_cast<std::size_t>(n));
+        if (n <= 0) {
+            all.resize(got);
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
     ::close(fds[0]);
     while (::waitpid(pid, &end.status, 0) < 0 && errno == EINTR) {
@@ -127,7 +137,7 @@ inline ChildEnd inChild(const std::function<int()>& piece) {
         std::uint64_t n = 0;
         std::memcpy(&n, all.data() + at + 1, sizeof n);
         at += 1 + sizeof n;
-        std::string bytes = all.substr(at, n);
+        std::string bytes(all, at, std::min<std::size_t>(n, all.size() - at));
         at += n;
         if (kind == 'F')
             ADD_FAILURE() << "in a child process: " << bytes;
@@ -231,14 +241,27 @@ inline void writeBytes(const std::filesystem::path& p, const std::string& bytes)
     ::close(fd);
 }
 
+// The ordinary files of a folder read into `into`, whose strings are read
+// into again where it held a file of the name (no fresh room for a file a
+// stop reads again); with `skip`, all but the one of that name, which is not
+// read.
+inline void readFolderInto(const std::string& folder, Files& into, const std::string& skip = {}) {
+    std::set<std::string> there;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name == skip) continue;
+        readInto(e.path(), into[name]);
+        there.insert(std::move(name));
+    }
+    for (auto i = into.begin(); i != into.end();)
+        i = there.count(i->first) ? std::next(i) : into.erase(i);
+}
+
 // The ordinary files of a folder; with `skip`, all but the one of that
 // name, which is not read.
 inline Files filesIn(const std::string& folder, const std::string& skip = {}) {
     Files out;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        std::string name = e.path().filename().string();
-        if (e.is_regular_file() && name != skip) readInto(e.path(), out[std::move(name)]);
-    }
+    readFolderInto(folder, out, skip);
     return out;
 }
 
@@ -332,6 +355,23 @@ inline Files raceFilesOf(const std::string& folder, Files all, const std::string
         out[name] = name == logName ? withoutJournalSayings(bytes) : std::move(bytes);
     }
     return out;
+}
+
+// Whether the race's own files among a folder's files (`all`, read whole)
+// are `want`, as raceFilesOf gives them: nothing is copied but the log.
+inline bool raceFilesAre(const std::string& folder, const Files& all, const std::string& raceFile, const Files& want) {
+    const std::string journal = std::filesystem::path(guarded::journalPath(raceFile)).filename().string();
+    const std::string stem = std::filesystem::path(raceFile).stem().string();
+    const std::string logName = stem + "." + std::string(written::TimingLog.ext);
+    std::size_t own = 0;
+    for (const auto& [name, bytes] : all) {
+        if (name == journal || !guarded::isRaceFile((std::filesystem::path(folder) / name).string())) continue;
+        ++own;
+        const auto w = want.find(name);
+        if (w == want.end() || (name == logName ? withoutJournalSayings(bytes) != w->second : bytes != w->second))
+            return false;
+    }
+    return own == want.size();
 }
 
 // What differs between two sets of a race's files, a line a file.
@@ -712,19 +752,21 @@ private:
         const StepRecord& r = records_.at(s);
         const std::string race = raceIn(folder);
         const std::string refused = subject_.openOnly(race);
-        Files all = filesIn(folder);
+        // Read into the room the last stop's files were read into.
+        Files& all = looked_;
+        readFolderInto(folder, all);
         const std::string digest = std::to_string(digestAsRead(folder, all, race));
         std::string logged;
         if (!mustLog.empty()) {
             for (const auto& [name, bytes] : all)
                 if (bytes.find(mustLog) != std::string::npos) logged = name;
         }
-        const Files own = raceFilesOf(folder, std::move(all), race);
         std::int64_t matched = -1;
         std::string why;
         for (std::size_t i : accept)
-            if (own == r.states[i]) matched = static_cast<std::int64_t>(i);
+            if (raceFilesAre(folder, all, race, r.states[i])) matched = static_cast<std::int64_t>(i);
         if (matched < 0 && givenFrom == SIZE_MAX) {
+            const Files own = raceFilesOf(folder, all, race);
             for (std::size_t i : accept)
                 why += "as before pass " + std::to_string(i + 1) + ":\n" + filesDifferences(own, r.states[i]);
         }
@@ -775,7 +817,8 @@ private:
         // folder put back (what it held of the race dropped), and so does
         // the step given here afterwards: the disk steps are counted from
         // the step given whole in a child from that same state.
-        const Files before = filesIn(folder_);
+        readFolderInto(folder_, heldBefore_);
+        const Files& before = heldBefore_;
         makeFolderHold(folder_, before);
         subject_.folderPutBack();
         subject_.stopsFromHere();
@@ -899,7 +942,9 @@ private:
                 ADD_FAILURE() << "step " << s << " '" << name << "' given from the prepared program takes other disk "
                               << "steps in a child (" << seen.size() << ") than in the run that goes on ("
                               << r.seen.size() << ")";
-            if (raceFiles(wholeStep->path().string()) != r.states.back())
+            const std::string whole = wholeStep->path().string();
+            readFolderInto(whole, looked_, std::filesystem::path(guarded::journalPath(raceIn(whole))).filename().string());
+            if (!raceFilesAre(whole, looked_, raceIn(whole), r.states.back()))
                 ADD_FAILURE() << "step " << s << " '" << name << "' given from the prepared program in a child "
                               << "leaves the race's files other than the run that never stopped";
         }
@@ -911,7 +956,7 @@ private:
                                              << "' writes the race's files less often than its case is about";
         }
         const std::size_t last = r.states.size() - 1;
-        if (raceFilesOf(folder_, before, subject_.raceFile()) != r.states.front())
+        if (!raceFilesAre(folder_, before, subject_.raceFile(), r.states.front()))
             ADD_FAILURE() << "the race's files before step " << s << " are not those of the run that never stopped";
         for (const Stop& stop : stops) {
             const std::string& left = stop.dir;
@@ -943,8 +988,8 @@ private:
             copyFolder(killedFolder, look.path().string());
             const std::string race = raceIn(look.path().string());
             (void)subject_.openOnly(race);
-            const Files own = raceFilesOf(look.path().string(), filesIn(look.path().string()), race);
-            if (own != records_.at(s).states.front()) from = s + 1;
+            readFolderInto(look.path().string(), looked_);
+            if (!raceFilesAre(look.path().string(), looked_, race, records_.at(s).states.front())) from = s + 1;
         }
         TempDir again;
         const std::string folder = again.path().string();
@@ -996,6 +1041,9 @@ private:
     std::map<std::string, Continued> continued_;
     std::vector<std::pair<std::string, std::string>> uses_;
     Findings findings_;
+    // The room a stop's folder is read into, read into again at the next;
+    // and the prepared program's folder before the step tried.
+    Files looked_, heldBefore_;
 };
 
 }  // namespace vexal::test::disk
