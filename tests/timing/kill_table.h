@@ -400,6 +400,22 @@ inline std::string racerFileDifferences(const std::string& got, const std::strin
 
 // The timing's program for the kills: the case's race timed in a session
 // of this process, item by item.
+// An item given to a session at its time of day, with its answers before
+// those of the case (every question the items do not answer) and the bibs
+// typed for it.
+inline void giveItem(Timing& t, const Item& item, const Answers& caseAnswers) {
+    if (item.ms > t.clock.msOfDay()) t.clock.setMsOfDay(item.ms);
+    t.ui.answers = item.answers;
+    t.ui.answers.insert(t.ui.answers.end(), caseAnswers.begin(), caseAnswers.end());
+    t.rig.bibAnswers = item.bibs;
+    if (item.line.empty())
+        t.tick();
+    else
+        t.feed(item.line);
+    t.rig.bibAnswers.clear();
+    t.ui.answers = caseAnswers;
+}
+
 class TimingSubject : public disk::Subject {
 public:
     explicit TimingSubject(const TimingCase& c) : c_(c) {
@@ -497,19 +513,7 @@ public:
 
 private:
     // An item given to a session: its time of day first.
-    void timeItem(Timing& t, std::size_t s) {
-        const Item& item = c_.items[s];
-        if (item.ms > t.clock.msOfDay()) t.clock.setMsOfDay(item.ms);
-        t.ui.answers = item.answers;
-        t.ui.answers.insert(t.ui.answers.end(), c_.answers.begin(), c_.answers.end());
-        t.rig.bibAnswers = item.bibs;
-        if (item.line.empty())
-            t.tick();
-        else
-            t.feed(item.line);
-        t.rig.bibAnswers.clear();
-        t.ui.answers = c_.answers;
-    }
+    void timeItem(Timing& t, std::size_t s) { giveItem(t, c_.items[s], c_.answers); }
 
     // The time of day of an item: its own, or its timer line's (-1: a
     // command given at once).

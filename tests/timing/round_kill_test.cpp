@@ -210,18 +210,7 @@ constexpr std::int64_t kOpens = 10 * 3600 * 1000;
 
 // The items given to a session from `from` on, each at its time of day.
 void timeItems(Timing& t, const RoundCase& rc, std::size_t from) {
-    for (std::size_t i = from; i < rc.items.size(); ++i) {
-        const Item& item = rc.items[i];
-        if (item.ms > t.clock.msOfDay()) t.clock.setMsOfDay(item.ms);
-        t.ui.answers = item.answers;
-        t.ui.answers.insert(t.ui.answers.end(), rc.answers.begin(), rc.answers.end());
-        t.rig.bibAnswers = item.bibs;
-        if (item.line.empty())
-            t.tick();
-        else
-            t.feed(item.line);
-        t.rig.bibAnswers.clear();
-    }
+    for (std::size_t i = from; i < rc.items.size(); ++i) giveItem(t, rc.items[i], rc.answers);
     t.ui.answers = rc.answers;
 }
 
