@@ -107,7 +107,12 @@ TEST(PtbClockSetProgram, TheClockSetWindowShowsOnlyWhenTheTimeBasesPortOpens) {
         ASSERT_NE(timers, nullptr);
 
         bool windowShown = false, datesFromThePc = false, questionAfterTheMinute = false;
-        std::string fields;
+        std::string fields, atTheClick;
+        auto pcClock = [&] {
+            const LocalDateTime now = t.app().clock.now();
+            return twoDigits(now.day) + " " + twoDigits(now.month) + " " + std::to_string(now.year) + " " +
+                   twoDigits(now.hour) + " " + twoDigits(now.minute) + " ";
+        };
         t.op.pick("", "COM1");
         t.op.then("TIMER IS PTB", [&](QWidget* w) {
             auto* box = qobject_cast<frmQueryBox*>(w);
@@ -130,14 +135,10 @@ TEST(PtbClockSetProgram, TheClockSetWindowShowsOnlyWhenTheTimeBasesPortOpens) {
                     for (int n = 1; n <= 5; ++n) s += form->txtData(n)->text().toStdString() + " ";
                     return s;
                 };
-                auto pcClock = [&] {
-                    const LocalDateTime now = t.app().clock.now();
-                    return twoDigits(now.day) + " " + twoDigits(now.month) + " " + std::to_string(now.year) + " " +
-                           twoDigits(now.hour) + " " + twoDigits(now.minute) + " ";
-                };
-                const std::string early = pcClock();
+                // The window took the PC's clock between the click and now:
+                // a minute may have turned in between.
                 fields = shown();
-                datesFromThePc = fields == early || fields == pcClock();
+                datesFromThePc = fields == atTheClick || fields == pcClock();
                 // Enter through the five fields asks whether to transmit; N
                 // ends the window with nothing sent.
                 form->txtData(1)->setFocus();
@@ -147,12 +148,13 @@ TEST(PtbClockSetProgram, TheClockSetWindowShowsOnlyWhenTheTimeBasesPortOpens) {
                 pressKey(form->txtData(6), Qt::Key_Return);
             });
         }
+        atTheClick = pcClock();
         timers->cmdFunc(13)->click();  // TAG Heuer PTB
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
         EXPECT_EQ(windowShown, !portGone);
         if (!portGone) {
-            EXPECT_TRUE(datesFromThePc) << fields;
+            EXPECT_TRUE(datesFromThePc) << fields << "against " << atTheClick;
             EXPECT_TRUE(questionAfterTheMinute);
             EXPECT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }))
                 << "N ends the window";
