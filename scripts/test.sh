@@ -64,8 +64,12 @@ step install
 
 # Tests need neither debug information nor the last optimisations, and this
 # build takes half the time of the default one. In the sanitized build the
-# test files themselves are compiled without optimisation: they are most of
-# its compile time, and the program's code under test keeps -O1.
+# test files themselves are compiled without optimisation, and the program's
+# code under test with -Og: with the sanitizers' checks in every function,
+# -O1's inlining and points-to analysis took nearly a quarter of the whole
+# build's processor time (twice -Og's on the largest unit), while the tests
+# run within about a tenth of their -O1 time (without any optimisation the
+# replay ran twice as long).
 build=${VEXAL_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 
@@ -80,7 +84,7 @@ else
   step configure
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVEXAL_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -fuse-ld=lld" \
     -DVEXAL_TEST_CODE_OPTIONS=-O0
   # The sanitized programs are large (over a hundred megabytes each, most of
@@ -89,8 +93,12 @@ else
   step build
   cmake --build "$tests" -j "$jobs"
   # Qt and fontconfig keep caches for the life of the process: leaks are not
-  # what this run looks for.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # what this run looks for. A report gives the stacks where the block was
+  # allocated and freed five frames deep (the bad access's own stack stays
+  # whole): recording thirty frames at every allocation cost the kill tests,
+  # whose forked children each copy the recorded stacks' pages, a tenth of
+  # their time.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:malloc_context_size=5
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # A sanitized test runs two to three times slower than a plain one.
   timeout=600
