@@ -398,8 +398,6 @@ inline std::string racerFileDifferences(const std::string& got, const std::strin
     return out.str();
 }
 
-// The timing's program for the kills: the case's race timed in a session
-// of this process, item by item.
 // An item given to a session at its time of day, with its answers before
 // those of the case (every question the items do not answer) and the bibs
 // typed for it.
@@ -416,6 +414,8 @@ inline void giveItem(Timing& t, const Item& item, const Answers& caseAnswers) {
     t.ui.answers = caseAnswers;
 }
 
+// The timing's program for the kills: the case's race timed in a session
+// of this process, item by item.
 class TimingSubject : public disk::Subject {
 public:
     explicit TimingSubject(const TimingCase& c) : c_(c) {
